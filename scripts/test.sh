@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything and runs the whole test suite.
+# --sanitize builds and tests under AddressSanitizer + UndefinedBehaviorSanitizer instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=build
+extra=()
+if [[ "${1:-}" == "--sanitize" ]]; then
+    build=build-asan
+    extra=(-DTOVAQUARN_SANITIZE=ON -DTOVAQUARN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+fi
+cmake -S . -B "$build" -G Ninja -DTOVAQUARN_WERROR=ON "${extra[@]}"
+cmake --build "$build" -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
