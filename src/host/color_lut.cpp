@@ -12,7 +12,7 @@ namespace {
 struct ScreenModel {
     Primaries primaries;
     double luminance_scale;
-    bool boosted_gamma;  // gamma 2.2 + 1.6 x boost, else 2.2
+    bool boosted_gamma; // gamma 2.2 + 1.6 x boost, else 2.2
     double black_lift;
     double default_boost;
 };
@@ -20,14 +20,15 @@ struct ScreenModel {
 constexpr Primaries kReflectivePanel{0.4925, 0.31, 0.315, 0.4825, 0.1625, 0.1925, 0.3127, 0.329};
 constexpr ScreenModel kUnlit{kReflectivePanel, 0.91, true, 0.055, 0.7};
 constexpr ScreenModel kFrontlit{kReflectivePanel, 0.91, true, 0.03, 0.15};
-constexpr ScreenModel kBacklit{{0.6191, 0.3454, 0.3269, 0.6003, 0.1436, 0.0893, 0.3127, 0.329}, 0.935, false, 0.002,
-                               0.0};
+constexpr ScreenModel kBacklit{
+    {0.6191, 0.3454, 0.3269, 0.6003, 0.1436, 0.0893, 0.3127, 0.329}, 0.935, false, 0.002, 0.0};
 
 Mat3 multiply(const Mat3& a, const Mat3& b) {
     Mat3 out{};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            for (int k = 0; k < 3; ++k) out[row][col] += a[row][k] * b[k][col];
+            for (int k = 0; k < 3; ++k)
+                out[row][col] += a[row][k] * b[k][col];
     return out;
 }
 
@@ -56,16 +57,20 @@ void build_colorimetric(uint8_t* table, const ScreenModel& model, const ColorSet
     const Mat3 convert = multiply(mat_inverse(target), screen);
     double gamma = 2.2;
     if (model.boosted_gamma) {
-        const double boost = settings.gamma_boost < 0 ? model.default_boost : std::min(settings.gamma_boost, 1.0);
+        const double boost =
+            settings.gamma_boost < 0 ? model.default_boost : std::min(settings.gamma_boost, 1.0);
         gamma = 2.2 + 1.6 * boost;
     }
     for (uint32_t index = 0; index < ColorLut::kEntries; ++index) {
-        const double channel[3] = {(index & 31) / 31.0, ((index >> 5) & 31) / 31.0, ((index >> 10) & 31) / 31.0};
+        const double channel[3] = {(index & 31) / 31.0, ((index >> 5) & 31) / 31.0,
+                                   ((index >> 10) & 31) / 31.0};
         double linear[3];
-        for (int i = 0; i < 3; ++i) linear[i] = std::min(1.0, std::pow(channel[i], gamma) * model.luminance_scale);
+        for (int i = 0; i < 3; ++i)
+            linear[i] = std::min(1.0, std::pow(channel[i], gamma) * model.luminance_scale);
         uint8_t* out = table + index * 3;
         for (int row = 0; row < 3; ++row) {
-            const double mixed = convert[row][0] * linear[0] + convert[row][1] * linear[1] + convert[row][2] * linear[2];
+            const double mixed =
+                convert[row][0] * linear[0] + convert[row][1] * linear[1] + convert[row][2] * linear[2];
             double v = std::clamp(mixed, 0.0, 1.0) * (1 - model.black_lift) + model.black_lift;
             v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
             out[row] = v < 0 ? 0 : static_cast<uint8_t>(std::floor(std::min(v, 1.0) * 255 + 0.5));
@@ -73,13 +78,14 @@ void build_colorimetric(uint8_t* table, const ScreenModel& model, const ColorSet
     }
 }
 
-}  // namespace
+} // namespace
 
 bool screen_kind_from_name(const char* name, ScreenKind& kind) {
     if (name == nullptr) return false;
     static constexpr std::pair<std::string_view, ScreenKind> kNames[] = {
-        {"raw", ScreenKind::Raw},         {"unlit", ScreenKind::Unlit},     {"frontlit", ScreenKind::Frontlit},
-        {"backlit", ScreenKind::Backlit}, {"classic", ScreenKind::Classic},
+        {"raw", ScreenKind::Raw},           {"unlit", ScreenKind::Unlit},
+        {"frontlit", ScreenKind::Frontlit}, {"backlit", ScreenKind::Backlit},
+        {"classic", ScreenKind::Classic},
     };
     for (const auto& [text, value] : kNames) {
         if (text == name) {
@@ -104,7 +110,8 @@ Mat3 rgb_to_xyz(const Primaries& p) {
     Mat3 out = a;
     for (int col = 0; col < 3; ++col) {
         const double s = inverse[col][0] * white[0] + inverse[col][1] * white[1] + inverse[col][2] * white[2];
-        for (int row = 0; row < 3; ++row) out[row][col] = a[row][col] * s;
+        for (int row = 0; row < 3; ++row)
+            out[row][col] = a[row][col] * s;
     }
     return out;
 }
@@ -122,7 +129,8 @@ Mat3 mat_inverse(const Mat3& m) {
     c[2][2] = m[0][0] * m[1][1] - m[0][1] * m[1][0];
     const double determinant = m[0][0] * c[0][0] + m[0][1] * c[1][0] + m[0][2] * c[2][0];
     for (auto& row : c)
-        for (double& value : row) value /= determinant;
+        for (double& value : row)
+            value /= determinant;
     return c;
 }
 
@@ -141,7 +149,7 @@ ColorLut::ColorLut(const ColorSettings& settings) {
     case ScreenKind::Classic:
         break;
     default:
-        return;  // raw (and any unknown value): no table, frames unchanged
+        return; // raw (and any unknown value): no table, frames unchanged
     }
     table_ = std::make_unique<std::array<uint8_t, kEntries * 3>>();
     identity_ = false;
@@ -170,4 +178,4 @@ void ColorLut::map_rgb888(const uint8_t* src, uint8_t* dst, int width, int heigh
     }
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

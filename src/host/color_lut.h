@@ -39,7 +39,7 @@ Mat3 mat_inverse(const Mat3& m);
 
 // The colour table of one screen kind; immutable once built.
 class ColorLut {
-public:
+  public:
     static constexpr int kEntries = 32768;
 
     explicit ColorLut(const ColorSettings& settings);
@@ -53,9 +53,9 @@ public:
     // buffer). Without a table the image is copied unless src and dst are the same buffer.
     void map_rgb888(const uint8_t* src, uint8_t* dst, int width, int height) const;
 
-private:
+  private:
     std::unique_ptr<std::array<uint8_t, kEntries * 3>> table_;
     bool identity_ = true;
 };
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -36,7 +36,7 @@ ReadStatus read_whole(const std::string& path, std::vector<uint8_t>& out) {
     return ReadStatus::Ok;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> read_file(const std::string& path, std::string* error) {
     std::vector<uint8_t> data;
@@ -87,4 +87,4 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string* 
     return false;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -19,4 +19,4 @@ std::vector<uint8_t> read_file(const std::string& path, std::string* error);
 // "could not read " or "file too large: " + path in *error (when error is not null).
 bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string* error);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -8,7 +8,7 @@ namespace tovaquarn {
 // Time source and sleeper behind FramePacer; the default one is the platform's monotonic clock, tests
 // inject a simulated one.
 class PacerClock {
-public:
+  public:
     virtual ~PacerClock() = default;
     // Current time, nanoseconds on a monotonic clock.
     virtual int64_t now_ns() = 0;
@@ -24,7 +24,7 @@ PacerClock& system_pacer_clock();
 // Holds the frame loop to a fixed rate. A frame more than a whole period late restarts the schedule
 // without catch-up frames; overshoots above 1.5 ms restart it from the present, smaller ones are absorbed.
 class FramePacer {
-public:
+  public:
     // Console refresh rate: 16,777,216 cycles per second over 280,896 cycles per frame.
     static constexpr double kConsoleHz = 59.72750056960583;
     // Period used when hz <= 0, nanoseconds.
@@ -45,10 +45,10 @@ public:
     int64_t period_ns() const { return period_ns_; }
     int64_t next_deadline_ns() const { return deadline_ns_; }
 
-private:
+  private:
     int64_t period_ns_;
     int64_t deadline_ns_;
     PacerClock& clock_;
 };
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

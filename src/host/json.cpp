@@ -43,7 +43,9 @@ int64_t Value::integer(std::string_view key, int64_t fallback) const {
 namespace detail {
 namespace {
 
-bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_whitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 bool is_number_byte(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
@@ -74,7 +76,7 @@ int hex_digit(char c) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 bool Parser::fail(const char* message) {
     if (error_.empty()) {
@@ -91,7 +93,8 @@ bool Parser::fail_plain(const char* message) {
 }
 
 void Parser::skip_whitespace() {
-    while (position_ < length_ && is_whitespace(data_[position_])) ++position_;
+    while (position_ < length_ && is_whitespace(data_[position_]))
+        ++position_;
 }
 
 bool Parser::value(Value& out, int depth) {
@@ -123,7 +126,8 @@ bool Parser::value(Value& out, int depth) {
     }
     const size_t start = position_;
     if (c == '+' || c == '-') ++position_;
-    while (position_ < length_ && is_number_byte(data_[position_])) ++position_;
+    while (position_ < length_ && is_number_byte(data_[position_]))
+        ++position_;
     if (position_ == start) return fail("expected value");
     const std::string run(data_ + start, position_ - start);
     char* end = nullptr;
@@ -153,7 +157,7 @@ bool Parser::hex4(uint32_t& unit) {
 }
 
 bool Parser::string(std::string& out) {
-    ++position_;  // opening quote
+    ++position_; // opening quote
     out.clear();
     for (;;) {
         if (at_end()) return fail("unterminated string");
@@ -219,7 +223,7 @@ bool Parser::string(std::string& out) {
 bool Parser::array(Value& out, int depth) {
     out.type = Type::Array;
     out.array.clear();
-    ++position_;  // '['
+    ++position_; // '['
     skip_whitespace();
     if (!at_end() && data_[position_] == ']') {
         ++position_;
@@ -245,7 +249,7 @@ bool Parser::array(Value& out, int depth) {
 bool Parser::object(Value& out, int depth) {
     out.type = Type::Object;
     out.object.clear();
-    ++position_;  // '{'
+    ++position_; // '{'
     skip_whitespace();
     if (!at_end() && data_[position_] == '}') {
         ++position_;
@@ -275,7 +279,7 @@ bool Parser::object(Value& out, int depth) {
     }
 }
 
-}  // namespace detail
+} // namespace detail
 
 bool parse(std::string_view text, Value& out, std::string* error) {
     detail::Parser parser(text);
@@ -323,4 +327,4 @@ std::string error_reply(std::string_view message) {
     return reply;
 }
 
-}  // namespace tovaquarn::json
+} // namespace tovaquarn::json

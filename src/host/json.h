@@ -23,7 +23,7 @@ struct Value {
     double number = 0.0;
     std::string string;
     std::vector<Value> array;
-    std::map<std::string, Value> object;  // byte-wise key order; a repeated key keeps the last value
+    std::map<std::string, Value> object; // byte-wise key order; a repeated key keeps the last value
 
     // Member `key` of an object, or nullptr when this is no object or has no such member.
     const Value* get(std::string_view key) const;
@@ -40,7 +40,7 @@ namespace detail {
 
 // Recursive-descent parser over borrowed text; records only the first error as "<what> at offset <n>".
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : length_(text.size()), data_(text.data()) {}
 
     // Parses one value at the current position; depth is the number of enclosing containers.
@@ -62,7 +62,7 @@ public:
     // Records an error text without an offset (used for trailing characters); always false.
     bool fail_plain(const char* message);
 
-private:
+  private:
     bool hex4(uint32_t& unit);
 
     size_t length_;
@@ -71,7 +71,7 @@ private:
     std::string error_;
 };
 
-}  // namespace detail
+} // namespace detail
 
 // Parses a whole document into out. On failure returns false with the first error in error (when given).
 bool parse(std::string_view text, Value& out, std::string* error);
@@ -79,4 +79,4 @@ bool parse(std::string_view text, Value& out, std::string* error);
 // The one-line reply {"ok":false,"error":"<escaped message>"} without a trailing line feed.
 std::string error_reply(std::string_view message);
 
-}  // namespace tovaquarn::json
+} // namespace tovaquarn::json

@@ -21,10 +21,12 @@ bool sleep_until_ns(int64_t deadline_ns) {
     for (;;) {
         const int rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
         if (rc == 0) return true;
-        if (rc != EINTR) return false;  // absolute deadline: simply sleep again after a signal
+        if (rc != EINTR) return false; // absolute deadline: simply sleep again after a signal
     }
 }
 
-void yield_cpu() { sched_yield(); }
+void yield_cpu() {
+    sched_yield();
+}
 
-}  // namespace tovaquarn::platform
+} // namespace tovaquarn::platform

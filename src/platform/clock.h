@@ -15,4 +15,4 @@ bool sleep_until_ns(int64_t deadline_ns);
 // Gives the rest of this thread's time slice to other runnable threads.
 void yield_cpu();
 
-}  // namespace tovaquarn::platform
+} // namespace tovaquarn::platform

@@ -21,7 +21,7 @@ bool env_non_empty(const char* name) {
 
 // Closes a file descriptor when it goes out of scope.
 class FdGuard {
-public:
+  public:
     explicit FdGuard(int fd) : fd_(fd) {}
     ~FdGuard() { reset(); }
     FdGuard(const FdGuard&) = delete;
@@ -32,7 +32,7 @@ public:
         fd_ = -1;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -74,9 +74,11 @@ std::vector<std::string> kdialog_open_args(const std::string& title, const std::
     return {"kdialog", "--title", title, "--getopenfilename", ".", filter_text};
 }
 
-}  // namespace
+} // namespace
 
-bool display_available() { return env_non_empty("DISPLAY") || env_non_empty("WAYLAND_DISPLAY"); }
+bool display_available() {
+    return env_non_empty("DISPLAY") || env_non_empty("WAYLAND_DISPLAY");
+}
 
 int run_captured(const std::vector<std::string>& argv, std::string* out) {
     if (argv.empty()) return -1;
@@ -93,13 +95,14 @@ int run_captured(const std::vector<std::string>& argv, std::string* out) {
 
     std::vector<char*> raw;
     raw.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : argv)
+        raw.push_back(const_cast<char*>(arg.c_str()));
     raw.push_back(nullptr);
 
     pid_t pid = -1;
     const int spawn_rc = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    write_end.reset();  // the child holds the only write end now, so reading ends when it exits
+    write_end.reset(); // the child holds the only write end now, so reading ends when it exits
     if (spawn_rc != 0) return -1;
 
     std::string captured;
@@ -126,9 +129,10 @@ DialogChoice open_file_dialog(const std::string& title, const std::vector<FileFi
     for (const auto& argv : {zenity_open_args(title, filters), kdialog_open_args(title, filters)}) {
         std::string output;
         const int status = run_captured(argv, &output);
-        if (status < 0) continue;  // this dialog program is missing; try the next one
+        if (status < 0) continue; // this dialog program is missing; try the next one
         if (status != 0) return choice;
-        while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+        while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+            output.pop_back();
         choice.chosen = !output.empty();
         choice.path = std::move(output);
         return choice;
@@ -149,4 +153,4 @@ void message_box(const std::string& caption, const std::string& text, MessageIco
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-}  // namespace tovaquarn::platform
+} // namespace tovaquarn::platform

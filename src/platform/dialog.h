@@ -37,4 +37,4 @@ void message_box(const std::string& caption, const std::string& text, MessageIco
 // from a signal.
 int run_captured(const std::vector<std::string>& argv, std::string* out);
 
-}  // namespace tovaquarn::platform
+} // namespace tovaquarn::platform

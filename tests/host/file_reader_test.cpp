@@ -10,11 +10,11 @@ namespace tovaquarn {
 namespace {
 
 class FileReader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("tovaquarn_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("tovaquarn_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -64,7 +64,7 @@ TEST_F(FileReader, empty_file_gives_empty_vector_without_error) {
 TEST_F(FileReader, oversized_file_is_refused_before_reading) {
     const std::string path = (dir_ / "huge.bin").string();
     std::ofstream(path, std::ios::binary).put('x');
-    std::filesystem::resize_file(path, kMaxReadFileBytes + 1);  // sparse: no disk space used
+    std::filesystem::resize_file(path, kMaxReadFileBytes + 1); // sparse: no disk space used
     std::string error;
     EXPECT_TRUE(read_file(path, &error).empty());
     EXPECT_EQ(error, "file too large: " + path);
@@ -73,5 +73,5 @@ TEST_F(FileReader, oversized_file_is_refused_before_reading) {
     EXPECT_EQ(error, "file too large: " + path);
 }
 
-}  // namespace
-}  // namespace tovaquarn
+} // namespace
+} // namespace tovaquarn

@@ -8,9 +8,9 @@ namespace {
 
 // A clock that only moves when the pacer sleeps or yields, plus an injected stall before each wait.
 class FakeClock final : public PacerClock {
-public:
+  public:
     int64_t now = 1'000'000'000;
-    int64_t sleep_overshoot_ns = 0;  // how far past its target each sleep wakes
+    int64_t sleep_overshoot_ns = 0; // how far past its target each sleep wakes
     int sleeps = 0;
     int yields = 0;
     int64_t now_ns() override { return now; }
@@ -40,14 +40,14 @@ TEST(FramePacer, waits_until_the_deadline_and_keeps_the_schedule) {
     const int64_t start = clock.now;
     const int64_t period = pacer.period_ns();
     for (int frame = 1; frame <= 5; ++frame) {
-        clock.now += 3'000'000;  // the frame's own work
+        clock.now += 3'000'000; // the frame's own work
         pacer.wait_for_next_frame();
         EXPECT_GE(clock.now, start + frame * period);
         EXPECT_LT(clock.now, start + frame * period + 2000);
-        EXPECT_EQ(pacer.next_deadline_ns(), start + (frame + 1) * period);  // no drift
+        EXPECT_EQ(pacer.next_deadline_ns(), start + (frame + 1) * period); // no drift
     }
     EXPECT_EQ(clock.sleeps, 5);
-    EXPECT_GT(clock.yields, 0);  // the last stretch is spun
+    EXPECT_GT(clock.yields, 0); // the last stretch is spun
 }
 
 TEST(FramePacer, stall_longer_than_a_period_returns_at_once_without_catch_up) {
@@ -56,7 +56,7 @@ TEST(FramePacer, stall_longer_than_a_period_returns_at_once_without_catch_up) {
     clock.now += 40'000'000;
     const int64_t stalled = clock.now;
     pacer.wait_for_next_frame();
-    EXPECT_EQ(clock.now, stalled);  // no wait
+    EXPECT_EQ(clock.now, stalled); // no wait
     EXPECT_EQ(pacer.next_deadline_ns(), stalled + pacer.period_ns());
     pacer.wait_for_next_frame();
     EXPECT_GE(clock.now, stalled + pacer.period_ns());
@@ -71,9 +71,10 @@ TEST(FramePacer, small_overshoot_is_absorbed_large_one_restarts) {
         FakeClock clock;
         FramePacer pacer(FramePacer::kConsoleHz, clock);
         const int64_t deadline = pacer.next_deadline_ns();
-        clock.now = deadline + c.overshoot_ns;  // the frame ends past its deadline
+        clock.now = deadline + c.overshoot_ns; // the frame ends past its deadline
         pacer.wait_for_next_frame();
-        EXPECT_EQ(pacer.next_deadline_ns(), c.restarts ? clock.now + pacer.period_ns() : deadline + pacer.period_ns())
+        EXPECT_EQ(pacer.next_deadline_ns(),
+                  c.restarts ? clock.now + pacer.period_ns() : deadline + pacer.period_ns())
             << c.overshoot_ns;
     }
 }
@@ -87,12 +88,13 @@ TEST(FramePacer, reset_restarts_from_now) {
 }
 
 TEST(FramePacer, system_clock_paces_real_time) {
-    FramePacer pacer(1000.0);  // 1 ms frames keep the test short
+    FramePacer pacer(1000.0); // 1 ms frames keep the test short
     PacerClock& clock = system_pacer_clock();
     const int64_t start = clock.now_ns();
-    for (int i = 0; i < 5; ++i) pacer.wait_for_next_frame();
+    for (int i = 0; i < 5; ++i)
+        pacer.wait_for_next_frame();
     EXPECT_GE(clock.now_ns() - start, 4'000'000);
 }
 
-}  // namespace
-}  // namespace tovaquarn
+} // namespace
+} // namespace tovaquarn

@@ -48,7 +48,8 @@ TEST(Json, error_texts_carry_the_offset_where_the_parser_gave_up) {
         {"{} {}", "trailing characters after JSON value"},
         {nested_arrays(65, "1"), "nesting too deep at offset 65"},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_error(c.text), c.error) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_error(c.text), c.error) << c.text;
 }
 
 TEST(Json, depth_limit_allows_64_enclosing_containers) {
@@ -62,7 +63,8 @@ TEST(Json, depth_limit_allows_64_enclosing_containers) {
 }
 
 TEST(Json, lenient_numbers_and_whitespace) {
-    for (const auto& [text, number] : {std::pair{"+1", 1.0}, {".5", 0.5}, {"01", 1.0}, {" -2e3 \r\n\t", -2000.0}}) {
+    for (const auto& [text, number] :
+         {std::pair{"+1", 1.0}, {".5", 0.5}, {"01", 1.0}, {" -2e3 \r\n\t", -2000.0}}) {
         Value value;
         ASSERT_TRUE(parse(text, value, nullptr)) << text;
         EXPECT_EQ(value.type, Type::Number);
@@ -77,7 +79,9 @@ TEST(Json, strings_decode_escapes_and_surrogate_pairs) {
     } cases[] = {
         {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
         {R"("\uD83D")", "\xED\xA0\xBD"},
-        {R"("\u00e9\u0041\u20AC")", "\xC3\xA9" "A" "\xE2\x82\xAC"},
+        {R"("\u00e9\u0041\u20AC")", "\xC3\xA9"
+                                    "A"
+                                    "\xE2\x82\xAC"},
         {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
         {"\"raw\x01\xff\"", "raw\x01\xff"},
     };
@@ -100,7 +104,7 @@ TEST(Json, accessors_and_repeated_keys) {
     EXPECT_EQ(value.integer("word", -1), -1);
     EXPECT_EQ(value.integer("f", 0), 3);
     EXPECT_EQ(value.integer("g", 0), -3);
-    EXPECT_EQ(value.integer("big", 7), 7);  // not representable: the fallback, not undefined behaviour
+    EXPECT_EQ(value.integer("big", 7), 7); // not representable: the fallback, not undefined behaviour
     EXPECT_EQ(value.integer("arr", 5), 5);
     EXPECT_EQ(value.integer("missing", 9), 9);
     EXPECT_EQ(value.str("s", "d"), "x");
@@ -113,7 +117,8 @@ TEST(Json, accessors_and_repeated_keys) {
 
 TEST(Json, error_reply_escapes_the_message) {
     EXPECT_EQ(error_reply("a\"b\x01"), "{\"ok\":false,\"error\":\"a\\\"b\\u0001\"}");
-    EXPECT_EQ(error_reply("x\\\n\r\t\x1f\xc3\xa9"), "{\"ok\":false,\"error\":\"x\\\\\\n\\r\\t\\u001f\xc3\xa9\"}");
+    EXPECT_EQ(error_reply("x\\\n\r\t\x1f\xc3\xa9"),
+              "{\"ok\":false,\"error\":\"x\\\\\\n\\r\\t\\u001f\xc3\xa9\"}");
     // The reply is itself valid JSON that gives the message back.
     const std::string message = "bad \"thing\"\n\x02 at offset 3";
     Value reply;
@@ -144,7 +149,8 @@ void expect_same(const Value& ours, const nlohmann::json& theirs, const std::str
     case Type::Array:
         ASSERT_TRUE(theirs.is_array()) << where;
         ASSERT_EQ(ours.array.size(), theirs.size()) << where;
-        for (size_t i = 0; i < ours.array.size(); ++i) expect_same(ours.array[i], theirs[i], where + "/" + std::to_string(i));
+        for (size_t i = 0; i < ours.array.size(); ++i)
+            expect_same(ours.array[i], theirs[i], where + "/" + std::to_string(i));
         break;
     case Type::Object:
         ASSERT_TRUE(theirs.is_object()) << where;
@@ -177,20 +183,37 @@ nlohmann::json random_value(std::mt19937& rng, int depth) {
         return std::uniform_real_distribution<double>(-1e6, 1e6)(rng) * std::pow(10.0, int(rng() % 40) - 20);
     case 4: {
         // Printable ASCII, control bytes, and BMP and astral code points (dumped as UTF-8 or \u escapes).
-        static const char* const kPieces[] = {"a", "Z", " ", "\"", "\\", "/", "\n", "\t", "\x01", "\x1f",
-                                              "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xed\x9f\xbf", "{", "]"};
+        static const char* const kPieces[] = {"a",
+                                              "Z",
+                                              " ",
+                                              "\"",
+                                              "\\",
+                                              "/",
+                                              "\n",
+                                              "\t",
+                                              "\x01",
+                                              "\x1f",
+                                              "\xc3\xa9",
+                                              "\xe2\x82\xac",
+                                              "\xf0\x9f\x98\x80",
+                                              "\xed\x9f\xbf",
+                                              "{",
+                                              "]"};
         std::string text;
-        for (int i = int(rng() % 8); i > 0; --i) text += kPieces[rng() % std::size(kPieces)];
+        for (int i = int(rng() % 8); i > 0; --i)
+            text += kPieces[rng() % std::size(kPieces)];
         return text;
     }
     case 5: {
         nlohmann::json array = nlohmann::json::array();
-        for (int i = int(rng() % 5); i > 0; --i) array.push_back(random_value(rng, depth + 1));
+        for (int i = int(rng() % 5); i > 0; --i)
+            array.push_back(random_value(rng, depth + 1));
         return array;
     }
     default: {
         nlohmann::json object = nlohmann::json::object();
-        for (int i = int(rng() % 5); i > 0; --i) object["k" + std::to_string(rng() % 10)] = random_value(rng, depth + 1);
+        for (int i = int(rng() % 5); i > 0; --i)
+            object["k" + std::to_string(rng() % 10)] = random_value(rng, depth + 1);
         return object;
     }
     }
@@ -198,7 +221,17 @@ nlohmann::json random_value(std::mt19937& rng, int depth) {
 
 TEST(Json, valid_documents_agree_with_nlohmann) {
     for (const char* text : {
-             "null", "true", "false", "0", "-0", "1e-7", "123456789012", "1.5E+3", "\"\"", "[]", "{}",
+             "null",
+             "true",
+             "false",
+             "0",
+             "-0",
+             "1e-7",
+             "123456789012",
+             "1.5E+3",
+             "\"\"",
+             "[]",
+             "{}",
              R"({"b":[1,2,{"c":null}],"a":"\u00e9\ud83d\ude00","z":-12.25e-2})",
              "  [ 1 , [ ] , { } , \"x\" ]  ",
              R"({"nested":{"deeper":{"deepest":[true,false,null]}}})",
@@ -210,17 +243,18 @@ TEST(Json, valid_documents_agree_with_nlohmann) {
         const nlohmann::json document = random_value(rng, 0);
         expect_agreement(document.dump());
         expect_agreement(document.dump(2));
-        expect_agreement(document.dump(-1, ' ', true));  // non-ASCII as \u escapes, astral ones as pairs
+        expect_agreement(document.dump(-1, ' ', true)); // non-ASCII as \u escapes, astral ones as pairs
     }
 }
 
 TEST(Json, documents_both_parsers_refuse) {
-    for (const char* text : {"[1,]", "{\"a\":1,}", "[", "{\"a\"}", "\"\\q\"", "[1 2]", "1 2", "nul", "\"\\u12\""}) {
+    for (const char* text :
+         {"[1,]", "{\"a\":1,}", "[", "{\"a\"}", "\"\\q\"", "[1 2]", "1 2", "nul", "\"\\u12\""}) {
         Value ours;
         EXPECT_FALSE(parse(text, ours, nullptr)) << text;
         EXPECT_FALSE(nlohmann::json::accept(text)) << text;
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::json
+} // namespace
+} // namespace tovaquarn::json

@@ -14,7 +14,7 @@ namespace {
 
 // Sets or unsets an environment variable for the life of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = std::getenv(name);
         had_ = old != nullptr;
@@ -33,7 +33,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string name_;
     std::string old_;
     bool had_ = false;
@@ -41,7 +41,7 @@ private:
 
 // A temporary directory holding a fake "zenity" script; it is put first on PATH.
 class FakeDialogProgram : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("tovaquarn_dialog_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
@@ -81,7 +81,8 @@ TEST_F(FakeDialogProgram, arguments_arrive_intact_and_the_choice_is_returned) {
     ScopedEnv display("DISPLAY", ":99");
     ScopedEnv path("PATH", dir_.c_str());
     const DialogChoice choice =
-        open_file_dialog("Select your \"dump\"; $(rm -rf x)", {{"Tova BIOS (*.bin;*.BIN)", "*.bin;*.BIN"}, {"All Files (*.*)", "*.*"}});
+        open_file_dialog("Select your \"dump\"; $(rm -rf x)",
+                         {{"Tova BIOS (*.bin;*.BIN)", "*.bin;*.BIN"}, {"All Files (*.*)", "*.*"}});
     EXPECT_TRUE(choice.chosen);
     EXPECT_EQ(choice.path, "/tmp/my file $(x).bin");
     EXPECT_EQ(read("args.txt"), "--file-selection\n"
@@ -94,12 +95,12 @@ TEST_F(FakeDialogProgram, cancel_and_missing_programs_report_cancelled) {
     ScopedEnv display("DISPLAY", ":99");
     {
         ScopedEnv path("PATH", dir_.c_str());
-        EXPECT_FALSE(open_file_dialog("t", {}).chosen);  // neither zenity nor kdialog exists
+        EXPECT_FALSE(open_file_dialog("t", {}).chosen); // neither zenity nor kdialog exists
     }
     install("zenity", "exit 1\n");
     ScopedEnv path("PATH", dir_.c_str());
     EXPECT_FALSE(open_file_dialog("t", {}).chosen);
-    install("zenity", "exit 0\n");  // OK with an empty name is a cancel too
+    install("zenity", "exit 0\n"); // OK with an empty name is a cancel too
     EXPECT_FALSE(open_file_dialog("t", {}).chosen);
 }
 
@@ -122,5 +123,5 @@ TEST(Dialog, run_captured_reports_exit_status) {
     EXPECT_EQ(run_captured({}, &out), -1);
 }
 
-}  // namespace
-}  // namespace tovaquarn::platform
+} // namespace
+} // namespace tovaquarn::platform
