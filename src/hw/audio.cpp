@@ -1,7 +1,104 @@
-// The sound unit: register decoding, sample events, channel generators and the mixer.
+// The sound unit: register decoding, sample events, channel generators, the FIFOs and the mixer.
 #include "hw/audio.h"
 
+#include <algorithm>
+
 namespace tova {
+namespace {
+
+// Largest per-sample output of the mixer; -32,768 is never produced.
+constexpr int32_t kClampLimit = 32767;
+// Multipliers that turn the tone sum and the direct-sound sum into output units.
+constexpr int32_t kToneScale = 600;
+constexpr int32_t kDirectScale = 24;
+// Divisor of the tone sum by ratio code (code 3 silences the tone channels).
+constexpr int32_t kRatioDivisor[3] = {4, 2, 1};
+
+// Advances a sample divider: true (and the counter back to 0) when the incremented value reaches the
+// period. Counting with >= keeps a counter that lies above a shortened period (rate or step change)
+// from running for 2^32 samples before it fires again.
+inline bool divider_fires(uint32_t& counter, uint32_t period) {
+    if (++counter >= period) {
+        counter = 0;
+        return true;
+    }
+    return false;
+}
+
+template <typename Channel>
+void envelope_step(Channel& channel, uint32_t envelope_unit) {
+    if (channel.envelope_step == 0) return;
+    if (!divider_fires(channel.envelope_counter, envelope_unit * channel.envelope_step)) return;
+    if (channel.envelope_increase) {
+        if (channel.volume <= 14) ++channel.volume;
+    } else if (channel.volume > 0) {
+        --channel.volume;
+    }
+}
+
+// Runs the length divider; returns false when the length counter stopped the channel in this sample.
+template <typename Channel>
+bool length_step(Channel& channel, uint32_t length_period) {
+    if (!divider_fires(channel.length_divider, length_period)) return true;
+    if (!channel.length_enable || channel.length == 0) return true;
+    if (--channel.length == 0) {
+        channel.active = 0;
+        return false;
+    }
+    return true;
+}
+
+// Runs the sweep of channel 1; returns false when the sweep overflowed and stopped the channel.
+bool sweep_step(SquareChannel& channel, uint32_t sweep_unit) {
+    if (channel.sweep_time == 0) return true;
+    if (!divider_fires(channel.sweep_counter, sweep_unit * channel.sweep_time)) return true;
+    const uint32_t delta =
+        channel.sweep_shift == 0 ? channel.frequency : (channel.frequency >> channel.sweep_shift);
+    if (channel.sweep_decrease) {
+        if (channel.frequency >= delta) channel.frequency = static_cast<uint16_t>(channel.frequency - delta);
+        return true;
+    }
+    if (channel.frequency + delta > 2047) {
+        channel.active = 0;
+        return false;
+    }
+    channel.frequency = static_cast<uint16_t>(channel.frequency + delta);
+    return true;
+}
+
+void advance_square_timer(SquareChannel& channel, uint32_t cycles_per_sample) {
+    channel.timer += cycles_per_sample;
+    uint32_t period = 16u * (2048u - channel.frequency);
+    if (period == 0) period = 16;
+    while (channel.timer >= period) {
+        channel.timer -= period;
+        channel.duty_position = static_cast<uint8_t>((channel.duty_position + 1) & 7);
+    }
+}
+
+int32_t square_output(const SquareChannel& channel) {
+    return kDutyPatterns[channel.duty_index & 3][channel.duty_position & 7] ? channel.volume : -channel.volume;
+}
+
+void square_trigger(SquareChannel& channel) {
+    channel.active = 1;
+    if (channel.length == 0) channel.length = 64;
+    channel.volume = channel.initial_volume;
+    channel.timer = 0;
+    channel.duty_position = 0;
+    channel.envelope_counter = 0;
+    channel.length_divider = 0;
+    channel.sweep_counter = 0;
+    if (channel.initial_volume == 0 && !channel.envelope_increase) channel.active = 0;
+}
+
+void write_envelope(uint8_t value, uint8_t& step, uint8_t& increase, uint8_t& initial) {
+    step = value & 7;
+    increase = (value >> 3) & 1;
+    initial = value >> 4;
+}
+
+}  // namespace
 
 TovaAudio::TovaAudio() : capture_(kCaptureRecords) { reset(); }
 
@@ -9,13 +106,136 @@ TovaAudio::~TovaAudio() = default;
 
 void TovaAudio::reset() {
     state_ = AudioState{};
+    event_capture_ = {};
     trace_write_ = 0;
     trace_count_ = 0;
+    recompute_rates();
+}
+
+void TovaAudio::recompute_rates() {
+    const uint32_t samples_per_second = kCyclesPerSecond / state_.cycles_per_sample;
+    envelope_unit_ = samples_per_second >> 6;
+    length_period_ = samples_per_second >> 8;
+    sweep_unit_ = samples_per_second >> 7;
+}
+
+void TovaAudio::update_soundbias(uint16_t value) {
+    state_.soundbias = value;
+    state_.cycles_per_sample = 512u >> (value >> 14);
+    recompute_rates();
+}
+
+uint32_t TovaAudio::samples_per_event() const {
+    if (state_.cycles_per_sample > kEventCycles) return 1;
+    return std::min<uint32_t>(AudioState::kMaxEventSamples, kEventCycles / state_.cycles_per_sample);
 }
 
 void TovaAudio::write_io8(uint32_t offset, uint8_t value) {
-    (void)offset;
-    (void)value;
+    AudioState& s = state_;
+    if (offset < 0x60 || offset > 0x9F) return;
+    if (offset != 0x82 && offset != 0x83) sample_until_current_time();
+    switch (offset) {
+    case 0x60:
+        s.square1.sweep_shift = value & 7;
+        s.square1.sweep_decrease = (value >> 3) & 1;
+        s.square1.sweep_time = (value >> 4) & 7;
+        break;
+    case 0x62:
+        s.square1.length = static_cast<uint8_t>(64 - (value & 0x3F));
+        s.square1.duty_index = value >> 6;
+        break;
+    case 0x63:
+        write_envelope(value, s.square1.envelope_step, s.square1.envelope_increase, s.square1.initial_volume);
+        break;
+    case 0x64: s.square1.frequency = static_cast<uint16_t>((s.square1.frequency & 0x700) | value); break;
+    case 0x65:
+        s.square1.frequency = static_cast<uint16_t>((s.square1.frequency & 0xFF) | ((value & 7) << 8));
+        s.square1.length_enable = (value >> 6) & 1;
+        if (value & 0x80) ch1_trigger();
+        break;
+    case 0x68:
+        s.square2.length = static_cast<uint8_t>(64 - (value & 0x3F));
+        s.square2.duty_index = value >> 6;
+        break;
+    case 0x69:
+        write_envelope(value, s.square2.envelope_step, s.square2.envelope_increase, s.square2.initial_volume);
+        break;
+    case 0x6C: s.square2.frequency = static_cast<uint16_t>((s.square2.frequency & 0x700) | value); break;
+    case 0x6D:
+        s.square2.frequency = static_cast<uint16_t>((s.square2.frequency & 0xFF) | ((value & 7) << 8));
+        s.square2.length_enable = (value >> 6) & 1;
+        if (value & 0x80) ch2_trigger();
+        break;
+    case 0x70:
+        s.wave.two_banks = (value >> 5) & 1;
+        s.wave.bank = (value >> 6) & 1;
+        s.wave.dac = (value >> 7) & 1;
+        if (!s.wave.dac) s.wave.active = 0;
+        break;
+    case 0x72: s.wave.length = static_cast<uint16_t>(256 - value); break;
+    case 0x73:
+        s.wave.volume_code = (value >> 5) & 3;
+        s.wave.force_75 = (value >> 7) & 1;
+        break;
+    case 0x74: s.wave.frequency = static_cast<uint16_t>((s.wave.frequency & 0x700) | value); break;
+    case 0x75:
+        s.wave.frequency = static_cast<uint16_t>((s.wave.frequency & 0xFF) | ((value & 7) << 8));
+        s.wave.length_enable = (value >> 6) & 1;
+        if (value & 0x80) ch3_trigger();
+        break;
+    case 0x78: s.noise.length = static_cast<uint8_t>(64 - (value & 0x3F)); break;
+    case 0x79:
+        write_envelope(value, s.noise.envelope_step, s.noise.envelope_increase, s.noise.initial_volume);
+        break;
+    case 0x7C:
+        s.noise.divisor_code = value & 7;
+        s.noise.width7 = (value >> 3) & 1;
+        s.noise.shift_clock = value >> 4;
+        break;
+    case 0x7D:
+        s.noise.length_enable = (value >> 6) & 1;
+        if (value & 0x80) ch4_trigger();
+        break;
+    case 0x80:
+        s.mixer.right_volume = value & 7;
+        s.mixer.left_volume = (value >> 4) & 7;
+        break;
+    case 0x81:
+        for (int ch = 0; ch < 4; ++ch) {
+            s.mixer.right_enable[ch] = (value >> ch) & 1;
+            s.mixer.left_enable[ch] = (value >> (4 + ch)) & 1;
+        }
+        break;
+    case 0x82:
+        s.mixer.ratio_code = value & 3;
+        s.route_a.full_volume = (value >> 2) & 1;
+        s.route_b.full_volume = (value >> 3) & 1;
+        break;
+    case 0x83:
+        s.route_a.right = value & 1;
+        s.route_a.left = (value >> 1) & 1;
+        s.route_a.timer_select = (value >> 2) & 1;
+        if (value & 0x08) fifo_clear_queue(s.fifo_a);
+        s.route_b.right = (value >> 4) & 1;
+        s.route_b.left = (value >> 5) & 1;
+        s.route_b.timer_select = (value >> 6) & 1;
+        if (value & 0x80) fifo_clear_queue(s.fifo_b);
+        break;
+    case 0x84:
+        s.mixer.master_enable = (value >> 7) & 1;
+        if (!s.mixer.master_enable) {
+            s.square1.active = 0;
+            s.square2.active = 0;
+            s.wave.active = 0;
+            s.noise.active = 0;
+        }
+        break;
+    case 0x88: update_soundbias(static_cast<uint16_t>((s.soundbias & 0xFF00) | value)); break;
+    case 0x89: update_soundbias(static_cast<uint16_t>((s.soundbias & 0x00FF) | (value << 8))); break;
+    default:
+        if (offset >= 0x90) s.wave.wave_ram[(offset - 0x90) + (s.wave.bank == 0 ? 16 : 0)] = value;
+        break;
+    }
 }
 
 void TovaAudio::write_io16(uint32_t offset, uint16_t value) {
@@ -24,12 +244,54 @@ void TovaAudio::write_io16(uint32_t offset, uint16_t value) {
 }
 
 void TovaAudio::write_io32(uint32_t offset, uint32_t value) {
+    if (offset == 0xA0) {
+        fifo_push_word(state_.fifo_a, value);
+        return;
+    }
+    if (offset == 0xA4) {
+        fifo_push_word(state_.fifo_b, value);
+        return;
+    }
     for (uint32_t i = 0; i < 4; ++i) write_io8(offset + i, static_cast<uint8_t>(value >> (8 * i)));
 }
 
+void TovaAudio::ch1_trigger() { square_trigger(state_.square1); }
+
+void TovaAudio::ch2_trigger() { square_trigger(state_.square2); }
+
+void TovaAudio::ch3_trigger() {
+    WaveChannel& wave = state_.wave;
+    if (!wave.dac) {
+        wave.active = 0;
+        return;
+    }
+    wave.active = 1;
+    if (wave.length == 0) wave.length = 256;
+    wave.position = 0;
+    wave.timer = 0;
+    wave.length_divider = 0;
+}
+
+void TovaAudio::ch4_trigger() {
+    NoiseChannel& noise = state_.noise;
+    noise.active = 1;
+    if (noise.length == 0) noise.length = 64;
+    noise.volume = noise.initial_volume;
+    noise.timer = 0;
+    noise.envelope_counter = 0;
+    noise.length_divider = 0;
+    noise.lfsr = 0x7FFF;
+    if (noise.initial_volume == 0 && !noise.envelope_increase) noise.active = 0;
+}
+
 void TovaAudio::tick(uint32_t cycles) {
-    state_.cycle_accumulator += cycles;
-    while (state_.cycle_accumulator >= kEventCycles) state_.cycle_accumulator -= kEventCycles;
+    uint64_t total = static_cast<uint64_t>(state_.cycle_accumulator) + cycles;
+    while (total >= kEventCycles) {
+        total -= kEventCycles;
+        state_.cycle_accumulator = static_cast<uint32_t>(total);
+        run_sample_event();
+    }
+    state_.cycle_accumulator = static_cast<uint32_t>(total);
 }
 
 uint32_t TovaAudio::cycles_until_next_sample() const {
@@ -38,10 +300,201 @@ uint32_t TovaAudio::cycles_until_next_sample() const {
 
 uint32_t TovaAudio::cycles_until_next_sample_event() const { return cycles_until_next_sample(); }
 
-void TovaAudio::timer_overflow(int timer) { (void)timer; }
+int16_t TovaAudio::mix_one_sample(uint32_t slot, bool with_fifos, ChannelTap* tap) {
+    AudioState& s = state_;
+    if (!s.mixer.master_enable) return 0;
+    const uint32_t T = s.cycles_per_sample;
+    int32_t out[4] = {0, 0, 0, 0};
+
+    if (s.square1.active) {
+        SquareChannel& ch = s.square1;
+        advance_square_timer(ch, T);
+        envelope_step(ch, envelope_unit_);
+        bool sounding = length_step(ch, length_period_);
+        sounding = sweep_step(ch, sweep_unit_) && sounding;
+        out[0] = sounding ? square_output(ch) : 0;
+    }
+    if (s.square2.active) {
+        SquareChannel& ch = s.square2;
+        advance_square_timer(ch, T);
+        envelope_step(ch, envelope_unit_);
+        out[1] = length_step(ch, length_period_) ? square_output(ch) : 0;
+    }
+    if (s.wave.active && s.wave.dac) {
+        WaveChannel& ch = s.wave;
+        ch.timer += T;
+        uint32_t period = 8u * (2048u - ch.frequency);
+        if (period == 0) period = 8;
+        const uint32_t wrap = ch.two_banks ? 64 : 32;
+        while (ch.timer >= period) {
+            ch.timer -= period;
+            ch.position = static_cast<uint8_t>((ch.position + 1) % wrap);
+        }
+        if (length_step(ch, length_period_)) {
+            const uint32_t nibble_index = ch.bank * 32u + ch.position;
+            const uint8_t byte = ch.wave_ram[(nibble_index >> 1) & 31];
+            const int32_t n = (ch.position & 1) ? (byte & 0x0F) : (byte >> 4);
+            int32_t multiplier = 0, divisor = 1;
+            if (ch.force_75) {
+                multiplier = 3;
+                divisor = 4;
+            } else if (ch.volume_code != 0) {
+                multiplier = 1;
+                divisor = 1 << (ch.volume_code - 1);
+            }
+            out[2] = (2 * n - 15) * multiplier / divisor;
+        }
+    }
+    if (s.noise.active) {
+        NoiseChannel& ch = s.noise;
+        uint32_t period = (kNoiseDiv[ch.divisor_code & 7] << (ch.shift_clock & 15)) << 2;
+        if (period == 0) period = 4;
+        ch.timer += T;
+        while (ch.timer >= period) {
+            ch.timer -= period;
+            const uint32_t x = ch.lfsr;
+            const uint32_t bit = (x ^ (x >> 1)) & 1;
+            uint32_t next = (x >> 1) | (bit << 14);
+            if (ch.width7) next = (next & ~0x40u) | (bit << 6);
+            ch.lfsr = static_cast<uint16_t>(next);
+        }
+        envelope_step(ch, envelope_unit_);
+        if (length_step(ch, length_period_)) out[3] = (ch.lfsr & 1) ? -ch.volume : ch.volume;
+    }
+
+    int32_t tone_part = 0;
+    if (s.mixer.ratio_code != 3) {
+        int32_t sum = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if (s.mixer.left_enable[ch] || s.mixer.right_enable[ch]) sum += out[ch];
+        const int32_t tone = (sum * (s.mixer.left_volume + s.mixer.right_volume)) / 14 /
+                             kRatioDivisor[s.mixer.ratio_code];
+        tone_part = tone * kToneScale;
+    }
+    int32_t result = tone_part;
+    int32_t slot_a = 0, slot_b = 0;
+    if (with_fifos) {
+        slot_a = s.fifo_a.slots[slot];
+        slot_b = s.fifo_b.slots[slot];
+        const int32_t a = slot_a * (s.route_a.full_volume ? 4 : 2);
+        const int32_t b = slot_b * (s.route_b.full_volume ? 4 : 2);
+        const int32_t d = (s.route_a.left ? a : 0) + (s.route_a.right ? a : 0) + (s.route_b.left ? b : 0) +
+                          (s.route_b.right ? b : 0);
+        result += kDirectScale * d;
+    }
+    result = std::clamp(result, -kClampLimit, kClampLimit);
+    if (tap) {
+        tap->square1 = static_cast<int16_t>(out[0]);
+        tap->square2 = static_cast<int16_t>(out[1]);
+        tap->wave = static_cast<int16_t>(out[2]);
+        tap->noise = static_cast<int16_t>(out[3]);
+        tap->fifo_a = static_cast<int16_t>(slot_a);
+        tap->fifo_b = static_cast<int16_t>(slot_b);
+    }
+    return static_cast<int16_t>(result);
+}
+
+void TovaAudio::sample_until_current_time() {
+    AudioState& s = state_;
+    const uint32_t n = std::min(samples_per_event(), s.cycle_accumulator / s.cycles_per_sample);
+    for (uint32_t slot = s.samples_done; slot < n; ++slot) {
+        s.event_buffer[slot] = mix_one_sample(slot, true, nullptr);
+        s.samples_done = slot + 1;
+    }
+}
+
+void TovaAudio::run_sample_event() {
+    AudioState& s = state_;
+    const uint32_t S = samples_per_event();
+    for (uint32_t slot = s.samples_done; slot < S; ++slot) {
+        ChannelTap tap;
+        const int16_t sample = mix_one_sample(slot, true, &tap);
+        s.event_buffer[slot] = sample;
+        event_capture_[slot] = CapSample{sample, tap};
+        s.samples_done = slot + 1;
+    }
+    for (uint32_t slot = 0; slot < S; ++slot) {
+        capture_[(s.samples_generated + slot) % kCaptureRecords] = event_capture_[slot];
+        event_capture_[slot] = CapSample{};
+        ring_push(s.event_buffer[slot]);
+    }
+    s.samples_done = 0;
+    s.samples_generated += S;
+    s.fifo_a.slots.fill(s.fifo_a.slots[S - 1]);
+    s.fifo_b.slots.fill(s.fifo_b.slots[S - 1]);
+}
+
+void TovaAudio::ring_push(int16_t sample) {
+    AudioState& s = state_;
+    s.ring[s.ring_write] = sample;
+    s.ring_write = (s.ring_write + 1) % AudioState::kRingSamples;
+    if (s.ring_write == s.ring_read) s.ring_read = (s.ring_read + 1) % AudioState::kRingSamples;
+}
+
+size_t TovaAudio::drain_samples(int16_t* out, size_t max_count) {
+    AudioState& s = state_;
+    if (out == nullptr) return 0;
+    size_t moved = 0;
+    while (moved < max_count && s.ring_read != s.ring_write) {
+        out[moved++] = s.ring[s.ring_read];
+        s.ring_read = (s.ring_read + 1) % AudioState::kRingSamples;
+    }
+    return moved;
+}
+
+size_t TovaAudio::samples_available() const {
+    return static_cast<size_t>((state_.ring_write + AudioState::kRingSamples - state_.ring_read) %
+                               AudioState::kRingSamples);
+}
+
+void TovaAudio::timer_overflow(int timer) {
+    if (state_.route_a.timer_select == timer) fifo_timer_step(state_.fifo_a, 0);
+    if (state_.route_b.timer_select == timer) fifo_timer_step(state_.fifo_b, 1);
+}
 
 bool TovaAudio::fifo_needs_dma(int fifo) const {
     return (fifo == 0 ? state_.fifo_a : state_.fifo_b).count <= 3;
+}
+
+void TovaAudio::fifo_push_word(DirectFifo& fifo, uint32_t word) {
+    fifo.queue[fifo.write] = word;
+    fifo.write = static_cast<uint8_t>((fifo.write + 1) % DirectFifo::kWords);
+    if (fifo.count == DirectFifo::kWords)
+        fifo.read = static_cast<uint8_t>((fifo.read + 1) % DirectFifo::kWords);
+    else
+        ++fifo.count;
+}
+
+void TovaAudio::fifo_clear_queue(DirectFifo& fifo) {
+    fifo.write = 0;
+    fifo.read = 0;
+    fifo.count = 0;
+}
+
+void TovaAudio::fifo_timer_step(DirectFifo& fifo, uint8_t index) {
+    AudioState& s = state_;
+    if (fifo.bytes_remaining == 0 && fifo.count != 0) {
+        fifo.current_word = fifo.queue[fifo.read];
+        fifo.read = static_cast<uint8_t>((fifo.read + 1) % DirectFifo::kWords);
+        --fifo.count;
+        fifo.bytes_remaining = 4;
+    }
+    const int8_t sample = static_cast<int8_t>(fifo.current_word & 0xFF);
+    const uint32_t S = samples_per_event();
+    const uint32_t left = cycles_until_next_sample();
+    const uint32_t k = std::min(S, (left + s.cycles_per_sample - 1) / s.cycles_per_sample);
+    for (uint32_t slot = S - k; slot < S; ++slot) fifo.slots[slot] = sample;
+    if (debug_fifo_trace_enabled()) {
+        if (trace_.empty()) trace_.resize(kTraceEntries);
+        trace_[trace_write_] = FifoTraceEntry{s.samples_generated, index, left, S - k, S,
+                                              fifo.count, fifo.bytes_remaining, sample};
+        trace_write_ = (trace_write_ + 1) % kTraceEntries;
+        if (trace_count_ < kTraceEntries) ++trace_count_;
+    }
+    if (fifo.bytes_remaining != 0) {
+        fifo.current_word >>= 8;
+        --fifo.bytes_remaining;
+    }
 }
 
 }  // namespace tova

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "debug/snapshot/snapshot_reader.h"
 #include "hw/audio_state.h"
 
 namespace tovaquarn::debug {
 class SnapshotWriter;
-class SnapshotReader;
 }  // namespace tovaquarn::debug
 
 namespace tova {
@@ -125,9 +125,9 @@ public:
 
     // Appends the "AUD0" section payload (see docs/aud0.md).
     void serialize(tovaquarn::debug::SnapshotWriter& writer) const;
-    // Reads an "AUD0" payload; on a short or out-of-range section returns false, clears the reader's ok
-    // flag and leaves the unit unchanged; on success the unit continues from the loaded state.
-    bool deserialize(tovaquarn::debug::SnapshotReader& reader);
+    // Reads an "AUD0" payload. A short, malformed or out-of-range section is refused with a message
+    // naming the field and leaves the unit unchanged; on success the unit continues from the loaded state.
+    tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
 
     // Copies up to `max_count` capture records from absolute sample index max(first, oldest) into `out`;
     // reports that start index and returns the count copied.
@@ -153,7 +153,6 @@ private:
     void fifo_timer_step(DirectFifo& fifo, uint8_t index);
     static void fifo_push_word(DirectFifo& fifo, uint32_t word);
     static void fifo_clear_queue(DirectFifo& fifo);
-    static void fifo_reset(DirectFifo& fifo);
     void update_soundbias(uint16_t value);
     void ch1_trigger();
     void ch2_trigger();
