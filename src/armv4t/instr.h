@@ -35,6 +35,8 @@ struct Op2 {
     uint8_t shift = 0;          // ShiftType
     bool shift_by_reg = false;  // amount comes from a register
     uint8_t shift_amount = 0;   // immediate amount 0-31, or the amount register's number
+
+    bool operator==(const Op2&) const = default;
 };
 
 // Memory operand of single loads and stores (the access size is carried by the operation).
@@ -49,6 +51,8 @@ struct MemOperand {
     uint8_t offset_rm = 0;
     uint8_t offset_shift = 0;  // ShiftType
     uint8_t offset_amount = 0;
+
+    bool operator==(const MemOperand&) const = default;
 };
 
 // Block operand of LDM/STM (and Thumb PUSH/POP).
@@ -60,6 +64,8 @@ struct BlockOperand {
     bool writeback = false;
     bool load = false;
     uint16_t reg_list = 0;  // bit n = register n
+
+    bool operator==(const BlockOperand&) const = default;
 };
 
 // One decoded guest instruction. Decoders clear the whole record first, so any field a form does
@@ -90,6 +96,9 @@ struct Instr {
     bool is_indirect = false;
     bool writes_pc = false;
     bool undefined = false;  // not a supported ARMv4T instruction
+
+    // Field-by-field equality (two decodes of one word compare equal).
+    bool operator==(const Instr&) const = default;
 };
 
 }  // namespace armv4t
