@@ -1,0 +1,570 @@
+// The reference interpreter's execution of each operation of the instruction record.
+#include "armv4t/interpreter.h"
+
+#include <bit>
+
+#include "armv4t/ir_format.h"
+
+namespace armv4t {
+
+namespace {
+
+constexpr uint32_t kModeUser = 0x10;
+constexpr uint32_t kModeFiq = 0x11;
+constexpr uint32_t kModeIrq = 0x12;
+constexpr uint32_t kModeSupervisor = 0x13;
+constexpr uint32_t kModeSystem = 0x1F;
+
+int bank_of(uint32_t mode) {
+    switch (mode) {
+        case 0x11: return 1;
+        case 0x12: return 2;
+        case 0x13: return 3;
+        case 0x17: return 4;
+        case 0x1B: return 5;
+        default: return 0;
+    }
+}
+
+bool user_or_system(const CPUState& s) { return s.cpsr.mode == kModeUser || s.cpsr.mode == kModeSystem; }
+
+uint32_t ror32(uint32_t value, uint32_t amount) { return std::rotr(value, static_cast<int>(amount & 31)); }
+
+// Moves r13/r14 (and r8-r12) of `old_mode` out to its banks and those of `new_mode` in.
+void switch_bank(CPUState& s, uint32_t old_mode, uint32_t new_mode) {
+    const int p = bank_of(old_mode);
+    const int q = bank_of(new_mode);
+    s.r13_bank[p] = s.r[13];
+    s.r14_bank[p] = s.r[14];
+    uint32_t* const out = old_mode == kModeFiq ? s.fiq_r8_r12 : s.usr_r8_r12;
+    const uint32_t* const in = new_mode == kModeFiq ? s.fiq_r8_r12 : s.usr_r8_r12;
+    if (out != in) {
+        for (int i = 0; i < 5; ++i) out[i] = s.r[8 + i];
+        for (int i = 0; i < 5; ++i) s.r[8 + i] = in[i];
+    }
+    s.r[13] = s.r13_bank[q];
+    s.r[14] = s.r14_bank[q];
+}
+
+void set_cpsr_word(CPUState& s, uint32_t word) {
+    s.cpsr = cpsr_unpack(word);
+    s.thumb = s.cpsr.t;
+}
+
+// CPSR = SPSR of the current bank, with the bank switch; nothing in user or system mode.
+void restore_cpsr_from_spsr(CPUState& s) {
+    if (user_or_system(s)) return;
+    const uint32_t old_mode = s.cpsr.mode;
+    const uint32_t saved = s.spsr[bank_of(old_mode)];
+    switch_bank(s, old_mode, saved & 0x1F);
+    set_cpsr_word(s, saved);
+}
+
+void exception_return(CPUState& s, uint32_t new_pc) {
+    restore_cpsr_from_spsr(s);
+    s.r[15] = new_pc;
+}
+
+struct Shifted {
+    uint32_t value;
+    uint32_t carry;  // 0 or 1
+};
+
+// The barrel shifter. `by_reg` selects the register-amount rules (amount 0 leaves value and carry).
+Shifted shift_value(uint32_t value, uint32_t kind, uint32_t amount, bool by_reg, uint32_t carry_in) {
+    switch (static_cast<ShiftType>(kind)) {
+        case ShiftType::Lsl:
+            if (amount == 0) return {value, carry_in};
+            if (amount < 32) return {value << amount, (value >> (32 - amount)) & 1};
+            return {0, amount == 32 ? value & 1 : 0};
+        case ShiftType::Lsr:
+            if (amount == 0) {
+                if (by_reg) return {value, carry_in};
+                amount = 32;
+            }
+            if (amount < 32) return {value >> amount, (value >> (amount - 1)) & 1};
+            return {0, amount == 32 ? value >> 31 : 0};
+        case ShiftType::Asr:
+            if (amount == 0) {
+                if (by_reg) return {value, carry_in};
+                amount = 32;
+            }
+            if (amount < 32) {
+                return {static_cast<uint32_t>(static_cast<int32_t>(value) >> amount), (value >> (amount - 1)) & 1};
+            }
+            return {(value >> 31) ? 0xFFFFFFFFu : 0, value >> 31};
+        case ShiftType::Ror: {
+            if (amount == 0) return {value, carry_in};
+            const uint32_t result = ror32(value, amount);
+            return {result, result >> 31};
+        }
+        case ShiftType::Rrx: return {(carry_in << 31) | (value >> 1), value & 1};
+    }
+    return {value, carry_in};
+}
+
+// r15 as the first operand of data processing.
+uint32_t read_dp_rn(const CPUState& s, const Instr& in) {
+    if (in.rn != 15) return s.r[in.rn];
+    if (!in.thumb) return in.addr + (in.op2.is_reg && in.op2.shift_by_reg ? 12 : 8);
+    const bool arithmetic = in.op >= IrOp::Sub && in.op <= IrOp::Rsc;
+    const bool compare = in.op == IrOp::Cmp || in.op == IrOp::Cmn;
+    if (!in.op2.is_reg && (arithmetic || compare)) return (in.addr + 4) & ~3u;
+    return in.addr + 4;
+}
+
+Shifted eval_op2(const CPUState& s, const Instr& in) {
+    const Op2& op2 = in.op2;
+    const uint32_t carry = s.cpsr.c;
+    if (!op2.is_reg) return {op2.imm, op2.imm_carry == kImmCarryUnchanged ? carry : op2.imm_carry & 1};
+    uint32_t value = s.r[op2.rm];
+    if (op2.rm == 15) value = in.addr + (in.thumb ? 4 : (op2.shift_by_reg ? 12 : 8));
+    uint32_t amount = op2.shift_amount;
+    if (op2.shift_by_reg) {
+        const uint32_t amount_reg = op2.shift_amount & 15;
+        amount = (amount_reg == 15 ? in.addr + (in.thumb ? 8 : 12) : s.r[amount_reg]) & 0xFF;
+    }
+    return shift_value(value, op2.shift, amount, op2.shift_by_reg, carry);
+}
+
+uint32_t pc_mask(const Instr& in) { return in.thumb ? ~1u : ~3u; }
+
+// Writes the flag bits of an architectural word into the CPSR fields.
+void set_nz(CPSR& c, uint32_t result) {
+    c.n = result >> 31;
+    c.z = result == 0;
+}
+
+// Per-step bookkeeping shared by the operation handlers.
+struct Outcome {
+    uint32_t extra_cycles = 0;
+    bool pc_written = false;
+    bool restored = false;
+};
+
+void data_processing(CPUState& s, const Instr& in, Outcome& out) {
+    const Shifted op2 = eval_op2(s, in);
+    const uint32_t rn = in.op == IrOp::Mov || in.op == IrOp::Mvn ? 0 : read_dp_rn(s, in);
+    uint32_t result = 0;
+    bool arithmetic = true;
+    uint32_t a = 0, b = 0, carry_in = 0;
+    switch (in.op) {
+        case IrOp::Sub:
+        case IrOp::Cmp: a = rn, b = ~op2.value, carry_in = 1; break;
+        case IrOp::Rsb: a = op2.value, b = ~rn, carry_in = 1; break;
+        case IrOp::Add:
+        case IrOp::Cmn: a = rn, b = op2.value; break;
+        case IrOp::Adc: a = rn, b = op2.value, carry_in = s.cpsr.c; break;
+        case IrOp::Sbc: a = rn, b = ~op2.value, carry_in = s.cpsr.c; break;
+        case IrOp::Rsc: a = op2.value, b = ~rn, carry_in = s.cpsr.c; break;
+        default: arithmetic = false; break;
+    }
+    uint32_t carry = op2.carry, overflow = s.cpsr.v;
+    if (arithmetic) {
+        const uint64_t sum = uint64_t{a} + b + carry_in;
+        result = static_cast<uint32_t>(sum);
+        carry = static_cast<uint32_t>(sum >> 32);
+        overflow = ((a ^ result) & (b ^ result)) >> 31;
+    } else {
+        switch (in.op) {
+            case IrOp::And:
+            case IrOp::Tst: result = rn & op2.value; break;
+            case IrOp::Eor:
+            case IrOp::Teq: result = rn ^ op2.value; break;
+            case IrOp::Orr: result = rn | op2.value; break;
+            case IrOp::Bic: result = rn & ~op2.value; break;
+            case IrOp::Mov: result = op2.value; break;
+            case IrOp::Mvn: result = ~op2.value; break;
+            default: break;
+        }
+    }
+    const bool test = in.op >= IrOp::Tst && in.op <= IrOp::Cmn;
+    auto write_flags = [&] {
+        set_nz(s.cpsr, result);
+        s.cpsr.c = carry;
+        s.cpsr.v = overflow;
+    };
+    if (in.rd != 15 || (test && in.thumb)) {
+        // A Thumb compare with r15 as first operand only carries 15 in rd by the operand mapping.
+        if (in.set_flags) write_flags();
+        if (!test) s.r[in.rd] = result;
+        return;
+    }
+    if (test) {
+        // The ARM test forms with destination field 15 write only the flags, and only unprivileged.
+        if (in.set_flags && user_or_system(s)) write_flags();
+        return;
+    }
+    out.pc_written = true;
+    if (in.set_flags && !user_or_system(s)) {
+        exception_return(s, result);
+        out.restored = true;
+        return;
+    }
+    if (in.set_flags) write_flags();
+    s.r[15] = result & pc_mask(in);
+}
+
+void single_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
+    const MemOperand& m = in.mem;
+    uint32_t base = s.r[m.base];
+    if (m.base == 15) base = in.thumb ? (in.addr + 4) & ~3u : in.addr + 8;
+    uint32_t offset = m.offset_imm;
+    if (m.reg_offset) {
+        offset = shift_value(s.r[m.offset_rm], m.offset_shift, m.offset_amount, false, s.cpsr.c).value;
+    }
+    const uint32_t moved = m.up ? base + offset : base - offset;
+    const uint32_t address = m.pre_index ? moved : base;
+    uint8_t width = 4;
+    switch (in.op) {
+        case IrOp::Ldrh:
+        case IrOp::Strh:
+        case IrOp::Ldrsh: width = 2; break;
+        case IrOp::Ldrb:
+        case IrOp::Strb:
+        case IrOp::Ldrsb: width = 1; break;
+        default: break;
+    }
+    out.extra_cycles = bus.access_cycles(address, width, false);
+
+    const bool load = in.op == IrOp::Ldr || in.op == IrOp::Ldrb || in.op == IrOp::Ldrh || in.op == IrOp::Ldrsb ||
+                      in.op == IrOp::Ldrsh;
+    uint32_t value = 0;
+    if (!load) {
+        const uint32_t stored = in.rd == 15 ? in.addr + 12 : s.r[in.rd];
+        if (in.op == IrOp::Str) bus.write32(address & ~3u, stored);
+        else if (in.op == IrOp::Strh) bus.write16(address & ~1u, static_cast<uint16_t>(stored));
+        else bus.write8(address, static_cast<uint8_t>(stored));
+    } else {
+        switch (in.op) {
+            case IrOp::Ldr: value = ror32(bus.read32(address & ~3u), 8 * (address & 3)); break;
+            case IrOp::Ldrb: value = bus.read8(address); break;
+            case IrOp::Ldrsb: value = static_cast<uint32_t>(static_cast<int8_t>(bus.read8(address))); break;
+            case IrOp::Ldrh: value = ror32(bus.read16(address & ~1u), 8 * (address & 1)); break;
+            default:  // Ldrsh
+                value = (address & 1) ? static_cast<uint32_t>(static_cast<int8_t>(bus.read8(address)))
+                                      : static_cast<uint32_t>(static_cast<int16_t>(bus.read16(address)));
+                break;
+        }
+    }
+    if (m.writeback && !(load && in.rd == m.base)) {
+        s.r[m.base] = moved;
+        if (m.base == 15) {
+            s.r[15] = moved & pc_mask(in);
+            out.pc_written = true;
+        }
+    }
+    if (load) {
+        if (in.rd == 15) {
+            s.r[15] = value & pc_mask(in);
+            out.pc_written = true;
+        } else {
+            s.r[in.rd] = value;
+        }
+    }
+}
+
+// Register `reg` of the user bank (block transfers with the S bit).
+uint32_t& user_reg(CPUState& s, unsigned reg) {
+    if ((reg == 13 || reg == 14) && !user_or_system(s)) return reg == 13 ? s.r13_bank[0] : s.r14_bank[0];
+    if (reg >= 8 && reg <= 12 && s.cpsr.mode == kModeFiq) return s.usr_r8_r12[reg - 8];
+    return s.r[reg];
+}
+
+// Loads r15 from a block transfer: a CPSR restore with the S bit outside user and system mode.
+void block_load_pc(CPUState& s, const Instr& in, uint32_t value, Outcome& out) {
+    value &= ~1u;
+    out.pc_written = true;
+    if (in.block.user_bank && !user_or_system(s)) {
+        exception_return(s, value);
+        out.restored = true;
+    } else {
+        s.r[15] = value;
+    }
+}
+
+void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
+    const BlockOperand& b = in.block;
+    const uint32_t base = s.r[b.base];
+    const uint32_t list = b.reg_list;
+    const bool load = in.op == IrOp::Ldm;
+    const uint32_t n = list == 0 ? 16 : static_cast<uint32_t>(std::popcount(list));
+    uint32_t address = b.up ? (b.pre_index ? base + 4 : base) : (b.pre_index ? base - 4 * n : base - 4 * n + 4);
+    const uint32_t final_base = b.up ? base + 4 * n : base - 4 * n;
+
+    if (list == 0) {
+        out.extra_cycles = bus.access_cycles(address, 4, false);
+        if (!load) {
+            bus.write32(address & ~3u, stm_pc_store_value(s, in));
+            if (b.writeback) s.r[b.base] = final_base;
+            return;
+        }
+        const uint32_t value = bus.read32(address & ~3u);
+        if (b.writeback) s.r[b.base] = final_base;
+        block_load_pc(s, in, value, out);
+        return;
+    }
+
+    const bool user = b.user_bank && !(load && (list & 0x8000));
+    bool sequential = false;
+    uint32_t extra = 0;
+    if (load) {
+        for (uint32_t bits = list & 0x7FFF; bits != 0; bits &= bits - 1) {
+            const unsigned reg = static_cast<unsigned>(std::countr_zero(bits));
+            extra += bus.access_cycles(address, 4, sequential);
+            sequential = true;
+            const uint32_t value = bus.read32(address & ~3u);
+            (user ? user_reg(s, reg) : s.r[reg]) = value;
+            address += 4;
+        }
+        uint32_t pc_value = 0;
+        if (list & 0x8000) {
+            extra += bus.access_cycles(address, 4, sequential);
+            pc_value = bus.read32(address & ~3u);
+            block_load_pc(s, in, pc_value, out);
+        }
+        if (b.writeback && !(list & (1u << b.base))) s.r[b.base] = final_base;
+    } else {
+        const uint32_t lowest = static_cast<uint32_t>(std::countr_zero(list));
+        for (uint32_t bits = list; bits != 0; bits &= bits - 1) {
+            const unsigned reg = static_cast<unsigned>(std::countr_zero(bits));
+            extra += bus.access_cycles(address, 4, sequential);
+            sequential = true;
+            uint32_t value;
+            if (reg == 15) value = stm_pc_store_value(s, in);
+            else if (b.writeback && reg == b.base && reg != lowest) value = final_base;
+            else value = user ? user_reg(s, reg) : s.r[reg];
+            bus.write32(address & ~3u, value);
+            address += 4;
+        }
+        if (b.writeback) s.r[b.base] = final_base;
+    }
+    out.extra_cycles = extra;
+}
+
+void multiply(CPUState& s, const Instr& in, Outcome& out) {
+    const uint32_t rm = s.r[in.rm];
+    const uint32_t rs = s.r[in.rs];
+    switch (in.op) {
+        case IrOp::Mul:
+        case IrOp::Mla: {
+            const bool accumulate = in.op == IrOp::Mla;
+            const uint32_t result = rm * rs + (accumulate ? s.r[in.rn] : 0);
+            const uint32_t multiplier = in.op == IrOp::Mul && in.thumb ? rm : rs;
+            out.extra_cycles = mul_wait_cycles(multiplier, true, accumulate ? 1 : 0);
+            s.r[in.rd] = result;
+            if (in.set_flags) set_nz(s.cpsr, result);
+            return;
+        }
+        default: break;
+    }
+    const bool is_signed = in.op == IrOp::Smull || in.op == IrOp::Smlal;
+    const bool accumulate = in.op == IrOp::Umlal || in.op == IrOp::Smlal;
+    uint64_t product = is_signed ? static_cast<uint64_t>(int64_t{static_cast<int32_t>(rm)} * static_cast<int32_t>(rs))
+                                 : uint64_t{rm} * rs;
+    if (accumulate) product += (uint64_t{s.r[in.rd]} << 32) | s.r[in.rn];
+    out.extra_cycles = mul_wait_cycles(rs, is_signed, accumulate ? 2 : 1);
+    s.r[in.rn] = static_cast<uint32_t>(product);
+    s.r[in.rd] = static_cast<uint32_t>(product >> 32);
+    if (in.set_flags) {
+        s.cpsr.n = static_cast<uint32_t>(product >> 63);
+        s.cpsr.z = product == 0;
+    }
+}
+
+void status_transfer(CPUState& s, const Instr& in) {
+    const int bank = bank_of(s.cpsr.mode);
+    if (in.op == IrOp::Mrs) {
+        s.r[in.rd] = in.use_spsr ? s.spsr[bank] : cpsr_pack(s.cpsr);
+        return;
+    }
+    const uint32_t value = in.op2.is_reg ? s.r[in.op2.rm] : in.op2.imm;
+    uint32_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (in.psr_fields & (1u << i)) mask |= 0xFFu << (8 * i);
+    }
+    if (in.use_spsr) {
+        s.spsr[bank] = (value & mask) | (s.spsr[bank] & ~mask);
+        return;
+    }
+    if (s.cpsr.mode == kModeUser) mask &= 0xFF000000u;
+    const uint32_t old_mode = s.cpsr.mode;
+    const uint32_t word = (value & mask) | (cpsr_pack(s.cpsr) & ~mask);
+    const uint32_t new_mode = word & 0x1F;
+    if (bank_of(old_mode) != bank_of(new_mode)) switch_bank(s, old_mode, new_mode);
+    set_cpsr_word(s, word);
+}
+
+bool writes_pc_quietly(IrOp op) {
+    switch (op) {
+        case IrOp::B:
+        case IrOp::Bl:
+        case IrOp::Bx:
+        case IrOp::Blx:
+        case IrOp::BlHi:
+        case IrOp::BlLo: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+uint32_t cpsr_pack(const CPSR& c) {
+    return (uint32_t{c.n} << 31) | (uint32_t{c.z} << 30) | (uint32_t{c.c} << 29) | (uint32_t{c.v} << 28) |
+           (uint32_t{c.i} << 7) | (uint32_t{c.f} << 6) | (uint32_t{c.t} << 5) | c.mode;
+}
+
+CPSR cpsr_unpack(uint32_t w) {
+    CPSR c{};
+    c.n = w >> 31;
+    c.z = (w >> 30) & 1;
+    c.c = (w >> 29) & 1;
+    c.v = (w >> 28) & 1;
+    c.i = (w >> 7) & 1;
+    c.f = (w >> 6) & 1;
+    c.t = (w >> 5) & 1;
+    c.mode = w & 0x1F;
+    return c;
+}
+
+uint32_t stm_pc_store_value(const CPUState& state, const Instr& instr) {
+    return state.thumb ? ((instr.addr + 4) & ~2u) + 4 : instr.addr + 12;
+}
+
+bool Interpreter::cond_passes(Cond cond, const CPSR& c) {
+    switch (cond) {
+        case Cond::EQ: return c.z;
+        case Cond::NE: return !c.z;
+        case Cond::CS: return c.c;
+        case Cond::CC: return !c.c;
+        case Cond::MI: return c.n;
+        case Cond::PL: return !c.n;
+        case Cond::VS: return c.v;
+        case Cond::VC: return !c.v;
+        case Cond::HI: return c.c && !c.z;
+        case Cond::LS: return !c.c || c.z;
+        case Cond::GE: return c.n == c.v;
+        case Cond::LT: return c.n != c.v;
+        case Cond::GT: return !c.z && c.n == c.v;
+        case Cond::LE: return c.z || c.n != c.v;
+        case Cond::AL: return true;
+        default: return false;
+    }
+}
+
+uint32_t Interpreter::read_reg(const CPUState& state, uint8_t reg, const Instr& instr) {
+    if ((reg & 15) == 15) return instr.addr + (instr.thumb ? 4 : 8);
+    return state.r[reg & 15];
+}
+
+void Interpreter::enter_irq(CPUState& s, uint32_t next_pc) {
+    s.spsr[2] = cpsr_pack(s.cpsr);
+    switch_bank(s, s.cpsr.mode, kModeIrq);
+    s.r[14] = next_pc + 4;
+    s.cpsr.t = 0;
+    s.thumb = false;
+    s.cpsr.i = 1;
+    s.cpsr.mode = kModeIrq;
+    s.r[15] = 0x18;
+}
+
+void Interpreter::enter_swi(CPUState& s, uint32_t return_address) {
+    s.spsr[3] = cpsr_pack(s.cpsr);
+    switch_bank(s, s.cpsr.mode, kModeSupervisor);
+    s.r[14] = return_address;
+    s.cpsr.t = 0;
+    s.thumb = false;
+    s.cpsr.i = 1;
+    s.cpsr.mode = kModeSupervisor;
+    s.r[15] = 0x08;
+}
+
+StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
+    const uint32_t size = in.thumb ? 2 : 4;
+    uint32_t count = 1;
+    if (!cond_passes(in.cond, s.cpsr)) {
+        s.r[15] += size;
+        if (cycles) *cycles = 1;
+        return StepResult::Normal;
+    }
+    if (in.undefined) {
+        if (cycles) *cycles = 1;
+        return StepResult::Undefined;
+    }
+    Outcome out;
+    switch (in.op) {
+        case IrOp::And: case IrOp::Eor: case IrOp::Sub: case IrOp::Rsb: case IrOp::Add: case IrOp::Adc:
+        case IrOp::Sbc: case IrOp::Rsc: case IrOp::Tst: case IrOp::Teq: case IrOp::Cmp: case IrOp::Cmn:
+        case IrOp::Orr: case IrOp::Mov: case IrOp::Bic: case IrOp::Mvn:
+            data_processing(s, in, out);
+            break;
+        case IrOp::B:
+            s.r[15] = in.target;
+            out.pc_written = true;
+            break;
+        case IrOp::Bl:
+            s.r[14] = in.addr + size;
+            s.r[15] = in.target;
+            out.pc_written = true;
+            break;
+        case IrOp::Bx: {
+            const uint32_t value = in.rm == 15 ? in.addr + (in.thumb ? 4 : 8) : s.r[in.rm];
+            s.thumb = value & 1;
+            s.cpsr.t = value & 1;
+            s.r[15] = value & ~1u;
+            out.pc_written = true;
+            break;
+        }
+        case IrOp::BlHi: s.r[14] = in.target; break;
+        case IrOp::BlLo: {
+            const uint32_t target = (s.r[14] + in.imm) & ~1u;
+            s.r[14] = (in.addr + 2) | 1;
+            s.r[15] = target;
+            out.pc_written = true;
+            break;
+        }
+        case IrOp::Ldr: case IrOp::Str: case IrOp::Ldrb: case IrOp::Strb: case IrOp::Ldrh: case IrOp::Strh:
+        case IrOp::Ldrsb: case IrOp::Ldrsh:
+            single_transfer(s, bus, in, out);
+            break;
+        case IrOp::Ldm:
+        case IrOp::Stm: block_transfer(s, bus, in, out); break;
+        case IrOp::Swp: {
+            const uint32_t a = s.r[in.rn];
+            const uint32_t old = ror32(bus.read32(a & ~3u), 8 * (a & 3));
+            bus.write32(a & ~3u, s.r[in.rm]);
+            s.r[in.rd] = old;
+            break;
+        }
+        case IrOp::Swpb: {
+            const uint32_t a = s.r[in.rn];
+            const uint32_t old = bus.read8(a);
+            bus.write8(a, static_cast<uint8_t>(s.r[in.rm]));
+            s.r[in.rd] = old;
+            break;
+        }
+        case IrOp::Mul: case IrOp::Mla: case IrOp::Umull: case IrOp::Umlal: case IrOp::Smull: case IrOp::Smlal:
+            multiply(s, in, out);
+            break;
+        case IrOp::Mrs:
+        case IrOp::Msr: status_transfer(s, in); break;
+        case IrOp::Swi:
+            if (cycles) *cycles = instr_cycle_base(IrOp::Swi);
+            return StepResult::SoftwareInterrupt;
+        default:  // Blx, Und without the undefined flag, out-of-range values
+            if (cycles) *cycles = 1;
+            return StepResult::NotImplemented;
+    }
+    if (cycles) {
+        count = instr_cycle_base(in.op) + out.extra_cycles;
+        if (in.op2.is_reg && in.op2.shift_by_reg) count += 1;
+        if (out.pc_written && !writes_pc_quietly(in.op)) count += 2;
+        *cycles = count;
+    }
+    if (out.restored) return StepResult::ExceptionReturn;
+    if (out.pc_written) return StepResult::PcWritten;
+    s.r[15] += size;
+    return StepResult::Normal;
+}
+
+}  // namespace armv4t

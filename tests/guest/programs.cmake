@@ -1,0 +1,5 @@
+# The guest programs built for tests, benchmarks and the demo (paths relative to tests/guest).
+tovaquarn_guest_program(demo BASE 0x08000000 ARM_SOURCES demo/sieve_arm.c THUMB_SOURCES demo/demo.c)
+tovaquarn_guest_program(workload_arm BASE 0x08000000 ARM_SOURCES workload/workload.c)
+tovaquarn_guest_program(workload_thumb BASE 0x02000000 THUMB_SOURCES workload/workload.c)
+tovaquarn_guest_program(asm_edges BASE 0x08000000 ARM_SOURCES asm/edges.S)
