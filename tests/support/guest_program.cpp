@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <stdexcept>
 
 #include "armv4t/arm_decoder.h"
 #include "armv4t/thumb_decoder.h"
@@ -96,7 +96,13 @@ bool load_guest_image(const std::string& dir, const std::string& name, GuestImag
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
-        const uint32_t value = static_cast<uint32_t>(std::stoul(line.substr(eq + 1), nullptr, 0));
+        uint32_t value = 0;
+        try {
+            value = static_cast<uint32_t>(std::stoul(line.substr(eq + 1), nullptr, 0));
+        } catch (const std::exception&) {
+            error = "guest program " + stem + ".info has a malformed line: " + line;
+            return false;
+        }
         if (key == "base") image.base = value, have_base = true;
         if (key == "entry") image.entry = value, have_entry = true;
     }

@@ -1,6 +1,6 @@
 /* Thumb-state half of the demo: calls the ARM sieve and a Fibonacci loop and writes a line of text;
    main returns the text's address. */
-#include "guest.h"
+#include "../common/guest.h"
 
 u32 sieve_primes(u32 limit, u32* sum);
 

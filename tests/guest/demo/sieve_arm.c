@@ -1,5 +1,5 @@
 /* ARM-state half of the demo: counts and sums the primes below a limit with a sieve. */
-#include "guest.h"
+#include "../common/guest.h"
 
 static u8 composite[2048];
 

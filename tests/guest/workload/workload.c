@@ -1,6 +1,6 @@
 /* ALU- and load-heavy workload: table CRC-32, insertion sort, a small matrix product, divisions and a
    string scan; returns a checksum of all results so any wrong instruction shows in r0. */
-#include "guest.h"
+#include "../common/guest.h"
 
 #define DATA_WORDS 256
 
