@@ -1,0 +1,102 @@
+// Private line buffers and layer passes of the scanline renderer, shared by its source files.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "hw/ppu.h"
+
+namespace tova::detail {
+
+// Flag bits of a packed line pixel: bits 0-15 hold the console colour as read (bit 15 kept).
+inline constexpr uint32_t kPxFirstTarget = 1u << 16;   // may start a colour effect
+inline constexpr uint32_t kPxSecondTarget = 1u << 17;  // may be the lower partner of alpha blending
+inline constexpr uint32_t kPxObject = 1u << 18;        // comes from an object
+inline constexpr uint32_t kPxValid = 1u << 19;         // holds a pixel (transparent pixels are 0)
+inline constexpr uint32_t kPxSemiTransparent = 1u << 20;  // object row only: a semi-transparent object
+
+// Window control bits of one column.
+inline constexpr uint8_t kWinObjects = 0x10;
+inline constexpr uint8_t kWinEffects = 0x20;
+inline constexpr uint8_t kWinAll = 0x3F;
+
+// Object keys are priority x 256 + slot; this one means "no object".
+inline constexpr uint16_t kNoObjectKey = 0xFFFF;
+
+// Little-endian 16-bit value at byte offset `offset` of `base`.
+inline uint16_t load16(const uint8_t* base, uint32_t offset) {
+    return static_cast<uint16_t>(base[offset] | (base[offset + 1] << 8));
+}
+// Little-endian 32-bit value at byte offset `offset` of `base`.
+inline uint32_t load32(const uint8_t* base, uint32_t offset) {
+    uint32_t value;
+    std::memcpy(&value, base + offset, 4);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
+    return value;
+}
+// A 28-bit register value with bit 27 taken as the sign.
+inline int32_t sign_extend_28(uint32_t value) {
+    return static_cast<int32_t>(value << 4) >> 4;
+}
+
+// What every pass of one line reads.
+struct LineInput {
+    uint32_t line = 0;
+    uint16_t dispcnt = 0;
+    const uint8_t* io = nullptr;
+    const uint8_t* vram = nullptr;
+    const uint8_t* oam = nullptr;
+    const uint8_t* palette = nullptr;
+
+    // 16-bit register at I/O offset `offset` (0x00-0x5E).
+    uint16_t reg(uint32_t offset) const { return load16(io, offset); }
+    // Background palette colour `index` (0-255).
+    uint16_t bg_colour(uint32_t index) const { return load16(palette, index * 2); }
+    // Object palette colour `index` (0-255).
+    uint16_t obj_colour(uint32_t index) const { return load16(palette, 512 + index * 2); }
+};
+
+// One background's candidate pixels: column x lives at px[x + shift]; 0 is transparent, otherwise the
+// colour ORed with kPxValid.
+struct BackgroundRow {
+    uint32_t px[kScreenWidth + 8];
+    uint32_t shift;
+};
+
+// The front object (colour | kPxValid | kPxSemiTransparent) and the keys of the two frontmost objects of
+// each column; a third object can never show, so it is not kept.
+struct ObjectRow {
+    uint32_t px[kScreenWidth];
+    uint16_t key[kScreenWidth];
+    uint16_t key2[kScreenWidth];
+};
+
+// All candidate layers of one line, filled by the layer passes and read by the composition pass.
+struct LineLayers {
+    BackgroundRow bg[4];
+    bool bg_drawn[4] = {false, false, false, false};
+    ObjectRow obj;
+    bool obj_drawn = false;       // at least one object pixel landed
+    bool any_semi = false;        // a semi-transparent object pixel landed
+    bool windows_active = false;  // any of DISPCNT bits 13-15
+    uint8_t window[kScreenWidth];  // window control of each column (kWinAll without windows)
+};
+
+// Text background `bg` (0-3) of the line.
+void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
+// Affine background `bg` (2 or 3) of the line, sampled from the register reference point.
+void draw_affine_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
+// Bitmap background 2 of modes 3-5.
+void draw_bitmap_background(const LineInput& in, BackgroundRow& row);
+// Objects of modes 0 and 1 into `row` (cleared first); sets layers.obj_drawn and layers.any_semi.
+void draw_objects(const LineInput& in, LineLayers& layers);
+// Window control of every column (and the object-window mask it needs).
+void evaluate_windows(const LineInput& in, LineLayers& layers);
+// The whole line (forced blank, windows, layers by mode, objects, composition) into 720 bytes at `out_row`.
+void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
+                     const uint8_t* oam, const uint8_t* palette);
+// Priority resolution, colour effects and RGB888 output of 240 pixels into `out_row`.
+void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row);
+
+}  // namespace tova::detail

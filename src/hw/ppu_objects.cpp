@@ -1,0 +1,186 @@
+// Object pass of the scanline renderer: the per-line object list, regular and affine object rows and the
+// object-window mask.
+#include <algorithm>
+#include <cstring>
+
+#include "hw/ppu_line.h"
+#include "hw/ppu_render.h"
+
+namespace tova::detail {
+namespace {
+
+// Width and height in pixels by shape (row) and size (column).
+constexpr uint8_t kSpriteWH[3][4][2] = {
+    {{8, 8}, {16, 16}, {32, 32}, {64, 64}},
+    {{16, 8}, {32, 8}, {32, 16}, {64, 32}},
+    {{8, 16}, {8, 32}, {16, 32}, {32, 64}},
+};
+
+// Object tiles start here in video RAM; texels at or beyond kObjTileEnd are skipped.
+constexpr uint32_t kObjTileBase = 0x10000;
+constexpr uint32_t kObjTileEnd = 0x18000;
+
+// An object that covers the current line, decoded from its attributes.
+struct LineObject {
+    uint32_t slot;
+    int32_t x;       // screen column of the box's left edge
+    int32_t row;     // line - y, row within the box
+    int32_t width;   // picture size in pixels
+    int32_t height;
+    int32_t box_width;  // drawn box (twice the picture for double-size affine objects)
+    int32_t box_height;
+    bool affine;
+    bool colour_256;
+    bool hflip;
+    bool vflip;
+    uint32_t mode;  // 0 normal, 1 semi-transparent, 2 object window
+    uint32_t tile;
+    uint32_t priority;
+    uint32_t bank;
+    int32_t pa, pb, pc, pd;
+};
+
+// Decodes slot `slot` when it is selected and covers the line; `want_window` picks mode-2 objects.
+bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObject& obj) {
+    const uint16_t attr0 = load16(in.oam, slot * 8);
+    const uint16_t attr1 = load16(in.oam, slot * 8 + 2);
+    const uint16_t attr2 = load16(in.oam, slot * 8 + 4);
+    const bool affine = attr0 & 0x100;
+    if (!affine && (attr0 & 0x200)) return false;  // hidden
+    const uint32_t shape = attr0 >> 14;
+    if (shape == 3) return false;
+    const uint32_t mode = (attr0 >> 10) & 3;
+    if (want_window ? mode != 2 : (mode == 2 || mode == 3)) return false;
+    const uint32_t display_mode = in.dispcnt & 7;
+    if (display_mode >= 3 && display_mode <= 5 && (attr2 & 0x3FF) < 512) return false;
+
+    const uint32_t size = attr1 >> 14;
+    obj.width = kSpriteWH[shape][size][0];
+    obj.height = kSpriteWH[shape][size][1];
+    const bool double_size = affine && (attr0 & 0x200);
+    obj.box_width = double_size ? obj.width * 2 : obj.width;
+    obj.box_height = double_size ? obj.height * 2 : obj.height;
+
+    int32_t y = attr0 & 0xFF;
+    if (y >= 160) y -= 256;
+    const uint32_t row = in.line - static_cast<uint32_t>(y);
+    if (row >= static_cast<uint32_t>(obj.box_height)) return false;
+
+    obj.slot = slot;
+    obj.row = static_cast<int32_t>(row);
+    obj.x = static_cast<int32_t>((attr1 & 0x1FF) ^ 0x100) - 0x100;
+    obj.affine = affine;
+    obj.colour_256 = attr0 & 0x2000;
+    obj.hflip = !affine && (attr1 & 0x1000);
+    obj.vflip = !affine && (attr1 & 0x2000);
+    obj.mode = mode;
+    obj.tile = attr2 & 0x3FF;
+    obj.priority = (attr2 >> 10) & 3;
+    obj.bank = attr2 >> 12;
+    if (affine) {
+        const uint32_t group = (attr1 >> 9) & 0x1F;
+        obj.pa = static_cast<int16_t>(load16(in.oam, group * 32 + 6));
+        obj.pb = static_cast<int16_t>(load16(in.oam, group * 32 + 14));
+        obj.pc = static_cast<int16_t>(load16(in.oam, group * 32 + 22));
+        obj.pd = static_cast<int16_t>(load16(in.oam, group * 32 + 30));
+    }
+    return true;
+}
+
+// Palette index (0 = transparent) of texel (sx, sy) of the object's picture; 16-colour indices come
+// back with the palette bank added.
+uint32_t texel_index(const LineInput& in, const LineObject& obj, int32_t sx, int32_t sy) {
+    const bool one_d = in.dispcnt & 0x40;
+    uint32_t address;
+    if (obj.colour_256) {
+        const uint32_t row_stride = one_d ? static_cast<uint32_t>(obj.width / 8) * 2 : 32;
+        const uint32_t tile = obj.tile + (sx / 8) * 2 + (sy / 8) * row_stride;
+        address = kObjTileBase + tile * 32 + (sy % 8) * 8 + (sx % 8);
+        return address < kObjTileEnd ? in.vram[address] : 0;
+    }
+    const uint32_t row_stride = one_d ? static_cast<uint32_t>(obj.width / 8) : 32;
+    const uint32_t tile = obj.tile + sx / 8 + (sy / 8) * row_stride;
+    address = kObjTileBase + tile * 32 + (sy % 8) * 4 + (sx % 8) / 2;
+    if (address >= kObjTileEnd) return 0;
+    const uint32_t nibble = (in.vram[address] >> ((sx & 1) * 4)) & 0xF;
+    return nibble ? obj.bank * 16 + nibble : 0;
+}
+
+// Calls visit(column, palette index) for every opaque texel of the object on screen columns 0-239.
+template <typename Visit>
+void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
+    const int32_t first = std::max(0, -obj.x);
+    const int32_t last = std::min(obj.box_width, static_cast<int32_t>(kScreenWidth) - obj.x);
+    if (!obj.affine) {
+        const int32_t sy = obj.vflip ? obj.height - 1 - obj.row : obj.row;
+        for (int32_t j = first; j < last; ++j) {
+            const int32_t sx = obj.hflip ? obj.width - 1 - j : j;
+            const uint32_t index = texel_index(in, obj, sx, sy);
+            if (index) visit(static_cast<uint32_t>(obj.x + j), index);
+        }
+        return;
+    }
+    const int32_t iy = obj.row - obj.box_height / 2;
+    for (int32_t j = first; j < last; ++j) {
+        const int32_t jx = j - obj.box_width / 2;
+        const int32_t tx = obj.width / 2 + ((iy * obj.pb + jx * obj.pa) >> 8);
+        const int32_t ty = obj.height / 2 + ((iy * obj.pd + jx * obj.pc) >> 8);
+        if (tx < 0 || tx >= obj.width || ty < 0 || ty >= obj.height) continue;
+        const uint32_t index = texel_index(in, obj, tx, ty);
+        if (index) visit(static_cast<uint32_t>(obj.x + j), index);
+    }
+}
+
+}  // namespace
+
+void draw_objects(const LineInput& in, LineLayers& layers) {
+    ObjectRow& row = layers.obj;
+    std::memset(row.key, 0xFF, sizeof(row.key));
+    std::memset(row.key2, 0xFF, sizeof(row.key2));
+    layers.obj_drawn = false;
+    layers.any_semi = false;
+
+    LineObject obj{};
+    for (uint32_t slot = 128; slot-- > 0;) {
+        if (!select_object(in, slot, false, obj)) continue;
+        const auto key = static_cast<uint16_t>(obj.priority * 256 + slot);
+        const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
+        bool landed = false;
+        for_each_texel(in, obj, [&](uint32_t column, uint32_t index) {
+            landed = true;
+            if (key < row.key[column]) {
+                row.key2[column] = row.key[column];
+                row.key[column] = key;
+                row.px[column] = in.obj_colour(index) | flags;
+            } else if (key < row.key2[column]) {
+                row.key2[column] = key;
+            }
+        });
+        if (landed) {
+            layers.obj_drawn = true;
+            if (obj.mode == 1) layers.any_semi = true;
+        }
+    }
+}
+
+}  // namespace tova::detail
+
+namespace tova {
+
+void mark_obj_window_scanline(uint8_t* mask, uint32_t line, uint16_t dispcnt, const uint8_t* vram,
+                              const uint8_t* oam) {
+    std::memset(mask, 0, kScreenWidth);
+    if (line >= kScreenHeight) return;
+    detail::LineInput in;
+    in.line = line;
+    in.dispcnt = dispcnt;
+    in.vram = vram;
+    in.oam = oam;
+    detail::LineObject obj{};
+    for (uint32_t slot = 128; slot-- > 0;) {
+        if (!detail::select_object(in, slot, true, obj)) continue;
+        detail::for_each_texel(in, obj, [&](uint32_t column, uint32_t) { mask[column] = 1; });
+    }
+}
+
+}  // namespace tova
