@@ -12,7 +12,8 @@ class Bus;
 namespace tovaquarn::debug {
 class SnapshotWriter;
 class SnapshotReader;
-}  // namespace tovaquarn::debug
+class LoadResult;
+} // namespace tovaquarn::debug
 
 namespace tova {
 
@@ -29,14 +30,14 @@ inline constexpr size_t kIoSnapshotSize = 1169;
 inline constexpr uint16_t kIrqVBlank = 0x0001;
 inline constexpr uint16_t kIrqHBlank = 0x0002;
 inline constexpr uint16_t kIrqVCount = 0x0004;
-inline constexpr uint16_t kIrqTimer0 = 0x0008;  // shifted left by n for timer n
+inline constexpr uint16_t kIrqTimer0 = 0x0008; // shifted left by n for timer n
 inline constexpr uint16_t kIrqSerial = 0x0080;
-inline constexpr uint16_t kIrqDma0 = 0x0100;  // shifted left by n for DMA channel n
+inline constexpr uint16_t kIrqDma0 = 0x0100; // shifted left by n for DMA channel n
 inline constexpr uint16_t kIrqKeypad = 0x1000;
 
 // Abstract link-cable peer behind the serial registers (0x120-0x12B, 0x134-0x135).
 class TovaSerialDevice {
-public:
+  public:
     // The I/O unit this peer is attached to; null while detached. Set only by `TovaIo::set_serial_device`.
     TovaIo* owner = nullptr;
 
@@ -61,11 +62,11 @@ public:
 
 // One captured guest write to the I/O registers (24 bytes).
 struct MmioCapEntry {
-    uint64_t cycle;  // guest clock (cycles) when the write happened
-    uint32_t addr;   // guest address, 0x04000000 + offset
-    uint32_t value;  // written value, zero-extended
-    uint32_t size;   // access size in bytes: 1, 2 or 4
-    uint32_t pc;     // guest r15 at the time
+    uint64_t cycle; // guest clock (cycles) when the write happened
+    uint32_t addr;  // guest address, 0x04000000 + offset
+    uint32_t value; // written value, zero-extended
+    uint32_t size;  // access size in bytes: 1, 2 or 4
+    uint32_t pc;    // guest r15 at the time
 };
 static_assert(sizeof(MmioCapEntry) == 24, "MmioCapEntry must stay 24 bytes");
 
@@ -83,19 +84,19 @@ uint64_t tova_mmio_cap_query(uint64_t start, uint64_t max, MmioCapEntry* out, ui
 
 // The I/O unit behind guest addresses 0x04000000-0x040003FF. Offsets are relative to 0x04000000.
 class TovaIo {
-public:
-    TovaSerialDevice* serial_device = nullptr;  // attached link peer, not owned
-    TovaPpu* ppu = nullptr;                     // video unit (line, dot, vcount), not owned
-    armv4t::Bus* bus = nullptr;                 // bus that DMA reads and writes through, not owned
-    TovaAudio* audio = nullptr;                 // sound unit, not owned
+  public:
+    TovaSerialDevice* serial_device = nullptr; // attached link peer, not owned
+    TovaPpu* ppu = nullptr;                    // video unit (line, dot, vcount), not owned
+    armv4t::Bus* bus = nullptr;                // bus that DMA reads and writes through, not owned
+    TovaAudio* audio = nullptr;                // sound unit, not owned
     // Guest clock (cycles) stamped into reports and captures; null reads as 0. Set by the runtime.
     const uint64_t* guest_clock = nullptr;
 
-    std::array<uint8_t, kIoRegsSize> regs{};  // the register block, little-endian
-    bool halted = false;                      // set by the 8-bit write to 0x301; cleared on interrupt entry
-    uint16_t keys_physical = 0x3FF;           // active-low key state from live input / replay
-    uint16_t keys_synthesized = 0x3FF;        // active-low key state from touch input
-    uint64_t io_unhandled = 0;                // accesses outside the register block
+    std::array<uint8_t, kIoRegsSize> regs{}; // the register block, little-endian
+    bool halted = false;                     // set by the 8-bit write to 0x301; cleared on interrupt entry
+    uint16_t keys_physical = 0x3FF;          // active-low key state from live input / replay
+    uint16_t keys_synthesized = 0x3FF;       // active-low key state from touch input
+    uint64_t io_unhandled = 0;               // accesses outside the register block
 
     std::array<uint64_t, 4> dma_runs{};   // transfers run per channel
     std::array<uint64_t, 4> dma_units{};  // units moved per channel
@@ -105,10 +106,10 @@ public:
 
     std::array<uint16_t, 4> timer_reload{};
     std::array<uint16_t, 4> timer_counter{};
-    std::array<uint16_t, 4> timer_control{};       // written only by 16-bit control writes
-    std::array<uint32_t, 4> timer_prescale_acc{};  // cycles accumulated towards the next count
-    bool sio_active = false;                       // a locally clocked serial transfer runs
-    uint32_t sio_remaining = 0;                    // cycles left of that transfer
+    std::array<uint16_t, 4> timer_control{};      // written only by 16-bit control writes
+    std::array<uint32_t, 4> timer_prescale_acc{}; // cycles accumulated towards the next count
+    bool sio_active = false;                      // a locally clocked serial transfer runs
+    uint32_t sio_remaining = 0;                   // cycles left of that transfer
 
     TovaIo();
     ~TovaIo();
@@ -128,24 +129,25 @@ public:
     void request_irq(uint16_t bits);
     // True when IE & IF is non-zero and IME bit 0 is set.
     bool irq_pending() const;
-    uint16_t ie() const;      // 16-bit IE
-    uint16_t if_reg() const;  // 16-bit IF
-    uint16_t ime() const;     // bit 0 of IME
-    uint16_t dispstat() const;  // stored 16-bit DISPSTAT (bits 0-2 as last stored)
+    uint16_t ie() const;       // 16-bit IE
+    uint16_t if_reg() const;   // 16-bit IF
+    uint16_t ime() const;      // bit 0 of IME
+    uint16_t dispstat() const; // stored 16-bit DISPSTAT (bits 0-2 as last stored)
 
     // Live-input key state (active low, 10 bits); KEYINPUT becomes the AND of both sources.
     void set_keyinput(uint16_t keys);
     // Touch-input key state (active low, 10 bits); KEYINPUT becomes the AND of both sources.
     void set_synthesized_keyinput(uint16_t keys);
 
-    // Counts an access outside the register block; prints it once per key under TOVAQUARN_VERBOSE_IO_WARNINGS.
+    // Counts an access outside the register block; prints it once per key under
+    // TOVAQUARN_VERBOSE_IO_WARNINGS.
     void warn_unhandled(uint32_t offset, uint32_t value, bool is_write, uint8_t size);
 
     // Appends the "IO_0" payload (kIoSnapshotSize bytes).
     void serialize(tovaquarn::debug::SnapshotWriter& writer) const;
-    // Reads and validates a whole "IO_0" payload and applies it only when valid; on failure returns
-    // false and leaves the unit unchanged.
-    bool deserialize(tovaquarn::debug::SnapshotReader& reader);
+    // Reads and validates a whole "IO_0" payload and applies it only when valid. A short, long or
+    // inconsistent payload is refused (with the reason) and leaves the unit exactly as it was.
+    tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
 
     // DMA. Cycle cost of a transfer of `count` units (32-bit when `is32`) from `source` to `dest`.
     uint32_t dma_transfer_cost(uint32_t source, uint32_t dest, bool is32, uint32_t count) const;
@@ -172,12 +174,13 @@ public:
     // Writes the one-line state summary into `buffer` (bounded by `size`); returns the full length.
     int cosim_dump(char* buffer, int size) const;
 
-private:
+  private:
     uint16_t reg16(uint32_t offset) const;
     void set_reg16(uint32_t offset, uint16_t value);
     uint32_t reg32(uint32_t offset) const;
     bool in_serial_range(uint32_t offset) const;
     uint16_t live_dispstat() const;
+    uint16_t video_vcount() const;
     void note_affine(uint32_t offset);
     void capture(uint32_t offset, uint32_t value, uint32_t size) const;
     uint64_t clock_now() const;
@@ -189,7 +192,7 @@ private:
     void advance_timer(int timer, uint64_t counts, std::array<uint32_t, 4>& overflows);
     void notify_sound_overflow(int timer);
 
-    bool splitting_write32_ = false;  // the two 16-bit halves of a 32-bit write are not captured again
+    bool splitting_write32_ = false; // the two 16-bit halves of a 32-bit write are not captured again
 };
 
-}  // namespace tova
+} // namespace tova
