@@ -11,8 +11,27 @@ constexpr int32_t kClampLimit = 32767;
 // Multipliers that turn the tone sum and the direct-sound sum into output units.
 constexpr int32_t kToneScale = 600;
 constexpr int32_t kDirectScale = 24;
-// Divisor of the tone sum by ratio code (code 3 silences the tone channels).
-constexpr int32_t kRatioDivisor[3] = {4, 2, 1};
+// The tone sum divided by the ratio code's divisor (0 -> 4, 1 -> 2, 2 -> 1), truncating towards zero;
+// constant divisors let the compiler avoid a hardware division per sample.
+inline int32_t divide_by_ratio(int32_t value, uint8_t ratio_code) {
+    switch (ratio_code) {
+    case 0: return value / 4;
+    case 1: return value / 2;
+    default: return value;
+    }
+}
+
+// A wave sample (-15..15) at the channel's volume: 0 %, 100 %, 50 %, 25 % by code, or 75 % when forced;
+// divisions truncate towards zero.
+inline int32_t wave_volume(int32_t level, uint8_t force_75, uint8_t volume_code) {
+    if (force_75) return level * 3 / 4;
+    switch (volume_code) {
+    case 1: return level;
+    case 2: return level / 2;
+    case 3: return level / 4;
+    default: return 0;
+    }
+}
 
 // Advances a sample divider: true (and the counter back to 0) when the incremented value reaches the
 // period. Counting with >= keeps a counter that lies above a shortened period (rate or step change)
@@ -106,7 +125,6 @@ TovaAudio::~TovaAudio() = default;
 
 void TovaAudio::reset() {
     state_ = AudioState{};
-    event_capture_ = {};
     trace_write_ = 0;
     trace_count_ = 0;
     recompute_rates();
@@ -325,24 +343,16 @@ int16_t TovaAudio::mix_one_sample(uint32_t slot, bool with_fifos, ChannelTap* ta
         ch.timer += T;
         uint32_t period = 8u * (2048u - ch.frequency);
         if (period == 0) period = 8;
-        const uint32_t wrap = ch.two_banks ? 64 : 32;
+        const uint32_t wrap_mask = ch.two_banks ? 63 : 31;
         while (ch.timer >= period) {
             ch.timer -= period;
-            ch.position = static_cast<uint8_t>((ch.position + 1) % wrap);
+            ch.position = static_cast<uint8_t>((ch.position + 1) & wrap_mask);
         }
         if (length_step(ch, length_period_)) {
             const uint32_t nibble_index = ch.bank * 32u + ch.position;
             const uint8_t byte = ch.wave_ram[(nibble_index >> 1) & 31];
             const int32_t n = (ch.position & 1) ? (byte & 0x0F) : (byte >> 4);
-            int32_t multiplier = 0, divisor = 1;
-            if (ch.force_75) {
-                multiplier = 3;
-                divisor = 4;
-            } else if (ch.volume_code != 0) {
-                multiplier = 1;
-                divisor = 1 << (ch.volume_code - 1);
-            }
-            out[2] = (2 * n - 15) * multiplier / divisor;
+            out[2] = wave_volume(2 * n - 15, ch.force_75, ch.volume_code);
         }
     }
     if (s.noise.active) {
@@ -367,9 +377,8 @@ int16_t TovaAudio::mix_one_sample(uint32_t slot, bool with_fifos, ChannelTap* ta
         int32_t sum = 0;
         for (int ch = 0; ch < 4; ++ch)
             if (s.mixer.left_enable[ch] || s.mixer.right_enable[ch]) sum += out[ch];
-        const int32_t tone = (sum * (s.mixer.left_volume + s.mixer.right_volume)) / 14 /
-                             kRatioDivisor[s.mixer.ratio_code];
-        tone_part = tone * kToneScale;
+        const int32_t scaled = (sum * (s.mixer.left_volume + s.mixer.right_volume)) / 14;
+        tone_part = divide_by_ratio(scaled, s.mixer.ratio_code) * kToneScale;
     }
     int32_t result = tone_part;
     int32_t slot_a = 0, slot_b = 0;
@@ -406,18 +415,18 @@ void TovaAudio::sample_until_current_time() {
 void TovaAudio::run_sample_event() {
     AudioState& s = state_;
     const uint32_t S = samples_per_event();
+    const uint64_t base = s.samples_generated;
+    // Slots mixed ahead by a register write carry no tap: their capture records stay all zero.
+    for (uint32_t slot = 0; slot < std::min(s.samples_done, S); ++slot)
+        capture_[(base + slot) % kCaptureRecords] = CapSample{};
     for (uint32_t slot = s.samples_done; slot < S; ++slot) {
-        ChannelTap tap;
-        const int16_t sample = mix_one_sample(slot, true, &tap);
-        s.event_buffer[slot] = sample;
-        event_capture_[slot] = CapSample{sample, tap};
+        CapSample& record = capture_[(base + slot) % kCaptureRecords];
+        record.tap = ChannelTap{};
+        record.mixed = mix_one_sample(slot, true, &record.tap);
+        s.event_buffer[slot] = record.mixed;
         s.samples_done = slot + 1;
     }
-    for (uint32_t slot = 0; slot < S; ++slot) {
-        capture_[(s.samples_generated + slot) % kCaptureRecords] = event_capture_[slot];
-        event_capture_[slot] = CapSample{};
-        ring_push(s.event_buffer[slot]);
-    }
+    for (uint32_t slot = 0; slot < S; ++slot) ring_push(s.event_buffer[slot]);
     s.samples_done = 0;
     s.samples_generated += S;
     s.fifo_a.slots.fill(s.fifo_a.slots[S - 1]);

@@ -168,7 +168,6 @@ private:
     uint32_t sweep_unit_ = 0;
 
     std::vector<CapSample> capture_;            // 262,144 records
-    std::array<CapSample, AudioState::kMaxEventSamples> event_capture_{};
     std::vector<FifoTraceEntry> trace_;         // allocated on the first traced step
     uint32_t trace_write_ = 0;
     uint32_t trace_count_ = 0;

@@ -356,7 +356,6 @@ LoadResult TovaAudio::deserialize(SnapshotReader& r) {
     const std::string error = validate(s, ring_samples);
     if (!error.empty()) return LoadResult::failure(error);
     state_ = std::move(s);
-    event_capture_ = {};
     recompute_rates();
     return LoadResult::success();
 }

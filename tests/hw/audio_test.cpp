@@ -276,3 +276,26 @@ TEST(Audio, reset_restores_power_on) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Audio, wave_volume_codes_truncate_towards_zero) {
+    struct Case { uint8_t control; int32_t level; };  // wave memory all 0: sample 0 is level -15
+    for (const Case c : {Case{0x00, 0}, Case{0x20, -15}, Case{0x40, -7}, Case{0x60, -3}, Case{0x80, -11},
+                         Case{0xE0, -11}}) {
+        tova::TovaAudio audio;
+        audio.write_io8(0x84, 0x80);
+        audio.write_io8(0x80, 0x77);
+        audio.write_io8(0x81, 0x44);
+        audio.write_io8(0x82, 0x02);
+        audio.write_io8(0x70, 0x80);
+        audio.write_io8(0x73, c.control);
+        audio.write_io8(0x75, 0x80);
+        audio.tick(1024);
+        int16_t out[2] = {};
+        ASSERT_EQ(audio.drain_samples(out, 2), 2u);
+        EXPECT_EQ(out[0], c.level * 600) << int(c.control);
+    }
+}
+
+}  // namespace
