@@ -22,6 +22,7 @@ class RamBus : public armv4t::Bus {
     explicit RamBus(tova::TovaIo* io = nullptr) : io_(io), ewram_(0x40000, 0), vram_(0x18000, 0) {}
 
     std::vector<BusAccess> log;
+    bool logging = true;        // record every access in `log`
     bool console_costs = false; // use the console's wait states instead of the interface default
 
     uint8_t read8(uint32_t a) override { return static_cast<uint8_t>(read(a, 1)); }
@@ -100,12 +101,12 @@ class RamBus : public armv4t::Bus {
         } else {
             value = peek(a, size);
         }
-        log.push_back({false, a, size, value});
+        if (logging) log.push_back({false, a, size, value});
         return value;
     }
 
     void write(uint32_t a, uint32_t size, uint32_t value) {
-        log.push_back({true, a, size, value});
+        if (logging) log.push_back({true, a, size, value});
         if ((a >> 24) == 0x04 && io_ != nullptr) {
             const uint32_t offset = a - 0x04000000;
             if (size == 1)
