@@ -299,3 +299,33 @@ TEST(IoDma, timer_overflow_refills_a_low_fifo_through_dma) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(IoDma, byte_writes_to_a_control_register_only_store) {
+    Rig rig;
+    rig.setup(0, 0x02000000, 0x06000000, 4);
+    rig.io.write8(0xBB, 0x80);
+    EXPECT_TRUE(rig.bus.writes().empty());
+    EXPECT_EQ(rig.control_reg(0), 0x8000);
+    EXPECT_EQ(rig.io.dma_source[0], 0u); // no latch either
+}
+
+// The watch address is fixed once per process, so this runs in a child process.
+TEST(IoDmaDeathTest, watched_destination_prints_one_line_per_unit) {
+    EXPECT_EXIT(
+        {
+            setenv("TOVAQUARN_DMA_WATCH_ADDR", "0x06000000", 1);
+            Rig rig;
+            rig.bus.poke(0x02000000, 2, 0x1234);
+            rig.setup(0, 0x02000000, 0x06000000, 3);
+            rig.control(0, 0x8140); // source fixed, destination fixed
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "\\[dma-watch\\] ch=0 dad=0x06000000 \\(hit 0x06000000\\) src=0x02000000 val=0x00001234 size=2 "
+        "word=0/3 cnt_h=0x8140\n"
+        ".*word=1/3.*\n.*word=2/3");
+}
+
+} // namespace
