@@ -48,7 +48,19 @@ void set_transfer_addressing(Instr& instr, uint32_t word) {
     instr.mem.writeback = !instr.mem.pre_index || bit(word, 21);
 }
 
-}  // namespace
+// S bit and the four register fields shared by the short and long multiplies.
+void set_multiply_registers(Instr& instr, uint32_t word) {
+    instr.set_flags = bit(word, 20);
+    instr.rd = static_cast<uint8_t>(bits(word, 16, 4));
+    instr.rn = static_cast<uint8_t>(bits(word, 12, 4));
+    instr.rs = static_cast<uint8_t>(bits(word, 8, 4));
+    instr.rm = static_cast<uint8_t>(bits(word, 0, 4));
+}
+
+} // namespace
+
+// Every class decoder returns one named record on all paths, so the record is built in place in the
+// caller's storage (returning a second object forces a slow copy of the whole record).
 
 Instr ArmDecoder::decode(uint32_t word, uint32_t addr) {
     if ((word & 0x0FFFFFF0u) == 0x012FFF10u) return decode_branch_exchange(word, addr);
@@ -58,7 +70,7 @@ Instr ArmDecoder::decode(uint32_t word, uint32_t addr) {
     if (top3 == 0b100u) return decode_block_data_transfer(word, addr);
     const uint32_t top2 = bits(word, 26, 2);
     if (top2 == 0b01u) return decode_single_data_transfer(word, addr);
-    if (top2 != 0b00u) return decode_undefined(word, addr);  // coprocessor space
+    if (top2 != 0b00u) return decode_undefined(word, addr); // coprocessor space
 
     const bool immediate = bit(word, 25);
     if (!immediate && bits(word, 4, 4) == 0b1001u) {
@@ -141,8 +153,11 @@ Instr ArmDecoder::decode_branch_exchange(uint32_t word, uint32_t addr) {
 }
 
 Instr ArmDecoder::decode_single_data_transfer(uint32_t word, uint32_t addr) {
-    if (bit(word, 25) && bit(word, 4)) return decode_undefined(word, addr);
     Instr instr = arm_record(word, addr);
+    if (bit(word, 25) && bit(word, 4)) {
+        instr.undefined = true;
+        return instr;
+    }
     const bool load = bit(word, 20);
     const bool byte = bit(word, 22);
     if (load) {
@@ -177,9 +192,11 @@ Instr ArmDecoder::decode_halfword_transfer(uint32_t word, uint32_t addr) {
     } else if (sh == 0b11u) {
         op = IrOp::Ldrsh;
     }
-    if (op == IrOp::Und) return decode_undefined(word, addr);
-
     Instr instr = arm_record(word, addr);
+    if (op == IrOp::Und) {
+        instr.undefined = true;
+        return instr;
+    }
     instr.op = op;
     set_transfer_addressing(instr, word);
     instr.mem.reg_offset = !bit(word, 22);
@@ -218,17 +235,14 @@ Instr ArmDecoder::decode_swap(uint32_t word, uint32_t addr) {
 Instr ArmDecoder::decode_multiply(uint32_t word, uint32_t addr) {
     Instr instr = arm_record(word, addr);
     instr.op = bit(word, 21) ? IrOp::Mla : IrOp::Mul;
-    instr.set_flags = bit(word, 20);
-    instr.rd = static_cast<uint8_t>(bits(word, 16, 4));
-    instr.rn = static_cast<uint8_t>(bits(word, 12, 4));
-    instr.rs = static_cast<uint8_t>(bits(word, 8, 4));
-    instr.rm = static_cast<uint8_t>(bits(word, 0, 4));
+    set_multiply_registers(instr, word);
     return instr;
 }
 
 Instr ArmDecoder::decode_multiply_long(uint32_t word, uint32_t addr) {
-    Instr instr = decode_multiply(word, addr);
+    Instr instr = arm_record(word, addr);
     instr.op = static_cast<IrOp>(static_cast<uint32_t>(IrOp::Umull) + bits(word, 21, 2));
+    set_multiply_registers(instr, word);
     return instr;
 }
 
@@ -245,4 +259,4 @@ Instr ArmDecoder::decode_undefined(uint32_t word, uint32_t addr) {
     return instr;
 }
 
-}  // namespace armv4t
+} // namespace armv4t

@@ -11,7 +11,7 @@ namespace armv4t {
 // memory, keeps no state and allocates nothing. Class members assume the word belongs to their
 // class and give the same record as `decode` would.
 class ArmDecoder {
-public:
+  public:
     // Full decoder: classifies `word` and returns its record; unsupported words come back undefined.
     static Instr decode(uint32_t word, uint32_t addr);
 
@@ -44,4 +44,4 @@ public:
     static Op2 decode_op2(uint32_t word);
 };
 
-}  // namespace armv4t
+} // namespace armv4t

@@ -39,4 +39,4 @@ constexpr void mark_block_load_pc(Instr& instr) {
     }
 }
 
-}  // namespace armv4t::detail
+} // namespace armv4t::detail

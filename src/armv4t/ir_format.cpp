@@ -13,10 +13,10 @@ constexpr const char* kCondText[16] = {"eq", "ne", "cs", "cc", "mi", "pl", "vs",
                                        "hi", "ls", "ge", "lt", "gt", "le", "",   "nv"};
 
 constexpr const char* kOpNames[kIrOpCount] = {
-    "UND",  "and",   "eor",   "sub",   "rsb",   "add",   "adc",   "sbc",   "rsc",   "tst",   "teq",
-    "cmp",  "cmn",   "orr",   "mov",   "bic",   "mvn",   "b",     "bl",    "bx",    "blx",   "bl.hi",
-    "bl.lo", "ldr",  "str",   "ldrb",  "strb",  "ldrh",  "strh",  "ldrsb", "ldrsh", "ldm",   "stm",
-    "swp",  "swpb",  "mul",   "mla",   "umull", "umlal", "smull", "smlal", "swi",   "mrs",   "msr"};
+    "UND",   "and",  "eor", "sub",  "rsb",   "add",   "adc",   "sbc",   "rsc",   "tst", "teq",
+    "cmp",   "cmn",  "orr", "mov",  "bic",   "mvn",   "b",     "bl",    "bx",    "blx", "bl.hi",
+    "bl.lo", "ldr",  "str", "ldrb", "strb",  "ldrh",  "strh",  "ldrsb", "ldrsh", "ldm", "stm",
+    "swp",   "swpb", "mul", "mla",  "umull", "umlal", "smull", "smlal", "swi",   "mrs", "msr"};
 
 constexpr const char* kShiftNames[5] = {"lsl", "lsr", "asr", "ror", "rrx"};
 
@@ -38,7 +38,8 @@ void append_op2(std::string& out, const Op2& op2) {
         return;
     }
     append(out, "r%u", static_cast<unsigned>(op2.rm));
-    if (op2.shift == static_cast<uint8_t>(ShiftType::Lsl) && !op2.shift_by_reg && op2.shift_amount == 0) return;
+    if (op2.shift == static_cast<uint8_t>(ShiftType::Lsl) && !op2.shift_by_reg && op2.shift_amount == 0)
+        return;
     const char* name = op2.shift < 5 ? kShiftNames[op2.shift] : "?";
     append(out, ",%s", name);
     if (op2.shift == static_cast<uint8_t>(ShiftType::Rrx)) return;
@@ -91,7 +92,7 @@ void append_msr(std::string& out, const Instr& instr) {
     }
 }
 
-}  // namespace
+} // namespace
 
 const char* cond_text(Cond cond) {
     const auto index = static_cast<unsigned>(cond);
@@ -145,7 +146,7 @@ std::string format_ir(const Instr& instr) {
     case IrOp::BlHi:
         append(out, "0x%08x", instr.target);
         break;
-    case IrOp::BlLo:  // the target is only known at run time
+    case IrOp::BlLo: // the target is only known at run time
         append(out, "0x%08x", 0u);
         break;
     case IrOp::Bx:
@@ -170,7 +171,8 @@ std::string format_ir(const Instr& instr) {
         append(out, "r%u,r%u,r%u", rd, static_cast<unsigned>(instr.rm), static_cast<unsigned>(instr.rs));
         break;
     case IrOp::Mla:
-        append(out, "r%u,r%u,r%u,r%u", rd, static_cast<unsigned>(instr.rm), static_cast<unsigned>(instr.rs), rn);
+        append(out, "r%u,r%u,r%u,r%u", rd, static_cast<unsigned>(instr.rm), static_cast<unsigned>(instr.rs),
+               rn);
         break;
     case IrOp::Swi:
         append(out, "#0x%x", instr.imm);
@@ -181,7 +183,7 @@ std::string format_ir(const Instr& instr) {
     case IrOp::Msr:
         append_msr(out, instr);
         break;
-    default:  // Und without the flag, swaps and long multiplies show their raw word
+    default: // Und without the flag, swaps and long multiplies show their raw word
         append(out, "raw=0x%08x", instr.raw);
         break;
     }
@@ -232,4 +234,4 @@ uint32_t mul_wait_cycles(uint32_t multiplier, bool signed_form, uint32_t base) {
     return base + steps;
 }
 
-}  // namespace armv4t
+} // namespace armv4t

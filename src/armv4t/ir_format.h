@@ -24,4 +24,4 @@ uint32_t instr_cycle_base(IrOp op);
 // `multiplier`; `signed_form` picks the MUL/MLA/SMULL/SMLAL rule over the UMULL/UMLAL one.
 uint32_t mul_wait_cycles(uint32_t multiplier, bool signed_form, uint32_t base);
 
-}  // namespace armv4t
+} // namespace armv4t

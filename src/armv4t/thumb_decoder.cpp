@@ -65,7 +65,16 @@ Op2 shifted_by_register_op2(uint8_t rm, ShiftType kind, uint8_t rs) {
     return op2;
 }
 
-}  // namespace
+// Software interrupt with its 8-bit comment.
+void set_swi(Instr& instr, uint16_t halfword) {
+    instr.op = IrOp::Swi;
+    instr.imm = bits(halfword, 0, 8);
+}
+
+} // namespace
+
+// Every format member returns one named record on all paths, so the record is built in place in the
+// caller's storage (returning a second object forces a slow copy of the whole record).
 
 Instr ThumbDecoder::decode(uint16_t halfword, uint32_t addr) {
     switch (bits(halfword, 13, 3)) {
@@ -94,7 +103,7 @@ Instr ThumbDecoder::decode(uint16_t halfword, uint32_t addr) {
         if (!bit(halfword, 12)) return fmt15_multi_ldst(halfword, addr);
         if (bits(halfword, 8, 4) == 0xFu) return fmt17_swi(halfword, addr);
         return fmt16_cond_branch(halfword, addr);
-    default:  // 0b111
+    default: // 0b111
         switch (bits(halfword, 11, 2)) {
         case 0b00:
             return fmt18_uncond_branch(halfword, addr);
@@ -108,13 +117,16 @@ Instr ThumbDecoder::decode(uint16_t halfword, uint32_t addr) {
 
 Instr ThumbDecoder::fmt1_shift_imm(uint16_t halfword, uint32_t addr) {
     const uint32_t kind = bits(halfword, 11, 2);
-    if (kind == 0b11u) return undefined(halfword, addr);
     Instr instr = thumb_record(halfword, addr);
+    if (kind == 0b11u) {
+        instr.undefined = true;
+        return instr;
+    }
     instr.op = IrOp::Mov;
     instr.set_flags = true;
     instr.rd = reg3(halfword, 0);
     instr.op2 = register_op2(reg3(halfword, 3));
-    instr.op2.shift = static_cast<uint8_t>(kind);  // 0 Lsl, 1 Lsr, 2 Asr
+    instr.op2.shift = static_cast<uint8_t>(kind); // 0 Lsl, 1 Lsr, 2 Asr
     instr.op2.shift_amount = static_cast<uint8_t>(bits(halfword, 6, 5));
     return instr;
 }
@@ -162,11 +174,11 @@ Instr ThumbDecoder::fmt4_alu_reg(uint16_t halfword, uint32_t addr) {
     case 7:
         instr.op2 = shifted_by_register_op2(rd, ShiftType::Ror, rs);
         break;
-    case 9:  // NEG: Rd = 0 - Rs
+    case 9: // NEG: Rd = 0 - Rs
         instr.rn = rs;
         instr.op2 = immediate_op2(0);
         break;
-    case 13:  // MUL: Rd = Rs x Rd
+    case 13: // MUL: Rd = Rs x Rd
         instr.rm = rd;
         instr.rs = rs;
         break;
@@ -181,7 +193,7 @@ Instr ThumbDecoder::fmt5_hi_reg(uint16_t halfword, uint32_t addr) {
     Instr instr = thumb_record(halfword, addr);
     const uint8_t rs = static_cast<uint8_t>(bits(halfword, 3, 4));
     const uint32_t kind = bits(halfword, 8, 2);
-    if (kind == 0b11u) {  // BX: bit 7 is ignored
+    if (kind == 0b11u) { // BX: bit 7 is ignored
         instr.op = IrOp::Bx;
         instr.rm = rs;
         instr.exchange = true;
@@ -213,7 +225,7 @@ Instr ThumbDecoder::fmt6_pc_rel_load(uint16_t halfword, uint32_t addr) {
 }
 
 Instr ThumbDecoder::fmt7_ldst_reg(uint16_t halfword, uint32_t addr) {
-    static constexpr IrOp kOps[4] = {IrOp::Str, IrOp::Ldr, IrOp::Strb, IrOp::Ldrb};  // by B:L
+    static constexpr IrOp kOps[4] = {IrOp::Str, IrOp::Ldr, IrOp::Strb, IrOp::Ldrb}; // by B:L
     Instr instr = thumb_record(halfword, addr);
     const bool byte = bit(halfword, 10);
     instr.op = kOps[(byte ? 2u : 0u) | bits(halfword, 11, 1)];
@@ -226,7 +238,7 @@ Instr ThumbDecoder::fmt7_ldst_reg(uint16_t halfword, uint32_t addr) {
 }
 
 Instr ThumbDecoder::fmt8_ldst_sext_reg(uint16_t halfword, uint32_t addr) {
-    static constexpr IrOp kOps[4] = {IrOp::Strh, IrOp::Ldrsb, IrOp::Ldrh, IrOp::Ldrsh};  // by H:S
+    static constexpr IrOp kOps[4] = {IrOp::Strh, IrOp::Ldrsb, IrOp::Ldrh, IrOp::Ldrsh}; // by H:S
     Instr instr = thumb_record(halfword, addr);
     instr.op = kOps[bits(halfword, 10, 2)];
     instr.rd = reg3(halfword, 0);
@@ -237,7 +249,7 @@ Instr ThumbDecoder::fmt8_ldst_sext_reg(uint16_t halfword, uint32_t addr) {
 }
 
 Instr ThumbDecoder::fmt9_ldst_imm(uint16_t halfword, uint32_t addr) {
-    static constexpr IrOp kOps[4] = {IrOp::Str, IrOp::Ldr, IrOp::Strb, IrOp::Ldrb};  // by B:L
+    static constexpr IrOp kOps[4] = {IrOp::Str, IrOp::Ldr, IrOp::Strb, IrOp::Ldrb}; // by B:L
     Instr instr = thumb_record(halfword, addr);
     const bool byte = bit(halfword, 12);
     instr.op = kOps[(byte ? 2u : 0u) | bits(halfword, 11, 1)];
@@ -289,7 +301,7 @@ Instr ThumbDecoder::fmt14_pushpop(uint16_t halfword, uint32_t addr) {
     const bool extra = bit(halfword, 8);
     instr.op = pop ? IrOp::Ldm : IrOp::Stm;
     instr.block.base = kSp;
-    instr.block.pre_index = !pop;  // PUSH: decrement before; POP: increment after
+    instr.block.pre_index = !pop; // PUSH: decrement before; POP: increment after
     instr.block.up = pop;
     instr.block.writeback = true;
     instr.block.load = pop;
@@ -306,16 +318,19 @@ Instr ThumbDecoder::fmt15_multi_ldst(uint16_t halfword, uint32_t addr) {
     instr.op = instr.block.load ? IrOp::Ldm : IrOp::Stm;
     instr.block.base = reg3(halfword, 8);
     instr.block.up = true;
-    instr.block.writeback = true;  // always, also with the base in the list
+    instr.block.writeback = true; // always, also with the base in the list
     instr.block.reg_list = static_cast<uint16_t>(bits(halfword, 0, 8));
-    detail::mark_block_load_pc(instr);  // an empty list loads r15 on this core
+    detail::mark_block_load_pc(instr); // an empty list loads r15 on this core
     return instr;
 }
 
 Instr ThumbDecoder::fmt16_cond_branch(uint16_t halfword, uint32_t addr) {
     const uint32_t cond = bits(halfword, 8, 4);
-    if (cond == 0xFu) return fmt17_swi(halfword, addr);
     Instr instr = thumb_record(halfword, addr);
+    if (cond == 0xFu) {
+        set_swi(instr, halfword);
+        return instr;
+    }
     instr.op = IrOp::B;
     instr.cond = static_cast<Cond>(cond);
     instr.target = addr + 4u + (detail::sign_extend(bits(halfword, 0, 8), 8) << 1);
@@ -325,8 +340,7 @@ Instr ThumbDecoder::fmt16_cond_branch(uint16_t halfword, uint32_t addr) {
 
 Instr ThumbDecoder::fmt17_swi(uint16_t halfword, uint32_t addr) {
     Instr instr = thumb_record(halfword, addr);
-    instr.op = IrOp::Swi;
-    instr.imm = bits(halfword, 0, 8);
+    set_swi(instr, halfword);
     return instr;
 }
 
@@ -342,10 +356,10 @@ Instr ThumbDecoder::fmt19_long_branch(uint16_t halfword, uint32_t addr) {
     Instr instr = thumb_record(halfword, addr);
     const uint32_t imm11 = bits(halfword, 0, 11);
     if (bit(halfword, 11)) {
-        instr.op = IrOp::BlLo;  // target known only at run time: r14 + imm
+        instr.op = IrOp::BlLo; // target known only at run time: r14 + imm
         instr.imm = imm11 << 1;
     } else {
-        instr.op = IrOp::BlHi;  // partial link value, written to r14
+        instr.op = IrOp::BlHi; // partial link value, written to r14
         instr.target = addr + 4u + (detail::sign_extend(imm11, 11) << 12);
     }
     instr.link = true;
@@ -360,4 +374,4 @@ Instr ThumbDecoder::undefined(uint16_t halfword, uint32_t addr) {
     return instr;
 }
 
-}  // namespace armv4t
+} // namespace armv4t

@@ -12,7 +12,7 @@ namespace armv4t {
 // format and give the same record as `decode` would. Records carry `thumb` and cond AL except
 // the conditional branch.
 class ThumbDecoder {
-public:
+  public:
     // Full decoder: classifies `halfword` and returns its record; unsupported halfwords come back undefined.
     static Instr decode(uint16_t halfword, uint32_t addr);
 
@@ -58,4 +58,4 @@ public:
     static Instr undefined(uint16_t halfword, uint32_t addr);
 };
 
-}  // namespace armv4t
+} // namespace armv4t

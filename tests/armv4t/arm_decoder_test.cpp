@@ -76,12 +76,11 @@ TEST(ArmDecoder, branch_targets_wrap_and_sign_extend) {
         uint32_t word, addr, target;
     };
     const Case cases[] = {
-        {0xEAFFFFFE, 0x08000100, 0x08000100},  // b .
-        {0xEBFFFFFE, 0x08000100, 0x08000100},  // bl .
-        {0xEA000000, 0x08000100, 0x08000108},
-        {0xEA7FFFFF, 0x00000000, 0x02000004},  // largest forward offset
-        {0xEA800000, 0x00000000, 0xFE000008},  // largest backward offset wraps below 0
-        {0x0AFFFFFD, 0xFFFFFFF0, 0xFFFFFFEC},  // beq with cond kept
+        {0xEAFFFFFE, 0x08000100, 0x08000100},                                       // b .
+        {0xEBFFFFFE, 0x08000100, 0x08000100},                                       // bl .
+        {0xEA000000, 0x08000100, 0x08000108}, {0xEA7FFFFF, 0x00000000, 0x02000004}, // largest forward offset
+        {0xEA800000, 0x00000000, 0xFE000008}, // largest backward offset wraps below 0
+        {0x0AFFFFFD, 0xFFFFFFF0, 0xFFFFFFEC}, // beq with cond kept
     };
     for (const Case& c : cases) {
         const Instr instr = ArmDecoder::decode(c.word, c.addr);
@@ -92,7 +91,7 @@ TEST(ArmDecoder, branch_targets_wrap_and_sign_extend) {
 }
 
 TEST(ArmDecoder, later_architecture_blx_register_falls_to_msr) {
-    const Instr instr = ArmDecoder::decode(0xE12FFF30, 0);  // blx r0
+    const Instr instr = ArmDecoder::decode(0xE12FFF30, 0); // blx r0
     EXPECT_EQ(instr.op, IrOp::Msr);
     EXPECT_EQ(instr.psr_fields, 0xF);
     EXPECT_TRUE(instr.op2.is_reg);
@@ -105,11 +104,11 @@ TEST(ArmDecoder, immediate_operand_rotation_and_carry) {
         uint32_t word, imm, carry;
     };
     const Case cases[] = {
-        {0xE3A004FF, 0xFF000000, 1},                   // mov r0, #0xff000000: rotated, bit 31 set
-        {0xE3A000FF, 0x000000FF, kImmCarryUnchanged},  // rotation 0 keeps C
-        {0xE3A00C01, 0x00000100, 0},                   // rotated, bit 31 clear
+        {0xE3A004FF, 0xFF000000, 1},                  // mov r0, #0xff000000: rotated, bit 31 set
+        {0xE3A000FF, 0x000000FF, kImmCarryUnchanged}, // rotation 0 keeps C
+        {0xE3A00C01, 0x00000100, 0},                  // rotated, bit 31 clear
         {0xE3A00102, 0x80000000, 1},
-        {0xE3A001FF, 0xC000003F, 1},  // rotation splits the byte across bit 31
+        {0xE3A001FF, 0xC000003F, 1}, // rotation splits the byte across bit 31
     };
     for (const Case& c : cases) {
         const Op2 op2 = ArmDecoder::decode_op2(c.word);
@@ -127,12 +126,12 @@ TEST(ArmDecoder, register_operand_shift_forms) {
         uint8_t amount;
     };
     const Case cases[] = {
-        {0xE1A00060, ShiftType::Rrx, false, 0},   // mov r0, r0, ror #0
-        {0xE1A00020, ShiftType::Lsr, false, 0},   // mov r0, r0, lsr #0 (means 32)
-        {0xE1A00040, ShiftType::Asr, false, 0},   // asr #0 (means 32)
-        {0xE1A00000, ShiftType::Lsl, false, 0},   // plain register
-        {0xE1A00FE0, ShiftType::Ror, false, 31},  // ror #31
-        {0xE1A00170, ShiftType::Ror, true, 1},    // ror r1: amount names the register
+        {0xE1A00060, ShiftType::Rrx, false, 0},  // mov r0, r0, ror #0
+        {0xE1A00020, ShiftType::Lsr, false, 0},  // mov r0, r0, lsr #0 (means 32)
+        {0xE1A00040, ShiftType::Asr, false, 0},  // asr #0 (means 32)
+        {0xE1A00000, ShiftType::Lsl, false, 0},  // plain register
+        {0xE1A00FE0, ShiftType::Ror, false, 31}, // ror #31
+        {0xE1A00170, ShiftType::Ror, true, 1},   // ror r1: amount names the register
         {0xE1A00F10, ShiftType::Lsl, true, 15},
     };
     for (const Case& c : cases) {
@@ -146,7 +145,7 @@ TEST(ArmDecoder, register_operand_shift_forms) {
 }
 
 TEST(ArmDecoder, single_transfer_addressing) {
-    const Instr pre = ArmDecoder::decode(0xE5B1F004, 0);  // ldr pc, [r1, #4]!
+    const Instr pre = ArmDecoder::decode(0xE5B1F004, 0); // ldr pc, [r1, #4]!
     EXPECT_EQ(pre.rd, 15);
     EXPECT_EQ(pre.mem.base, 1);
     EXPECT_TRUE(pre.mem.pre_index);
@@ -154,12 +153,12 @@ TEST(ArmDecoder, single_transfer_addressing) {
     EXPECT_TRUE(pre.mem.up);
     EXPECT_EQ(pre.mem.offset_imm, 4u);
 
-    const Instr post = ArmDecoder::decode(0xE4121004, 0);  // ldr r1, [r2], #-4
+    const Instr post = ArmDecoder::decode(0xE4121004, 0); // ldr r1, [r2], #-4
     EXPECT_FALSE(post.mem.pre_index);
-    EXPECT_TRUE(post.mem.writeback);  // post-indexing always writes back
+    EXPECT_TRUE(post.mem.writeback); // post-indexing always writes back
     EXPECT_FALSE(post.mem.up);
 
-    const Instr reg = ArmDecoder::decode(0xE7D32064, 0);  // ldrb r2, [r3, r4, rrx]
+    const Instr reg = ArmDecoder::decode(0xE7D32064, 0); // ldrb r2, [r3, r4, rrx]
     EXPECT_EQ(reg.op, IrOp::Ldrb);
     EXPECT_TRUE(reg.mem.byte);
     EXPECT_TRUE(reg.mem.reg_offset);
@@ -167,7 +166,7 @@ TEST(ArmDecoder, single_transfer_addressing) {
     EXPECT_EQ(reg.mem.offset_shift, static_cast<uint8_t>(ShiftType::Rrx));
     EXPECT_FALSE(reg.mem.writeback);
 
-    const Instr shifted = ArmDecoder::decode(0xE7432104, 0);  // strb r2, [r3, -r4, lsl #2]
+    const Instr shifted = ArmDecoder::decode(0xE7432104, 0); // strb r2, [r3, -r4, lsl #2]
     EXPECT_EQ(shifted.op, IrOp::Strb);
     EXPECT_EQ(shifted.mem.offset_shift, static_cast<uint8_t>(ShiftType::Lsl));
     EXPECT_EQ(shifted.mem.offset_amount, 2);
@@ -181,20 +180,20 @@ TEST(ArmDecoder, halfword_transfer_ops_and_offsets) {
     };
     const Case cases[] = {
         {0xE1C100B0, IrOp::Strh},  {0xE1D100B0, IrOp::Ldrh}, {0xE1D100D0, IrOp::Ldrsb},
-        {0xE1D100F0, IrOp::Ldrsh}, {0xE1C100D0, IrOp::Und},  // store with SH = 10
-        {0xE1C100F0, IrOp::Und},                              // store with SH = 11
+        {0xE1D100F0, IrOp::Ldrsh}, {0xE1C100D0, IrOp::Und}, // store with SH = 10
+        {0xE1C100F0, IrOp::Und},                            // store with SH = 11
     };
     for (const Case& c : cases) {
         const Instr instr = ArmDecoder::decode(c.word, 0);
         EXPECT_EQ(instr.op, c.op) << std::hex << c.word;
         EXPECT_EQ(instr.undefined, c.op == IrOp::Und) << std::hex << c.word;
     }
-    const Instr imm = ArmDecoder::decode(0xE1F65FFF, 0);  // ldrsh r5, [r6, #0xff]!
+    const Instr imm = ArmDecoder::decode(0xE1F65FFF, 0); // ldrsh r5, [r6, #0xff]!
     EXPECT_EQ(imm.mem.offset_imm, 0xFFu);
     EXPECT_FALSE(imm.mem.reg_offset);
     EXPECT_TRUE(imm.mem.writeback);
     EXPECT_FALSE(imm.mem.byte);
-    const Instr reg = ArmDecoder::decode(0xE01320B4, 0);  // ldrh r2, [r3], -r4
+    const Instr reg = ArmDecoder::decode(0xE01320B4, 0); // ldrh r2, [r3], -r4
     EXPECT_TRUE(reg.mem.reg_offset);
     EXPECT_EQ(reg.mem.offset_rm, 4);
     EXPECT_FALSE(reg.mem.up);
@@ -208,12 +207,12 @@ TEST(ArmDecoder, multiply_register_roles) {
         bool s;
     };
     const Case cases[] = {
-        {0xE0A10392, IrOp::Umlal, 1, 0, 3, 2, false},  // umlal r0, r1, r2, r3
+        {0xE0A10392, IrOp::Umlal, 1, 0, 3, 2, false}, // umlal r0, r1, r2, r3
         {0xE0810392, IrOp::Umull, 1, 0, 3, 2, false},
         {0xE0C54796, IrOp::Smull, 5, 4, 7, 6, false},
         {0xE0F98B9A, IrOp::Smlal, 9, 8, 11, 10, true},
-        {0xE0000291, IrOp::Mul, 0, 0, 2, 1, false},  // mul r0, r1, r2
-        {0xE0336594, IrOp::Mla, 3, 6, 5, 4, true},   // mlas r3, r4, r5, r6
+        {0xE0000291, IrOp::Mul, 0, 0, 2, 1, false}, // mul r0, r1, r2
+        {0xE0336594, IrOp::Mla, 3, 6, 5, 4, true},  // mlas r3, r4, r5, r6
     };
     for (const Case& c : cases) {
         const Instr i = ArmDecoder::decode(c.word, 0);
@@ -227,18 +226,18 @@ TEST(ArmDecoder, multiply_register_roles) {
 }
 
 TEST(ArmDecoder, swap_and_psr_transfer_fields) {
-    const Instr swpb = ArmDecoder::decode(0xE1453094, 0);  // swpb r3, r4, [r5]
+    const Instr swpb = ArmDecoder::decode(0xE1453094, 0); // swpb r3, r4, [r5]
     EXPECT_EQ(swpb.op, IrOp::Swpb);
     EXPECT_EQ(swpb.rd, 3);
     EXPECT_EQ(swpb.rm, 4);
     EXPECT_EQ(swpb.rn, 5);
 
-    const Instr mrs = ArmDecoder::decode(0xE14F1000, 0);  // mrs r1, spsr
+    const Instr mrs = ArmDecoder::decode(0xE14F1000, 0); // mrs r1, spsr
     EXPECT_EQ(mrs.op, IrOp::Mrs);
     EXPECT_EQ(mrs.rd, 1);
     EXPECT_TRUE(mrs.use_spsr);
 
-    const Instr msr = ArmDecoder::decode(0xE328F20F, 0);  // msr cpsr_f, #0xf0000000
+    const Instr msr = ArmDecoder::decode(0xE328F20F, 0); // msr cpsr_f, #0xf0000000
     EXPECT_EQ(msr.op, IrOp::Msr);
     EXPECT_EQ(msr.psr_fields, 0x8);
     EXPECT_FALSE(msr.op2.is_reg);
@@ -248,16 +247,16 @@ TEST(ArmDecoder, swap_and_psr_transfer_fields) {
 
 TEST(ArmDecoder, undefined_words_keep_only_identity_fields) {
     const uint32_t words[] = {
-        0xE7F000F0,  // single-transfer space with bit 25 and bit 4 set
+        0xE7F000F0, // single-transfer space with bit 25 and bit 4 set
         0xE6000010,
-        0xEE000000,  // CDP
-        0xEC000000,  // STC
-        0xED912A00,  // LDC
-        0xEE100F10,  // MRC
-        0x5E000010,  // MCR with condition PL
-        0xE1C100D0,  // halfword store with SH = 10
-        0xE1800091,  // multiply-shaped word outside the multiply and swap groups
-        0xE1100091,  // swap group with bits 21-20 not 00
+        0xEE000000, // CDP
+        0xEC000000, // STC
+        0xED912A00, // LDC
+        0xEE100F10, // MRC
+        0x5E000010, // MCR with condition PL
+        0xE1C100D0, // halfword store with SH = 10
+        0xE1800091, // multiply-shaped word outside the multiply and swap groups
+        0xE1100091, // swap group with bits 21-20 not 00
     };
     for (uint32_t word : words) {
         const Instr instr = ArmDecoder::decode(word, 0x1234);
@@ -297,5 +296,5 @@ TEST(ArmDecoder, class_decoders_match_full_decode) {
     }
 }
 
-}  // namespace
-}  // namespace armv4t
+} // namespace
+} // namespace armv4t

@@ -13,8 +13,8 @@ namespace {
 struct TableRow {
     uint32_t addr;
     uint32_t word;
-    const char* objdump;   // the disassembler's text for the word
-    const char* expected;  // format_ir's line for the word at addr
+    const char* objdump;  // the disassembler's text for the word
+    const char* expected; // format_ir's line for the word at addr
 };
 
 const TableRow kArmRows[] = {
@@ -151,16 +151,13 @@ TEST(DisassemblerTable, thumb_halfwords_print_as_the_disassembler_reads_them) {
 TEST(DisassemblerTable, long_multiply_and_swap_register_roles) {
     struct Case {
         uint32_t word;
-        const char* objdump;  // umull RdLo, RdHi, Rm, Rs / swp Rd, Rm, [Rn]
+        const char* objdump; // umull RdLo, RdHi, Rm, Rs / swp Rd, Rm, [Rn]
         uint8_t rn, rd, rm, rs;
     };
     const Case cases[] = {
-        {0xE0A10392, "umlal r0, r1, r2, r3", 0, 1, 2, 3},
-        {0xE0810392, "umull r0, r1, r2, r3", 0, 1, 2, 3},
-        {0xE0C54796, "smull r4, r5, r6, r7", 4, 5, 6, 7},
-        {0xE0F98B9A, "smlals r8, r9, sl, fp", 8, 9, 10, 11},
-        {0xE1020091, "swp r0, r1, [r2]", 2, 0, 1, 0},
-        {0xE1453094, "swpb r3, r4, [r5]", 5, 3, 4, 0},
+        {0xE0A10392, "umlal r0, r1, r2, r3", 0, 1, 2, 3}, {0xE0810392, "umull r0, r1, r2, r3", 0, 1, 2, 3},
+        {0xE0C54796, "smull r4, r5, r6, r7", 4, 5, 6, 7}, {0xE0F98B9A, "smlals r8, r9, sl, fp", 8, 9, 10, 11},
+        {0xE1020091, "swp r0, r1, [r2]", 2, 0, 1, 0},     {0xE1453094, "swpb r3, r4, [r5]", 5, 3, 4, 0},
     };
     for (const Case& c : cases) {
         const Instr i = ArmDecoder::decode(c.word, 0);
@@ -173,5 +170,5 @@ TEST(DisassemblerTable, long_multiply_and_swap_register_roles) {
     EXPECT_EQ(ThumbDecoder::decode(0xFFFE, 0x70).imm + 0x72u, 0x106Eu);
 }
 
-}  // namespace
-}  // namespace armv4t
+} // namespace
+} // namespace armv4t

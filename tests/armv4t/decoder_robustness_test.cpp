@@ -31,8 +31,9 @@ bool record_is_sane(const Instr& instr, uint32_t raw, uint32_t addr, bool thumb)
     }
     const auto op = static_cast<uint16_t>(instr.op);
     if (op == 0 || op >= kIrOpCount || instr.op == IrOp::Blx) return fail("defined record with bad op");
-    const uint8_t regs[] = {instr.rd, instr.rn, instr.rs, instr.rm, instr.op2.rm, instr.mem.base,
-                            instr.mem.offset_rm, instr.block.base};
+    const uint8_t regs[] = {
+        instr.rd,        instr.rn, instr.rs, instr.rm, instr.op2.rm, instr.mem.base, instr.mem.offset_rm,
+        instr.block.base};
     for (uint8_t reg : regs) {
         if (reg > 15) return fail("register field out of range");
     }
@@ -102,5 +103,5 @@ TEST(DecoderRobustness, arm_words_with_every_class_pattern) {
     }
 }
 
-}  // namespace
-}  // namespace armv4t
+} // namespace
+} // namespace armv4t

@@ -26,10 +26,10 @@ TEST(IrFormat, reference_lines) {
 }
 
 TEST(IrFormat, header_carries_condition_and_s_suffix) {
-    const std::string addeqs = arm_line(0x00921103, 0x08000100);  // addeqs r1, r2, r3, lsl #2
+    const std::string addeqs = arm_line(0x00921103, 0x08000100); // addeqs r1, r2, r3, lsl #2
     EXPECT_EQ(addeqs.substr(0, 18), "08000100 A addeqs ");
-    EXPECT_EQ(arm_line(0xE1A00001, 0), "00000000 A mov r0,r1");    // AL adds nothing
-    EXPECT_EQ(arm_line(0xF1A00001, 0), "00000000 A movnv r0,r1");  // NV
+    EXPECT_EQ(arm_line(0xE1A00001, 0), "00000000 A mov r0,r1");   // AL adds nothing
+    EXPECT_EQ(arm_line(0xF1A00001, 0), "00000000 A movnv r0,r1"); // NV
     EXPECT_EQ(arm_line(0xF6000010, 0x10), "00000010 A UNDnv raw=0xf6000010");
 }
 
@@ -39,7 +39,7 @@ TEST(IrFormat, second_operand_forms) {
     EXPECT_EQ(arm_line(0xE0810453, 0), "00000000 A add r0,r1,r3,asr r4");
     EXPECT_EQ(arm_line(0xE0810063, 0), "00000000 A add r0,r1,r3,rrx");
     EXPECT_EQ(arm_line(0xE1A00022, 0), "00000000 A mov r0,r2,lsr #0");
-    EXPECT_EQ(arm_line(0xE0810013, 0), "00000000 A add r0,r1,r3,lsl r0");  // by register r0
+    EXPECT_EQ(arm_line(0xE0810013, 0), "00000000 A add r0,r1,r3,lsl r0"); // by register r0
     EXPECT_EQ(arm_line(0xE28100FF, 0), "00000000 A add r0,r1,#0xff");
     EXPECT_EQ(arm_line(0xE3510000, 0), "00000000 A cmps r1,#0x0");
 }
@@ -51,10 +51,10 @@ TEST(IrFormat, shift_name_out_of_range_prints_question_mark) {
 }
 
 TEST(IrFormat, memory_operand_forms) {
-    EXPECT_EQ(arm_line(0xE5A10000, 0), "00000000 A str r0,[r1]!");   // pre-indexed, offset 0, write-back
-    EXPECT_EQ(arm_line(0xE4910000, 0), "00000000 A ldr r0,[r1]");    // post-indexed, offset 0
-    EXPECT_EQ(arm_line(0xE5910000, 0), "00000000 A ldr r0,[r1]");    // pre-indexed, offset 0
-    EXPECT_EQ(arm_line(0xE7432104, 0), "00000000 A strb r2,[r3,-r4]");  // shift not shown
+    EXPECT_EQ(arm_line(0xE5A10000, 0), "00000000 A str r0,[r1]!");     // pre-indexed, offset 0, write-back
+    EXPECT_EQ(arm_line(0xE4910000, 0), "00000000 A ldr r0,[r1]");      // post-indexed, offset 0
+    EXPECT_EQ(arm_line(0xE5910000, 0), "00000000 A ldr r0,[r1]");      // pre-indexed, offset 0
+    EXPECT_EQ(arm_line(0xE7432104, 0), "00000000 A strb r2,[r3,-r4]"); // shift not shown
     EXPECT_EQ(arm_line(0xE6D65007, 0), "00000000 A ldrb r5,[r6],+r7");
     EXPECT_EQ(arm_line(0xE14101B2, 0), "00000000 A strh r0,[r1,#-0x12]");
 }
@@ -71,7 +71,7 @@ TEST(IrFormat, block_and_branch_forms) {
 TEST(IrFormat, records_without_operand_text_show_raw_word) {
     EXPECT_EQ(arm_line(0xE1020091, 0), "00000000 A swp raw=0xe1020091");
     EXPECT_EQ(arm_line(0xE0F98B9A, 0), "00000000 A smlals raw=0xe0f98b9a");
-    Instr bare{};  // Und without the undefined flag
+    Instr bare{}; // Und without the undefined flag
     bare.raw = 0x1234;
     EXPECT_EQ(format_ir(bare), "00000000 A UNDeq raw=0x00001234");
     Instr blx{};
@@ -90,16 +90,17 @@ TEST(IrFormat, psr_forms) {
     EXPECT_EQ(arm_line(0xE14F1000, 0), "00000000 A mrs r1,spsr");
     EXPECT_EQ(arm_line(0xE16FF001, 0), "00000000 A msr spsr_cxsf,r1");
     EXPECT_EQ(arm_line(0xE328F20F, 0), "00000000 A msr cpsr_f,#0xf0000000");
-    EXPECT_EQ(arm_line(0xE120F001, 0), "00000000 A msr cpsr_,r1");  // no fields selected
+    EXPECT_EQ(arm_line(0xE120F001, 0), "00000000 A msr cpsr_,r1"); // no fields selected
 }
 
 TEST(IrFormat, name_tables) {
     const char* const expected[kIrOpCount] = {
-        "UND", "and", "eor", "sub", "rsb", "add", "adc", "sbc", "rsc", "tst", "teq",
-        "cmp", "cmn", "orr", "mov", "bic", "mvn", "b", "bl", "bx", "blx", "bl.hi",
-        "bl.lo", "ldr", "str", "ldrb", "strb", "ldrh", "strh", "ldrsb", "ldrsh", "ldm", "stm",
-        "swp", "swpb", "mul", "mla", "umull", "umlal", "smull", "smlal", "swi", "mrs", "msr"};
-    for (uint16_t op = 0; op < kIrOpCount; ++op) EXPECT_STREQ(ir_op_name(static_cast<IrOp>(op)), expected[op]);
+        "UND",   "and",  "eor", "sub",  "rsb",   "add",   "adc",   "sbc",   "rsc",   "tst", "teq",
+        "cmp",   "cmn",  "orr", "mov",  "bic",   "mvn",   "b",     "bl",    "bx",    "blx", "bl.hi",
+        "bl.lo", "ldr",  "str", "ldrb", "strb",  "ldrh",  "strh",  "ldrsb", "ldrsh", "ldm", "stm",
+        "swp",   "swpb", "mul", "mla",  "umull", "umlal", "smull", "smlal", "swi",   "mrs", "msr"};
+    for (uint16_t op = 0; op < kIrOpCount; ++op)
+        EXPECT_STREQ(ir_op_name(static_cast<IrOp>(op)), expected[op]);
     EXPECT_STREQ(ir_op_name(static_cast<IrOp>(kIrOpCount)), "?");
     EXPECT_STREQ(ir_op_name(static_cast<IrOp>(0xFFFF)), "?");
     EXPECT_STREQ(ir_op_name(IrOp::Msr), "msr");
@@ -149,11 +150,11 @@ TEST(CycleTables, multiplier_early_termination) {
         uint32_t base, expected;
     };
     const Case cases[] = {
-        {0, true, 0, 1},           {0xFF, false, 2, 3},         {0x100, false, 0, 2},
-        {0xFFFF, false, 0, 2},     {0x10000, false, 0, 3},      {0xFFFFFF, false, 0, 3},
-        {0x1000000, false, 0, 4},  {0x80, true, 0, 1},          {0xFFFF8000, true, 0, 2},
-        {0xFF800000, true, 1, 4},  {0x7FFFFFFF, true, 0, 4},    {0x007FFFFF, true, 0, 3},
-        {0x00800000, true, 0, 3},  {0xFFFFFFFF, true, 0, 1},    {0x80000000, true, 0, 4},
+        {0, true, 0, 1},          {0xFF, false, 2, 3},      {0x100, false, 0, 2},
+        {0xFFFF, false, 0, 2},    {0x10000, false, 0, 3},   {0xFFFFFF, false, 0, 3},
+        {0x1000000, false, 0, 4}, {0x80, true, 0, 1},       {0xFFFF8000, true, 0, 2},
+        {0xFF800000, true, 1, 4}, {0x7FFFFFFF, true, 0, 4}, {0x007FFFFF, true, 0, 3},
+        {0x00800000, true, 0, 3}, {0xFFFFFFFF, true, 0, 1}, {0x80000000, true, 0, 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mul_wait_cycles(c.m, c.signed_form, c.base), c.expected) << std::hex << c.m;
@@ -161,7 +162,7 @@ TEST(CycleTables, multiplier_early_termination) {
     uint32_t m = 0x9E3779B9;
     for (int i = 0; i < 2000; ++i) {
         m = m * 1664525u + 1013904223u;
-        const uint32_t value = m >> (m & 31);  // spread over all magnitudes
+        const uint32_t value = m >> (m & 31); // spread over all magnitudes
         for (bool signed_form : {false, true}) {
             EXPECT_EQ(mul_wait_cycles(value, signed_form, 0), reference_steps(value, signed_form));
             EXPECT_EQ(mul_wait_cycles(~value, signed_form, 2), 2 + reference_steps(~value, signed_form));
@@ -169,5 +170,5 @@ TEST(CycleTables, multiplier_early_termination) {
     }
 }
 
-}  // namespace
-}  // namespace armv4t
+} // namespace
+} // namespace armv4t
