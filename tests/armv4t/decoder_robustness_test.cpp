@@ -103,5 +103,47 @@ TEST(DecoderRobustness, arm_words_with_every_class_pattern) {
     }
 }
 
+TEST(DecoderRobustness, format_and_class_members_accept_any_input) {
+    // Members called directly (outside `decode`) on words of another class must still give sane records.
+    using ThumbMember = Instr (*)(uint16_t, uint32_t);
+    const ThumbMember thumb_members[] = {
+        &ThumbDecoder::fmt1_shift_imm,    &ThumbDecoder::fmt2_add_sub,
+        &ThumbDecoder::fmt3_alu_imm,      &ThumbDecoder::fmt4_alu_reg,
+        &ThumbDecoder::fmt5_hi_reg,       &ThumbDecoder::fmt6_pc_rel_load,
+        &ThumbDecoder::fmt7_ldst_reg,     &ThumbDecoder::fmt8_ldst_sext_reg,
+        &ThumbDecoder::fmt9_ldst_imm,     &ThumbDecoder::fmt10_ldst_halfword_imm,
+        &ThumbDecoder::fmt11_sp_rel,      &ThumbDecoder::fmt12_load_address,
+        &ThumbDecoder::fmt13_add_sub_sp,  &ThumbDecoder::fmt14_pushpop,
+        &ThumbDecoder::fmt15_multi_ldst,  &ThumbDecoder::fmt16_cond_branch,
+        &ThumbDecoder::fmt17_swi,         &ThumbDecoder::fmt18_uncond_branch,
+        &ThumbDecoder::fmt19_long_branch, &ThumbDecoder::undefined};
+    for (ThumbMember member : thumb_members) {
+        for (uint32_t value = 0; value <= 0xFFFF; value += 7) {
+            const auto halfword = static_cast<uint16_t>(value);
+            if (!record_is_sane(member(halfword, 0x100), halfword, 0x100, true)) return;
+        }
+    }
+    using ArmMember = Instr (*)(uint32_t, uint32_t);
+    const ArmMember arm_members[] = {&ArmDecoder::decode_data_processing,
+                                     &ArmDecoder::decode_psr_transfer,
+                                     &ArmDecoder::decode_branch,
+                                     &ArmDecoder::decode_branch_exchange,
+                                     &ArmDecoder::decode_single_data_transfer,
+                                     &ArmDecoder::decode_halfword_transfer,
+                                     &ArmDecoder::decode_block_data_transfer,
+                                     &ArmDecoder::decode_swap,
+                                     &ArmDecoder::decode_multiply,
+                                     &ArmDecoder::decode_multiply_long,
+                                     &ArmDecoder::decode_software_interrupt,
+                                     &ArmDecoder::decode_undefined};
+    std::mt19937 rng(0xC1A55u);
+    for (ArmMember member : arm_members) {
+        for (int n = 0; n < 20000; ++n) {
+            const uint32_t word = static_cast<uint32_t>(rng());
+            if (!record_is_sane(member(word, 0x100), word, 0x100, false)) return;
+        }
+    }
+}
+
 } // namespace
 } // namespace armv4t
