@@ -8,22 +8,23 @@
 namespace {
 
 constexpr uint32_t kFrameCycles = 280896;
-constexpr uint32_t kTimerPeriod = 512;  // direct sound streamed at 32,768 Hz
+constexpr uint32_t kTimerPeriod = 512; // direct sound streamed at 32,768 Hz
 
 void start_all_channels(tova::TovaAudio& audio) {
     audio.write_io8(0x84, 0x80);
     audio.write_io8(0x80, 0x77);
     audio.write_io8(0x81, 0xFF);
     audio.write_io8(0x82, 0x0E);
-    audio.write_io8(0x83, 0x63);  // A both sides on timer 0, B left on timer 1
-    audio.write_io8(0x60, 0x17);  // slow upward sweep
+    audio.write_io8(0x83, 0x63); // A both sides on timer 0, B left on timer 1
+    audio.write_io8(0x60, 0x17); // slow upward sweep
     audio.write_io8(0x62, 0x80);
     audio.write_io8(0x63, 0xF7);
     audio.write_io16(0x64, 0x8000 | 1000);
     audio.write_io8(0x68, 0x40);
     audio.write_io8(0x69, 0xF1);
     audio.write_io16(0x6C, 0x8000 | 1600);
-    for (uint32_t i = 0; i < 16; ++i) audio.write_io8(0x90 + i, static_cast<uint8_t>(i * 0x11));
+    for (uint32_t i = 0; i < 16; ++i)
+        audio.write_io8(0x90 + i, static_cast<uint8_t>(i * 0x11));
     audio.write_io8(0x70, 0xC0);
     audio.write_io8(0x73, 0x20);
     audio.write_io16(0x74, 0x8000 | 1800);
@@ -57,7 +58,8 @@ void BM_AudioFrame(benchmark::State& bench) {
                 const bool needs = audio.fifo_needs_dma(timer);
                 audio.timer_overflow(timer);
                 if (needs)
-                    for (int i = 0; i < 4; ++i) audio.write_io32(timer == 0 ? 0xA0 : 0xA4, word = word * 1664525u + 1013904223u);
+                    for (int i = 0; i < 4; ++i)
+                        audio.write_io32(timer == 0 ? 0xA0 : 0xA4, word = word * 1664525u + 1013904223u);
             }
         }
         while (audio.drain_samples(out.data(), out.size()) != 0) {
@@ -69,4 +71,4 @@ void BM_AudioFrame(benchmark::State& bench) {
 }
 BENCHMARK(BM_AudioFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -15,9 +15,12 @@ constexpr int32_t kDirectScale = 24;
 // constant divisors let the compiler avoid a hardware division per sample.
 inline int32_t divide_by_ratio(int32_t value, uint8_t ratio_code) {
     switch (ratio_code) {
-    case 0: return value / 4;
-    case 1: return value / 2;
-    default: return value;
+    case 0:
+        return value / 4;
+    case 1:
+        return value / 2;
+    default:
+        return value;
     }
 }
 
@@ -26,10 +29,14 @@ inline int32_t divide_by_ratio(int32_t value, uint8_t ratio_code) {
 inline int32_t wave_volume(int32_t level, uint8_t force_75, uint8_t volume_code) {
     if (force_75) return level * 3 / 4;
     switch (volume_code) {
-    case 1: return level;
-    case 2: return level / 2;
-    case 3: return level / 4;
-    default: return 0;
+    case 1:
+        return level;
+    case 2:
+        return level / 2;
+    case 3:
+        return level / 4;
+    default:
+        return 0;
     }
 }
 
@@ -44,8 +51,7 @@ inline bool divider_fires(uint32_t& counter, uint32_t period) {
     return false;
 }
 
-template <typename Channel>
-void envelope_step(Channel& channel, uint32_t envelope_unit) {
+template <typename Channel> void envelope_step(Channel& channel, uint32_t envelope_unit) {
     if (channel.envelope_step == 0) return;
     if (!divider_fires(channel.envelope_counter, envelope_unit * channel.envelope_step)) return;
     if (channel.envelope_increase) {
@@ -56,8 +62,7 @@ void envelope_step(Channel& channel, uint32_t envelope_unit) {
 }
 
 // Runs the length divider; returns false when the length counter stopped the channel in this sample.
-template <typename Channel>
-bool length_step(Channel& channel, uint32_t length_period) {
+template <typename Channel> bool length_step(Channel& channel, uint32_t length_period) {
     if (!divider_fires(channel.length_divider, length_period)) return true;
     if (!channel.length_enable || channel.length == 0) return true;
     if (--channel.length == 0) {
@@ -96,7 +101,8 @@ void advance_square_timer(SquareChannel& channel, uint32_t cycles_per_sample) {
 }
 
 int32_t square_output(const SquareChannel& channel) {
-    return kDutyPatterns[channel.duty_index & 3][channel.duty_position & 7] ? channel.volume : -channel.volume;
+    return kDutyPatterns[channel.duty_index & 3][channel.duty_position & 7] ? channel.volume
+                                                                            : -channel.volume;
 }
 
 void square_trigger(SquareChannel& channel) {
@@ -117,9 +123,11 @@ void write_envelope(uint8_t value, uint8_t& step, uint8_t& increase, uint8_t& in
     initial = value >> 4;
 }
 
-}  // namespace
+} // namespace
 
-TovaAudio::TovaAudio() : capture_(kCaptureRecords) { reset(); }
+TovaAudio::TovaAudio() : capture_(kCaptureRecords) {
+    reset();
+}
 
 TovaAudio::~TovaAudio() = default;
 
@@ -165,7 +173,9 @@ void TovaAudio::write_io8(uint32_t offset, uint8_t value) {
     case 0x63:
         write_envelope(value, s.square1.envelope_step, s.square1.envelope_increase, s.square1.initial_volume);
         break;
-    case 0x64: s.square1.frequency = static_cast<uint16_t>((s.square1.frequency & 0x700) | value); break;
+    case 0x64:
+        s.square1.frequency = static_cast<uint16_t>((s.square1.frequency & 0x700) | value);
+        break;
     case 0x65:
         s.square1.frequency = static_cast<uint16_t>((s.square1.frequency & 0xFF) | ((value & 7) << 8));
         s.square1.length_enable = (value >> 6) & 1;
@@ -178,7 +188,9 @@ void TovaAudio::write_io8(uint32_t offset, uint8_t value) {
     case 0x69:
         write_envelope(value, s.square2.envelope_step, s.square2.envelope_increase, s.square2.initial_volume);
         break;
-    case 0x6C: s.square2.frequency = static_cast<uint16_t>((s.square2.frequency & 0x700) | value); break;
+    case 0x6C:
+        s.square2.frequency = static_cast<uint16_t>((s.square2.frequency & 0x700) | value);
+        break;
     case 0x6D:
         s.square2.frequency = static_cast<uint16_t>((s.square2.frequency & 0xFF) | ((value & 7) << 8));
         s.square2.length_enable = (value >> 6) & 1;
@@ -190,18 +202,24 @@ void TovaAudio::write_io8(uint32_t offset, uint8_t value) {
         s.wave.dac = (value >> 7) & 1;
         if (!s.wave.dac) s.wave.active = 0;
         break;
-    case 0x72: s.wave.length = static_cast<uint16_t>(256 - value); break;
+    case 0x72:
+        s.wave.length = static_cast<uint16_t>(256 - value);
+        break;
     case 0x73:
         s.wave.volume_code = (value >> 5) & 3;
         s.wave.force_75 = (value >> 7) & 1;
         break;
-    case 0x74: s.wave.frequency = static_cast<uint16_t>((s.wave.frequency & 0x700) | value); break;
+    case 0x74:
+        s.wave.frequency = static_cast<uint16_t>((s.wave.frequency & 0x700) | value);
+        break;
     case 0x75:
         s.wave.frequency = static_cast<uint16_t>((s.wave.frequency & 0xFF) | ((value & 7) << 8));
         s.wave.length_enable = (value >> 6) & 1;
         if (value & 0x80) ch3_trigger();
         break;
-    case 0x78: s.noise.length = static_cast<uint8_t>(64 - (value & 0x3F)); break;
+    case 0x78:
+        s.noise.length = static_cast<uint8_t>(64 - (value & 0x3F));
+        break;
     case 0x79:
         write_envelope(value, s.noise.envelope_step, s.noise.envelope_increase, s.noise.initial_volume);
         break;
@@ -248,8 +266,12 @@ void TovaAudio::write_io8(uint32_t offset, uint8_t value) {
             s.noise.active = 0;
         }
         break;
-    case 0x88: update_soundbias(static_cast<uint16_t>((s.soundbias & 0xFF00) | value)); break;
-    case 0x89: update_soundbias(static_cast<uint16_t>((s.soundbias & 0x00FF) | (value << 8))); break;
+    case 0x88:
+        update_soundbias(static_cast<uint16_t>((s.soundbias & 0xFF00) | value));
+        break;
+    case 0x89:
+        update_soundbias(static_cast<uint16_t>((s.soundbias & 0x00FF) | (value << 8)));
+        break;
     default:
         if (offset >= 0x90) s.wave.wave_ram[(offset - 0x90) + (s.wave.bank == 0 ? 16 : 0)] = value;
         break;
@@ -270,12 +292,17 @@ void TovaAudio::write_io32(uint32_t offset, uint32_t value) {
         fifo_push_word(state_.fifo_b, value);
         return;
     }
-    for (uint32_t i = 0; i < 4; ++i) write_io8(offset + i, static_cast<uint8_t>(value >> (8 * i)));
+    for (uint32_t i = 0; i < 4; ++i)
+        write_io8(offset + i, static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void TovaAudio::ch1_trigger() { square_trigger(state_.square1); }
+void TovaAudio::ch1_trigger() {
+    square_trigger(state_.square1);
+}
 
-void TovaAudio::ch2_trigger() { square_trigger(state_.square2); }
+void TovaAudio::ch2_trigger() {
+    square_trigger(state_.square2);
+}
 
 void TovaAudio::ch3_trigger() {
     WaveChannel& wave = state_.wave;
@@ -316,7 +343,9 @@ uint32_t TovaAudio::cycles_until_next_sample() const {
     return state_.cycle_accumulator >= kEventCycles ? 1 : kEventCycles - state_.cycle_accumulator;
 }
 
-uint32_t TovaAudio::cycles_until_next_sample_event() const { return cycles_until_next_sample(); }
+uint32_t TovaAudio::cycles_until_next_sample_event() const {
+    return cycles_until_next_sample();
+}
 
 int16_t TovaAudio::mix_one_sample(uint32_t slot, bool with_fifos, ChannelTap* tap) {
     AudioState& s = state_;
@@ -426,7 +455,8 @@ void TovaAudio::run_sample_event() {
         s.event_buffer[slot] = record.mixed;
         s.samples_done = slot + 1;
     }
-    for (uint32_t slot = 0; slot < S; ++slot) ring_push(s.event_buffer[slot]);
+    for (uint32_t slot = 0; slot < S; ++slot)
+        ring_push(s.event_buffer[slot]);
     s.samples_done = 0;
     s.samples_generated += S;
     s.fifo_a.slots.fill(s.fifo_a.slots[S - 1]);
@@ -492,11 +522,12 @@ void TovaAudio::fifo_timer_step(DirectFifo& fifo, uint8_t index) {
     const uint32_t S = samples_per_event();
     const uint32_t left = cycles_until_next_sample();
     const uint32_t k = std::min(S, (left + s.cycles_per_sample - 1) / s.cycles_per_sample);
-    for (uint32_t slot = S - k; slot < S; ++slot) fifo.slots[slot] = sample;
+    for (uint32_t slot = S - k; slot < S; ++slot)
+        fifo.slots[slot] = sample;
     if (debug_fifo_trace_enabled()) {
         if (trace_.empty()) trace_.resize(kTraceEntries);
-        trace_[trace_write_] = FifoTraceEntry{s.samples_generated, index, left, S - k, S,
-                                              fifo.count, fifo.bytes_remaining, sample};
+        trace_[trace_write_] = FifoTraceEntry{s.samples_generated,  index, left, S - k, S, fifo.count,
+                                              fifo.bytes_remaining, sample};
         trace_write_ = (trace_write_ + 1) % kTraceEntries;
         if (trace_count_ < kTraceEntries) ++trace_count_;
     }
@@ -506,4 +537,4 @@ void TovaAudio::fifo_timer_step(DirectFifo& fifo, uint8_t index) {
     }
 }
 
-}  // namespace tova
+} // namespace tova

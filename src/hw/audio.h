@@ -11,7 +11,7 @@
 
 namespace tovaquarn::debug {
 class SnapshotWriter;
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug
 
 namespace tova {
 
@@ -21,8 +21,8 @@ struct ChannelTap {
     int16_t square2 = 0;
     int16_t wave = 0;
     int16_t noise = 0;
-    int16_t fifo_a = 0;  // slot value of FIFO A, 0 when mixed without the FIFOs
-    int16_t fifo_b = 0;  // slot value of FIFO B, 0 when mixed without the FIFOs
+    int16_t fifo_a = 0; // slot value of FIFO A, 0 when mixed without the FIFOs
+    int16_t fifo_b = 0; // slot value of FIFO B, 0 when mixed without the FIFOs
 };
 
 #pragma pack(push, 1)
@@ -36,14 +36,14 @@ static_assert(sizeof(CapSample) == 14, "CapSample is 14 packed bytes");
 
 // One traced direct-sound FIFO step.
 struct FifoTraceEntry {
-    uint64_t base = 0;      // samples_generated at the step (index of the event's first sample)
-    uint8_t fifo = 0;       // 0 = FIFO A, 1 = FIFO B
-    uint32_t until = 0;     // cycles left in the current sample event
-    uint32_t start = 0;     // first slot that received the new value
-    uint32_t slots = 0;     // samples per event
-    uint8_t count = 0;      // words left in the queue after the step
-    uint8_t remaining = 0;  // bytes left in the current word before the step's own shift
-    int8_t sample = 0;      // value placed into the slots
+    uint64_t base = 0;     // samples_generated at the step (index of the event's first sample)
+    uint8_t fifo = 0;      // 0 = FIFO A, 1 = FIFO B
+    uint32_t until = 0;    // cycles left in the current sample event
+    uint32_t start = 0;    // first slot that received the new value
+    uint32_t slots = 0;    // samples per event
+    uint8_t count = 0;     // words left in the queue after the step
+    uint8_t remaining = 0; // bytes left in the current word before the step's own shift
+    int8_t sample = 0;     // value placed into the slots
 };
 
 // A copy of one FIFO's state for diagnostics.
@@ -71,18 +71,18 @@ struct AudioState {
     FifoRouting route_a;
     FifoRouting route_b;
     uint16_t soundbias = 0x0200;
-    uint32_t cycles_per_sample = 512;  // 512, 256, 128 or 64
-    uint32_t cycle_accumulator = 0;    // cycles into the current sample event, 0..1023
+    uint32_t cycles_per_sample = 512; // 512, 256, 128 or 64
+    uint32_t cycle_accumulator = 0;   // cycles into the current sample event, 0..1023
     std::array<int16_t, kMaxEventSamples> event_buffer{};
-    uint32_t samples_done = 0;         // slots of the current event already mixed
+    uint32_t samples_done = 0; // slots of the current event already mixed
     std::vector<int16_t> ring = std::vector<int16_t>(kRingSamples, 0);
-    uint64_t ring_write = 0;           // 0..16383
-    uint64_t ring_read = 0;            // 0..16383
-    uint64_t samples_generated = 0;    // every sample ever produced
+    uint64_t ring_write = 0;        // 0..16383
+    uint64_t ring_read = 0;         // 0..16383
+    uint64_t samples_generated = 0; // every sample ever produced
 };
 
 class TovaAudio {
-public:
+  public:
     static constexpr uint32_t kEventCycles = 1024;
     static constexpr uint32_t kCaptureRecords = 262144;
     static constexpr uint32_t kTraceEntries = 1024;
@@ -146,7 +146,7 @@ public:
     // Total samples produced since power-on or the last reset/load.
     uint64_t samples_generated() const { return state_.samples_generated; }
 
-private:
+  private:
     void run_sample_event();
     int16_t mix_one_sample(uint32_t slot, bool with_fifos, ChannelTap* tap);
     void sample_until_current_time();
@@ -167,10 +167,10 @@ private:
     uint32_t length_period_ = 0;
     uint32_t sweep_unit_ = 0;
 
-    std::vector<CapSample> capture_;            // 262,144 records
-    std::vector<FifoTraceEntry> trace_;         // allocated on the first traced step
+    std::vector<CapSample> capture_;    // 262,144 records
+    std::vector<FifoTraceEntry> trace_; // allocated on the first traced step
     uint32_t trace_write_ = 0;
     uint32_t trace_count_ = 0;
 };
 
-}  // namespace tova
+} // namespace tova

@@ -18,7 +18,8 @@ size_t TovaAudio::query_capture(uint64_t first, size_t max_count, CapSample* out
     if (reported_start) *reported_start = start;
     if (start >= generated) return 0;
     const size_t count = static_cast<size_t>(std::min<uint64_t>(max_count, generated - start));
-    for (size_t i = 0; i < count; ++i) out[i] = capture_[(start + i) % kCaptureRecords];
+    for (size_t i = 0; i < count; ++i)
+        out[i] = capture_[(start + i) % kCaptureRecords];
     return count;
 }
 
@@ -52,4 +53,4 @@ FifoTraceEntry TovaAudio::debug_trace_entry(uint32_t i) const {
     return trace_[(trace_write_ + kTraceEntries + i - trace_count_) % kTraceEntries];
 }
 
-}  // namespace tova
+} // namespace tova

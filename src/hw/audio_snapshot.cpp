@@ -21,7 +21,8 @@ constexpr uint32_t kWaveTimerLimit = 8u * 2048u;
 constexpr uint32_t kNoiseTimerLimit = (112u << 15) << 2;
 
 void write_zeros(SnapshotWriter& w, int count) {
-    for (int i = 0; i < count; ++i) w.u8(0);
+    for (int i = 0; i < count; ++i)
+        w.u8(0);
 }
 
 // Square channel record: 36 bytes with the sweep, 28 without; padding is written as zeros.
@@ -49,7 +50,9 @@ void write_square(SnapshotWriter& w, const SquareChannel& ch, bool with_sweep) {
     w.u32(ch.sweep_counter);
 }
 
-uint8_t flag(SnapshotReader& r) { return r.u8() != 0 ? 1 : 0; }
+uint8_t flag(SnapshotReader& r) {
+    return r.u8() != 0 ? 1 : 0;
+}
 
 void read_square(SnapshotReader& r, SquareChannel& ch, bool with_sweep) {
     ch = SquareChannel{};
@@ -78,26 +81,30 @@ void read_square(SnapshotReader& r, SquareChannel& ch, bool with_sweep) {
 
 // FIFO record: 60 bytes.
 void write_fifo(SnapshotWriter& w, const DirectFifo& f) {
-    for (uint32_t word : f.queue) w.u32(word);
+    for (uint32_t word : f.queue)
+        w.u32(word);
     w.u8(f.write);
     w.u8(f.read);
     w.u8(f.count);
     write_zeros(w, 1);
     w.u32(f.current_word);
     w.u8(f.bytes_remaining);
-    for (int8_t slot : f.slots) w.u8(static_cast<uint8_t>(slot));
+    for (int8_t slot : f.slots)
+        w.u8(static_cast<uint8_t>(slot));
     write_zeros(w, 3);
 }
 
 void read_fifo(SnapshotReader& r, DirectFifo& f) {
-    for (uint32_t& word : f.queue) word = r.u32();
+    for (uint32_t& word : f.queue)
+        word = r.u32();
     f.write = r.u8();
     f.read = r.u8();
     f.count = r.u8();
     r.skip(1);
     f.current_word = r.u32();
     f.bytes_remaining = r.u8();
-    for (int8_t& slot : f.slots) slot = static_cast<int8_t>(r.u8());
+    for (int8_t& slot : f.slots)
+        slot = static_cast<int8_t>(r.u8());
     r.skip(3);
 }
 
@@ -183,7 +190,7 @@ void read_noise(SnapshotReader& r, NoiseChannel& ch) {
 
 // Collects the first out-of-range field as a refusal message.
 class RangeCheck {
-public:
+  public:
     void at_most(const char* field, uint64_t value, uint64_t limit) {
         if (message_.empty() && value > limit) {
             char text[160];
@@ -197,7 +204,7 @@ public:
     }
     const std::string& message() const { return message_; }
 
-private:
+  private:
     std::string message_;
 };
 
@@ -241,8 +248,10 @@ std::string validate(const AudioState& s, uint32_t ring_samples) {
     check_fifo(c, "FIFO A", s.fifo_a);
     check_fifo(c, "FIFO B", s.fifo_b);
     const uint32_t cps = s.cycles_per_sample;
-    c.require("cycles per sample is not 512, 256, 128 or 64", cps == 512 || cps == 256 || cps == 128 || cps == 64);
-    c.require("cycles per sample does not match the sound-bias rate bits", cps == (512u >> (s.soundbias >> 14)));
+    c.require("cycles per sample is not 512, 256, 128 or 64",
+              cps == 512 || cps == 256 || cps == 128 || cps == 64);
+    c.require("cycles per sample does not match the sound-bias rate bits",
+              cps == (512u >> (s.soundbias >> 14)));
     c.at_most("cycle accumulator", s.cycle_accumulator, TovaAudio::kEventCycles - 1);
     c.require("output ring sample count is not 16384", ring_samples == AudioState::kRingSamples);
     c.at_most("output ring write position", s.ring_write, AudioState::kRingSamples - 1);
@@ -263,7 +272,7 @@ std::string validate(const AudioState& s, uint32_t ring_samples) {
     return c.message();
 }
 
-}  // namespace
+} // namespace
 
 void TovaAudio::serialize(SnapshotWriter& w) const {
     const AudioState& s = state_;
@@ -285,11 +294,13 @@ void TovaAudio::serialize(SnapshotWriter& w) const {
     w.u32(s.cycles_per_sample);
     w.u32(s.cycle_accumulator);
     w.u32(AudioState::kRingSamples);
-    for (int16_t sample : s.ring) w.u16(static_cast<uint16_t>(sample));
+    for (int16_t sample : s.ring)
+        w.u16(static_cast<uint16_t>(sample));
     w.u64(s.ring_write);
     w.u64(s.ring_read);
     w.u64(s.samples_generated);
-    for (int16_t sample : s.event_buffer) w.u16(static_cast<uint16_t>(sample));
+    for (int16_t sample : s.event_buffer)
+        w.u16(static_cast<uint16_t>(sample));
     w.u32(s.samples_done);
     // Versioned extension: the rest of the sound state, so a load never mutes a channel.
     w.u32(kExtensionVersion);
@@ -302,7 +313,7 @@ void TovaAudio::serialize(SnapshotWriter& w) const {
 }
 
 LoadResult TovaAudio::deserialize(SnapshotReader& r) {
-    AudioState s = state_;  // staging copy: the unit changes only when the whole section is accepted
+    AudioState s = state_; // staging copy: the unit changes only when the whole section is accepted
     read_square(r, s.square1, true);
     read_square(r, s.square2, false);
     s.mixer.master_enable = flag(r);
@@ -325,11 +336,13 @@ LoadResult TovaAudio::deserialize(SnapshotReader& r) {
     if (ring_samples != AudioState::kRingSamples)
         return LoadResult::failure("AUD0: output ring sample count " + std::to_string(ring_samples) +
                                    " is not 16384");
-    for (int16_t& sample : s.ring) sample = static_cast<int16_t>(r.u16());
+    for (int16_t& sample : s.ring)
+        sample = static_cast<int16_t>(r.u16());
     s.ring_write = r.u64();
     s.ring_read = r.u64();
     s.samples_generated = r.u64();
-    for (int16_t& sample : s.event_buffer) sample = static_cast<int16_t>(r.u16());
+    for (int16_t& sample : s.event_buffer)
+        sample = static_cast<int16_t>(r.u16());
     s.samples_done = r.u32();
     if (!r.ok()) return LoadResult::failure("AUD0: section cut short");
 
@@ -350,7 +363,8 @@ LoadResult TovaAudio::deserialize(SnapshotReader& r) {
         s.mixer.right_enable[3] = flag(r);
         if (!r.ok()) return LoadResult::failure("AUD0: section cut short in the wave and noise channels");
         if (!r.at_end())
-            return LoadResult::failure("AUD0: " + std::to_string(r.remaining()) + " unexpected trailing bytes");
+            return LoadResult::failure("AUD0: " + std::to_string(r.remaining()) +
+                                       " unexpected trailing bytes");
     }
 
     const std::string error = validate(s, ring_samples);
@@ -360,4 +374,4 @@ LoadResult TovaAudio::deserialize(SnapshotReader& r) {
     return LoadResult::success();
 }
 
-}  // namespace tova
+} // namespace tova

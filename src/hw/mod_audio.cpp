@@ -16,12 +16,12 @@ constexpr uint32_t kChunk = 1024;
 constexpr uint32_t kHandleDraws = 32;
 
 struct Clip {
-    std::vector<int16_t> samples;  // empty = free slot
+    std::vector<int16_t> samples; // empty = free slot
     bool enabled = false;
 };
 
 struct Voice {
-    uint32_t clip = 0;  // 0 = free
+    uint32_t clip = 0; // 0 = free
     uint32_t position = 0;
     uint32_t gain = 100;
     bool loop = false;
@@ -55,7 +55,9 @@ Engine& engine() {
     return instance;
 }
 
-bool valid_clip_number(int clip) { return clip >= 1 && clip <= static_cast<int>(kClipSlots); }
+bool valid_clip_number(int clip) {
+    return clip >= 1 && clip <= static_cast<int>(kClipSlots);
+}
 
 Clip* clip_slot(int clip) {
     if (!valid_clip_number(clip)) return nullptr;
@@ -63,16 +65,22 @@ Clip* clip_slot(int clip) {
     return slot.samples.empty() ? nullptr : &slot;
 }
 
-void free_voice(Voice& voice) { voice = Voice{}; }
+void free_voice(Voice& voice) {
+    voice = Voice{};
+}
 
 void free_voices_of(uint32_t clip) {
     for (Voice& voice : engine().voices)
         if (voice.clip == clip) free_voice(voice);
 }
 
-uint32_t clamp_gain(int percent) { return static_cast<uint32_t>(std::clamp(percent, 0, 200)); }
+uint32_t clamp_gain(int percent) {
+    return static_cast<uint32_t>(std::clamp(percent, 0, 200));
+}
 
-void bump_generation(Engine& e) { e.activation_generation = e.activation_generation == 0xFFFFFFFFu ? 1 : e.activation_generation + 1; }
+void bump_generation(Engine& e) {
+    e.activation_generation = e.activation_generation == 0xFFFFFFFFu ? 1 : e.activation_generation + 1;
+}
 
 // A fresh stream handle from the non-deterministic source; 0 when none is accepted or no source exists.
 uint64_t make_handle(const Engine& e) {
@@ -120,7 +128,7 @@ void mix_voices(Engine& e, int32_t* acc, uint32_t count) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -169,7 +177,8 @@ void tova_mod_audio_stop(int clip) {
 
 void tova_mod_audio_stop_all(void) {
     Engine& e = engine();
-    for (Voice& voice : e.voices) free_voice(voice);
+    for (Voice& voice : e.voices)
+        free_voice(voice);
     e.next_victim = 0;
     e.stream.playing = false;
 }
@@ -181,9 +190,11 @@ void tova_mod_audio_on_savestate_load(void) {
 
 void tova_mod_audio_reset(void) {
     Engine& e = engine();
-    for (Voice& voice : e.voices) free_voice(voice);
+    for (Voice& voice : e.voices)
+        free_voice(voice);
     e.next_victim = 0;
-    for (Clip& clip : e.clips) clip.enabled = false;
+    for (Clip& clip : e.clips)
+        clip.enabled = false;
     if (e.stream.handle != 0) {
         e.retired[e.retired_write] = e.stream.handle;
         e.retired_write = (e.retired_write + 1) % kRetiredHandles;
@@ -263,16 +274,19 @@ void tova_mod_audio_mix(int16_t* samples, uint32_t count) {
         }
         int32_t acc[kChunk];
         const int32_t native = static_cast<int32_t>(e.native_gain);
-        for (uint32_t k = 0; k < chunk; ++k) acc[k] = native * x[k] / 100;
+        for (uint32_t k = 0; k < chunk; ++k)
+            acc[k] = native * x[k] / 100;
         mix_voices(e, acc, chunk);
         const int32_t play_gain = static_cast<int32_t>(stream.play_gain);
-        for (uint32_t k = 0; k < stream_count; ++k) acc[k] += play_gain * stream_samples[k] / 100;
-        for (uint32_t k = 0; k < chunk; ++k) x[k] = static_cast<int16_t>(std::clamp(acc[k], -32768, 32767));
+        for (uint32_t k = 0; k < stream_count; ++k)
+            acc[k] += play_gain * stream_samples[k] / 100;
+        for (uint32_t k = 0; k < chunk; ++k)
+            x[k] = static_cast<int16_t>(std::clamp(acc[k], -32768, 32767));
         done += chunk;
     }
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace tovaquarn::mod_audio_engine_private {
 
@@ -286,4 +300,4 @@ void end_stream_activation() {
     if (e.activation_depth > 0) --e.activation_depth;
 }
 
-}  // namespace tovaquarn::mod_audio_engine_private
+} // namespace tovaquarn::mod_audio_engine_private

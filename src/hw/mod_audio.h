@@ -38,7 +38,7 @@ int tova_mod_audio_stream_set_native_gain_percent(uint64_t handle, uint32_t perc
 // Mixes the clips and the stream into `count` console samples in place; nothing for null or 0.
 void tova_mod_audio_mix(int16_t* samples, uint32_t count);
 
-}  // extern "C"
+} // extern "C"
 
 namespace tovaquarn::mod_audio_engine_private {
 
@@ -47,4 +47,4 @@ void begin_stream_activation();
 // Closes one activation bracket.
 void end_stream_activation();
 
-}  // namespace tovaquarn::mod_audio_engine_private
+} // namespace tovaquarn::mod_audio_engine_private

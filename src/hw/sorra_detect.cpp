@@ -28,7 +28,8 @@ const std::array<uint32_t, 256>& crc_table() {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
             t[i] = c;
         }
         return t;
@@ -36,15 +37,21 @@ const std::array<uint32_t, 256>& crc_table() {
     return table;
 }
 
-inline uint32_t crc_step(uint32_t crc, uint8_t byte) { return (crc >> 8) ^ crc_table()[(crc ^ byte) & 0xFF]; }
-
-uint32_t read_le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+inline uint32_t crc_step(uint32_t crc, uint8_t byte) {
+    return (crc >> 8) ^ crc_table()[(crc ^ byte) & 0xFF];
 }
 
-bool is_ram(uint32_t address) { return (address >> 24) == 2 || (address >> 24) == 3; }
-bool is_rom(uint32_t address) { return (address >> 24) >= 8 && (address >> 24) <= 13; }
+uint32_t read_le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool is_ram(uint32_t address) {
+    return (address >> 24) == 2 || (address >> 24) == 3;
+}
+bool is_rom(uint32_t address) {
+    return (address >> 24) >= 8 && (address >> 24) <= 13;
+}
 
 std::vector<SorraSig> scan_pointer_table(const uint8_t* image, size_t size) {
     std::vector<SorraSig> found;
@@ -52,9 +59,11 @@ std::vector<SorraSig> scan_pointer_table(const uint8_t* image, size_t size) {
         if (read_le32(image + o) != kWorkAreaPointer || read_le32(image + o + 4) != kDriverMagic) continue;
         const uint32_t code = read_le32(image + o + 8);
         if (!is_ram(code) || !((code & 1) || (code & 3) == 0)) continue;
-        if (read_le32(image + o + 12) != kVcountRegister || read_le32(image + o + 16) != kTableWord4) continue;
+        if (read_le32(image + o + 12) != kVcountRegister || read_le32(image + o + 16) != kTableWord4)
+            continue;
         bool listed = false;
-        for (const SorraSig& sig : found) listed = listed || sig.code_address == code;
+        for (const SorraSig& sig : found)
+            listed = listed || sig.code_address == code;
         if (listed) continue;
         if (found.size() >= kMaxSignatures) break;
         found.push_back({o, code});
@@ -70,19 +79,22 @@ std::vector<SorraSig> scan_code_window(const uint8_t* image, size_t size) {
         std::array<uint32_t, 256> t{};
         for (uint32_t b = 0; b < 256; ++b) {
             uint32_t crc = crc_step(0, static_cast<uint8_t>(b));
-            for (size_t i = 0; i < kWindowBytes; ++i) crc = crc_step(crc, 0);
+            for (size_t i = 0; i < kWindowBytes; ++i)
+                crc = crc_step(crc, 0);
             t[b] = crc;
         }
         return t;
     }();
     static const uint32_t initial_part = [] {
         uint32_t crc = 0xFFFFFFFFu;
-        for (size_t i = 0; i < kWindowBytes; ++i) crc = crc_step(crc, 0);
+        for (size_t i = 0; i < kWindowBytes; ++i)
+            crc = crc_step(crc, 0);
         return crc;
     }();
     std::vector<SorraSig> found;
-    uint32_t linear = 0;  // register of the window started from 0
-    for (size_t i = 0; i < kWindowBytes; ++i) linear = crc_step(linear, image[i]);
+    uint32_t linear = 0; // register of the window started from 0
+    for (size_t i = 0; i < kWindowBytes; ++i)
+        linear = crc_step(linear, image[i]);
     for (size_t o = 0;; ++o) {
         const bool considered = (o % 2 == 0) && (o == 0 || o + 54 <= size);
         if (considered && (linear ^ initial_part) == kWindowCrc) {
@@ -92,7 +104,7 @@ std::vector<SorraSig> scan_code_window(const uint8_t* image, size_t size) {
             }
             return found;
         }
-        if (o + 1 + 54 > size) break;  // no later window is considered
+        if (o + 1 + 54 > size) break; // no later window is considered
         linear = crc_step(linear, image[o + kWindowBytes]) ^ outgoing[image[o]];
     }
     return found;
@@ -109,13 +121,16 @@ void append(std::string& text, const char* format, ...) {
     if (length > 0) text.append(buffer, static_cast<size_t>(std::min<int>(length, sizeof buffer - 1)));
 }
 
-const char* boolean(bool value) { return value ? "true" : "false"; }
+const char* boolean(bool value) {
+    return value ? "true" : "false";
+}
 
-}  // namespace
+} // namespace
 
 uint32_t crc32_window(const uint8_t* data, size_t length) {
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) crc = crc_step(crc, data[i]);
+    for (size_t i = 0; i < length; ++i)
+        crc = crc_step(crc, data[i]);
     return crc;
 }
 
@@ -129,8 +144,10 @@ std::vector<SorraSig> sorra_detect(const uint8_t* image, size_t size) {
 void sorra_dump_live(armv4t::Bus& bus, std::string& text) {
     const uint32_t area = bus.read32(kWorkAreaPointer);
     if (!is_ram(area)) {
-        append(text, "{\"ok\":true,\"live\":false,\"reason\":\"SoundInfo ptr 0x%08x out of RAM\",\"sound_info\":%u}",
-               area, area);
+        append(
+            text,
+            "{\"ok\":true,\"live\":false,\"reason\":\"SoundInfo ptr 0x%08x out of RAM\",\"sound_info\":%u}",
+            area, area);
         return;
     }
     const uint32_t ident = bus.read32(area);
@@ -177,4 +194,4 @@ void sorra_dump_live(armv4t::Bus& bus, std::string& text) {
     append(text, "],\"any_corrupt\":%s}", boolean(any_corrupt));
 }
 
-}  // namespace tova
+} // namespace tova

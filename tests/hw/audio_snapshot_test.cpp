@@ -14,8 +14,8 @@ using tova::TovaAudio;
 using tovaquarn::debug::SnapshotReader;
 using tovaquarn::debug::SnapshotWriter;
 
-constexpr size_t kBaseBytes = 33042;      // the section without the versioned extension
-constexpr size_t kSectionBytes = 33126;   // the whole section
+constexpr size_t kBaseBytes = 33042;    // the section without the versioned extension
+constexpr size_t kSectionBytes = 33126; // the whole section
 
 std::vector<uint8_t> save(const TovaAudio& audio) {
     SnapshotWriter writer;
@@ -30,8 +30,8 @@ void start_everything(TovaAudio& audio) {
     audio.write_io8(0x80, 0x75);
     audio.write_io8(0x81, 0xF7);
     audio.write_io8(0x82, 0x0A);
-    audio.write_io8(0x83, 0x63);  // A both sides timer 0, B left timer 1
-    audio.write_io8(0x89, 0x42);  // 256 cycles per sample
+    audio.write_io8(0x83, 0x63); // A both sides timer 0, B left timer 1
+    audio.write_io8(0x89, 0x42); // 256 cycles per sample
     audio.write_io8(0x60, 0x13);
     audio.write_io8(0x62, 0x40);
     audio.write_io8(0x63, 0xA3);
@@ -40,9 +40,11 @@ void start_everything(TovaAudio& audio) {
     audio.write_io8(0x69, 0x5A);
     audio.write_io16(0x6C, 0x8000 | 1800);
     audio.write_io8(0x70, 0x40);
-    for (uint32_t i = 0; i < 16; ++i) audio.write_io8(0x90 + i, static_cast<uint8_t>(i * 17));
+    for (uint32_t i = 0; i < 16; ++i)
+        audio.write_io8(0x90 + i, static_cast<uint8_t>(i * 17));
     audio.write_io8(0x70, 0x00);
-    for (uint32_t i = 0; i < 16; ++i) audio.write_io8(0x90 + i, static_cast<uint8_t>(0xF0 - i * 13));
+    for (uint32_t i = 0; i < 16; ++i)
+        audio.write_io8(0x90 + i, static_cast<uint8_t>(0xF0 - i * 13));
     audio.write_io8(0x70, 0xA0);
     audio.write_io8(0x73, 0x40);
     audio.write_io16(0x74, 0x8000 | 1900);
@@ -64,7 +66,8 @@ struct Driver {
                     const bool needs = audio.fifo_needs_dma(fifo);
                     audio.timer_overflow(fifo);
                     if (needs)
-                        for (int i = 0; i < 4; ++i) audio.write_io32(fifo == 0 ? 0xA0 : 0xA4, word += 0x0B0D0F11);
+                        for (int i = 0; i < 4; ++i)
+                            audio.write_io32(fifo == 0 ? 0xA0 : 0xA4, word += 0x0B0D0F11);
                 }
             }
             if (cycle % 5120 == 0) audio.write_io8(0x63, static_cast<uint8_t>(0xA3 ^ (cycle >> 10 & 0x10)));
@@ -82,7 +85,7 @@ TEST(AudioSnapshot, save_mid_note_and_load_continue_identically) {
     TovaAudio audio;
     start_everything(audio);
     Driver driver;
-    driver.run(audio, 50000 + 300);  // the save falls in the middle of a sample event
+    driver.run(audio, 50000 + 300); // the save falls in the middle of a sample event
     ASSERT_NE(audio.state().cycle_accumulator, 0u);
     const std::vector<uint8_t> section = save(audio);
     ASSERT_EQ(section.size(), kSectionBytes);
@@ -92,7 +95,7 @@ TEST(AudioSnapshot, save_mid_note_and_load_continue_identically) {
     const std::vector<int16_t> expected = drain(audio);
     ASSERT_GT(expected.size(), 700u);
 
-    TovaAudio restored;  // a fresh unit: nothing may depend on history
+    TovaAudio restored; // a fresh unit: nothing may depend on history
     SnapshotReader reader(section.data(), section.size());
     ASSERT_TRUE(restored.deserialize(reader).ok());
     EXPECT_EQ(save(restored), section);
@@ -112,7 +115,8 @@ TEST(AudioSnapshot, padding_is_written_as_zeros) {
         EXPECT_EQ(s[offset], 0) << offset;
     const size_t fifo_a = 36 + 28 + 8;
     for (size_t base : {fifo_a, fifo_a + 60})
-        for (size_t pad : {35u, 57u, 58u, 59u}) EXPECT_EQ(s[base + pad], 0) << base + pad;
+        for (size_t pad : {35u, 57u, 58u, 59u})
+            EXPECT_EQ(s[base + pad], 0) << base + pad;
 }
 
 TEST(AudioSnapshot, base_layout_alone_silences_wave_and_noise_but_keeps_their_enables) {
@@ -122,7 +126,7 @@ TEST(AudioSnapshot, base_layout_alone_silences_wave_and_noise_but_keeps_their_en
     std::vector<uint8_t> section = save(audio);
     section.resize(kBaseBytes);
     TovaAudio other;
-    other.write_io8(0x81, 0x0C);  // channels 3 and 4 enabled on the right only
+    other.write_io8(0x81, 0x0C); // channels 3 and 4 enabled on the right only
     SnapshotReader reader(section.data(), section.size());
     ASSERT_TRUE(other.deserialize(reader).ok());
     EXPECT_EQ(other.state().wave.active, 0);
@@ -137,7 +141,7 @@ TEST(AudioSnapshot, base_layout_alone_silences_wave_and_noise_but_keeps_their_en
 
 // Offsets of fields in the section (little-endian), as written.
 constexpr size_t kFifoA = 36 + 28 + 8;
-constexpr size_t kRate = kFifoA + 120 + 8;         // sound bias u16, cycles per sample u32, accumulator u32
+constexpr size_t kRate = kFifoA + 120 + 8; // sound bias u16, cycles per sample u32, accumulator u32
 constexpr size_t kRingCount = kRate + 10;
 constexpr size_t kRingPositions = kRingCount + 4 + 2 * 16384;
 constexpr size_t kSamplesDone = kRingPositions + 24 + 32;
@@ -146,11 +150,17 @@ constexpr size_t kWave = kExtension + 4;
 constexpr size_t kNoise = kWave + 52;
 
 void put(std::vector<uint8_t>& s, size_t offset, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) s[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        s[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 TEST(AudioSnapshot, corrupt_sections_are_refused_and_leave_the_unit_unchanged) {
-    struct Corruption { const char* what; size_t offset; uint64_t value; int bytes; };
+    struct Corruption {
+        const char* what;
+        size_t offset;
+        uint64_t value;
+        int bytes;
+    };
     const Corruption cases[] = {
         {"duty index", 1, 4, 1},
         {"square 1 length", 2, 65, 1},
@@ -214,4 +224,4 @@ TEST(AudioSnapshot, corrupt_sections_are_refused_and_leave_the_unit_unchanged) {
     EXPECT_EQ(save(target), good);
 }
 
-}  // namespace
+} // namespace

@@ -12,9 +12,9 @@ using tovaquarn::mod_audio_engine_private::end_stream_activation;
 
 // Clip slots are never handed out twice in a process, so every test shares these few clips.
 struct Clips {
-    int one = 0;       // 1 sample of 1000
-    int three = 0;     // 1000, 2000, 3000
-    int loud = 0;      // 4 x 30000
+    int one = 0;   // 1 sample of 1000
+    int three = 0; // 1000, 2000, 3000
+    int loud = 0;  // 4 x 30000
     Clips() {
         const int16_t one_sample[] = {1000};
         const int16_t three_samples[] = {1000, 2000, 3000};
@@ -31,7 +31,7 @@ const Clips& clips() {
 }
 
 class ModAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clips();
         tova_mod_audio_reset();
@@ -44,7 +44,7 @@ TEST_F(ModAudio, registration_refusals_and_disabled_start) {
     EXPECT_EQ(tova_mod_audio_register_pcm_s16_mono(&sample, 0, 65536), 0);
     EXPECT_EQ(tova_mod_audio_register_pcm_s16_mono(nullptr, 1, 65536), 0);
     ASSERT_NE(clips().one, 0);
-    EXPECT_EQ(tova_mod_audio_play(clips().one, 100, 0), 0);  // disabled after registration/reset
+    EXPECT_EQ(tova_mod_audio_play(clips().one, 100, 0), 0); // disabled after registration/reset
     EXPECT_EQ(tova_mod_audio_set_enabled(clips().one, 1), 1);
     EXPECT_EQ(tova_mod_audio_play(clips().one, 100, 0), 1);
     EXPECT_EQ(tova_mod_audio_set_enabled(0, 1), 0);
@@ -64,8 +64,8 @@ TEST_F(ModAudio, non_looping_and_looping_clips) {
     std::vector<int16_t> a(1000, 0), b(5, 0);
     tova_mod_audio_mix(a.data(), 1000);
     tova_mod_audio_mix(b.data(), 5);
-    EXPECT_EQ(a[999], 500);   // position 999 mod 3 = 0
-    EXPECT_EQ(b[0], 1000);    // continues at position 1000 mod 3 = 1
+    EXPECT_EQ(a[999], 500); // position 999 mod 3 = 0
+    EXPECT_EQ(b[0], 1000);  // continues at position 1000 mod 3 = 1
     EXPECT_EQ(b[1], 1500);
 }
 
@@ -82,13 +82,15 @@ TEST_F(ModAudio, gain_is_clamped_and_voices_are_stolen_in_order) {
 
     // 8 busy voices at gains 1..8; the 9th play takes voice 0 and the 10th voice 1.
     tova_mod_audio_set_enabled(clips().three, 1);
-    for (int i = 1; i <= 8; ++i) tova_mod_audio_play(clips().three, i, 1);
+    for (int i = 1; i <= 8; ++i)
+        tova_mod_audio_play(clips().three, i, 1);
     tova_mod_audio_play(clips().three, 100, 1);
     tova_mod_audio_play(clips().three, 100, 1);
     x = 0;
     tova_mod_audio_mix(&x, 1);
     int expected = 0;
-    for (int gain : {100, 100, 3, 4, 5, 6, 7, 8}) expected += gain * 1000 / 100;
+    for (int gain : {100, 100, 3, 4, 5, 6, 7, 8})
+        expected += gain * 1000 / 100;
     EXPECT_EQ(x, expected);
 }
 
@@ -98,9 +100,9 @@ TEST_F(ModAudio, native_gain_and_clamp) {
     int16_t block[4] = {30000, -32768, 0, 0};
     tova_mod_audio_mix(block, 4);
     EXPECT_EQ(block[0], 32767);
-    EXPECT_EQ(block[1], 27232);  // -32,768 + 60,000
+    EXPECT_EQ(block[1], 27232); // -32,768 + 60,000
     int16_t low[2] = {-30000, 0};
-    tova_mod_audio_mix(low, 2);  // the clip ended: only the native samples pass
+    tova_mod_audio_mix(low, 2); // the clip ended: only the native samples pass
     EXPECT_EQ(low[0], -30000);
 }
 
@@ -113,31 +115,32 @@ struct Feed {
 uint32_t feed_callback(void* user, int16_t* out, uint32_t count) {
     Feed* feed = static_cast<Feed*>(user);
     ++feed->calls;
-    for (uint32_t i = 0; i < count && i < feed->answer; ++i) out[i] = feed->value;
+    for (uint32_t i = 0; i < count && i < feed->answer; ++i)
+        out[i] = feed->value;
     return feed->answer;
 }
 
 TEST_F(ModAudio, stream_activation_handles_and_callback_results) {
     Feed feed{512, 100};
-    EXPECT_EQ(tova_mod_audio_stream_register_s16_mono(feed_callback, &feed), 0u);  // no bracket open
+    EXPECT_EQ(tova_mod_audio_stream_register_s16_mono(feed_callback, &feed), 0u); // no bracket open
     begin_stream_activation();
     const uint64_t handle = tova_mod_audio_stream_register_s16_mono(feed_callback, &feed);
     ASSERT_GT(handle, 0xFFFFu);
     EXPECT_EQ(tova_mod_audio_stream_register_s16_mono(feed_callback, &feed), handle);
     end_stream_activation();
-    EXPECT_EQ(tova_mod_audio_stream_play(handle, 100), 0);  // not enabled
+    EXPECT_EQ(tova_mod_audio_stream_play(handle, 100), 0); // not enabled
     EXPECT_EQ(tova_mod_audio_stream_set_enabled(handle + 1, 1), 0);
     EXPECT_EQ(tova_mod_audio_stream_set_enabled(handle, 1), 1);
     EXPECT_EQ(tova_mod_audio_stream_play(handle, 100), 1);
 
     std::vector<int16_t> block(1024, 0);
-    tova_mod_audio_mix(block.data(), 1024);  // 512 of 1024: mixed once, then stopped
+    tova_mod_audio_mix(block.data(), 1024); // 512 of 1024: mixed once, then stopped
     EXPECT_EQ(block[511], 100);
     EXPECT_EQ(block[512], 0);
     tova_mod_audio_mix(block.data(), 1024);
     EXPECT_EQ(feed.calls, 1u);
 
-    feed.answer = 2000;  // claims more than asked: stopped with nothing mixed
+    feed.answer = 2000; // claims more than asked: stopped with nothing mixed
     tova_mod_audio_stream_play(handle, 100);
     std::fill(block.begin(), block.end(), int16_t{0});
     tova_mod_audio_mix(block.data(), 1024);
@@ -174,9 +177,9 @@ TEST_F(ModAudio, slots_run_out_at_64_and_stay_taken_after_reset) {
         ASSERT_LE(last, 64);
         ++taken;
     }
-    EXPECT_LE(taken, 61);  // three went to the shared clips
+    EXPECT_LE(taken, 61); // three went to the shared clips
     tova_mod_audio_reset();
     EXPECT_EQ(tova_mod_audio_register_pcm_s16_mono(&sample, 1, 65536), 0);
 }
 
-}  // namespace
+} // namespace

@@ -15,12 +15,14 @@ using tova::sorra_detect;
 using tova::SorraSig;
 
 void put32(std::vector<uint8_t>& image, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) image[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        image[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 void plant_table(std::vector<uint8_t>& image, size_t offset, uint32_t code) {
     const uint32_t words[] = {0x03007FF0, 0x68736D53, code, 0x04000006, 0x00000350};
-    for (int i = 0; i < 5; ++i) put32(image, offset + 4 * i, words[i]);
+    for (int i = 0; i < 5; ++i)
+        put32(image, offset + 4 * i, words[i]);
 }
 
 TEST(SorraDetect, pointer_table_matches) {
@@ -28,12 +30,13 @@ TEST(SorraDetect, pointer_table_matches) {
     EXPECT_TRUE(sorra_detect(nullptr, 100).empty());
     EXPECT_TRUE(sorra_detect(image.data(), 19).empty());
 
-    plant_table(image, 64, 0x03001236);  // neither odd nor a multiple of 4
+    plant_table(image, 64, 0x03001236); // neither odd nor a multiple of 4
     EXPECT_TRUE(sorra_detect(image.data(), image.size()).empty());
 
     const uint32_t codes[] = {0x03001235, 0x02000100, 0x03002001, 0x03003000, 0x03004001};
-    for (int i = 0; i < 5; ++i) plant_table(image, 128 + 32 * i, codes[i]);
-    plant_table(image, 1024, 0x02000100);  // same address as an earlier match
+    for (int i = 0; i < 5; ++i)
+        plant_table(image, 128 + 32 * i, codes[i]);
+    plant_table(image, 1024, 0x02000100); // same address as an earlier match
     const std::vector<SorraSig> found = sorra_detect(image.data(), image.size());
     ASSERT_EQ(found.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -47,7 +50,8 @@ std::vector<uint32_t> table() {
     std::vector<uint32_t> t(256);
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
         t[i] = c;
     }
     return t;
@@ -61,7 +65,8 @@ void force_window(std::vector<uint8_t>& image, size_t offset, uint32_t target) {
     uint32_t x = target;
     for (int k = 3; k >= 0; --k) {
         uint32_t idx = 0;
-        while ((t[idx] >> 24) != (x >> 24)) ++idx;
+        while ((t[idx] >> 24) != (x >> 24))
+            ++idx;
         indices[k] = idx;
         x = (x ^ t[idx]) << 8;
     }
@@ -75,12 +80,13 @@ void force_window(std::vector<uint8_t>& image, size_t offset, uint32_t target) {
 TEST(SorraDetect, window_checksum_fallback_finds_the_first_even_window) {
     std::mt19937 random(7);
     std::vector<uint8_t> image(200000);
-    for (uint8_t& byte : image) byte = static_cast<uint8_t>(random());
+    for (uint8_t& byte : image)
+        byte = static_cast<uint8_t>(random());
     const size_t planted = 150002;
     force_window(image, planted, 0xD8158030u);
     ASSERT_EQ(~crc32_window(image.data() + planted, 48), 0x27EA7FCFu);
     put32(image, planted + 116, 0x03000C41);
-    force_window(image, 170001, 0xD8158030u);  // odd offsets are never considered
+    force_window(image, 170001, 0xD8158030u); // odd offsets are never considered
     put32(image, 170001 + 116, 0x03000C51);
 
     const std::vector<SorraSig> found = sorra_detect(image.data(), image.size());
@@ -106,7 +112,8 @@ TEST(SorraDetect, rolling_window_agrees_with_the_naive_scan) {
     std::mt19937 random(11);
     for (int round = 0; round < 40; ++round) {
         std::vector<uint8_t> image(60 + random() % 400);
-        for (uint8_t& byte : image) byte = static_cast<uint8_t>(random() % 3);  // few values: varied windows
+        for (uint8_t& byte : image)
+            byte = static_cast<uint8_t>(random() % 3); // few values: varied windows
         const size_t planted = (random() % (image.size() - 53)) & ~size_t{1};
         force_window(image, planted, 0xD8158030u);
         if (planted + 120 <= image.size()) put32(image, planted + 116, 0x03000000u + round);
@@ -124,13 +131,14 @@ TEST(SorraDetect, rolling_window_agrees_with_the_naive_scan) {
         }
         const std::vector<SorraSig> found = sorra_detect(image.data(), image.size());
         ASSERT_EQ(found.size(), expected.size()) << round;
-        for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].offset, expected[i].offset);
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_EQ(found[i].offset, expected[i].offset);
     }
 }
 
 // Guest memory as a sparse byte map.
 class MapBus : public armv4t::Bus {
-public:
+  public:
     std::map<uint32_t, uint8_t> bytes;
     uint8_t read8(uint32_t a) override {
         auto it = bytes.find(a);
@@ -164,27 +172,28 @@ TEST(SorraDump, work_area_and_corrupt_channel) {
     bus.write32(0x03007FF0, area);
     bus.write32(area, 0x68736D54);
     bus.write8(area + 5, 0xFF);
-    bus.write8(area + 6, 0);      // channel count 0 shows as 1
+    bus.write8(area + 6, 0); // channel count 0 shows as 1
     bus.write8(area + 7, 0x3C);
     bus.write32(area + 16, 224);
     bus.write32(area + 20, 13379);
     const uint32_t ch0 = area + 80;
-    bus.write8(ch0, 0x80);        // active
-    bus.write8(ch0 + 1, 0);       // sample channel
-    bus.write32(ch0 + 36, 0x08100000);  // header with size 0: not ok
+    bus.write8(ch0, 0x80);             // active
+    bus.write8(ch0 + 1, 0);            // sample channel
+    bus.write32(ch0 + 36, 0x08100000); // header with size 0: not ok
     std::string text;
     tova::sorra_dump_live(bus, text);
     EXPECT_NE(text.find("\"ident\":1752395092,\"live\":true,\"master_vol\":12,\"reverb\":127,\"max_chans\":1,"
                         "\"pcm_freq\":13379,\"spv\":224,\"channels\":[{\"ch\":0,\"active\":true"),
-              std::string::npos) << text;
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("\"wav_region_ok\":true,\"wav_hdr_ok\":false"), std::string::npos);
     EXPECT_NE(text.find("{\"ch\":11,"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 21), "],\"any_corrupt\":true}");
 
-    bus.write8(ch0 + 1, 1);  // tone-generator channel: never corrupt
+    bus.write8(ch0 + 1, 1); // tone-generator channel: never corrupt
     text.clear();
     tova::sorra_dump_live(bus, text);
     EXPECT_EQ(text.substr(text.size() - 22), "],\"any_corrupt\":false}");
 }
 
-}  // namespace
+} // namespace
