@@ -1,0 +1,93 @@
+// Forced interpretation: one guest instruction at r15 through the reference interpreter.
+#include "runtime/force_interp.h"
+
+#include <cstdio>
+
+#include "armv4t/arm_decoder.h"
+#include "armv4t/interpreter.h"
+#include "armv4t/thumb_decoder.h"
+#include "runtime/cpu/cpu_interp_bridge.h"
+#include "runtime/cpu/cpu_state.h"
+#include "runtime/diagnostics.h"
+#include "runtime/dispatch.h"
+#include "runtime/exceptions.h"
+#include "runtime/guest_time.h"
+#include "runtime/mod_hooks.h"
+#include "runtime/runtime_devices.h"
+#include "runtime/yield.h"
+
+namespace {
+
+// The bus a forced step hands to the interpreter: data accesses take the translated-code entry
+// points (device catch-up before I/O, read overrides, write epochs); wait states come from the
+// console bus.
+class ForceInterpBus final : public armv4t::Bus {
+public:
+    explicit ForceInterpBus(armv4t::Bus& console) : console_(console) {}
+    uint8_t read8(uint32_t address) override { return static_cast<uint8_t>(bus_read_u8(address)); }
+    uint16_t read16(uint32_t address) override { return static_cast<uint16_t>(bus_read_u16(address)); }
+    uint32_t read32(uint32_t address) override { return bus_read_u32(address); }
+    void write8(uint32_t address, uint8_t value) override { bus_write_u8(address, value); }
+    void write16(uint32_t address, uint16_t value) override { bus_write_u16(address, value); }
+    void write32(uint32_t address, uint32_t value) override { bus_write_u32(address, value); }
+    uint32_t access_cycles(uint32_t address, uint8_t width, bool sequential) const override {
+        return console_.access_cycles(address, width, sequential);
+    }
+
+private:
+    armv4t::Bus& console_;
+};
+
+}  // namespace
+
+extern "C" {
+
+void runtime_force_interp_step(void) {
+    tovaquarn::RuntimeDevices* devices = tovaquarn::active_devices();
+    if (devices == nullptr) return;
+    bool thumb = (g_cpu.cpsr & tovaquarn::kCpsrT) != 0;
+    if (tova_mod_function_entry(g_cpu.R[15], thumb ? 1u : 0u, &g_cpu)) return;
+    g_runtime_force_interp_step_active = 1;
+    uint32_t yield = runtime_should_yield();
+    g_runtime_force_interp_step_active = 0;
+    if (yield & 0xFFu) return;
+
+    armv4t::CPUState state{};
+    tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
+    uint32_t pc = state.r[15];
+    uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
+    devices->set_fetch_context(pc, pc <= 0x3FFFu, state.thumb);
+    if (g_runtime_insn_trace) runtime_insn_fp();
+
+    armv4t::Bus& console = devices->memory();
+    armv4t::Instr instr = state.thumb ? armv4t::ThumbDecoder::decode(console.read16(pc), pc)
+                                      : armv4t::ArmDecoder::decode(console.read32(pc), pc);
+    ForceInterpBus bus(console);
+    uint32_t cycles = 1;
+    armv4t::StepResult result = armv4t::Interpreter::step(state, bus, instr, &cycles);
+    if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
+        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "runtime_arm: FORCE-INTERP hit interpreter %s at pc=0x%08X. The reference interpreter cannot "
+                      "execute this op; add its lowering in src/armv4t/interpreter.\n",
+                      result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", pc);
+        tovaquarn::runtime_fatal(line, 96);
+    }
+    if (result == armv4t::StepResult::SoftwareInterrupt) {
+        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        g_cpu.R[15] = pc + (state.thumb ? 2u : 4u);
+        runtime_swi(instr.imm);
+    } else {
+        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
+        g_tick_ctx = "finterp";
+        runtime_tick(cycles);
+        g_tick_ctx = "gen";
+    }
+    uint32_t now = g_cpu.R[15];
+    devices->set_fetch_context(now, now <= 0x3FFFu, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    if (devices->halted() && now <= 0x3FFFu) devices->latch_firmware_fetch(now, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+}
+
+}  // extern "C"

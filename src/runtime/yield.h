@@ -1,0 +1,51 @@
+// The yield decision before every guest instruction, the four host hooks and the hang watchdog.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+extern "C" {
+
+// Low byte non-zero: the translated code must return at once (r15 holds the instruction to resume at).
+uint32_t runtime_should_yield(void);
+// Debugger break address (0 = none): the yield test yields while r15 equals it.
+extern uint32_t g_runtime_break_pc;
+// Value of g_runtime_vblank_starts at which the frame-boundary rule last fired.
+extern uint64_t g_runtime_yielded_vblank_start;
+
+}  // extern "C"
+
+namespace tovaquarn {
+
+// Presents the finished frame from inside the guest slice; true = the host asked to quit.
+using FramePresentHook = std::function<bool()>;
+// Host work without result (host service, frame start, vertical-blank input).
+using HostHook = std::function<void()>;
+
+extern FramePresentHook g_frame_present_hook;
+extern HostHook g_host_service_hook;
+extern HostHook g_frame_start_hook;
+extern HostHook g_vblank_input_hook;
+// Set when the present hook returned true; every yield test then returns 1.
+extern bool g_frame_present_quit;
+// Present-in-place unwinds forced by the call-depth limit.
+extern uint64_t g_forced_unwinds;
+
+// Move the hook in (an empty one uninstalls); the present setter also clears g_frame_present_quit.
+void runtime_set_frame_present_hook(FramePresentHook hook);
+void runtime_set_host_service_hook(HostHook hook);
+void runtime_set_frame_start_hook(HostHook hook);
+void runtime_set_vblank_input_hook(HostHook hook);
+
+// TOVAQUARN_PRESENT_IN_PLACE_CALL_DEPTH: 1-1,023 taken; unset, empty, 0 or >= 1,024 give 512.
+uint32_t present_in_place_call_depth_limit();
+// The yield test without the session rules (the interrupt delivery loop uses it).
+uint32_t standard_should_yield();
+// Whether the hang watchdog already wrote its report this run.
+bool hang_watchdog_tripped();
+// Writes the hang report now (console, "hang_dump.log", "hang_fp_tail.csv", "hang_trace.csv").
+void dump_hang_state();
+// Forgets the cached settings, the watchdog state, the quit flag and the counters (not the hooks).
+void reset_yield_state();
+
+}  // namespace tovaquarn
