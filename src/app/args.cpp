@@ -14,4 +14,4 @@ Args make_initial_args(const RunOptions& options) {
     return args;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

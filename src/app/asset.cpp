@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr uintmax_t kMaxCacheFileBytes = 64 * 1024;
 
 class PlatformDialogs final : public AssetDialogs {
-public:
+  public:
     platform::DialogChoice open_file(const std::string& title,
                                      const std::vector<platform::FileFilter>& filters) override {
         return platform::open_file_dialog(title, filters);
@@ -30,7 +30,7 @@ public:
 };
 
 class CancelledDialogs final : public AssetDialogs {
-public:
+  public:
     platform::DialogChoice open_file(const std::string&, const std::vector<platform::FileFilter>&) override {
         return {};
     }
@@ -62,11 +62,13 @@ std::string hex8(uint32_t value) {
 // First line of the cache file without trailing CR and LF; empty when it cannot be read.
 std::string read_cache(const std::string& cache_path) {
     std::error_code ec;
-    if (!fs::is_regular_file(cache_path, ec) || fs::file_size(cache_path, ec) > kMaxCacheFileBytes || ec) return {};
+    if (!fs::is_regular_file(cache_path, ec) || fs::file_size(cache_path, ec) > kMaxCacheFileBytes || ec)
+        return {};
     std::ifstream in(cache_path);
     std::string line;
     if (!in || !std::getline(in, line)) return {};
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
     return line;
 }
 
@@ -75,7 +77,7 @@ std::vector<platform::FileFilter> dialog_filters(const AssetSpec& spec) {
     return {{"All Files", "*.*"}};
 }
 
-}  // namespace
+} // namespace
 
 AssetDialogs& platform_asset_dialogs() {
     static PlatformDialogs dialogs;
@@ -131,7 +133,8 @@ AssetResult load_and_validate(const std::string& path, const AssetSpec& spec) {
         result.error = text;
         return result;
     }
-    result.warning = text + "\n\nThis is not the recompiled-against image. Behavior is undefined; proceeding anyway.";
+    result.warning =
+        text + "\n\nThis is not the recompiled-against image. Behavior is undefined; proceeding anyway.";
     result.ok = true;
     return result;
 }
@@ -199,11 +202,13 @@ AssetResult resolve_asset(const std::string& path, const AssetSpec& spec, const 
         }
         AssetResult picked = load_and_validate(choice.path, spec);
         if (picked.ok) {
-            if (!picked.warning.empty()) dialogs.message(spec.label, picked.warning, platform::MessageIcon::Warning);
+            if (!picked.warning.empty())
+                dialogs.message(spec.label, picked.warning, platform::MessageIcon::Warning);
             if (spec.use_cache) write_cache(cache_path, choice.path);
             return picked;
         }
-        dialogs.message(spec.label, picked.error + "\n\nPlease pick a different file.", platform::MessageIcon::Error);
+        dialogs.message(spec.label, picked.error + "\n\nPlease pick a different file.",
+                        platform::MessageIcon::Error);
     }
 }
 
@@ -235,4 +240,4 @@ AssetSpec rom_asset_spec(const Args& args) {
     return spec;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -12,31 +12,31 @@ namespace tovaquarn {
 
 // What to look for.
 struct AssetSpec {
-    std::string label;                              // name in messages, caption of message boxes
-    std::vector<platform::FileFilter> filters;      // empty: "All Files" / "*.*"
+    std::string label;                         // name in messages, caption of message boxes
+    std::vector<platform::FileFilter> filters; // empty: "All Files" / "*.*"
     std::string dialog_title;
-    std::string cache_name;                         // file name of the path cache beside the program
-    uint64_t expected_size = 0;                     // bytes, 0 = any size
-    std::string expected_sha1;                      // 40 hexadecimal digits (either case), empty = no test
-    uint32_t expected_crc32 = 0;                    // 0 = no test
-    bool strict = false;                            // a digest mismatch is an error, else a warning
-    bool use_cache = false;                         // read and write the path cache
+    std::string cache_name;      // file name of the path cache beside the program
+    uint64_t expected_size = 0;  // bytes, 0 = any size
+    std::string expected_sha1;   // 40 hexadecimal digits (either case), empty = no test
+    uint32_t expected_crc32 = 0; // 0 = no test
+    bool strict = false;         // a digest mismatch is an error, else a warning
+    bool use_cache = false;      // read and write the path cache
 };
 
 // What resolution found.
 struct AssetResult {
     bool ok = false;
-    std::string path;  // the path tested last (the accepted one when ok)
+    std::string path; // the path tested last (the accepted one when ok)
     std::vector<uint8_t> data;
-    std::string sha1;  // lower-case hexadecimal
+    std::string sha1; // lower-case hexadecimal
     uint32_t crc32 = 0;
-    std::string warning;  // accepted despite a digest mismatch
-    std::string error;    // why the file was refused
+    std::string warning; // accepted despite a digest mismatch
+    std::string error;   // why the file was refused
 };
 
 // The user-facing side of resolution; the default shows native dialogs, tests script their answers.
 class AssetDialogs {
-public:
+  public:
     virtual ~AssetDialogs() = default;
     virtual platform::DialogChoice open_file(const std::string& title,
                                              const std::vector<platform::FileFilter>& filters) = 0;
@@ -69,4 +69,4 @@ void write_cache(const std::string& cache_path, const std::string& asset_path);
 AssetSpec bios_asset_spec(const Args& args);
 AssetSpec rom_asset_spec(const Args& args);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

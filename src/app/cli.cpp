@@ -18,7 +18,7 @@ using ValueApply = bool (*)(const std::string& value, Args& args);
 
 struct ValueOption {
     std::string_view name;
-    const char* invalid_message;  // nullptr when every value is accepted
+    const char* invalid_message; // nullptr when every value is accepted
     ValueApply apply;
 };
 
@@ -33,17 +33,24 @@ constexpr int kIntMin = INT32_MIN;
 constexpr int kIntMax = INT32_MAX;
 
 const ValueOption kValueOptions[] = {
-    {"--config", nullptr, [](const std::string&, Args&) { return true; }},  // taken by the config-path scan
+    {"--config", nullptr, [](const std::string&, Args&) { return true; }}, // taken by the config-path scan
     {"--bios", nullptr, [](const std::string& v, Args& a) { return a.bios_path = v, true; }},
     {"--rom", nullptr, [](const std::string& v, Args& a) { return a.rom_path = v, true; }},
-    {"--bios-sha1", nullptr, [](const std::string& v, Args& a) { return a.bios_sha1 = lower_ascii(v), true; }},
+    {"--bios-sha1", nullptr,
+     [](const std::string& v, Args& a) { return a.bios_sha1 = lower_ascii(v), true; }},
     {"--rom-sha1", nullptr, [](const std::string& v, Args& a) { return a.rom_sha1 = lower_ascii(v), true; }},
-    {"--rom-crc32", nullptr, [](const std::string& v, Args& a) { return a.rom_crc32 = parse_hex_u32(v), true; }},
+    {"--rom-crc32", nullptr,
+     [](const std::string& v, Args& a) { return a.rom_crc32 = parse_hex_u32(v), true; }},
     {"--steps", "invalid --steps value",
-     [](const std::string& v, Args& a) { return int_in(v, kIntMin, kIntMax, a.steps) && (a.steps_set = true); }},
+     [](const std::string& v, Args& a) {
+         return int_in(v, kIntMin, kIntMax, a.steps) && (a.steps_set = true);
+     }},
     {"--frames", "invalid --frames value",
-     [](const std::string& v, Args& a) { return int_in(v, kIntMin, kIntMax, a.frames) && (a.frames_set = true); }},
-    {"--scale", "invalid --scale value", [](const std::string& v, Args& a) { return int_in(v, 1, kMaxScale, a.scale); }},
+     [](const std::string& v, Args& a) {
+         return int_in(v, kIntMin, kIntMax, a.frames) && (a.frames_set = true);
+     }},
+    {"--scale", "invalid --scale value",
+     [](const std::string& v, Args& a) { return int_in(v, 1, kMaxScale, a.scale); }},
     {"--tcp", "invalid --tcp value",
      [](const std::string& v, Args& a) { return int_in(v, 1, 65535, a.tcp_port) && (a.quiet = true); }},
     {"--tcp-observe", "invalid --tcp-observe port",
@@ -67,7 +74,8 @@ const ValueOption kValueOptions[] = {
          const char* begin = v.c_str();
          char* end = nullptr;
          const float x = std::strtof(begin, &end);
-         if (end == begin || end != begin + v.size() || !std::isfinite(x) || x < 0.25f || x > 4.0f) return false;
+         if (end == begin || end != begin + v.size() || !std::isfinite(x) || x < 0.25f || x > 4.0f)
+             return false;
          a.gyro_sensitivity = x;
          return true;
      }},
@@ -78,7 +86,7 @@ const ValueOption kValueOptions[] = {
      }},
     {"--linear-filter", "invalid --linear-filter value (expected 0 or 1)",
      [](const std::string& v, Args& a) {
-         int n = 0;  // any integer: 0 is off, every other value on
+         int n = 0; // any integer: 0 is off, every other value on
          return parse_int(v, n) && ((a.linear_filter = n != 0), true);
      }},
     {"--affine-filter", "invalid --affine-filter value (expected 0 or 1)",
@@ -112,7 +120,7 @@ const SwitchOption kSwitches[] = {
          a.window = false;
          a.window_explicit = true;
      }},
-    {"--help", [](Args&) {}},  // only keeps the launcher from starting; no usage text exists
+    {"--help", [](Args&) {}}, // only keeps the launcher from starting; no usage text exists
     {"-h", [](Args&) {}},
     {"--fullscreen", [](Args& a) { a.fullscreen = 1; }},
 };
@@ -122,7 +130,7 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool parse_cli(int argc, const char* const* argv, Args& args, std::string* error) {
     constexpr std::string_view kFullscreenPrefix = "--fullscreen=";
@@ -132,9 +140,11 @@ bool parse_cli(int argc, const char* const* argv, Args& args, std::string* error
                                                [&](const ValueOption& o) { return o.name == arg; });
         if (value_option != std::end(kValueOptions)) {
             if (std::find(kCliValueFlags.begin(), kCliValueFlags.end(), arg) == kCliValueFlags.end()) {
-                return fail(error, "internal: value flag " + std::string(arg) + " is missing from kCliValueFlags");
+                return fail(error,
+                            "internal: value flag " + std::string(arg) + " is missing from kCliValueFlags");
             }
-            if (i + 1 >= argc || argv[i + 1] == nullptr) return fail(error, "missing value for " + std::string(arg));
+            if (i + 1 >= argc || argv[i + 1] == nullptr)
+                return fail(error, "missing value for " + std::string(arg));
             const std::string value = argv[++i];
             if (!value_option->apply(value, args)) return fail(error, value_option->invalid_message);
             continue;
@@ -159,4 +169,4 @@ bool parse_cli(int argc, const char* const* argv, Args& args, std::string* error
     return true;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -12,10 +12,30 @@ namespace tovaquarn {
 // Every option that takes the next argument as its value. The parser and the configuration-path scan
 // both read it, so a value is never mistaken for a configuration path.
 inline constexpr std::array<std::string_view, 24> kCliValueFlags = {
-    "--config",     "--bios",        "--rom",           "--bios-sha1",  "--rom-sha1",         "--rom-crc32",
-    "--steps",      "--frames",      "--scale",         "--tcp",        "--tcp-observe",      "--dump-bmp",
-    "--dump-png",   "--load-state",  "--view-width",    "--widescreen", "--save",             "--save-path",
-    "--gyro-sensitivity", "--sharp-filter", "--linear-filter", "--affine-filter", "--screen", "--volume",
+    "--config",
+    "--bios",
+    "--rom",
+    "--bios-sha1",
+    "--rom-sha1",
+    "--rom-crc32",
+    "--steps",
+    "--frames",
+    "--scale",
+    "--tcp",
+    "--tcp-observe",
+    "--dump-bmp",
+    "--dump-png",
+    "--load-state",
+    "--view-width",
+    "--widescreen",
+    "--save",
+    "--save-path",
+    "--gyro-sensitivity",
+    "--sharp-filter",
+    "--linear-filter",
+    "--affine-filter",
+    "--screen",
+    "--volume",
 };
 
 // Largest window scale factor accepted by "--scale".
@@ -26,4 +46,4 @@ inline constexpr int kMaxScale = 16;
 // error is not null) and returns false.
 bool parse_cli(int argc, const char* const* argv, Args& args, std::string* error);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -13,7 +13,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-constexpr uint64_t kMaxPngChunkBytes = 0x7FFFFFFF;  // the PNG format's limit on a chunk's length
+constexpr uint64_t kMaxPngChunkBytes = 0x7FFFFFFF; // the PNG format's limit on a chunk's length
 constexpr size_t kStoredBlockBytes = 65535;
 
 void put_le16(std::vector<uint8_t>& out, uint32_t v) {
@@ -35,7 +35,8 @@ void put_be32(std::vector<uint8_t>& out, uint32_t v) {
 uint32_t png_crc(const uint8_t* data, size_t size, uint32_t crc) {
     for (size_t i = 0; i < size; ++i) {
         crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return crc;
 }
@@ -62,11 +63,12 @@ uint32_t adler32(const std::vector<uint8_t>& data) {
 bool write_all(const std::string& path, const std::vector<uint8_t>& bytes) {
     FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     return std::fclose(file.release()) == 0 && written;
 }
 
-}  // namespace
+} // namespace
 
 bool write_bmp(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height) {
     const uint64_t row_bytes = (uint64_t(width) * 3 + 3) & ~uint64_t(3);
@@ -84,7 +86,7 @@ bool write_bmp(const std::string& path, const uint8_t* pixels, uint32_t width, u
     put_le32(file, 54);
     put_le32(file, 40);
     put_le32(file, width);
-    put_le32(file, height);  // positive: rows stored bottom-up
+    put_le32(file, height); // positive: rows stored bottom-up
     put_le16(file, 1);
     put_le16(file, 24);
     put_le32(file, 0);
@@ -100,7 +102,8 @@ bool write_bmp(const std::string& path, const uint8_t* pixels, uint32_t width, u
             file.push_back(source[x * 3 + 1]);
             file.push_back(source[x * 3 + 0]);
         }
-        for (uint64_t pad = uint64_t(width) * 3; pad < row_bytes; ++pad) file.push_back(0);
+        for (uint64_t pad = uint64_t(width) * 3; pad < row_bytes; ++pad)
+            file.push_back(0);
     }
     return write_all(path, file);
 }
@@ -115,7 +118,7 @@ std::vector<uint8_t> encode_png(const uint8_t* pixels, uint32_t width, uint32_t 
     std::vector<uint8_t> filtered;
     filtered.reserve(static_cast<size_t>(filtered_bytes));
     for (uint32_t row = 0; row < height; ++row) {
-        filtered.push_back(0);  // filter type: none
+        filtered.push_back(0); // filter type: none
         const uint8_t* source = pixels + uint64_t(row) * width * 3;
         filtered.insert(filtered.end(), source, source + uint64_t(width) * 3);
     }
@@ -152,4 +155,4 @@ bool write_png(const std::string& path, const uint8_t* pixels, uint32_t width, u
     return write_all(path, png);
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -19,4 +19,4 @@ bool write_png(const std::string& path, const uint8_t* pixels, uint32_t width, u
 // The PNG file image that write_png writes, or an empty vector when the image is too large.
 std::vector<uint8_t> encode_png(const uint8_t* pixels, uint32_t width, uint32_t height);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

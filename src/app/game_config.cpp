@@ -30,12 +30,14 @@ bool fail(std::string* error, std::string message) {
 struct TomlContext {
     Args& args;
     fs::path base_dir;
-    std::string file_text;     // the file's path as UTF-8, for messages
-    std::string* region_out;   // null: [game] default_region is ignored
+    std::string file_text;   // the file's path as UTF-8, for messages
+    std::string* region_out; // null: [game] default_region is ignored
     std::string* error;
 };
 
-bool toml_bool(const std::string& value) { return value == "true" || value == "1"; }
+bool toml_bool(const std::string& value) {
+    return value == "true" || value == "1";
+}
 
 void set_path(const std::string& value, const TomlContext& c, std::string& field) {
     if (!value.empty()) field = resolve_config_path(c.base_dir, value);
@@ -46,7 +48,7 @@ using KeyApply = bool (*)(const std::string& value, TomlContext& c);
 struct TomlKey {
     std::string_view section;
     std::string_view key;
-    KeyApply apply;  // false: the file fails with the message the handler stored
+    KeyApply apply; // false: the file fails with the message the handler stored
 };
 
 const TomlKey kTomlKeys[] = {
@@ -56,18 +58,28 @@ const TomlKey kTomlKeys[] = {
          if (c.region_out != nullptr) *c.region_out = v;
          return true;
      }},
-    {"bios", "path", [](const std::string& v, TomlContext& c) { return set_path(v, c, c.args.bios_path), true; }},
-    {"bios", "sha1", [](const std::string& v, TomlContext& c) { return c.args.bios_sha1 = lower_ascii(v), true; }},
-    {"bios", "crc32", [](const std::string& v, TomlContext& c) { return c.args.bios_crc32 = parse_hex_u32(v), true; }},
-    {"bios", "hle", [](const std::string& v, TomlContext& c) { return c.args.bios_hle = toml_bool(v), true; }},
+    {"bios", "path",
+     [](const std::string& v, TomlContext& c) { return set_path(v, c, c.args.bios_path), true; }},
+    {"bios", "sha1",
+     [](const std::string& v, TomlContext& c) { return c.args.bios_sha1 = lower_ascii(v), true; }},
+    {"bios", "crc32",
+     [](const std::string& v, TomlContext& c) { return c.args.bios_crc32 = parse_hex_u32(v), true; }},
+    {"bios", "hle",
+     [](const std::string& v, TomlContext& c) { return c.args.bios_hle = toml_bool(v), true; }},
     {"bios", "hle_keep_intro",
      [](const std::string& v, TomlContext& c) { return c.args.bios_hle_keep_intro = toml_bool(v), true; }},
     {"bios", "skip_intro",
-     [](const std::string& v, TomlContext& c) { return c.args.bios_skip_intro = toml_bool(v) ? 1 : 0, true; }},
-    {"rom", "path", [](const std::string& v, TomlContext& c) { return set_path(v, c, c.args.rom_path), true; }},
-    {"rom", "sha1", [](const std::string& v, TomlContext& c) { return c.args.rom_sha1 = lower_ascii(v), true; }},
-    {"rom", "crc32", [](const std::string& v, TomlContext& c) { return c.args.rom_crc32 = parse_hex_u32(v), true; }},
-    {"save", "path", [](const std::string& v, TomlContext& c) { return set_path(v, c, c.args.save_path), true; }},
+     [](const std::string& v, TomlContext& c) {
+         return c.args.bios_skip_intro = toml_bool(v) ? 1 : 0, true;
+     }},
+    {"rom", "path",
+     [](const std::string& v, TomlContext& c) { return set_path(v, c, c.args.rom_path), true; }},
+    {"rom", "sha1",
+     [](const std::string& v, TomlContext& c) { return c.args.rom_sha1 = lower_ascii(v), true; }},
+    {"rom", "crc32",
+     [](const std::string& v, TomlContext& c) { return c.args.rom_crc32 = parse_hex_u32(v), true; }},
+    {"save", "path",
+     [](const std::string& v, TomlContext& c) { return set_path(v, c, c.args.save_path), true; }},
     {"save", "type",
      [](const std::string& v, TomlContext& c) {
          if (v.empty()) return true;
@@ -106,12 +118,14 @@ const TomlKey kTomlKeys[] = {
          if (parse_int(v, n) && n >= 0 && n <= kMaxWidescreenExtra) c.args.view_width = 240 + 2 * n;
          return true;
      }},
-    {"video", "resize_view", [](const std::string& v, TomlContext& c) { return c.args.resize_view = toml_bool(v), true; }},
+    {"video", "resize_view",
+     [](const std::string& v, TomlContext& c) { return c.args.resize_view = toml_bool(v), true; }},
     {"video", "sharp_filter",
      [](const std::string& v, TomlContext& c) { return c.args.sharp_filter = toml_bool(v), true; }},
     {"video", "affine_filter",
      [](const std::string& v, TomlContext& c) { return c.args.affine_filter = toml_bool(v), true; }},
-    {"audio", "shadow", [](const std::string& v, TomlContext& c) { return c.args.audio_shadow = toml_bool(v), true; }},
+    {"audio", "shadow",
+     [](const std::string& v, TomlContext& c) { return c.args.audio_shadow = toml_bool(v), true; }},
 };
 
 // The line's content before a comment: '#' outside double quotes (which toggle, without escapes).
@@ -125,7 +139,8 @@ std::string_view strip_comment(std::string_view line) {
 }
 
 std::string unquote(std::string value) {
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
     if (value == "TBD") value.clear();
     return value;
 }
@@ -142,7 +157,7 @@ bool path_exists(const fs::path& path) {
     return fs::exists(path, ec) && !ec;
 }
 
-}  // namespace
+} // namespace
 
 std::string find_config_path(int argc, const char* const* argv) {
     std::string config_path = "game.toml";
@@ -151,7 +166,7 @@ std::string find_config_path(int argc, const char* const* argv) {
         if (arg == "--config" && i + 1 < argc && argv[i + 1] != nullptr) {
             config_path = argv[++i];
         } else if (std::find(kCliValueFlags.begin(), kCliValueFlags.end(), arg) != kCliValueFlags.end()) {
-            if (i + 1 < argc) ++i;  // skip the option's value
+            if (i + 1 < argc) ++i; // skip the option's value
         } else if (arg.empty() || arg[0] == '-') {
             continue;
         } else {
@@ -253,4 +268,4 @@ bool load_run_settings(int argc, const char* const* argv, const RunOptions& opti
     return parse_cli(argc, argv, args, error);
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -22,7 +22,8 @@ std::string resolve_config_path(const std::filesystem::path& base_dir, const std
 // Applies one file's keys to args. region_out receives [game] default_region (ignored when null). On the
 // first failing key, or when the file cannot be read, returns false with the message in *error; keys
 // applied before stay applied.
-bool apply_toml_file(const std::filesystem::path& file, Args& args, std::string* region_out, std::string* error);
+bool apply_toml_file(const std::filesystem::path& file, Args& args, std::string* region_out,
+                     std::string* error);
 
 // Finds and applies args.config_path and then its regional overlays ("config/<region>.toml",
 // "config/<short_name>_<region>.toml", "config/<short name without _>_<region>.toml"). A missing default
@@ -35,4 +36,4 @@ bool load_config(Args& args, std::string* error);
 bool load_run_settings(int argc, const char* const* argv, const RunOptions& options, Args& args,
                        std::string* error);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

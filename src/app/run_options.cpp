@@ -44,4 +44,4 @@ float effective_gyro_calibration(const RunOptions& options) {
     return std::isfinite(value) && value > 0.0f ? value : 1.0f;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -9,22 +9,22 @@
 
 namespace tovaquarn {
 
-class HostOverlay;        // per-frame drawing interface of the window
-struct TouchPolicyInput;  // one frame's touch activity handed to the game's touch callback
+class HostOverlay;       // per-frame drawing interface of the window
+struct TouchPolicyInput; // one frame's touch activity handed to the game's touch callback
 
 // An outside netplay host's boot interface; nothing in this program provides one.
 class NetplayHost {
-public:
+  public:
     virtual ~NetplayHost() = default;
 };
 
 // What the frame-start hook receives at the start of every video frame.
 struct FrameStartRecord {
-    uint64_t frame = 0;  // video frame counter
+    uint64_t frame = 0; // video frame counter
     uint32_t view_width = 0, margin_left = 0, margin_right = 0;
-    uint32_t view_height = 0, margin_top = 0, margin_bottom = 0;  // pixels
+    uint32_t view_height = 0, margin_top = 0, margin_bottom = 0; // pixels
     const uint8_t* io_registers = nullptr;
-    uint32_t io_size = 0;  // bytes (1024)
+    uint32_t io_size = 0; // bytes (1024)
     uint64_t state_epoch = 0;
 };
 
@@ -37,14 +37,14 @@ struct RunOptions {
     std::shared_ptr<NetplayHost> netplay_host;
     bool netplay_match_active = false;
     const char* game_title = nullptr;
-    const char* expected_rom_sha1 = nullptr;  // 40 lower-case hexadecimal digits
+    const char* expected_rom_sha1 = nullptr; // 40 lower-case hexadecimal digits
     uint32_t expected_rom_crc32 = 0;
-    uint16_t max_view_width = 0;     // pixels
-    uint16_t max_resize_width = 0;   // pixels
-    uint16_t max_resize_height = 0;  // pixels
+    uint16_t max_view_width = 0;    // pixels
+    uint16_t max_resize_width = 0;  // pixels
+    uint16_t max_resize_height = 0; // pixels
     bool resize_view_capable = false;
     uint8_t view_density_default = 0;
-    float density_pixel_mm = 0.0f;  // millimetres per console pixel
+    float density_pixel_mm = 0.0f; // millimetres per console pixel
     std::function<void(bool& keep_native_view, bool& anchor_top)> view_policy;
     bool resume_suspend = false;
     uint8_t window_preset = 0;
@@ -54,17 +54,17 @@ struct RunOptions {
     bool assist_tools_default = false;
     uint8_t fast_forward_multiplier_default = 0;
     uint8_t rewind_seconds = 0;
-    uint8_t rewind_interval = 0;  // frames; 0 is read as 1
+    uint8_t rewind_interval = 0; // frames; 0 is read as 1
     std::function<void(uint32_t left, uint32_t right, uint32_t extra)> view_margins_changed;
     std::function<void(const FrameStartRecord*)> frame_start_hook;
-    std::function<uint32_t(const TouchPolicyInput&)> touch_input;  // returns console key bits
+    std::function<uint32_t(const TouchPolicyInput&)> touch_input; // returns console key bits
     uint32_t touch_claims = 0;
     int32_t touch_pad_mode = 0;
     std::function<void(HostOverlay&)> host_overlay;
     std::function<int(const std::string& line, const AppendFunction& append, std::string& sink)> game_command;
     std::function<void(const AppendFunction& append, std::string& sink)> game_diagnostics;
     bool solar_forced = false;
-    std::function<int()> solar_game_provider;  // light level
+    std::function<int()> solar_game_provider; // light level
     float gyro_calibration = 0.0f;
     const char* region = nullptr;
     const char* config_file = nullptr;
@@ -84,9 +84,9 @@ struct RunOptions {
     uint8_t sharp_filter_default = 0;
     bool affine_filter_offered = false;
     uint8_t affine_filter_default = 0;
-    uint16_t widescreen_width = 0;  // pixels
+    uint16_t widescreen_width = 0; // pixels
     const char* const* aspect_labels = nullptr;
-    const uint16_t* aspect_widths = nullptr;  // pixels
+    const uint16_t* aspect_widths = nullptr; // pixels
     int32_t aspect_count = 0;
     const char* boxart_path = nullptr;
 };
@@ -107,4 +107,4 @@ inline uint32_t effective_rewind_interval(const RunOptions& options) {
 // `gyro_calibration` as its readers take it: non-finite or non-positive values become 1.0.
 float effective_gyro_calibration(const RunOptions& options);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -30,7 +30,7 @@ const char* expected_size_text(SaveType type) {
     return "0";
 }
 
-}  // namespace
+} // namespace
 
 bool parse_save_type(const std::string& text, SaveType* out) {
     if (out == nullptr || text.empty()) return false;
@@ -108,11 +108,11 @@ bool resolve_save_configuration(SaveType detected, std::optional<SaveType> confi
     }
     if (size == 0) size = default_save_size(type);
     if (!valid_save_size(type, size)) {
-        return fail(error, "save size " + std::to_string(size) + " is incompatible with " + tova::save_type_name(type) +
-                               " (expected " + expected_size_text(type) + ")");
+        return fail(error, "save size " + std::to_string(size) + " is incompatible with " +
+                               tova::save_type_name(type) + " (expected " + expected_size_text(type) + ")");
     }
     *out = SaveConfiguration{type, size, source};
     return true;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -14,7 +14,7 @@ enum class SaveTypeSource : uint32_t { RomSignature = 0, GameConfig = 1, Environ
 
 struct SaveConfiguration {
     tova::SaveType type = tova::SaveType::Unknown;
-    uint64_t size = 0;  // bytes
+    uint64_t size = 0; // bytes
     SaveTypeSource source = SaveTypeSource::RomSignature;
 };
 
@@ -34,7 +34,8 @@ const char* save_type_source_name(SaveTypeSource source);
 // Combines the detected type, the configured type and size ([save] type and size) and the raw value of
 // TOVAQUARN_SAVE_TYPE (null when unset) by precedence. On failure returns false with the message in
 // *error and leaves *out untouched.
-bool resolve_save_configuration(tova::SaveType detected, std::optional<tova::SaveType> configured, uint64_t size,
-                                const char* env_value, SaveConfiguration* out, std::string* error);
+bool resolve_save_configuration(tova::SaveType detected, std::optional<tova::SaveType> configured,
+                                uint64_t size, const char* env_value, SaveConfiguration* out,
+                                std::string* error);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -11,19 +11,22 @@ namespace tovaquarn {
 std::string trim(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
     return std::string(text.substr(begin, end - begin));
 }
 
 std::string lower_ascii(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 bool parse_int(std::string_view text, int& out) {
-    const std::string copy(text);  // NUL-terminated for strtoll; an embedded NUL counts as trailing text
+    const std::string copy(text); // NUL-terminated for strtoll; an embedded NUL counts as trailing text
     const char* begin = copy.c_str();
     char* end = nullptr;
     errno = 0;
@@ -46,4 +49,4 @@ uint32_t parse_hex_u32(std::string_view text) {
     return static_cast<uint32_t>(value);
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -22,4 +22,4 @@ bool parse_int(std::string_view text, int& out);
 // converted, characters follow, or the value exceeds 0xFFFFFFFF. 0 means "no CRC-32" everywhere.
 uint32_t parse_hex_u32(std::string_view text);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn
