@@ -13,14 +13,15 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool TovaBios::load_from_bytes(const uint8_t* image, uint64_t size, const std::string& expected_sha1_hex,
                                std::string* error) {
     loaded = false;
     sha1_hex.clear();
     if (!image || size != kBiosSize) {
-        return fail(error, "BIOS size mismatch: expected 16384 bytes, got " + std::to_string(image ? size : 0));
+        return fail(error,
+                    "BIOS size mismatch: expected 16384 bytes, got " + std::to_string(image ? size : 0));
     }
     std::copy(image, image + kBiosSize, data.begin());
     sha1_hex = sha1(data.data(), data.size()).hex();
@@ -48,8 +49,9 @@ bool TovaBios::load_from_file(const std::string& path, const std::string& expect
     file.seekg(0, std::ios::beg);
     std::array<uint8_t, kBiosSize> image{};
     file.read(reinterpret_cast<char*>(image.data()), kBiosSize);
-    if (file.gcount() != static_cast<std::streamsize>(kBiosSize)) return fail(error, "short read from BIOS file: " + path);
+    if (file.gcount() != static_cast<std::streamsize>(kBiosSize))
+        return fail(error, "short read from BIOS file: " + path);
     return load_from_bytes(image.data(), image.size(), expected_sha1_hex, error);
 }
 
-}  // namespace tova
+} // namespace tova

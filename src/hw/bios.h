@@ -12,10 +12,10 @@ inline constexpr uint32_t kBiosSize = 16384;
 
 // The firmware image. Reads return 0 until an image has been accepted.
 class TovaBios {
-public:
-    bool loaded = false;                 // an image has been read and accepted
-    std::array<uint8_t, kBiosSize> data{};  // the image bytes
-    std::string sha1_hex;                // SHA-1 of the last image read, 40 lower-case digits
+  public:
+    bool loaded = false;                   // an image has been read and accepted
+    std::array<uint8_t, kBiosSize> data{}; // the image bytes
+    std::string sha1_hex;                  // SHA-1 of the last image read, 40 lower-case digits
 
     // Reads the dump at `path` and accepts it when it is exactly 16,384 bytes and its SHA-1 equals
     // `expected_sha1_hex` (40 lower-case digits; empty accepts any). On false, *error (when not null)
@@ -31,13 +31,14 @@ public:
     uint16_t read16(uint32_t offset) const { return static_cast<uint16_t>(read_le(offset, 2)); }
     uint32_t read32(uint32_t offset) const { return read_le(offset, 4); }
 
-private:
+  private:
     uint32_t read_le(uint32_t offset, uint32_t width) const {
         if (!loaded || offset > kBiosSize - width) return 0;
         uint32_t value = 0;
-        for (uint32_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(data[offset + i]) << (8 * i);
+        for (uint32_t i = 0; i < width; ++i)
+            value |= static_cast<uint32_t>(data[offset + i]) << (8 * i);
         return value;
     }
 };
 
-}  // namespace tova
+} // namespace tova

@@ -28,7 +28,8 @@ template <typename T> T load(const uint8_t* memory, uint32_t size, uint32_t offs
         return value;
     }
     uint32_t composed = 0;
-    for (uint32_t i = 0; i < sizeof(T); ++i) composed |= static_cast<uint32_t>(memory[(offset + i) % size]) << (8 * i);
+    for (uint32_t i = 0; i < sizeof(T); ++i)
+        composed |= static_cast<uint32_t>(memory[(offset + i) % size]) << (8 * i);
     return static_cast<T>(composed);
 }
 
@@ -37,30 +38,43 @@ template <typename T> void store(uint8_t* memory, uint32_t size, uint32_t offset
         std::memcpy(memory + offset, &value, sizeof(T));
         return;
     }
-    for (uint32_t i = 0; i < sizeof(T); ++i) memory[(offset + i) % size] = static_cast<uint8_t>(value >> (8 * i));
+    for (uint32_t i = 0; i < sizeof(T); ++i)
+        memory[(offset + i) % size] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Highest GPIO register offset at which an access of `width` bytes still starts.
-constexpr uint32_t gpio_last_start(uint32_t width) { return width == 1 ? 0xC9 : width == 2 ? 0xC8 : 0xC6; }
+constexpr uint32_t gpio_last_start(uint32_t width) {
+    return width == 1 ? 0xC9 : width == 2 ? 0xC8 : 0xC6;
+}
 
 // The bytes of `value` that an access of `width` bytes at `address` sees in a 32-bit bus word.
 template <typename T> T lane(uint32_t word, uint32_t address) {
-    if constexpr (sizeof(T) == 1) return static_cast<T>(word >> (8 * (address & 3)));
-    else if constexpr (sizeof(T) == 2) return static_cast<T>(word >> (8 * (address & 2)));
-    else return static_cast<T>(word);
+    if constexpr (sizeof(T) == 1)
+        return static_cast<T>(word >> (8 * (address & 3)));
+    else if constexpr (sizeof(T) == 2)
+        return static_cast<T>(word >> (8 * (address & 2)));
+    else
+        return static_cast<T>(word);
 }
 
 template <typename T> constexpr T repeat_byte(uint8_t byte) {
-    if constexpr (sizeof(T) == 1) return byte;
-    else if constexpr (sizeof(T) == 2) return static_cast<T>(byte * 0x0101u);
-    else return static_cast<T>(byte * 0x01010101u);
+    if constexpr (sizeof(T) == 1)
+        return byte;
+    else if constexpr (sizeof(T) == 2)
+        return static_cast<T>(byte * 0x0101u);
+    else
+        return static_cast<T>(byte * 0x01010101u);
 }
 
-LoadResult refuse(const char* what) { return LoadResult::failure(std::string("BUS0: ") + what); }
+LoadResult refuse(const char* what) {
+    return LoadResult::failure(std::string("BUS0: ") + what);
+}
 
-}  // namespace
+} // namespace
 
-TovaBus::TovaBus() { io.audio = &audio; }
+TovaBus::TovaBus() {
+    io.audio = &audio;
+}
 
 // --- Reads -------------------------------------------------------------------------------------------
 
@@ -71,24 +85,35 @@ template <typename T> T TovaBus::read_value(uint32_t address) {
     switch (region) {
     case Region::Bios:
         if (bios && bios_readable) {
-            if constexpr (kWidth == 1) return bios->read8(offset);
-            else if constexpr (kWidth == 2) return bios->read16(offset);
-            else return last_bios_word = bios->read32(offset);
+            if constexpr (kWidth == 1)
+                return bios->read8(offset);
+            else if constexpr (kWidth == 2)
+                return bios->read16(offset);
+            else
+                return last_bios_word = bios->read32(offset);
         }
         return lane<T>(bios_latch, address);
-    case Region::Ewram: return load<T>(ewram.data(), kEwramSize, offset);
-    case Region::Iwram: return load<T>(iwram.data(), kIwramSize, offset);
-    case Region::Pal: return load<T>(pal.data(), kPalSize, offset);
-    case Region::Oam: return load<T>(oam.data(), kOamSize, offset);
+    case Region::Ewram:
+        return load<T>(ewram.data(), kEwramSize, offset);
+    case Region::Iwram:
+        return load<T>(iwram.data(), kIwramSize, offset);
+    case Region::Pal:
+        return load<T>(pal.data(), kPalSize, offset);
+    case Region::Oam:
+        return load<T>(oam.data(), kOamSize, offset);
     case Region::Vram:
         if (offset + kWidth - 1 <= kVramSize - 1) return load<T>(vram.data(), kVramSize, offset);
         return 0;
     case Region::Io:
         if (write_observer) write_observer->on_bus_read(address);
-        if constexpr (kWidth == 1) return io.read8(offset);
-        else if constexpr (kWidth == 2) return io.read16(offset);
-        else return io.read32(offset);
-    case Region::Rom: return read_cartridge<T>(address, offset);
+        if constexpr (kWidth == 1)
+            return io.read8(offset);
+        else if constexpr (kWidth == 2)
+            return io.read16(offset);
+        else
+            return io.read32(offset);
+    case Region::Rom:
+        return read_cartridge<T>(address, offset);
     case Region::Save:
         if (save.sram_enabled) return repeat_byte<T>(save.sram_read(offset));
         if (save.flash_enabled) return repeat_byte<T>(save.flash_read(offset));
@@ -106,7 +131,8 @@ template <typename T> T TovaBus::read_cartridge(uint32_t address, uint32_t offse
     constexpr uint32_t kWidth = sizeof(T);
     if (gpio.read_enable && offset >= 0xC4 && offset <= gpio_last_start(kWidth) && gpio.active()) {
         uint32_t value = 0;
-        for (uint32_t i = 0; i < kWidth; ++i) value |= static_cast<uint32_t>(gpio.read(offset + i)) << (8 * i);
+        for (uint32_t i = 0; i < kWidth; ++i)
+            value |= static_cast<uint32_t>(gpio.read(offset + i)) << (8 * i);
         return static_cast<T>(value);
     }
     if (save.eeprom_enabled && (address >> 24) == 0x0D) return static_cast<T>(save.eeprom_read_bit());
@@ -116,23 +142,34 @@ template <typename T> T TovaBus::read_cartridge(uint32_t address, uint32_t offse
         std::memcpy(&value, rom + image_offset, kWidth);
         if constexpr (kWidth == 2) {
             uint16_t replacement = 0;
-            if (g_rom_read16_override && g_rom_read16_override(address, value, &replacement)) value = replacement;
+            if (g_rom_read16_override && g_rom_read16_override(address, value, &replacement))
+                value = replacement;
         } else if constexpr (kWidth == 4) {
             uint32_t replacement = 0;
-            if (g_rom_read32_override && g_rom_read32_override(address, value, &replacement)) value = replacement;
+            if (g_rom_read32_override && g_rom_read32_override(address, value, &replacement))
+                value = replacement;
         }
         return value;
     }
     // Beyond the image the cartridge bus returns the halfword index of the address.
     const uint32_t halfword = (offset >> 1) & 0xFFFF;
-    if constexpr (kWidth == 1) return static_cast<T>((offset & 1) ? halfword >> 8 : halfword);
-    else if constexpr (kWidth == 2) return static_cast<T>(halfword);
-    else return halfword | ((((offset >> 1) + 1) & 0xFFFF) << 16);
+    if constexpr (kWidth == 1)
+        return static_cast<T>((offset & 1) ? halfword >> 8 : halfword);
+    else if constexpr (kWidth == 2)
+        return static_cast<T>(halfword);
+    else
+        return halfword | ((((offset >> 1) + 1) & 0xFFFF) << 16);
 }
 
-uint8_t TovaBus::read8(uint32_t address) { return read_value<uint8_t>(address); }
-uint16_t TovaBus::read16(uint32_t address) { return read_value<uint16_t>(address); }
-uint32_t TovaBus::read32(uint32_t address) { return read_value<uint32_t>(address); }
+uint8_t TovaBus::read8(uint32_t address) {
+    return read_value<uint8_t>(address);
+}
+uint16_t TovaBus::read16(uint32_t address) {
+    return read_value<uint16_t>(address);
+}
+uint32_t TovaBus::read32(uint32_t address) {
+    return read_value<uint32_t>(address);
+}
 
 // --- Writes ------------------------------------------------------------------------------------------
 
@@ -141,16 +178,28 @@ bool TovaBus::observe_write(Region region, uint32_t offset, uint32_t address, ui
     const uint8_t* memory = nullptr;
     uint32_t memory_size = 0;
     switch (region) {
-    case Region::Ewram: kind = 0, memory = ewram.data(), memory_size = kEwramSize; break;
-    case Region::Iwram: kind = 1, memory = iwram.data(), memory_size = kIwramSize; break;
-    case Region::Pal: kind = 2, memory = pal.data(), memory_size = kPalSize; break;
-    case Region::Vram: kind = 3, memory = vram.data(), memory_size = kVramSize; break;
-    case Region::Oam: kind = 4, memory = oam.data(), memory_size = kOamSize; break;
-    default: break;
+    case Region::Ewram:
+        kind = 0, memory = ewram.data(), memory_size = kEwramSize;
+        break;
+    case Region::Iwram:
+        kind = 1, memory = iwram.data(), memory_size = kIwramSize;
+        break;
+    case Region::Pal:
+        kind = 2, memory = pal.data(), memory_size = kPalSize;
+        break;
+    case Region::Vram:
+        kind = 3, memory = vram.data(), memory_size = kVramSize;
+        break;
+    case Region::Oam:
+        kind = 4, memory = oam.data(), memory_size = kOamSize;
+        break;
+    default:
+        break;
     }
     uint32_t old_value = 0;
     if (memory && static_cast<uint64_t>(offset) + size <= memory_size) {
-        for (uint32_t i = 0; i < size; ++i) old_value |= static_cast<uint32_t>(memory[offset + i]) << (8 * i);
+        for (uint32_t i = 0; i < size; ++i)
+            old_value |= static_cast<uint32_t>(memory[offset + i]) << (8 * i);
     }
     return write_observer->on_bus_write(kind, offset, address, size, old_value, value);
 }
@@ -161,34 +210,47 @@ template <typename T> void TovaBus::write_value(uint32_t address, T value) {
     const uint32_t offset = resolve_offset(address, region);
     if (write_observer && observe_write(region, offset, address, kWidth, value)) return;
     switch (region) {
-    case Region::Bios: return;  // firmware writes are ignored and not counted
-    case Region::Ewram: return store<T>(ewram.data(), kEwramSize, offset, value);
-    case Region::Iwram: return store<T>(iwram.data(), kIwramSize, offset, value);
-    case Region::Pal: return store<T>(pal.data(), kPalSize, offset, value);
-    case Region::Oam: return store<T>(oam.data(), kOamSize, offset, value);
+    case Region::Bios:
+        return; // firmware writes are ignored and not counted
+    case Region::Ewram:
+        return store<T>(ewram.data(), kEwramSize, offset, value);
+    case Region::Iwram:
+        return store<T>(iwram.data(), kIwramSize, offset, value);
+    case Region::Pal:
+        return store<T>(pal.data(), kPalSize, offset, value);
+    case Region::Oam:
+        return store<T>(oam.data(), kOamSize, offset, value);
     case Region::Vram:
         if (offset + kWidth - 1 <= kVramSize - 1) store<T>(vram.data(), kVramSize, offset, value);
         return;
     case Region::Io:
-        if constexpr (kWidth == 1) io.write8(offset, value);
-        else if constexpr (kWidth == 2) io.write16(offset, value);
-        else io.write32(offset, value);
+        if constexpr (kWidth == 1)
+            io.write8(offset, value);
+        else if constexpr (kWidth == 2)
+            io.write16(offset, value);
+        else
+            io.write32(offset, value);
         return;
-    case Region::Rom: return write_cartridge<T>(address, offset, value);
+    case Region::Rom:
+        return write_cartridge<T>(address, offset, value);
     case Region::Save:
         if (save.sram_enabled) return save.sram_write(offset, static_cast<uint8_t>(value));
         if (save.flash_enabled) return save.flash_write(offset, static_cast<uint8_t>(value));
         return log_unmapped(address, value, true, kWidth);
-    default: return log_unmapped(address, value, true, kWidth);
+    default:
+        return log_unmapped(address, value, true, kWidth);
     }
 }
 
 template <typename T> void TovaBus::write_cartridge(uint32_t address, uint32_t offset, T value) {
     constexpr uint32_t kWidth = sizeof(T);
     if (matrix.active && TovaMatrixMemory::is_register_address(address)) {
-        if constexpr (kWidth == 2) matrix.write16(address, value);
-        else if constexpr (kWidth == 4) matrix.write32(address, value);
-        else log_unmapped(address, value, true, kWidth);
+        if constexpr (kWidth == 2)
+            matrix.write16(address, value);
+        else if constexpr (kWidth == 4)
+            matrix.write32(address, value);
+        else
+            log_unmapped(address, value, true, kWidth);
         return;
     }
     if (offset >= 0xC4 && offset <= gpio_last_start(kWidth) && gpio.active()) {
@@ -202,26 +264,37 @@ template <typename T> void TovaBus::write_cartridge(uint32_t address, uint32_t o
     log_unmapped(address, value, true, kWidth);
 }
 
-void TovaBus::write8(uint32_t address, uint8_t value) { write_value<uint8_t>(address, value); }
-void TovaBus::write16(uint32_t address, uint16_t value) { write_value<uint16_t>(address, value); }
-void TovaBus::write32(uint32_t address, uint32_t value) { write_value<uint32_t>(address, value); }
+void TovaBus::write8(uint32_t address, uint8_t value) {
+    write_value<uint8_t>(address, value);
+}
+void TovaBus::write16(uint32_t address, uint16_t value) {
+    write_value<uint16_t>(address, value);
+}
+void TovaBus::write32(uint32_t address, uint32_t value) {
+    write_value<uint32_t>(address, value);
+}
 
 // --- Timing, open bus, unmapped accesses ---------------------------------------------------------------
 
 uint32_t TovaBus::access_cycles(uint32_t address, uint8_t width, bool sequential) const {
     const bool wide = width == 4;
     switch ((address >> 24) & 0xF) {
-    case 0x2: return wide ? 6 : 3;
+    case 0x2:
+        return wide ? 6 : 3;
     case 0x5:
-    case 0x6: return wide ? 2 : 1;
+    case 0x6:
+        return wide ? 2 : 1;
     case 0x8:
     case 0x9:
     case 0xA:
     case 0xB:
     case 0xC:
-    case 0xD: return wide ? (sequential ? 6 : 8) : (sequential ? 3 : 5);
-    case 0xE: return 5;
-    default: return 1;
+    case 0xD:
+        return wide ? (sequential ? 6 : 8) : (sequential ? 3 : 5);
+    case 0xE:
+        return 5;
+    default:
+        return 1;
     }
 }
 
@@ -248,8 +321,8 @@ uint32_t TovaBus::prefetch_word(uint32_t pc, bool thumb) const {
 void TovaBus::log_unmapped(uint32_t address, uint32_t value, bool is_write, uint8_t size) {
     ++unmapped_count;
     if (std::getenv("TOVAQUARN_LOG_UNMAPPED")) {
-        std::fprintf(stderr, "[tova:bus] UNMAPPED %s%u @ 0x%08x = 0x%x\n", is_write ? "W" : "R", unsigned{size},
-                     address, value);
+        std::fprintf(stderr, "[tova:bus] UNMAPPED %s%u @ 0x%08x = 0x%x\n", is_write ? "W" : "R",
+                     unsigned{size}, address, value);
     }
 }
 
@@ -265,8 +338,8 @@ struct TovaBus::Staged {
     uint32_t last_bios_word = 0;
     bool bios_readable = false;
     uint64_t unmapped_count = 0;
-    std::unique_ptr<TovaRtc> rtc;               // null: the payload ended before the clock block
-    std::unique_ptr<TovaMatrixMemory> matrix;   // null: the payload ended before the mapper payload
+    std::unique_ptr<TovaRtc> rtc;             // null: the payload ended before the clock block
+    std::unique_ptr<TovaMatrixMemory> matrix; // null: the payload ended before the mapper payload
 };
 
 void TovaBus::serialize(SnapshotWriter& writer) const {
@@ -326,4 +399,4 @@ LoadResult TovaBus::deserialize(SnapshotReader& reader) {
     return LoadResult::success();
 }
 
-}  // namespace tova
+} // namespace tova

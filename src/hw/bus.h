@@ -33,12 +33,12 @@ inline constexpr uint32_t kOamSize = 1024;
 
 // Optional observer of bus writes (and I/O reads). Nothing in this program installs one.
 class BusWriteObserver {
-public:
+  public:
     virtual ~BusWriteObserver() = default;
     // A write of `size` bytes (1, 2, 4) at `address`; kind 0 EWRAM, 1 IWRAM, 2 palette, 3 VRAM, 4 OAM,
     // 5 anything else; `old_value` is the memory's previous content (0 for kind 5). True swallows the write.
-    virtual bool on_bus_write(uint8_t kind, uint64_t offset, uint32_t address, uint8_t size, uint32_t old_value,
-                              uint32_t new_value) = 0;
+    virtual bool on_bus_write(uint8_t kind, uint64_t offset, uint32_t address, uint8_t size,
+                              uint32_t old_value, uint32_t new_value) = 0;
     // An I/O register read at `address`, before it is served.
     virtual void on_bus_read(uint32_t address) { (void)address; }
 };
@@ -52,7 +52,7 @@ extern RomRead32Override g_rom_read32_override;
 
 // The ARM-side memory interface plus the unmapped-access slot.
 class MemoryBus : public armv4t::Bus {
-public:
+  public:
     // Counts (and, with TOVAQUARN_LOG_UNMAPPED present, prints) an access that no memory serves; `value` is
     // the written value or the value read, `size` the access size in bytes.
     virtual void log_unmapped(uint32_t address, uint32_t value, bool is_write, uint8_t size) = 0;
@@ -60,15 +60,15 @@ public:
 
 // The memory bus and owner of the console's hardware units.
 class TovaBus : public MemoryBus {
-public:
-    const TovaBios* bios = nullptr;  // firmware image, not owned; null until attached
-    const uint8_t* rom = nullptr;    // cartridge image bytes, not owned; null until attached
-    uint64_t rom_size = 0;           // length of the cartridge image in bytes
-    bool bios_readable = true;       // firmware reads return firmware bytes (guest executes in firmware)
-    bool audio_shadow_requested = false;  // set by the session from its options for the sound unit
-    uint32_t bios_latch = 0;         // value of firmware reads while not readable (not saved)
-    uint32_t fetch_pc = 0;           // address of the executing guest instruction (open-bus values)
-    bool fetch_thumb = false;        // the executing instruction is Thumb
+  public:
+    const TovaBios* bios = nullptr;      // firmware image, not owned; null until attached
+    const uint8_t* rom = nullptr;        // cartridge image bytes, not owned; null until attached
+    uint64_t rom_size = 0;               // length of the cartridge image in bytes
+    bool bios_readable = true;           // firmware reads return firmware bytes (guest executes in firmware)
+    bool audio_shadow_requested = false; // set by the session from its options for the sound unit
+    uint32_t bios_latch = 0;             // value of firmware reads while not readable (not saved)
+    uint32_t fetch_pc = 0;               // address of the executing guest instruction (open-bus values)
+    bool fetch_thumb = false;            // the executing instruction is Thumb
 
     std::array<uint8_t, kEwramSize> ewram{};
     std::array<uint8_t, kIwramSize> iwram{};
@@ -85,9 +85,9 @@ public:
     GpioPort gpio;
     TovaSolarSensor solar;
 
-    uint32_t last_bios_word = 0;   // last word a readable 32-bit firmware read returned
-    uint64_t unmapped_count = 0;   // every call of log_unmapped
-    BusWriteObserver* write_observer = nullptr;  // not owned
+    uint32_t last_bios_word = 0;                // last word a readable 32-bit firmware read returned
+    uint64_t unmapped_count = 0;                // every call of log_unmapped
+    BusWriteObserver* write_observer = nullptr; // not owned
 
     // Memories zero-filled, units at power-on, the I/O unit pointed at the sound unit.
     TovaBus();
@@ -119,7 +119,7 @@ public:
     // The same checks as `deserialize` on a copy of the reader, without applying anything.
     tovaquarn::debug::LoadResult check(tovaquarn::debug::SnapshotReader reader) const;
 
-private:
+  private:
     struct Staged;
     tovaquarn::debug::LoadResult stage(tovaquarn::debug::SnapshotReader& reader, Staged& staged) const;
 
@@ -129,4 +129,4 @@ private:
     template <typename T> void write_cartridge(uint32_t address, uint32_t offset, T value);
 };
 
-}  // namespace tova
+} // namespace tova

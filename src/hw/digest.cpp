@@ -6,7 +6,9 @@
 namespace tova {
 namespace {
 
-uint32_t rotl(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
+uint32_t rotl(uint32_t value, int bits) {
+    return (value << bits) | (value >> (32 - bits));
+}
 
 void process_block(uint32_t state[5], const uint8_t* block) {
     uint32_t w[80];
@@ -14,7 +16,8 @@ void process_block(uint32_t state[5], const uint8_t* block) {
         w[i] = static_cast<uint32_t>(block[4 * i]) << 24 | static_cast<uint32_t>(block[4 * i + 1]) << 16 |
                static_cast<uint32_t>(block[4 * i + 2]) << 8 | block[4 * i + 3];
     }
-    for (int i = 16; i < 80; ++i) w[i] = rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+    for (int i = 16; i < 80; ++i)
+        w[i] = rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
     for (int i = 0; i < 80; ++i) {
         uint32_t f, k;
@@ -50,7 +53,8 @@ struct CrcTable {
     constexpr CrcTable() : entries() {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t crc = i;
-            for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
             entries[i] = crc;
         }
     }
@@ -59,7 +63,7 @@ struct CrcTable {
 // The 256 remainders of the reflected polynomial, computed at build time.
 constexpr CrcTable kTable;
 
-}  // namespace
+} // namespace
 
 std::string Sha1Digest::hex() const {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -76,7 +80,8 @@ Sha1Digest sha1(const void* data, size_t size) {
     uint32_t state[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
     const auto* bytes = static_cast<const uint8_t*>(data);
     const size_t full_blocks = size / 64;
-    for (size_t i = 0; i < full_blocks; ++i) process_block(state, bytes + 64 * i);
+    for (size_t i = 0; i < full_blocks; ++i)
+        process_block(state, bytes + 64 * i);
 
     uint8_t tail[128] = {};
     const size_t rest = size - 64 * full_blocks;
@@ -84,13 +89,15 @@ Sha1Digest sha1(const void* data, size_t size) {
     tail[rest] = 0x80;
     const size_t tail_size = rest <= 55 ? 64 : 128;
     const uint64_t bit_length = static_cast<uint64_t>(size) * 8;
-    for (int i = 0; i < 8; ++i) tail[tail_size - 1 - i] = static_cast<uint8_t>(bit_length >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[tail_size - 1 - i] = static_cast<uint8_t>(bit_length >> (8 * i));
     process_block(state, tail);
     if (tail_size == 128) process_block(state, tail + 64);
 
     Sha1Digest digest;
     for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 4; ++j) digest.bytes[4 * i + j] = static_cast<uint8_t>(state[i] >> (24 - 8 * j));
+        for (int j = 0; j < 4; ++j)
+            digest.bytes[4 * i + j] = static_cast<uint8_t>(state[i] >> (24 - 8 * j));
     }
     return digest;
 }
@@ -99,8 +106,9 @@ uint32_t crc32(const void* data, size_t size) {
     if (size == 0) return 0;
     const auto* bytes = static_cast<const uint8_t*>(data);
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = (crc >> 8) ^ kTable.entries[(crc ^ bytes[i]) & 0xFF];
+    for (size_t i = 0; i < size; ++i)
+        crc = (crc >> 8) ^ kTable.entries[(crc ^ bytes[i]) & 0xFF];
     return ~crc;
 }
 
-}  // namespace tova
+} // namespace tova

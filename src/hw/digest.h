@@ -22,4 +22,4 @@ Sha1Digest sha1(const void* data, size_t size);
 // 0 for an empty input.
 uint32_t crc32(const void* data, size_t size);
 
-}  // namespace tova
+} // namespace tova

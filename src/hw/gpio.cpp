@@ -28,18 +28,25 @@ void GpioPort::write(uint32_t offset, uint8_t value) {
         direction = value & 0x0F;
         latch_driven();
         break;
-    case 0xC8: read_enable = (value & 1) != 0; break;
-    default: break;
+    case 0xC8:
+        read_enable = (value & 1) != 0;
+        break;
+    default:
+        break;
     }
 }
 
 uint8_t GpioPort::read(uint32_t offset) const {
     if (!read_enable) return 0;
     switch (offset) {
-    case 0xC4: return read_data();
-    case 0xC6: return direction;
-    case 0xC8: return 1;
-    default: return 0;
+    case 0xC4:
+        return read_data();
+    case 0xC6:
+        return direction;
+    case 0xC8:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -59,4 +66,4 @@ void GpioPort::latch_driven() {
     driven = levels;
 }
 
-}  // namespace tova
+} // namespace tova

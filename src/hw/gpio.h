@@ -8,7 +8,7 @@ namespace tova {
 
 // A chip behind the GPIO port. The port holds pointers and owns nothing.
 class GpioDevice {
-public:
+  public:
     virtual ~GpioDevice() = default;
     // True when the chip is present on this cartridge.
     virtual bool gpio_active() const = 0;
@@ -20,13 +20,13 @@ public:
 
 // The port's registers and its attached devices (at most four, in attachment order).
 class GpioPort {
-public:
+  public:
     static constexpr int kMaxDevices = 4;
 
-    uint8_t data = 0;          // data register as last written (bits 0-3)
-    uint8_t driven = 0;        // device-driven levels, latched at the last data or direction write
-    uint8_t direction = 0;     // bit set: the console drives that pin
-    bool read_enable = false;  // control register bit 0
+    uint8_t data = 0;         // data register as last written (bits 0-3)
+    uint8_t driven = 0;       // device-driven levels, latched at the last data or direction write
+    uint8_t direction = 0;    // bit set: the console drives that pin
+    bool read_enable = false; // control register bit 0
     std::array<GpioDevice*, kMaxDevices> devices{};
     int device_count = 0;
 
@@ -42,7 +42,9 @@ public:
     // Samples the devices' levels on the input pins into `driven`.
     void latch_driven();
     // The data register as the console reads it: output pins from `data`, input pins from `driven`.
-    uint8_t read_data() const { return static_cast<uint8_t>(((data & direction) | (driven & ~direction)) & 0xF); }
+    uint8_t read_data() const {
+        return static_cast<uint8_t>(((data & direction) | (driven & ~direction)) & 0xF);
+    }
 };
 
-}  // namespace tova
+} // namespace tova

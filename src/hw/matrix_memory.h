@@ -18,16 +18,16 @@ inline constexpr uint64_t kMatrixMinImageSize = 33554432;
 // The mapper. Inactive and with image size 0 after construction, so every cartridge read is rejected until
 // `configure` runs.
 class TovaMatrixMemory {
-public:
-    bool active = false;         // the page mapping is in effect
-    uint64_t rom_size = 0;       // length of the cartridge image in bytes
-    uint32_t command = 0;        // command register
-    uint32_t source = 0;         // image offset the next mapping starts from
-    uint32_t destination = 0;    // aperture offset the next mapping starts at
-    uint32_t size = 0;           // mapping size in bytes (register units x 512)
-    uint32_t remap_count = 0;    // mappings applied by register writes
-    uint32_t mapped_end = 0;     // highest source + size applied, at most 0xFFFFFFFF
-    std::array<uint32_t, 16> pages{};  // image offset shown at aperture 512 x p
+  public:
+    bool active = false;              // the page mapping is in effect
+    uint64_t rom_size = 0;            // length of the cartridge image in bytes
+    uint32_t command = 0;             // command register
+    uint32_t source = 0;              // image offset the next mapping starts from
+    uint32_t destination = 0;         // aperture offset the next mapping starts at
+    uint32_t size = 0;                // mapping size in bytes (register units x 512)
+    uint32_t remap_count = 0;         // mappings applied by register writes
+    uint32_t mapped_end = 0;          // highest source + size applied, at most 0xFFFFFFFF
+    std::array<uint32_t, 16> pages{}; // image offset shown at aperture 512 x p
 
     // Records the image length, activates the mapper for an image above 32 MiB whose game code begins with
     // 'M', and sets the initial mapping.
@@ -60,10 +60,10 @@ public:
     // refused and changes nothing.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
 
-private:
+  private:
     bool apply_mapping();
     void initial_mapping();
     void write_selection(uint32_t selection, uint32_t value);
 };
 
-}  // namespace tova
+} // namespace tova

@@ -10,4 +10,4 @@ const char* region_name(Region region) {
     return index < sizeof kNames / sizeof kNames[0] ? kNames[index] : "??";
 }
 
-}  // namespace tova
+} // namespace tova

@@ -5,7 +5,8 @@
 
 namespace tova {
 
-SaveType detect_save_type(const uint8_t* image, size_t size, uint32_t* offset_out, std::string* signature_out) {
+SaveType detect_save_type(const uint8_t* image, size_t size, uint32_t* offset_out,
+                          std::string* signature_out) {
     if (!image || size <= 16) return SaveType::Unknown;
     for (size_t offset = 0;; offset += 4) {
         for (const SaveSignature& signature : kSaveSignatures) {
@@ -44,7 +45,8 @@ RomHeader parse_rom(const uint8_t* image, size_t size) {
     header.logo_present = zeros <= 140 && ones <= 140;
 
     size_t title_length = 12;
-    while (title_length > 0 && (image[0xA0 + title_length - 1] & 0xDF) == 0) --title_length;
+    while (title_length > 0 && (image[0xA0 + title_length - 1] & 0xDF) == 0)
+        --title_length;
     header.title.assign(reinterpret_cast<const char*>(image + 0xA0), title_length);
     header.game_code.assign(reinterpret_cast<const char*>(image + 0xAC), 4);
     header.maker_code.assign(reinterpret_cast<const char*>(image + 0xB0), 2);
@@ -54,7 +56,8 @@ RomHeader parse_rom(const uint8_t* image, size_t size) {
     header.header_checksum = image[0xBD];
 
     uint32_t sum = 0;
-    for (size_t i = 0xA0; i <= 0xBC; ++i) sum += image[i];
+    for (size_t i = 0xA0; i <= 0xBC; ++i)
+        sum += image[i];
     header.computed_checksum = static_cast<uint8_t>(0u - sum - 0x19u);
     header.checksum_ok = header.header_checksum == header.computed_checksum;
 
@@ -74,13 +77,18 @@ RomHeader parse_rom(const uint8_t* image, size_t size) {
 
 const char* save_type_name(SaveType type) {
     switch (type) {
-    case SaveType::Unknown: return "unknown";
-    case SaveType::Sram: return "SRAM";
-    case SaveType::Flash64K: return "Flash 64KB (512 Kbit)";
-    case SaveType::Flash128K: return "Flash 128KB (1 Mbit)";
-    case SaveType::Eeprom: return "EEPROM";
+    case SaveType::Unknown:
+        return "unknown";
+    case SaveType::Sram:
+        return "SRAM";
+    case SaveType::Flash64K:
+        return "Flash 64KB (512 Kbit)";
+    case SaveType::Flash128K:
+        return "Flash 128KB (1 Mbit)";
+    case SaveType::Eeprom:
+        return "EEPROM";
     }
     return "?";
 }
 
-}  // namespace tova
+} // namespace tova

@@ -26,13 +26,19 @@ int64_t days_from_civil(int64_t year, unsigned month, unsigned day) {
     return era * 146097 + day_of_era - 719468;
 }
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floor_div(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
-uint8_t to_bcd(unsigned value) { return static_cast<uint8_t>(((value / 10) % 10) << 4 | (value % 10)); }
-unsigned from_bcd(uint8_t value) { return (value >> 4) * 10u + (value & 0x0F); }
+uint8_t to_bcd(unsigned value) {
+    return static_cast<uint8_t>(((value / 10) % 10) << 4 | (value % 10));
+}
+unsigned from_bcd(uint8_t value) {
+    return (value >> 4) * 10u + (value & 0x0F);
+}
 
 class SystemRtcClock final : public RtcHostClock {
-public:
+  public:
     int64_t local_seconds() const override {
         const std::time_t now = std::time(nullptr);
         const std::tm* local = std::localtime(&now);
@@ -53,13 +59,15 @@ public:
     }
 };
 
-LoadResult refuse(const char* what) { return LoadResult::failure(std::string("BUS0: clock ") + what); }
+LoadResult refuse(const char* what) {
+    return LoadResult::failure(std::string("BUS0: clock ") + what);
+}
 
-}  // namespace
+} // namespace
 
 int64_t linear_seconds(const Civil& civil) {
-    return days_from_civil(civil.year, civil.month, civil.day) * 86400 + civil.hour * 3600 + civil.minute * 60 +
-           civil.second;
+    return days_from_civil(civil.year, civil.month, civil.day) * 86400 + civil.hour * 3600 +
+           civil.minute * 60 + civil.second;
 }
 
 Civil civil_from_seconds(int64_t seconds) {
@@ -68,7 +76,8 @@ Civil civil_from_seconds(int64_t seconds) {
     const int64_t z = days + 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const int64_t day_of_era = z - era * 146097;
-    const int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const int64_t year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
     const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
     const int64_t mp = (5 * day_of_year + 2) / 153;
     const int64_t day = day_of_year - (153 * mp + 2) / 5 + 1;
@@ -106,7 +115,8 @@ void TovaRtc::configure(const uint8_t* image, uint64_t size) {
     if (std::getenv("QUARN_RTC_OFF") || !image || size < 8) return;
     static constexpr char kSignature[] = "SIIRTC_V";
     bool found = false;
-    for (uint64_t i = 0; i + 8 <= size && !found; ++i) found = std::memcmp(image + i, kSignature, 8) == 0;
+    for (uint64_t i = 0; i + 8 <= size && !found; ++i)
+        found = std::memcmp(image + i, kSignature, 8) == 0;
     if (!found) return;
     active = true;
     if (!seeded) seed_boot_time();
@@ -151,7 +161,7 @@ void TovaRtc::gpio_write(uint8_t pins) {
     const bool select = (pins & 4) != 0;
     const bool clock = (pins & 1) != 0;
     if (prev_select && !select) {
-        state = Idle;  // an incomplete write is discarded
+        state = Idle; // an incomplete write is discarded
     } else if (!prev_select && select) {
         state = Command;
         command = 0;
@@ -191,7 +201,8 @@ void TovaRtc::clock_bit(bool bit) {
             advance_byte(true);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -200,7 +211,8 @@ void TovaRtc::decode_command() {
     msb_command = (byte >> 4) == 6;
     if (!msb_command) {
         uint8_t reversed = 0;
-        for (int i = 0; i < 8; ++i) reversed |= static_cast<uint8_t>(((byte >> i) & 1) << (7 - i));
+        for (int i = 0; i < 8; ++i)
+            reversed |= static_cast<uint8_t>(((byte >> i) & 1) << (7 - i));
         byte = reversed;
     }
     reg = (byte >> 1) & 7;
@@ -212,9 +224,12 @@ void TovaRtc::decode_command() {
     byte_count = kLengths[reg];
     if (reg == 0) reset_clock();
     if (read) {
-        if (reg == 2) load_datetime();
-        else if (reg == 3) load_time();
-        else if (reg == 1) data[0] = control;
+        if (reg == 2)
+            load_datetime();
+        else if (reg == 3)
+            load_time();
+        else if (reg == 1)
+            data[0] = control;
         state = Read;
     } else {
         state = Write;
@@ -324,4 +339,4 @@ LoadResult TovaRtc::deserialize(SnapshotReader& reader) {
     return LoadResult::success();
 }
 
-}  // namespace tova
+} // namespace tova

@@ -28,11 +28,15 @@ bool read_vector(SnapshotReader& reader, uint64_t cap, std::vector<uint8_t>& out
     return reader.ok();
 }
 
-LoadResult refuse(const char* what) { return LoadResult::failure(std::string("SAV0: ") + what); }
+LoadResult refuse(const char* what) {
+    return LoadResult::failure(std::string("SAV0: ") + what);
+}
 
-}  // namespace
+} // namespace
 
-TovaSave::TovaSave() { eeprom.fill(0xFF); }
+TovaSave::TovaSave() {
+    eeprom.fill(0xFF);
+}
 
 void TovaSave::configure_sram(uint64_t size) {
     sram_size = (size == kSramSmall || size == kSramLarge) ? size : kSramSmall;
@@ -98,14 +102,18 @@ bool TovaSave::load_flash_bytes(const uint8_t* data, uint64_t size) {
     return true;
 }
 
-std::vector<uint8_t> TovaSave::sram_bytes() const { return sram_enabled ? sram : std::vector<uint8_t>(); }
+std::vector<uint8_t> TovaSave::sram_bytes() const {
+    return sram_enabled ? sram : std::vector<uint8_t>();
+}
 
 std::vector<uint8_t> TovaSave::eeprom_bytes() const {
     if (!eeprom_enabled) return {};
     return std::vector<uint8_t>(eeprom.begin(), eeprom.begin() + std::min(eeprom_size, kEepromMaxSize));
 }
 
-std::vector<uint8_t> TovaSave::flash_bytes() const { return flash_enabled ? flash : std::vector<uint8_t>(); }
+std::vector<uint8_t> TovaSave::flash_bytes() const {
+    return flash_enabled ? flash : std::vector<uint8_t>();
+}
 
 // --- SRAM --------------------------------------------------------------------------------------------
 
@@ -152,18 +160,30 @@ void TovaSave::flash_write(uint32_t offset, uint8_t value) {
     const uint64_t bank_base = static_cast<uint64_t>(flash_bank) * kFlashBankSize;
     uint8_t next = 0;
     switch (flash_state) {
-    case 0: next = (value == 0xAA && a == 0x5555) ? 1 : 0; break;
-    case 1: next = (value == 0x55 && a == 0x2AAA) ? 2 : 0; break;
+    case 0:
+        next = (value == 0xAA && a == 0x5555) ? 1 : 0;
+        break;
+    case 1:
+        next = (value == 0x55 && a == 0x2AAA) ? 2 : 0;
+        break;
     case 2:
         if (a == 0x5555) {
-            if (value == 0x80) next = 3;
-            else if (value == 0x90) flash_id_mode = true;
-            else if (value == 0xA0) next = 6;
-            else if (value == 0xB0) next = 7;
+            if (value == 0x80)
+                next = 3;
+            else if (value == 0x90)
+                flash_id_mode = true;
+            else if (value == 0xA0)
+                next = 6;
+            else if (value == 0xB0)
+                next = 7;
         }
         break;
-    case 3: next = (value == 0xAA && a == 0x5555) ? 4 : 0; break;
-    case 4: next = (value == 0x55 && a == 0x2AAA) ? 5 : 0; break;
+    case 3:
+        next = (value == 0xAA && a == 0x5555) ? 4 : 0;
+        break;
+    case 4:
+        next = (value == 0x55 && a == 0x2AAA) ? 5 : 0;
+        break;
     case 5:
         if (value == 0x10 && a == 0x5555) {
             std::fill(flash.begin(), flash.end(), 0xFF);
@@ -171,7 +191,8 @@ void TovaSave::flash_write(uint32_t offset, uint8_t value) {
         } else if (value == 0x30) {
             const uint64_t first = bank_base + (a & 0xF000);
             const uint64_t last = std::min<uint64_t>(first + 0x1000, flash.size());
-            for (uint64_t p = first; p < last; ++p) flash[p] = 0xFF;
+            for (uint64_t p = first; p < last; ++p)
+                flash[p] = 0xFF;
             dirty = true;
         }
         break;
@@ -184,8 +205,11 @@ void TovaSave::flash_write(uint32_t offset, uint8_t value) {
         }
         break;
     }
-    case 7: flash_bank = flash_banks > 1 ? static_cast<uint8_t>(value & (flash_banks - 1)) : 0; break;
-    default: break;
+    case 7:
+        flash_bank = flash_banks > 1 ? static_cast<uint8_t>(value & (flash_banks - 1)) : 0;
+        break;
+    default:
+        break;
     }
     flash_state = next;
 }
@@ -219,7 +243,8 @@ void TovaSave::finish_eeprom_write() {
         uint8_t byte = 0;
         for (uint64_t bit = 0; bit < 8; ++bit) {
             const size_t index = data_start + 8 * k + bit;
-            byte = static_cast<uint8_t>((byte << 1) | (index < eeprom_bits.size() ? eeprom_bits[index] & 1 : 0));
+            byte =
+                static_cast<uint8_t>((byte << 1) | (index < eeprom_bits.size() ? eeprom_bits[index] & 1 : 0));
         }
         const uint64_t target = base + k;
         if (target < eeprom_size && target < kEepromMaxSize && eeprom[target] != byte) {
@@ -317,13 +342,15 @@ LoadResult TovaSave::deserialize(SnapshotReader& reader) {
         staged.flash_id_mode = reader.u8() != 0;
         staged.flash_bank = reader.u8();
         if (!reader.ok()) return refuse("truncated in the flash fields");
-        if (!read_vector(reader, kFlash128K, staged.flash)) return refuse("flash contents truncated or too large");
+        if (!read_vector(reader, kFlash128K, staged.flash))
+            return refuse("flash contents truncated or too large");
     }
     if (has_flash && !reader.at_end()) {
         staged.sram_enabled = reader.u8() != 0;
         staged.sram_size = reader.u64();
         if (!reader.ok()) return refuse("truncated in the SRAM fields");
-        if (!read_vector(reader, kSramLarge, staged.sram)) return refuse("SRAM contents truncated or too large");
+        if (!read_vector(reader, kSramLarge, staged.sram))
+            return refuse("SRAM contents truncated or too large");
         if (!reader.at_end()) return refuse("unexpected bytes after the SRAM contents");
     }
 
@@ -354,7 +381,8 @@ LoadResult TovaSave::deserialize(SnapshotReader& reader) {
     // Flash invariants: a known size that equals the contents' length, banks that match it.
     if (staged.flash_size != 0 && staged.flash_size != kFlash64K && staged.flash_size != kFlash128K)
         return refuse("flash size is not 65536 or 131072");
-    if (staged.flash.size() != staged.flash_size) return refuse("flash contents length differs from its size");
+    if (staged.flash.size() != staged.flash_size)
+        return refuse("flash contents length differs from its size");
     if (staged.flash_enabled && staged.flash_size == 0) return refuse("flash enabled with size 0");
     const uint32_t banks = staged.flash_size ? static_cast<uint32_t>(staged.flash_size / kFlashBankSize) : 1;
     if (staged.flash_banks != banks) return refuse("flash bank count does not match its size");
@@ -371,4 +399,4 @@ LoadResult TovaSave::deserialize(SnapshotReader& reader) {
     return LoadResult::success();
 }
 
-}  // namespace tova
+} // namespace tova

@@ -24,29 +24,29 @@ inline constexpr uint32_t kFlashBankSize = 65536;
 // The battery-backed save memory of the cartridge. The bus routes guest accesses here; the start-up enables
 // one form and loads the save file; snapshots carry the whole state in "SAV0".
 class TovaSave {
-public:
+  public:
     bool sram_enabled = false;
-    uint64_t sram_size = 0;                 // 32,768 or 65,536 once configured
-    std::vector<uint8_t> sram;              // `sram_size` bytes
+    uint64_t sram_size = 0;    // 32,768 or 65,536 once configured
+    std::vector<uint8_t> sram; // `sram_size` bytes
     bool eeprom_enabled = false;
-    bool dirty = false;                     // changed since the last configure, load or flush
-    uint64_t eeprom_size = 0;               // 1 to 8,192 once configured
-    uint32_t eeprom_address_bits = 0;       // 6 or 14 once configured
-    uint32_t eeprom_address_mask = 0;       // applied to the requested 8-byte block number
+    bool dirty = false;               // changed since the last configure, load or flush
+    uint64_t eeprom_size = 0;         // 1 to 8,192 once configured
+    uint32_t eeprom_address_bits = 0; // 6 or 14 once configured
+    uint32_t eeprom_address_mask = 0; // applied to the requested 8-byte block number
     std::array<uint8_t, kEepromMaxSize> eeprom{};
-    std::vector<uint8_t> eeprom_bits;       // bits of the request being received (0 or 1 each)
+    std::vector<uint8_t> eeprom_bits; // bits of the request being received (0 or 1 each)
     bool eeprom_read_pending = false;
-    uint32_t eeprom_read_offset = 0;        // byte offset of the block being read
-    uint32_t eeprom_read_index = 0;         // bits already given out, 0 to 67
+    uint32_t eeprom_read_offset = 0; // byte offset of the block being read
+    uint32_t eeprom_read_index = 0;  // bits already given out, 0 to 67
     bool flash_enabled = false;
-    uint64_t flash_size = 0;                // 65,536 or 131,072 once configured
-    uint32_t flash_banks = 1;               // 64 KiB banks: 1 or 2
+    uint64_t flash_size = 0;  // 65,536 or 131,072 once configured
+    uint32_t flash_banks = 1; // 64 KiB banks: 1 or 2
     uint8_t flash_maker_id = 0xC2;
     uint8_t flash_device_id = 0x09;
-    uint8_t flash_state = 0;                // command state 0 to 7
-    bool flash_id_mode = false;             // reads return the identification bytes
-    uint8_t flash_bank = 0;                 // selected 64 KiB bank
-    std::vector<uint8_t> flash;             // `flash_size` bytes
+    uint8_t flash_state = 0;    // command state 0 to 7
+    bool flash_id_mode = false; // reads return the identification bytes
+    uint8_t flash_bank = 0;     // selected 64 KiB bank
+    std::vector<uint8_t> flash; // `flash_size` bytes
 
     TovaSave();
 
@@ -95,7 +95,7 @@ public:
     // are accepted and leave the remaining forms as they are.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
 
-private:
+  private:
     // Bits in a complete read or write request for the current address width.
     uint32_t read_request_bits() const { return eeprom_address_bits + 3; }
     uint32_t write_request_bits() const { return eeprom_address_bits + 67; }
@@ -103,4 +103,4 @@ private:
     void reset_flash_protocol();
 };
 
-}  // namespace tova
+} // namespace tova

@@ -32,7 +32,8 @@ void TovaGyro::configure_for_codes(const uint8_t* image, uint64_t size, const st
     active = false;
     if (!image || size < 0xB0) return;
     const std::string_view code(reinterpret_cast<const char*>(image + 0xAC), 4);
-    for (size_t i = 0; i < count && !active; ++i) active = codes[i] == code;
+    for (size_t i = 0; i < count && !active; ++i)
+        active = codes[i] == code;
     if (!active) return;
     const char* test = std::getenv("TOVAQUARN_GYRO_TEST");
     if (!test || !*test) return;
@@ -105,4 +106,4 @@ void TovaSolarSensor::gpio_write(uint8_t pins) {
     armed = (pins & 1) == 0;
 }
 
-}  // namespace tova
+} // namespace tova

@@ -15,7 +15,8 @@ namespace {
 std::string write_temp(const std::string& name, size_t size) {
     const auto path = std::filesystem::temp_directory_path() / ("tovaquarn_bios_test_" + name);
     std::ofstream file(path, std::ios::binary);
-    for (size_t i = 0; i < size; ++i) file.put(static_cast<char>(i * 3));
+    for (size_t i = 0; i < size; ++i)
+        file.put(static_cast<char>(i * 3));
     return path.string();
 }
 
@@ -43,7 +44,8 @@ TEST(Bios, sha1_check_and_refused_image_reads_zero) {
     EXPECT_EQ(bios.read8(1), 3);
 
     std::string upper = digest;
-    for (char& c : upper) c = static_cast<char>(std::toupper(c));
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(c));
     EXPECT_FALSE(bios.load_from_file(path, upper, &error));
     EXPECT_EQ(error, "BIOS SHA-1 mismatch: got " + digest + " expected " + upper);
     EXPECT_EQ(bios.sha1_hex, digest);
@@ -54,7 +56,8 @@ TEST(Bios, sha1_check_and_refused_image_reads_zero) {
 
 TEST(Bios, reads_stay_inside_the_image) {
     std::vector<uint8_t> image(kBiosSize);
-    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i);
     TovaBios bios;
     ASSERT_TRUE(bios.load_from_bytes(image.data(), image.size(), "", nullptr));
     EXPECT_EQ(bios.read16(0x3FFE), 0xFFFEu);
@@ -65,5 +68,5 @@ TEST(Bios, reads_stay_inside_the_image) {
     EXPECT_EQ(bios.read32(0xFFFFFFFE), 0u);
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

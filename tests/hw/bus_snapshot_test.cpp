@@ -16,7 +16,7 @@ using tovaquarn::debug::SnapshotReader;
 using tovaquarn::debug::SnapshotWriter;
 
 class FixedClock : public RtcHostClock {
-public:
+  public:
     int64_t local_seconds() const override { return 1700000000; }
     int64_t monotonic_seconds() const override { return 5000; }
 };
@@ -56,7 +56,7 @@ void scribble(TovaBus& bus, uint32_t seed) {
         static constexpr uint32_t kBases[] = {0x02000000, 0x03000000, 0x05000000, 0x06000000, 0x07000000};
         bus.write32(kBases[rng() % 5] + (rng() % 0x18000 & ~3u), rng());
     }
-    bus.read8(0x01000000);  // one unmapped access
+    bus.read8(0x01000000); // one unmapped access
     bus.bios_readable = false;
     bus.last_bios_word = 0xE12FFF1E;
     bus.rtc.control = 0x40;
@@ -70,6 +70,9 @@ TEST(BusSnapshot, round_trip_is_byte_identical) {
     ASSERT_EQ(payload.size(), kEwramSize + kIwramSize + kPalSize + kVramSize + kOamSize + 4 + 1 + 8 +
                                   kRtcSnapshotSize + kMatrixSnapshotSize);
     auto fresh = make_bus(image);
+    EXPECT_TRUE(fresh->check(SnapshotReader(payload.data(), payload.size())));
+    EXPECT_FALSE(fresh->check(SnapshotReader(payload.data(), payload.size() - 1)));
+    EXPECT_NE(bus_payload(*fresh), payload) << "check applies nothing";
     SnapshotReader reader(payload.data(), payload.size());
     const auto result = fresh->deserialize(reader);
     ASSERT_TRUE(result) << result.error();
@@ -106,8 +109,10 @@ TEST(BusSnapshot, truncation_and_corruption_never_change_the_bus) {
     const size_t tail_start = payload.size() - 13 - kRtcSnapshotSize - kMatrixSnapshotSize;
     const size_t rtc_end = payload.size() - kMatrixSnapshotSize;
     std::vector<size_t> cuts;
-    for (size_t cut = 0; cut < tail_start; cut += 4099) cuts.push_back(cut);
-    for (size_t cut = tail_start; cut < payload.size(); ++cut) cuts.push_back(cut);
+    for (size_t cut = 0; cut < tail_start; cut += 4099)
+        cuts.push_back(cut);
+    for (size_t cut = tail_start; cut < payload.size(); ++cut)
+        cuts.push_back(cut);
     for (size_t cut : cuts) {
         SnapshotReader reader(payload.data(), cut);
         const auto result = target->deserialize(reader);
@@ -133,7 +138,8 @@ TEST(BusSnapshot, truncation_and_corruption_never_change_the_bus) {
         SnapshotReader reader(bad.data(), bad.size());
         if (victim->deserialize(reader)) {
             victim->read32(0x08000000);
-            for (uint8_t pins = 0; pins < 16; ++pins) victim->rtc.gpio_write(pins);
+            for (uint8_t pins = 0; pins < 16; ++pins)
+                victim->rtc.gpio_write(pins);
         } else {
             EXPECT_EQ(bus_payload(*victim), original);
         }
@@ -151,7 +157,7 @@ TovaSave configured_save(int form) {
         if (save.flash_enabled) save.flash[rng() % save.flash.size()] = static_cast<uint8_t>(rng());
         if (save.eeprom_enabled) save.eeprom[rng() % 8192] = static_cast<uint8_t>(rng());
     }
-    save.eeprom_write_bit(1);  // a request in progress
+    save.eeprom_write_bit(1); // a request in progress
     save.eeprom_write_bit(1);
     return save;
 }
@@ -185,7 +191,7 @@ TEST(SaveSnapshot, every_truncation_is_refused_without_change_except_the_two_sho
     const TovaSave eeprom = configured_save(0);
     const auto payload = save_payload(eeprom);
     const size_t eeprom_end = 2 + 8 + 4 + 4 + 8192 + 4 + eeprom.eeprom_bits.size() + 1 + 4 + 4;
-    const size_t flash_end = eeprom_end + 1 + 8 + 4 + 5 + 4;  // empty flash vector
+    const size_t flash_end = eeprom_end + 1 + 8 + 4 + 5 + 4; // empty flash vector
     TovaSave target = configured_save(1);
     const auto before = save_payload(target);
     for (size_t cut = 0; cut < payload.size(); ++cut) {
@@ -265,13 +271,15 @@ TEST(SaveSnapshot, crafted_payloads_are_refused) {
         TovaSave target;
         SnapshotReader reader(bad.data(), bad.size());
         if (target.deserialize(reader)) {
-            for (int b = 0; b < 200; ++b) target.eeprom_write_bit(static_cast<uint16_t>(rng()));
-            for (int b = 0; b < 70; ++b) target.eeprom_read_bit();
+            for (int b = 0; b < 200; ++b)
+                target.eeprom_write_bit(static_cast<uint16_t>(rng()));
+            for (int b = 0; b < 70; ++b)
+                target.eeprom_read_bit();
             target.flash_read(0x1234);
             EXPECT_LE(target.eeprom_bits.size(), 81u);
         }
     }
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

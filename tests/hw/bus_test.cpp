@@ -12,7 +12,7 @@ namespace tova {
 namespace {
 
 class FakeDevice : public GpioDevice {
-public:
+  public:
     std::vector<uint8_t> writes;
     bool gpio_active() const override { return true; }
     void gpio_write(uint8_t pins) override { writes.push_back(pins); }
@@ -20,12 +20,13 @@ public:
 };
 
 class BusTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { bus_ = std::make_unique<TovaBus>(); }
     // Attaches an image of `size` bytes whose byte i is (i * 7) & 0xFF, with the mapper configured.
     void attach_rom(size_t size) {
         rom_.resize(size);
-        for (size_t i = 0; i < size; ++i) rom_[i] = static_cast<uint8_t>(i * 7);
+        for (size_t i = 0; i < size; ++i)
+            rom_[i] = static_cast<uint8_t>(i * 7);
         bus_->rom = rom_.data();
         bus_->rom_size = rom_.size();
         bus_->matrix.configure(rom_.data(), rom_.size());
@@ -194,5 +195,5 @@ TEST_F(BusTest, access_cycles_table) {
         EXPECT_EQ(bus_->access_cycles(c.address, c.width, c.sequential), c.cycles) << std::hex << c.address;
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<uint8_t> pattern(size_t size) {
     std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
     return bytes;
 }
 
@@ -23,10 +24,12 @@ TEST(Sha1, published_vectors) {
     const Case cases[] = {
         {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
         {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
         {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const Case& c : cases) EXPECT_EQ(sha1(c.input.data(), c.input.size()).hex(), c.digest) << c.input.size();
+    for (const Case& c : cases)
+        EXPECT_EQ(sha1(c.input.data(), c.input.size()).hex(), c.digest) << c.input.size();
 }
 
 TEST(Sha1, padding_boundaries_match_reference) {
@@ -66,5 +69,5 @@ TEST(Crc32, published_vectors) {
     EXPECT_EQ(crc32(bytes.data(), bytes.size()), 0x0CC177C9u);
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

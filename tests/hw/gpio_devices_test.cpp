@@ -12,7 +12,7 @@ namespace tova {
 namespace {
 
 class FakeDevice : public GpioDevice {
-public:
+  public:
     bool on = true;
     int levels[4] = {-1, -1, -1, -1};
     std::vector<uint8_t> writes;
@@ -28,7 +28,8 @@ TEST(GpioPort, registers_directions_and_priority) {
     port.attach(&first);
     port.attach(&first);
     EXPECT_EQ(port.device_count, 1);
-    for (FakeDevice* d : {&second, &third, &fourth, &fifth}) port.attach(d);
+    for (FakeDevice* d : {&second, &third, &fourth, &fifth})
+        port.attach(d);
     EXPECT_EQ(port.device_count, 4);
 
     first.levels[1] = 1;
@@ -54,7 +55,7 @@ TEST(GpioPort, registers_directions_and_priority) {
 }
 
 class FakeClock : public RtcHostClock {
-public:
+  public:
     int64_t local = 0;
     int64_t mono = 1000;
     int64_t local_seconds() const override { return local; }
@@ -63,7 +64,7 @@ public:
 
 // Drives the clock's pins: select high, then bytes and bits over the serial clock.
 class RtcDriver {
-public:
+  public:
     explicit RtcDriver(TovaRtc& rtc) : rtc_(rtc) {}
     void begin() { rtc_.gpio_write(0b100); }
     void end() { rtc_.gpio_write(0b000); }
@@ -72,7 +73,8 @@ public:
         rtc_.gpio_write(static_cast<uint8_t>(0b101 | (value << 1)));
     }
     void command(uint8_t byte) {
-        for (int i = 7; i >= 0; --i) bit((byte >> i) & 1);
+        for (int i = 7; i >= 0; --i)
+            bit((byte >> i) & 1);
     }
     // Reads `count` bytes; `lsb_first` says in which order the chip sends the bits.
     std::vector<uint8_t> read(size_t count, bool lsb_first) {
@@ -88,7 +90,8 @@ public:
     }
     void write(const std::vector<uint8_t>& bytes) {
         for (uint8_t byte : bytes)
-            for (int i = 0; i < 8; ++i) bit((byte >> i) & 1);
+            for (int i = 0; i < 8; ++i)
+                bit((byte >> i) & 1);
     }
     std::vector<uint8_t> read_datetime() {
         begin();
@@ -98,7 +101,7 @@ public:
         return bytes;
     }
 
-private:
+  private:
     TovaRtc& rtc_;
 };
 
@@ -147,7 +150,7 @@ TEST(Rtc, lsb_first_command_reads_data_msb_first) {
     rtc.configure(image.data(), image.size());
     RtcDriver driver(rtc);
     driver.begin();
-    driver.command(0xA6);  // 0x65 sent least significant bit first
+    driver.command(0xA6); // 0x65 sent least significant bit first
     EXPECT_FALSE(rtc.msb_command);
     const auto bytes = driver.read(7, false);
     driver.end();
@@ -155,7 +158,7 @@ TEST(Rtc, lsb_first_command_reads_data_msb_first) {
     EXPECT_EQ(bytes, expected) << "13:05 in 12-hour mode is 0x81; 2024-05-06 was a Monday";
 
     driver.begin();
-    driver.command(0x62);  // write control
+    driver.command(0x62); // write control
     driver.write({0x40});
     driver.end();
     EXPECT_EQ(driver.read_datetime()[4], 0x13);
@@ -171,7 +174,7 @@ TEST(Rtc, date_writes_clamp_and_partial_writes_change_nothing) {
     RtcDriver driver(rtc);
 
     driver.begin();
-    driver.command(0x64);  // write date and time
+    driver.command(0x64); // write date and time
     driver.write({0x99, 0x13, 0x00, 0x06, 0x01, 0x02, 0x03});
     driver.end();
     Civil now = rtc.now();
@@ -218,8 +221,8 @@ TEST(Rtc, snapshot_carries_the_written_time_forward) {
 }
 
 TEST(Rtc, calendar_round_trips_before_and_after_1970) {
-    for (int64_t seconds : {int64_t{-86400LL * 366 * 500}, int64_t{-1}, int64_t{0}, int64_t{951782400},
-                            int64_t{4102444799}}) {
+    for (int64_t seconds :
+         {int64_t{-86400LL * 366 * 500}, int64_t{-1}, int64_t{0}, int64_t{951782400}, int64_t{4102444799}}) {
         EXPECT_EQ(linear_seconds(civil_from_seconds(seconds)), seconds);
     }
     EXPECT_EQ(civil_from_seconds(-1).year, 1969);
@@ -271,7 +274,7 @@ TEST(Gyro, serial_sample_clamping_and_sweep) {
 TEST(SolarSensor, counter_threshold_and_select) {
     TovaSolarSensor solar;
     solar.active = true;
-    solar.gpio_write(0b010);  // reset while selected
+    solar.gpio_write(0b010); // reset while selected
     int rising = 0;
     while (solar.gpio_drive(3) == 0 && rising < 1000) {
         solar.gpio_write(0b001);
@@ -303,5 +306,5 @@ TEST(SolarSensor, counter_threshold_and_select) {
     EXPECT_FALSE(parse_c_integer("zz", &value));
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

@@ -12,7 +12,9 @@
 namespace tova {
 namespace {
 
-uint8_t pattern(uint32_t i, uint32_t seed) { return static_cast<uint8_t>(i * 13u + seed); }
+uint8_t pattern(uint32_t i, uint32_t seed) {
+    return static_cast<uint8_t>(i * 13u + seed);
+}
 
 struct Outcome {
     bool finished = false;
@@ -44,7 +46,7 @@ Outcome run_save_program(TovaBus& bus, const tovaquarn::test::GuestImage& image,
 }
 
 class GuestSave : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         if (!tovaquarn::test::load_guest_image("save_io", image_, error)) GTEST_SKIP() << error;
@@ -66,7 +68,8 @@ TEST_F(GuestSave, sram_bytes_match) {
     bus_->save.configure_sram(32768);
     run(1);
     std::vector<uint8_t> expected(32768, 0xFF);
-    for (uint32_t i = 0; i < 256; ++i) expected[i] = pattern(i, 7);
+    for (uint32_t i = 0; i < 256; ++i)
+        expected[i] = pattern(i, 7);
     expected[300] = 0x5A;
     EXPECT_EQ(bus_->save.sram_bytes(), expected);
 }
@@ -75,7 +78,8 @@ TEST_F(GuestSave, flash_64k_bytes_match) {
     bus_->save.configure_flash(65536);
     run(2);
     std::vector<uint8_t> expected(65536, 0xFF);
-    for (uint32_t i = 0; i < 64; ++i) expected[0x100 + i] = pattern(i, 1);
+    for (uint32_t i = 0; i < 64; ++i)
+        expected[0x100 + i] = pattern(i, 1);
     EXPECT_EQ(bus_->save.flash_bytes(), expected);
 }
 
@@ -83,8 +87,10 @@ TEST_F(GuestSave, flash_128k_bytes_match_across_banks) {
     bus_->save.configure_flash(131072);
     run(3);
     std::vector<uint8_t> expected(131072, 0xFF);
-    for (uint32_t i = 0; i < 64; ++i) expected[0x100 + i] = pattern(i, 1);
-    for (uint32_t i = 0; i < 32; ++i) expected[0x10200 + i] = pattern(i, 9);
+    for (uint32_t i = 0; i < 64; ++i)
+        expected[0x100 + i] = pattern(i, 1);
+    for (uint32_t i = 0; i < 32; ++i)
+        expected[0x10200 + i] = pattern(i, 9);
     EXPECT_EQ(bus_->save.flash_bytes(), expected);
     EXPECT_EQ(bus_->save.flash_bank, 0);
 }
@@ -93,10 +99,12 @@ TEST_F(GuestSave, eeprom_bytes_match) {
     bus_->save.configure_eeprom(8192);
     run(4);
     std::vector<uint8_t> expected(8192, 0xFF);
-    for (uint32_t k = 0; k < 8; ++k) expected[24 + k] = pattern(k, 3);
-    for (uint32_t k = 0; k < 8; ++k) expected[8184 + k] = pattern(k, 200);
+    for (uint32_t k = 0; k < 8; ++k)
+        expected[24 + k] = pattern(k, 3);
+    for (uint32_t k = 0; k < 8; ++k)
+        expected[8184 + k] = pattern(k, 200);
     EXPECT_EQ(bus_->save.eeprom_bytes(), expected);
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

@@ -108,5 +108,5 @@ TEST(MatrixMemory, snapshot_restores_only_on_the_same_image) {
     EXPECT_EQ(other.rom_size, 48u << 20);
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

@@ -13,7 +13,8 @@ std::vector<uint8_t> good_header(size_t size = 192) {
     std::vector<uint8_t> image(size, 0);
     const uint32_t entry = 0xEA00002E;
     std::memcpy(image.data(), &entry, 4);
-    for (size_t i = 4; i < 0xA0; ++i) image[i] = static_cast<uint8_t>(i);
+    for (size_t i = 4; i < 0xA0; ++i)
+        image[i] = static_cast<uint8_t>(i);
     std::memcpy(image.data() + 0xA0, "VORBAK", 6);
     std::memcpy(image.data() + 0xAC, "AVKE", 4);
     std::memcpy(image.data() + 0xB0, "01", 2);
@@ -28,7 +29,8 @@ void put(std::vector<uint8_t>& image, size_t offset, const char* text) {
 TEST(RomHeader, parses_a_good_header) {
     auto image = good_header();
     uint32_t sum = 0;
-    for (size_t i = 0xA0; i <= 0xBC; ++i) sum += image[i];
+    for (size_t i = 0xA0; i <= 0xBC; ++i)
+        sum += image[i];
     image[0xBD] = static_cast<uint8_t>(-(sum + 0x19));
     const RomHeader header = parse_rom(image.data(), image.size());
     EXPECT_TRUE(header.valid) << header.error;
@@ -84,7 +86,7 @@ TEST(RomHeader, title_trimming_and_logo_blankness) {
 
     std::memset(image.data() + 4, 0, 141);
     EXPECT_FALSE(parse_rom(image.data(), image.size()).logo_present);
-    image[4] = 1;  // 140 zero bytes remain
+    image[4] = 1; // 140 zero bytes remain
     EXPECT_TRUE(parse_rom(image.data(), image.size()).logo_present);
 }
 
@@ -125,5 +127,5 @@ TEST(SaveTypeScan, names) {
     EXPECT_STREQ(save_type_name(static_cast<SaveType>(9)), "?");
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

@@ -10,7 +10,8 @@ namespace {
 
 // Sends the bits of `value` (most significant first, `count` bits) to the EEPROM.
 void send_bits(TovaSave& save, uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) save.eeprom_write_bit(static_cast<uint16_t>((value >> i) & 1));
+    for (int i = count - 1; i >= 0; --i)
+        save.eeprom_write_bit(static_cast<uint16_t>((value >> i) & 1));
 }
 
 void eeprom_write_block(TovaSave& save, uint32_t block, uint64_t data) {
@@ -26,9 +27,11 @@ uint64_t eeprom_read_block(TovaSave& save, uint32_t block) {
     send_bits(save, 0b11, 2);
     send_bits(save, block, a);
     send_bits(save, 0, 1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(save.eeprom_read_bit(), 0) << "dummy bit " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(save.eeprom_read_bit(), 0) << "dummy bit " << i;
     uint64_t value = 0;
-    for (int i = 0; i < 64; ++i) value = (value << 1) | save.eeprom_read_bit();
+    for (int i = 0; i < 64; ++i)
+        value = (value << 1) | save.eeprom_read_bit();
     return value;
 }
 
@@ -101,10 +104,10 @@ TEST(SaveEeprom, block_number_wraps_and_last_block) {
 
 TEST(SaveEeprom, small_eeprom_drops_bytes_beyond_size) {
     TovaSave save;
-    save.configure_eeprom(20);  // mask 1: block 2 wraps to block 0
+    save.configure_eeprom(20); // mask 1: block 2 wraps to block 0
     eeprom_write_block(save, 2, 0x1122334455667788ull);
     EXPECT_EQ(save.eeprom[0], 0x11);
-    save.configure_eeprom(4);  // a 4-byte memory: block 0 is only half present
+    save.configure_eeprom(4); // a 4-byte memory: block 0 is only half present
     eeprom_write_block(save, 0, 0xAABBCCDDEEFF0011ull);
     EXPECT_EQ(save.eeprom[3], 0xDD);
     EXPECT_EQ(save.eeprom[4], 0xFF);
@@ -128,7 +131,8 @@ TEST(SaveEeprom, request_starting_with_zero_is_void_and_ends_pending_read) {
 TEST(SaveEeprom, request_buffer_stays_bounded) {
     TovaSave save;
     save.configure_eeprom(8192);
-    for (int i = 0; i < 10000; ++i) save.eeprom_write_bit(static_cast<uint16_t>(i % 3 != 0));
+    for (int i = 0; i < 10000; ++i)
+        save.eeprom_write_bit(static_cast<uint16_t>(i % 3 != 0));
     EXPECT_LE(save.eeprom_bits.size(), 81u);
 }
 
@@ -148,7 +152,7 @@ TEST(SaveFlash, program_erase_and_banks) {
     TovaSave save;
     save.configure_flash(131072);
     flash_command(save, 0xA0);
-    save.flash_write(0x1234, 0xF0);  // programs 0xF0, no protocol reset first
+    save.flash_write(0x1234, 0xF0); // programs 0xF0, no protocol reset first
     EXPECT_EQ(save.flash_read(0x1234), 0xF0);
     flash_command(save, 0xB0);
     save.flash_write(0, 3);
@@ -164,7 +168,7 @@ TEST(SaveFlash, program_erase_and_banks) {
     save.flash[0x11000] = 0;
     save.flash[0x1FFF + 0x10000] = 0;
     flash_command(save, 0x80);
-    flash_command(save, 0x30);  // second unlock then 0x30 at 0x5555 acts as a sector erase of sector 5
+    flash_command(save, 0x30); // second unlock then 0x30 at 0x5555 acts as a sector erase of sector 5
     EXPECT_EQ(save.flash[0x15555 & ~0xFFFu], 0xFF);
     save.dirty = false;
     flash_command(save, 0x80);
@@ -179,7 +183,8 @@ TEST(SaveFlash, program_erase_and_banks) {
 
     flash_command(save, 0x80);
     flash_command(save, 0x10);
-    for (uint8_t b : save.flash) ASSERT_EQ(b, 0xFF);
+    for (uint8_t b : save.flash)
+        ASSERT_EQ(b, 0xFF);
 }
 
 TEST(SaveFlash, bank_command_on_small_flash_keeps_bank_zero) {
@@ -190,5 +195,5 @@ TEST(SaveFlash, bank_command_on_small_flash_keeps_bank_zero) {
     EXPECT_EQ(save.flash_bank, 0);
 }
 
-}  // namespace
-}  // namespace tova
+} // namespace
+} // namespace tova

@@ -17,23 +17,25 @@ bool fail(std::string* error, const char* message) {
 }
 
 uint32_t load_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
+} // namespace
 
 std::array<uint8_t, kSha1FieldSize> make_sha1_field(const char* rom_sha1) {
     std::array<uint8_t, kSha1FieldSize> field{};
     if (!rom_sha1) return field;
-    for (size_t i = 0; i < kSha1FieldSize && rom_sha1[i] != '\0'; ++i) field[i] = static_cast<uint8_t>(rom_sha1[i]);
+    for (size_t i = 0; i < kSha1FieldSize && rom_sha1[i] != '\0'; ++i)
+        field[i] = static_cast<uint8_t>(rom_sha1[i]);
     return field;
 }
 
 bool write_container(const char* rom_sha1, const std::vector<SnapshotSection>& sections,
                      std::vector<uint8_t>* out, std::string* error) {
     if (!out) return fail(error, "snapshot: output buffer not provided");
-    if (sections.size() > std::numeric_limits<uint32_t>::max()) return fail(error, "snapshot: too many sections");
+    if (sections.size() > std::numeric_limits<uint32_t>::max())
+        return fail(error, "snapshot: too many sections");
     for (const SnapshotSection& section : sections) {
         if (section.payload.size() > std::numeric_limits<uint32_t>::max())
             return fail(error, "snapshot: section payload too large");
@@ -54,7 +56,8 @@ bool write_container(const char* rom_sha1, const std::vector<SnapshotSection>& s
 }
 
 bool ContainerIndex::has(uint32_t tag) const {
-    return std::any_of(sections_.begin(), sections_.end(), [tag](const SectionEntry& e) { return e.tag == tag; });
+    return std::any_of(sections_.begin(), sections_.end(),
+                       [tag](const SectionEntry& e) { return e.tag == tag; });
 }
 
 SnapshotReader ContainerIndex::reader_for(uint32_t tag) const {
@@ -68,7 +71,8 @@ bool parse_container(const uint8_t* data, uint64_t size, const char* expected_sh
                      std::string* error) {
     if (!out) return fail(error, "snapshot: output index not provided");
     if (!data || size == 0) return fail(error, "snapshot: empty/unreadable memory state");
-    if (size < 4 || load_u32(data) != kContainerMagic) return fail(error, "snapshot: bad magic (not a TOVS file)");
+    if (size < 4 || load_u32(data) != kContainerMagic)
+        return fail(error, "snapshot: bad magic (not a TOVS file)");
     if (size > std::numeric_limits<size_t>::max()) return fail(error, "snapshot: container too large");
 
     SnapshotReader header(data + 4, static_cast<size_t>(size - 4));
@@ -109,4 +113,4 @@ bool parse_container(const uint8_t* data, uint64_t size, const char* expected_sh
     return true;
 }
 
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug

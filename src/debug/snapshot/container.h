@@ -63,7 +63,7 @@ struct SectionEntry {
 // The parsed framing of a container: header fields and the section index. The readers it hands out point
 // into the caller's buffer, which must outlive them.
 class ContainerIndex {
-public:
+  public:
     // Version field of the header (1 or 2 after a successful parse).
     uint32_t version() const { return version_; }
     // The raw 40-byte SHA-1 field.
@@ -75,7 +75,7 @@ public:
     // A reader over exactly the payload of `tag`, or the empty reader when absent.
     SnapshotReader reader_for(uint32_t tag) const;
 
-private:
+  private:
     friend bool parse_container(const uint8_t*, uint64_t, const char*, ContainerIndex*, std::string*);
     const uint8_t* data_ = nullptr;
     uint32_t version_ = 0;
@@ -90,4 +90,4 @@ private:
 bool parse_container(const uint8_t* data, uint64_t size, const char* expected_sha1, ContainerIndex* out,
                      std::string* error);
 
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug

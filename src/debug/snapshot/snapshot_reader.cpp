@@ -15,7 +15,8 @@ uint8_t SnapshotReader::u8() {
 
 uint64_t SnapshotReader::read_le(int byte_count) {
     uint64_t value = 0;
-    for (int i = 0; i < byte_count; ++i) value |= static_cast<uint64_t>(u8()) << (8 * i);
+    for (int i = 0; i < byte_count; ++i)
+        value |= static_cast<uint64_t>(u8()) << (8 * i);
     return value;
 }
 
@@ -38,4 +39,4 @@ void SnapshotReader::skip(size_t size) {
     cur_ += size;
 }
 
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug

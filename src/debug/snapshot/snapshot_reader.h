@@ -10,7 +10,7 @@ namespace tovaquarn::debug {
 // Cursor over [cur, end). Never reads outside that range and never throws. A read that does not fit
 // clears `ok` for good; a value cut short keeps the bytes that were present in its low end.
 class SnapshotReader {
-public:
+  public:
     // The empty reader: stands for an absent section; every read from it fails.
     SnapshotReader() = default;
     // A reader over `size` bytes at `data` (which the caller keeps alive).
@@ -38,7 +38,7 @@ public:
     const uint8_t* cur() const { return cur_; }
     const uint8_t* end() const { return end_; }
 
-private:
+  private:
     uint64_t read_le(int byte_count);
 
     const uint8_t* cur_ = nullptr;
@@ -49,7 +49,7 @@ private:
 // Outcome of loading one snapshot section into a device: success, or the reason the section was refused.
 // A refused section has changed nothing.
 class LoadResult {
-public:
+  public:
     // A successful load.
     static LoadResult success() { return LoadResult(); }
     // A refused load with its message (a message should say which section and which field).
@@ -64,8 +64,8 @@ public:
     // The refusal message; empty on success.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::string error_;
 };
 
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug

@@ -9,4 +9,4 @@ void SnapshotWriter::bytes(const void* data, size_t size) {
     buffer_.insert(buffer_.end(), first, first + size);
 }
 
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug

@@ -9,7 +9,7 @@ namespace tovaquarn::debug {
 
 // Growable byte vector; every multi-byte value is appended least significant byte first.
 class SnapshotWriter {
-public:
+  public:
     // Appends one byte.
     void u8(uint8_t value) { buffer_.push_back(value); }
     // Appends two bytes, low byte first.
@@ -28,12 +28,13 @@ public:
     // Hands the buffer over and leaves the writer empty.
     std::vector<uint8_t> take() { return std::move(buffer_); }
 
-private:
+  private:
     void append_le(uint64_t value, int byte_count) {
-        for (int i = 0; i < byte_count; ++i) buffer_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        for (int i = 0; i < byte_count; ++i)
+            buffer_.push_back(static_cast<uint8_t>(value >> (8 * i)));
     }
 
     std::vector<uint8_t> buffer_;
 };
 
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug

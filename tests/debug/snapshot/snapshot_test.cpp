@@ -20,8 +20,8 @@ TEST(SnapshotWriter, appends_little_endian_values_and_blocks) {
     const uint8_t block[3] = {1, 2, 3};
     w.bytes(block, 3);
     w.bytes(nullptr, 0);
-    const std::vector<uint8_t> expected = {0x11, 0x33, 0x22, 0x77, 0x66, 0x55, 0x44, 0xFF, 0xEE, 0xDD,
-                                           0xCC, 0xBB, 0xAA, 0x99, 0x88, 1,    2,    3};
+    const std::vector<uint8_t> expected = {0x11, 0x33, 0x22, 0x77, 0x66, 0x55, 0x44, 0xFF, 0xEE,
+                                           0xDD, 0xCC, 0xBB, 0xAA, 0x99, 0x88, 1,    2,    3};
     EXPECT_EQ(w.data(), expected);
 }
 
@@ -36,12 +36,14 @@ TEST(SnapshotReader, short_value_keeps_present_bytes_in_low_end_and_clears_ok) {
 
 TEST(SnapshotReader, short_block_zero_fills_and_does_not_advance) {
     uint8_t data[10];
-    for (int i = 0; i < 10; ++i) data[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 10; ++i)
+        data[i] = static_cast<uint8_t>(i + 1);
     SnapshotReader r(data, sizeof data);
     uint8_t dst[16];
     std::memset(dst, 0xAA, sizeof dst);
     r.bytes(dst, 16);
-    for (uint8_t b : dst) EXPECT_EQ(b, 0);
+    for (uint8_t b : dst)
+        EXPECT_EQ(b, 0);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.remaining(), 10u);
     EXPECT_EQ(r.u8(), 1u);
@@ -99,6 +101,7 @@ TEST(SnapshotContainer, sha1_field_cuts_long_text_and_zeroes_missing) {
 
 TEST(SnapshotContainer, framing_errors_in_check_order) {
     const std::string sha1(40, 'c');
+    const std::string other_sha1(40, 'd');
     auto good = sample_container(sha1.c_str());
     struct Case {
         const char* name;
@@ -115,7 +118,7 @@ TEST(SnapshotContainer, framing_errors_in_check_order) {
     std::vector<uint8_t> huge_count = good;
     huge_count[51] = 0x7F;
     std::vector<uint8_t> overrun = good;
-    overrun[52 + 4 + 2] = 0x10;  // CPU0 payload length far beyond the file
+    overrun[52 + 4 + 2] = 0x10; // CPU0 payload length far beyond the file
     std::vector<uint8_t> trailing = good;
     trailing.push_back(0);
     std::vector<uint8_t> duplicate = good;
@@ -128,7 +131,7 @@ TEST(SnapshotContainer, framing_errors_in_check_order) {
         {"cut sha1 with context", cut_sha1, sha1.c_str(),
          "snapshot: ROM SHA-1 mismatch (state was saved against a different ROM)"},
         {"cut sha1 without context", cut_sha1, nullptr, "snapshot: truncated header"},
-        {"other rom", good, std::string(40, 'd').c_str(),
+        {"other rom", good, other_sha1.c_str(),
          "snapshot: ROM SHA-1 mismatch (state was saved against a different ROM)"},
         {"count plus one", count_plus_one, nullptr, "snapshot: truncated section header"},
         {"huge count", huge_count, nullptr, "snapshot: impossible section count"},
@@ -139,7 +142,8 @@ TEST(SnapshotContainer, framing_errors_in_check_order) {
     for (const Case& c : cases) {
         ContainerIndex index;
         std::string error;
-        EXPECT_FALSE(parse_container(c.data.data(), c.data.size(), c.expected_sha1, &index, &error)) << c.name;
+        EXPECT_FALSE(parse_container(c.data.data(), c.data.size(), c.expected_sha1, &index, &error))
+            << c.name;
         EXPECT_EQ(error, c.message) << c.name;
     }
 }
@@ -160,10 +164,11 @@ TEST(SnapshotContainer, every_truncation_and_random_corruption_is_handled) {
         ContainerIndex index;
         std::string error;
         if (parse_container(bad.data(), bad.size(), nullptr, &index, &error)) {
-            for (const SectionEntry& e : index.sections()) EXPECT_LE(e.offset + e.length, bad.size());
+            for (const SectionEntry& e : index.sections())
+                EXPECT_LE(e.offset + e.length, bad.size());
         }
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::debug
+} // namespace
+} // namespace tovaquarn::debug
