@@ -94,6 +94,11 @@ class TovaSave {
     // the save memory unchanged. Payloads that end right after the EEPROM fields or after the flash fields
     // are accepted and leave the remaining forms as they are.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
+    // The same checks as `deserialize` on a copy of the reader, without applying anything.
+    tovaquarn::debug::LoadResult check(tovaquarn::debug::SnapshotReader reader) const {
+        TovaSave scratch = *this;
+        return scratch.deserialize(reader);
+    }
 
   private:
     // Bits in a complete read or write request for the current address width.

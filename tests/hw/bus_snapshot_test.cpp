@@ -167,6 +167,8 @@ TEST(SaveSnapshot, round_trips_are_byte_identical) {
         const TovaSave save = configured_save(form);
         const auto payload = save_payload(save);
         TovaSave fresh;
+        EXPECT_TRUE(fresh.check(SnapshotReader(payload.data(), payload.size())));
+        EXPECT_FALSE(fresh.check(SnapshotReader(payload.data(), 30)));
         SnapshotReader reader(payload.data(), payload.size());
         const auto result = fresh.deserialize(reader);
         ASSERT_TRUE(result) << result.error();
