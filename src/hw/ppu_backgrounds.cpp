@@ -15,10 +15,12 @@ void decode_row_16(const LineInput& in, uint32_t bits, uint32_t bank_base, bool 
         std::memset(out, 0, 8 * sizeof(uint32_t));
         return;
     }
-    for (uint32_t i = 0; i < 8; ++i) {
-        const uint32_t column = hflip ? 7 - i : i;
-        const uint32_t nibble = (bits >> (column * 4)) & 0xF;
-        out[i] = nibble ? (in.bg_colour(bank_base + nibble) | kPxValid) : 0;
+    const uint32_t* pixels = in.text_pixels + bank_base;
+    const auto pixel = [&](uint32_t nibble) { return pixels[nibble]; };
+    if (hflip) {
+        for (uint32_t i = 0; i < 8; ++i) out[i] = pixel((bits >> ((7 - i) * 4)) & 0xF);
+    } else {
+        for (uint32_t i = 0; i < 8; ++i) out[i] = pixel((bits >> (i * 4)) & 0xF);
     }
 }
 

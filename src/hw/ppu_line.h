@@ -26,7 +26,10 @@ inline constexpr uint16_t kNoObjectKey = 0xFFFF;
 
 // Little-endian 16-bit value at byte offset `offset` of `base`.
 inline uint16_t load16(const uint8_t* base, uint32_t offset) {
-    return static_cast<uint16_t>(base[offset] | (base[offset + 1] << 8));
+    uint16_t value;
+    std::memcpy(&value, base + offset, 2);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap16(value);
+    return value;
 }
 // Little-endian 32-bit value at byte offset `offset` of `base`.
 inline uint32_t load32(const uint8_t* base, uint32_t offset) {
@@ -48,6 +51,9 @@ struct LineInput {
     const uint8_t* vram = nullptr;
     const uint8_t* oam = nullptr;
     const uint8_t* palette = nullptr;
+    // Packed pixels of the 16-colour background palettes (colour | kPxValid; every 16th entry, colour 0
+    // of a bank, is 0 = transparent); set for modes 0 and 1, where text backgrounds are drawn.
+    const uint32_t* text_pixels = nullptr;
 
     // 16-bit register at I/O offset `offset` (0x00-0x5E).
     uint16_t reg(uint32_t offset) const { return load16(io, offset); }
@@ -77,7 +83,7 @@ struct LineLayers {
     BackgroundRow bg[4];
     bool bg_drawn[4] = {false, false, false, false};
     ObjectRow obj;
-    bool obj_drawn = false;       // at least one object pixel landed
+    uint32_t obj_priorities = 0;  // bit p: an object pixel of priority p landed
     bool any_semi = false;        // a semi-transparent object pixel landed
     bool windows_active = false;  // any of DISPCNT bits 13-15
     uint8_t window[kScreenWidth];  // window control of each column (kWinAll without windows)
@@ -89,7 +95,7 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
 void draw_affine_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
 // Bitmap background 2 of modes 3-5.
 void draw_bitmap_background(const LineInput& in, BackgroundRow& row);
-// Objects of modes 0 and 1 into `row` (cleared first); sets layers.obj_drawn and layers.any_semi.
+// Objects of modes 0 and 1 into `row` (cleared first); sets layers.obj_priorities and layers.any_semi.
 void draw_objects(const LineInput& in, LineLayers& layers);
 // Window control of every column (and the object-window mask it needs).
 void evaluate_windows(const LineInput& in, LineLayers& layers);

@@ -89,7 +89,8 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
 
 // Palette index (0 = transparent) of texel (sx, sy) of the object's picture; 16-colour indices come
 // back with the palette bank added.
-uint32_t texel_index(const LineInput& in, const LineObject& obj, int32_t sx, int32_t sy) {
+[[gnu::always_inline]] inline uint32_t texel_index(const LineInput& in, const LineObject& obj, uint32_t sx,
+                                                   uint32_t sy) {
     const bool one_d = in.dispcnt & 0x40;
     uint32_t address;
     if (obj.colour_256) {
@@ -112,11 +113,40 @@ void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
     const int32_t first = std::max(0, -obj.x);
     const int32_t last = std::min(obj.box_width, static_cast<int32_t>(kScreenWidth) - obj.x);
     if (!obj.affine) {
-        const int32_t sy = obj.vflip ? obj.height - 1 - obj.row : obj.row;
-        for (int32_t j = first; j < last; ++j) {
-            const int32_t sx = obj.hflip ? obj.width - 1 - j : j;
-            const uint32_t index = texel_index(in, obj, sx, sy);
-            if (index) visit(static_cast<uint32_t>(obj.x + j), index);
+        // Regular objects go tile by tile: one fetch of the tile row serves up to 8 columns.
+        const auto sy = static_cast<uint32_t>(obj.vflip ? obj.height - 1 - obj.row : obj.row);
+        const bool one_d = in.dispcnt & 0x40;
+        const uint32_t width_tiles = static_cast<uint32_t>(obj.width) / 8;
+        for (int32_t j = first; j < last;) {
+            const auto sx = static_cast<uint32_t>(obj.hflip ? obj.width - 1 - j : j);
+            const uint32_t in_tile = sx % 8;
+            const int32_t run = std::min<int32_t>(obj.hflip ? static_cast<int32_t>(in_tile) + 1
+                                                            : 8 - static_cast<int32_t>(in_tile),
+                                                  last - j);
+            const auto column = static_cast<uint32_t>(obj.x + j);
+            if (obj.colour_256) {
+                const uint32_t tile = obj.tile + (sx / 8) * 2 + (sy / 8) * (one_d ? width_tiles * 2 : 32);
+                const uint32_t address = kObjTileBase + tile * 32 + (sy % 8) * 8;
+                if (address < kObjTileEnd) {  // a row of 8 bytes starting below the end lies wholly inside
+                    for (int32_t k = 0; k < run; ++k) {
+                        const uint32_t index = in.vram[address + (obj.hflip ? in_tile - k : in_tile + k)];
+                        if (index) visit(column + k, index);
+                    }
+                }
+            } else {
+                const uint32_t tile = obj.tile + sx / 8 + (sy / 8) * (one_d ? width_tiles : 32);
+                const uint32_t address = kObjTileBase + tile * 32 + (sy % 8) * 4;
+                if (address < kObjTileEnd) {
+                    const uint32_t bits = load32(in.vram, address);
+                    if (bits != 0) {
+                        for (int32_t k = 0; k < run; ++k) {
+                            const uint32_t nibble = (bits >> ((obj.hflip ? in_tile - k : in_tile + k) * 4)) & 0xF;
+                            if (nibble) visit(column + k, obj.bank * 16 + nibble);
+                        }
+                    }
+                }
+            }
+            j += run;
         }
         return;
     }
@@ -126,7 +156,7 @@ void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
         const int32_t tx = obj.width / 2 + ((iy * obj.pb + jx * obj.pa) >> 8);
         const int32_t ty = obj.height / 2 + ((iy * obj.pd + jx * obj.pc) >> 8);
         if (tx < 0 || tx >= obj.width || ty < 0 || ty >= obj.height) continue;
-        const uint32_t index = texel_index(in, obj, tx, ty);
+        const uint32_t index = texel_index(in, obj, static_cast<uint32_t>(tx), static_cast<uint32_t>(ty));
         if (index) visit(static_cast<uint32_t>(obj.x + j), index);
     }
 }
@@ -137,7 +167,7 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
     ObjectRow& row = layers.obj;
     std::memset(row.key, 0xFF, sizeof(row.key));
     std::memset(row.key2, 0xFF, sizeof(row.key2));
-    layers.obj_drawn = false;
+    layers.obj_priorities = 0;
     layers.any_semi = false;
 
     LineObject obj{};
@@ -157,7 +187,7 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
             }
         });
         if (landed) {
-            layers.obj_drawn = true;
+            layers.obj_priorities |= 1u << obj.priority;
             if (obj.mode == 1) layers.any_semi = true;
         }
     }
