@@ -60,9 +60,11 @@ void restore_cpsr_from_spsr(CPUState& s) {
     set_cpsr_word(s, saved);
 }
 
+// r15 is aligned for the restored instruction set: an ARM7TDMI ignores the low address bits on fetch,
+// and an unaligned r15 would make every later fetch of this model unaligned.
 void exception_return(CPUState& s, uint32_t new_pc) {
     restore_cpsr_from_spsr(s);
-    s.r[15] = new_pc;
+    s.r[15] = new_pc & (s.thumb ? ~1u : ~3u);
 }
 
 struct Shifted {

@@ -56,7 +56,7 @@ TEST_F(InterpreterTest, movs_pc_lr_restores_cpsr_only_when_privileged) {
     EXPECT_EQ(cpsr_pack(state.cpsr), 0x6000001Fu);
     EXPECT_EQ(state.r[13], 0x03007F00u);
     EXPECT_EQ(state.r13_bank[2], 0x03007FA0u);
-    EXPECT_EQ(state.r[15], 0x08000201u) << "the exception return keeps the value unmasked";
+    EXPECT_EQ(state.r[15], 0x08000200u) << "r15 is aligned for the restored ARM state";
 
     state.r[14] = 0x80000202;
     EXPECT_EQ(arm(0xE1B0F00E), StepResult::PcWritten);
