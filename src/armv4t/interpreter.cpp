@@ -273,15 +273,15 @@ uint32_t& user_reg(CPUState& s, unsigned reg) {
     return s.r[reg];
 }
 
-// Loads r15 from a block transfer: a CPSR restore with the S bit outside user and system mode.
+// Loads r15 from a block transfer: a CPSR restore with the S bit outside user and system mode. The
+// value is aligned for the instruction set it runs in (ARM: bits 1-0 cleared), as the core ignores them.
 void block_load_pc(CPUState& s, const Instr& in, uint32_t value, Outcome& out) {
-    value &= ~1u;
     out.pc_written = true;
     if (in.block.user_bank && !user_or_system(s)) {
-        exception_return(s, value);
+        exception_return(s, value & ~1u);  // aligned there for the restored instruction set
         out.restored = true;
     } else {
-        s.r[15] = value;
+        s.r[15] = value & pc_mask(in);
     }
 }
 
