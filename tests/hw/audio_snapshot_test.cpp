@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "debug/snapshot/snapshot_reader.h"
@@ -222,6 +223,95 @@ TEST(AudioSnapshot, corrupt_sections_are_refused_and_leave_the_unit_unchanged) {
     SnapshotReader reader(good.data(), good.size());
     EXPECT_TRUE(target.deserialize(reader).ok());
     EXPECT_EQ(save(target), good);
+}
+
+} // namespace
+
+namespace {
+
+// One random guest action on the unit: a register write, a FIFO push, a timer overflow or time passing.
+struct Action {
+    uint8_t kind;
+    uint32_t offset;
+    uint32_t value;
+};
+
+void apply(TovaAudio& audio, const Action& a) {
+    switch (a.kind) {
+    case 0:
+        audio.write_io8(a.offset, static_cast<uint8_t>(a.value));
+        break;
+    case 1:
+        audio.write_io32(a.offset & 4 ? 0xA4 : 0xA0, a.value);
+        break;
+    case 2:
+        audio.timer_overflow(static_cast<int>(a.value & 1));
+        break;
+    default:
+        audio.tick(a.value % 3000);
+        break;
+    }
+}
+
+std::vector<Action> random_actions(std::mt19937& random, size_t count) {
+    std::vector<Action> actions;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t kind = static_cast<uint8_t>(random() % 4);
+        uint32_t offset = 0x60 + random() % 0x40;
+        if (offset == 0x84 && random() % 4 != 0) offset = 0x85; // keep the unit mostly enabled
+        actions.push_back({kind, offset, static_cast<uint32_t>(random())});
+    }
+    return actions;
+}
+
+TEST(AudioSnapshot, random_sessions_continue_identically_after_a_load) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 20; ++round) {
+        TovaAudio audio;
+        audio.write_io8(0x84, 0x80);
+        for (const Action& a : random_actions(random, 300))
+            apply(audio, a);
+        const std::vector<uint8_t> section = save(audio);
+        const std::vector<Action> after = random_actions(random, 300);
+        for (const Action& a : after)
+            apply(audio, a);
+        TovaAudio restored;
+        restored.write_io8(0x84, 0x80);
+        restored.write_io8(0x81, 0xFF); // history that the load must overwrite
+        restored.tick(777);
+        SnapshotReader reader(section.data(), section.size());
+        ASSERT_TRUE(restored.deserialize(reader).ok()) << round;
+        for (const Action& a : after)
+            apply(restored, a);
+        ASSERT_EQ(save(restored), save(audio)) << round;
+        ASSERT_EQ(drain(restored), drain(audio)) << round;
+    }
+}
+
+TEST(AudioSnapshot, damaged_sections_never_break_the_unit) {
+    std::mt19937 random(99);
+    TovaAudio source;
+    start_everything(source);
+    Driver driver;
+    driver.run(source, 9000);
+    const std::vector<uint8_t> good = save(source);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bad = good;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < flips; ++i) {
+            // Most damage lands outside the ring, where every byte is a field.
+            size_t offset = random() % bad.size();
+            if (random() % 4 != 0) offset = random() % 300;
+            if (random() % 3 == 0) offset = kBaseBytes + random() % (bad.size() - kBaseBytes);
+            bad[offset] = static_cast<uint8_t>(random());
+        }
+        TovaAudio target;
+        SnapshotReader reader(bad.data(), bad.size());
+        if (!target.deserialize(reader).ok()) continue;
+        Driver more;
+        more.run(target, 20000); // an accepted section must run safely (checked under the sanitizers)
+        drain(target);
+    }
 }
 
 } // namespace
