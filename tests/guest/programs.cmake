@@ -5,3 +5,4 @@ tovaquarn_guest_program(workload_thumb BASE 0x02000000 THUMB_SOURCES workload/wo
 tovaquarn_guest_program(asm_edges BASE 0x08000000 ARM_SOURCES asm/edges.S)
 tovaquarn_guest_program(save_io BASE 0x08000000 THUMB_SOURCES save/save_io.c)
 tovaquarn_guest_program(audio_stream BASE 0x08000000 ARM_SOURCES audio/audio_stream.c)
+tovaquarn_guest_program(runtime_resume BASE 0x08000000 ARM_SOURCES runtime/resume_irq.c THUMB_SOURCES runtime/resume_main.c)
