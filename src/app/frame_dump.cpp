@@ -2,6 +2,7 @@
 #include "app/frame_dump.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -31,13 +32,23 @@ void put_be32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v));
 }
 
-// The CRC that PNG chunks carry (reflected polynomial 0xEDB88320), computed bit by bit.
-uint32_t png_crc(const uint8_t* data, size_t size, uint32_t crc) {
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
+// The CRC that PNG chunks carry (reflected polynomial 0xEDB88320), one table entry per byte value; the
+// table is the bit-by-bit computation done once at compile time.
+constexpr std::array<uint32_t, 256> make_crc_table() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        table[n] = c;
     }
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
+
+uint32_t png_crc(const uint8_t* data, size_t size, uint32_t crc) {
+    for (size_t i = 0; i < size; ++i)
+        crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 
@@ -51,11 +62,18 @@ void put_chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<
 }
 
 uint32_t adler32(const std::vector<uint8_t>& data) {
+    // 5552 bytes is the longest run whose sums cannot overflow 32 bits before the modulo (RFC 1950).
+    constexpr size_t kRun = 5552;
     uint32_t a = 1;
     uint32_t b = 0;
-    for (uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
+    for (size_t at = 0; at < data.size(); at += kRun) {
+        const size_t end = std::min(data.size(), at + kRun);
+        for (size_t i = at; i < end; ++i) {
+            a += data[i];
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
     }
     return b << 16 | a;
 }

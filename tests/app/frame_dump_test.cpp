@@ -1,5 +1,6 @@
 // Frame dump writers: stb_image decodes both files to the source pixels; sizes and stream layout.
 #include "app/frame_dump.h"
+#include "hw/digest.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,28 @@ TEST_F(FrameDump, png_stream_is_stored_blocks) {
     EXPECT_EQ(stream[3] | stream[4] << 8, 65535);
     EXPECT_EQ(stream[2 + 5 + 65535], 0x01); // the final block
     EXPECT_EQ(stream[2 + 5 + 65535 + 1] | stream[2 + 5 + 65535 + 2] << 8, 49825);
+
+    // Chunk CRCs checked with the console model's CRC-32 (tested against published vectors), the
+    // Adler-32 with the RFC 1950 per-byte formula.
+    const std::vector<uint8_t> png = encode_png(frame.data(), 240, 160);
+    int chunks = 0;
+    for (size_t at = 8; at + 12 <= png.size(); ++chunks) {
+        const uint32_t length = uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        const uint8_t* crc = png.data() + at + 8 + length;
+        EXPECT_EQ(uint32_t(crc[0]) << 24 | crc[1] << 16 | crc[2] << 8 | crc[3],
+                  tova::crc32(png.data() + at + 4, length + 4));
+        at += 12 + length;
+    }
+    EXPECT_EQ(chunks, 3);
+    uint32_t a = 1, b = 0;
+    for (uint32_t row = 0; row < 160; ++row) {
+        for (int i = -1; i < 720; ++i) {
+            a = (a + (i < 0 ? 0 : frame[row * 720 + i])) % 65521;
+            b = (b + a) % 65521;
+        }
+    }
+    const uint8_t* adler = stream.data() + stream.size() - 4;
+    EXPECT_EQ(uint32_t(adler[0]) << 24 | adler[1] << 16 | adler[2] << 8 | adler[3], b << 16 | a);
 
     // Height 0: one final empty block and the Adler-32 of nothing (1).
     EXPECT_EQ(idat(encode_png(nullptr, 240, 0)),
