@@ -123,9 +123,11 @@ public:
 
     // Appends the "PPU0" payload (kPpuSnapshotSize bytes).
     void serialize(tovaquarn::debug::SnapshotWriter& writer) const;
-    // Reads a "PPU0" payload. A payload that is short or holds impossible timing values is refused with
-    // the unit left exactly as it was.
+    // Reads and validates a whole "PPU0" payload and applies it only when valid. A payload of the wrong
+    // length or with impossible timing values is refused (with the reason) and changes nothing.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
+    // The same checks as `deserialize` on a copy of the reader, without applying anything.
+    tovaquarn::debug::LoadResult check(tovaquarn::debug::SnapshotReader reader) const;
 
     // Width in pixels and height in lines of the frame in use (native picture plus margins).
     uint32_t frame_width() const { return kScreenWidth + margin_left + margin_right; }

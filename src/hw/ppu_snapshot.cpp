@@ -28,49 +28,72 @@ void TovaPpu::serialize(SnapshotWriter& writer) const {
     }
 }
 
-LoadResult TovaPpu::deserialize(SnapshotReader& reader) {
-    if (reader.remaining() < kPpuSnapshotSize) {
-        return LoadResult::failure("snapshot: PPU0 section holds " + std::to_string(reader.remaining()) +
-                                   " bytes, expected " + std::to_string(kPpuSnapshotSize));
-    }
-    const uint32_t new_line = reader.u32();
-    const uint32_t new_dot = reader.u32();
-    const uint32_t new_dot_cycles = reader.u32();
-    const uint16_t new_vcount = reader.u16();
-    const uint64_t new_frame_count = reader.u64();
-    const uint8_t new_latched_valid = reader.u8();
-    std::vector<uint8_t> picture(kNativeFrameBytes);
-    reader.bytes(picture.data(), picture.size());
-    if (!reader.ok()) return LoadResult::failure("snapshot: PPU0 section could not be read");
-    if (new_line >= kLinesPerFrame) {
-        return LoadResult::failure("snapshot: PPU0 line " + std::to_string(new_line) + " is beyond 227");
-    }
-    if (new_dot >= kDotsPerLine) {
-        return LoadResult::failure("snapshot: PPU0 dot " + std::to_string(new_dot) + " is beyond 307");
-    }
-    if (new_dot_cycles >= kCyclesPerDot) {
-        return LoadResult::failure("snapshot: PPU0 dot cycles " + std::to_string(new_dot_cycles) +
-                                   " is beyond 3");
-    }
-    if (new_vcount != new_line) {
-        return LoadResult::failure("snapshot: PPU0 vcount " + std::to_string(new_vcount) +
-                                   " differs from line " + std::to_string(new_line));
-    }
-    if (new_latched_valid > 1) {
-        return LoadResult::failure("snapshot: PPU0 latch flag " + std::to_string(new_latched_valid) +
-                                   " is neither 0 nor 1");
-    }
-    // Fields added after this layout would follow here; they are skipped by this version.
-    reader.skip(reader.remaining());
+namespace {
 
-    line = new_line;
-    dot = new_dot;
-    dot_cycles = new_dot_cycles;
-    vcount = new_vcount;
-    frame_count = new_frame_count;
+// A whole "PPU0" payload read and checked before anything is applied.
+struct StagedPpu {
+    uint32_t line = 0;
+    uint32_t dot = 0;
+    uint32_t dot_cycles = 0;
+    uint16_t vcount = 0;
+    uint64_t frame_count = 0;
+    uint8_t latched_valid = 0;
+    std::vector<uint8_t> picture;
+};
+
+LoadResult refuse(const std::string& reason) {
+    return LoadResult::failure("PPU0: " + reason);
+}
+
+LoadResult stage(SnapshotReader& reader, StagedPpu& staged) {
+    if (reader.remaining() != kPpuSnapshotSize) {
+        return refuse("payload holds " + std::to_string(reader.remaining()) + " bytes, expected " +
+                      std::to_string(kPpuSnapshotSize));
+    }
+    staged.line = reader.u32();
+    staged.dot = reader.u32();
+    staged.dot_cycles = reader.u32();
+    staged.vcount = reader.u16();
+    staged.frame_count = reader.u64();
+    staged.latched_valid = reader.u8();
+    staged.picture.resize(kNativeFrameBytes);
+    reader.bytes(staged.picture.data(), staged.picture.size());
+    if (!reader.ok()) return refuse("payload could not be read");
+    if (staged.line >= kLinesPerFrame) return refuse("line " + std::to_string(staged.line) + " is beyond 227");
+    if (staged.dot >= kDotsPerLine) return refuse("dot " + std::to_string(staged.dot) + " is beyond 307");
+    if (staged.dot_cycles >= kCyclesPerDot) {
+        return refuse("dot cycles " + std::to_string(staged.dot_cycles) + " is beyond 3");
+    }
+    if (staged.vcount != staged.line) {
+        return refuse("vcount " + std::to_string(staged.vcount) + " differs from line " +
+                      std::to_string(staged.line));
+    }
+    if (staged.latched_valid > 1) {
+        return refuse("latch flag " + std::to_string(staged.latched_valid) + " is neither 0 nor 1");
+    }
+    return LoadResult::success();
+}
+
+}  // namespace
+
+LoadResult TovaPpu::check(SnapshotReader reader) const {
+    StagedPpu staged;
+    return stage(reader, staged);
+}
+
+LoadResult TovaPpu::deserialize(SnapshotReader& reader) {
+    StagedPpu staged;
+    LoadResult result = stage(reader, staged);
+    if (!result.ok()) return result;
+    line = staged.line;
+    dot = staged.dot;
+    dot_cycles = staged.dot_cycles;
+    vcount = staged.vcount;
+    frame_count = staged.frame_count;
+    const std::vector<uint8_t>& picture = staged.picture;
     const bool no_margins = margin_left == 0 && margin_right == 0 && margin_top == 0 && margin_bottom == 0;
     if (no_margins) {
-        latched_valid = new_latched_valid != 0;
+        latched_valid = staged.latched_valid != 0;
         std::memcpy(latched_framebuffer.get(), picture.data(), picture.size());
         std::memcpy(live_framebuffer.get(), picture.data(), picture.size());
     } else {

@@ -246,6 +246,8 @@ TEST(PpuSnapshot, payload_round_trips) {
 
     TovaPpu target;
     tovaquarn::debug::SnapshotReader reader(writer.data().data(), writer.size());
+    ASSERT_TRUE(target.check(reader).ok());
+    ASSERT_EQ(target.line, 0u);  // check applies nothing
     ASSERT_TRUE(target.deserialize(reader).ok());
     EXPECT_EQ(target.line, source.line);
     EXPECT_EQ(target.dot, source.dot);
@@ -281,6 +283,7 @@ TEST(PpuSnapshot, corrupted_payloads_are_refused_with_the_unit_unchanged) {
     };
     const Corruption cases[] = {
         {"short payload", SIZE_MAX, 0},
+        {"trailing byte", SIZE_MAX - 1, 0},
         {"line beyond 227", 0, 228},
         {"dot beyond 307", 5, 0x02},
         {"dot cycles beyond 3", 8, 4},
@@ -291,6 +294,8 @@ TEST(PpuSnapshot, corrupted_payloads_are_refused_with_the_unit_unchanged) {
         std::vector<uint8_t> bad = good;
         if (c.offset == SIZE_MAX) {
             bad.resize(bad.size() - 1);
+        } else if (c.offset == SIZE_MAX - 1) {
+            bad.push_back(0);
         } else {
             bad[c.offset] = c.value;
         }
@@ -304,6 +309,7 @@ TEST(PpuSnapshot, corrupted_payloads_are_refused_with_the_unit_unchanged) {
         std::vector<uint8_t> live(target.live_framebuffer.get(), target.live_framebuffer.get() + kNativeFrameBytes);
 
         tovaquarn::debug::SnapshotReader reader(bad.data(), bad.size());
+        EXPECT_FALSE(target.check(reader).ok()) << c.what;
         const auto result = target.deserialize(reader);
         EXPECT_FALSE(result.ok()) << c.what;
         EXPECT_FALSE(result.error().empty()) << c.what;
