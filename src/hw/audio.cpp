@@ -51,7 +51,7 @@ inline bool divider_fires(uint32_t& counter, uint32_t period) {
     return false;
 }
 
-template <typename Channel> void envelope_step(Channel& channel, uint32_t envelope_unit) {
+template <typename Channel> [[gnu::always_inline]] inline void envelope_step(Channel& channel, uint32_t envelope_unit) {
     if (channel.envelope_step == 0) return;
     if (!divider_fires(channel.envelope_counter, envelope_unit * channel.envelope_step)) return;
     if (channel.envelope_increase) {
@@ -62,7 +62,7 @@ template <typename Channel> void envelope_step(Channel& channel, uint32_t envelo
 }
 
 // Runs the length divider; returns false when the length counter stopped the channel in this sample.
-template <typename Channel> bool length_step(Channel& channel, uint32_t length_period) {
+template <typename Channel> [[gnu::always_inline]] inline bool length_step(Channel& channel, uint32_t length_period) {
     if (!divider_fires(channel.length_divider, length_period)) return true;
     if (!channel.length_enable || channel.length == 0) return true;
     if (--channel.length == 0) {
