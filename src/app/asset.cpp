@@ -89,6 +89,16 @@ AssetDialogs& cancelled_asset_dialogs() {
     return dialogs;
 }
 
+bool run_wants_window(const Args& args) {
+    if (args.tcp_port > 0) return false;
+    if (!args.steps_set && !args.frames_set && !args.window_explicit) return true;
+    return args.window;
+}
+
+AssetDialogs& asset_dialogs_for(const Args& args) {
+    return run_wants_window(args) ? platform_asset_dialogs() : cancelled_asset_dialogs();
+}
+
 std::string asset_cache_directory(const std::string& argv0) {
     if (argv0.empty()) return ".";
     std::error_code ec;

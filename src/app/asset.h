@@ -49,6 +49,13 @@ AssetDialogs& platform_asset_dialogs();
 // Dialogs that are always cancelled: for headless runs, which must never wait on a user.
 AssetDialogs& cancelled_asset_dialogs();
 
+// Whether start-up will open a window for these settings: no run limit, no control port and no explicit
+// window choice, or an explicit "--window" without a control port.
+bool run_wants_window(const Args& args);
+
+// Native dialogs for a run that opens a window, always-cancelled ones for a headless run.
+AssetDialogs& asset_dialogs_for(const Args& args);
+
 // The directory of the path caches: the parent of argv0 made absolute, else its own parent, else ".".
 std::string asset_cache_directory(const std::string& argv0);
 

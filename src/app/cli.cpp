@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/text.h"
 
@@ -32,7 +34,7 @@ bool int_in(const std::string& value, int low, int high, int& out) {
 constexpr int kIntMin = INT32_MIN;
 constexpr int kIntMax = INT32_MAX;
 
-const ValueOption kValueOptions[] = {
+constexpr ValueOption kValueOptions[] = {
     {"--config", nullptr, [](const std::string&, Args&) { return true; }}, // taken by the config-path scan
     {"--bios", nullptr, [](const std::string& v, Args& a) { return a.bios_path = v, true; }},
     {"--rom", nullptr, [](const std::string& v, Args& a) { return a.rom_path = v, true; }},
@@ -98,6 +100,20 @@ const ValueOption kValueOptions[] = {
     {"--volume", "invalid --volume value (expected 0..100)",
      [](const std::string& v, Args& a) { return int_in(v, 0, 100, a.volume); }},
 };
+
+// The parser's value options and kCliValueFlags must name the same set (the configuration-path scan
+// relies on the table).
+constexpr bool value_options_match_table() {
+    if (std::size(kValueOptions) != kCliValueFlags.size()) return false;
+    for (const ValueOption& option : kValueOptions) {
+        bool found = false;
+        for (std::string_view flag : kCliValueFlags)
+            found = found || flag == option.name;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(value_options_match_table(), "kValueOptions and kCliValueFlags differ");
 
 struct SwitchOption {
     std::string_view name;

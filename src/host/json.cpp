@@ -8,7 +8,7 @@ namespace tovaquarn::json {
 
 const Value* Value::get(std::string_view key) const {
     if (type != Type::Object) return nullptr;
-    auto it = object.find(std::string(key));
+    auto it = object.find(key);
     return it == object.end() ? nullptr : &it->second;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ struct Value {
     double number = 0.0;
     std::string string;
     std::vector<Value> array;
-    std::map<std::string, Value> object; // byte-wise key order; a repeated key keeps the last value
+    std::map<std::string, Value, std::less<>> object; // byte-wise key order; a repeated key keeps the last
 
     // Member `key` of an object, or nullptr when this is no object or has no such member.
     const Value* get(std::string_view key) const;

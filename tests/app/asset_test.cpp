@@ -1,5 +1,6 @@
 // Asset resolution: given path, path cache and a scripted dialog; digest checks against published values.
 #include "app/asset.h"
+#include "app/cli.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,30 @@ TEST_F(AssetResolution, headless_dialogs_cancel_and_specs_match_start_up) {
     EXPECT_EQ(bios.expected_size, 16384u);
     EXPECT_EQ(bios.expected_sha1, kRetailBiosSha1);
     EXPECT_TRUE(bios.use_cache && !bios.strict);
+}
+
+TEST(AssetDialogsChoice, headless_runs_never_show_a_dialog) {
+    const struct {
+        std::vector<const char*> argv;
+        bool window;
+    } cases[] = {
+        {{}, true},
+        {{"--window"}, true},
+        {{"--frames", "10", "--window"}, true},
+        {{"--no-window"}, false},
+        {{"--frames", "10"}, false},
+        {{"--steps", "5"}, false},
+        {{"--tcp", "4370", "--window"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"tovaquarn"};
+        argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+        Args args;
+        ASSERT_TRUE(parse_cli(int(argv.size()), argv.data(), args, nullptr));
+        EXPECT_EQ(run_wants_window(args), c.window) << argv.size();
+        EXPECT_EQ(&asset_dialogs_for(args),
+                  c.window ? &platform_asset_dialogs() : &cancelled_asset_dialogs());
+    }
 }
 
 TEST_F(AssetResolution, cache_write_replaces_the_file_whole) {
