@@ -74,6 +74,7 @@ LoadResult refuse(const char* what) {
 
 TovaBus::TovaBus() {
     io.audio = &audio;
+    io.bus = this;  // DMA reads and writes through the bus's own virtual operations
 }
 
 // --- Reads -------------------------------------------------------------------------------------------
