@@ -1,6 +1,7 @@
 // The reference interpreter's execution of each operation of the instruction record.
 #include "armv4t/interpreter.h"
 
+#include <array>
 #include <bit>
 
 #include "armv4t/ir_format.h"
@@ -115,12 +116,15 @@ uint32_t read_dp_rn(const CPUState& s, const Instr& in) {
     return in.addr + 4;
 }
 
-Shifted eval_op2(const CPUState& s, const Instr& in) {
+inline Shifted eval_op2(const CPUState& s, const Instr& in) {
     const Op2& op2 = in.op2;
     const uint32_t carry = s.cpsr.c;
     if (!op2.is_reg) return {op2.imm, op2.imm_carry == kImmCarryUnchanged ? carry : op2.imm_carry & 1};
     uint32_t value = s.r[op2.rm];
     if (op2.rm == 15) value = in.addr + (in.thumb ? 4 : (op2.shift_by_reg ? 12 : 8));
+    if (!op2.shift_by_reg && op2.shift_amount == 0 && op2.shift == static_cast<uint8_t>(ShiftType::Lsl)) {
+        return {value, carry};  // a plain register operand
+    }
     uint32_t amount = op2.shift_amount;
     if (op2.shift_by_reg) {
         const uint32_t amount_reg = op2.shift_amount & 15;
@@ -144,70 +148,87 @@ struct Outcome {
     bool restored = false;
 };
 
+// Data processing, instantiated per operation so each one compiles to straight-line code.
+template <IrOp OP>
 void data_processing(CPUState& s, const Instr& in, Outcome& out) {
+    constexpr bool kTest = OP == IrOp::Tst || OP == IrOp::Teq || OP == IrOp::Cmp || OP == IrOp::Cmn;
+    constexpr bool kArithmetic = (OP >= IrOp::Sub && OP <= IrOp::Rsc) || OP == IrOp::Cmp || OP == IrOp::Cmn;
     const Shifted op2 = eval_op2(s, in);
-    const uint32_t rn = in.op == IrOp::Mov || in.op == IrOp::Mvn ? 0 : read_dp_rn(s, in);
+    uint32_t rn = 0;
+    if constexpr (OP != IrOp::Mov && OP != IrOp::Mvn) rn = read_dp_rn(s, in);
     uint32_t result = 0;
-    bool arithmetic = true;
-    uint32_t a = 0, b = 0, carry_in = 0;
-    switch (in.op) {
-        case IrOp::Sub:
-        case IrOp::Cmp: a = rn, b = ~op2.value, carry_in = 1; break;
-        case IrOp::Rsb: a = op2.value, b = ~rn, carry_in = 1; break;
-        case IrOp::Add:
-        case IrOp::Cmn: a = rn, b = op2.value; break;
-        case IrOp::Adc: a = rn, b = op2.value, carry_in = s.cpsr.c; break;
-        case IrOp::Sbc: a = rn, b = ~op2.value, carry_in = s.cpsr.c; break;
-        case IrOp::Rsc: a = op2.value, b = ~rn, carry_in = s.cpsr.c; break;
-        default: arithmetic = false; break;
-    }
-    uint32_t carry = op2.carry, overflow = s.cpsr.v;
-    if (arithmetic) {
+    uint32_t carry = op2.carry;
+    uint32_t overflow = s.cpsr.v;
+    if constexpr (kArithmetic) {
+        uint32_t a = rn, b = op2.value, carry_in = 0;
+        if constexpr (OP == IrOp::Sub || OP == IrOp::Cmp) b = ~op2.value, carry_in = 1;
+        if constexpr (OP == IrOp::Rsb) a = op2.value, b = ~rn, carry_in = 1;
+        if constexpr (OP == IrOp::Adc) carry_in = s.cpsr.c;
+        if constexpr (OP == IrOp::Sbc) b = ~op2.value, carry_in = s.cpsr.c;
+        if constexpr (OP == IrOp::Rsc) a = op2.value, b = ~rn, carry_in = s.cpsr.c;
         const uint64_t sum = uint64_t{a} + b + carry_in;
         result = static_cast<uint32_t>(sum);
         carry = static_cast<uint32_t>(sum >> 32);
         overflow = ((a ^ result) & (b ^ result)) >> 31;
+    } else if constexpr (OP == IrOp::And || OP == IrOp::Tst) {
+        result = rn & op2.value;
+    } else if constexpr (OP == IrOp::Eor || OP == IrOp::Teq) {
+        result = rn ^ op2.value;
+    } else if constexpr (OP == IrOp::Orr) {
+        result = rn | op2.value;
+    } else if constexpr (OP == IrOp::Bic) {
+        result = rn & ~op2.value;
+    } else if constexpr (OP == IrOp::Mov) {
+        result = op2.value;
     } else {
-        switch (in.op) {
-            case IrOp::And:
-            case IrOp::Tst: result = rn & op2.value; break;
-            case IrOp::Eor:
-            case IrOp::Teq: result = rn ^ op2.value; break;
-            case IrOp::Orr: result = rn | op2.value; break;
-            case IrOp::Bic: result = rn & ~op2.value; break;
-            case IrOp::Mov: result = op2.value; break;
-            case IrOp::Mvn: result = ~op2.value; break;
-            default: break;
-        }
+        static_assert(OP == IrOp::Mvn);
+        result = ~op2.value;
     }
-    const bool test = in.op >= IrOp::Tst && in.op <= IrOp::Cmn;
     auto write_flags = [&] {
         set_nz(s.cpsr, result);
         s.cpsr.c = carry;
         s.cpsr.v = overflow;
     };
-    if (in.rd != 15 || (test && in.thumb)) {
+    if (in.rd != 15 || (kTest && in.thumb)) [[likely]] {
         // A Thumb compare with r15 as first operand only carries 15 in rd by the operand mapping.
         if (in.set_flags) write_flags();
-        if (!test) s.r[in.rd] = result;
+        if constexpr (!kTest) s.r[in.rd] = result;
         return;
     }
-    if (test) {
+    if constexpr (kTest) {
         // The ARM test forms with destination field 15 write only the flags, and only unprivileged.
         if (in.set_flags && user_or_system(s)) write_flags();
         return;
+    } else {
+        out.pc_written = true;
+        if (in.set_flags && !user_or_system(s)) {
+            exception_return(s, result);
+            out.restored = true;
+            return;
+        }
+        if (in.set_flags) write_flags();
+        s.r[15] = result & pc_mask(in);
     }
-    out.pc_written = true;
-    if (in.set_flags && !user_or_system(s)) {
-        exception_return(s, result);
-        out.restored = true;
-        return;
-    }
-    if (in.set_flags) write_flags();
-    s.r[15] = result & pc_mask(in);
 }
 
+// Base write-back; a write-back into r15 (an unpredictable encoding) counts as a PC write.
+void write_back(CPUState& s, const Instr& in, uint8_t base, uint32_t value, Outcome& out) {
+    if (base != 15) {
+        s.r[base] = value;
+        return;
+    }
+    s.r[15] = value & pc_mask(in);
+    out.pc_written = true;
+}
+
+// Single loads and stores, instantiated per operation.
+template <IrOp OP>
 void single_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
+    constexpr bool kLoad =
+        OP == IrOp::Ldr || OP == IrOp::Ldrb || OP == IrOp::Ldrh || OP == IrOp::Ldrsb || OP == IrOp::Ldrsh;
+    constexpr uint8_t kWidth = (OP == IrOp::Ldr || OP == IrOp::Str)                         ? 4
+                               : (OP == IrOp::Ldrh || OP == IrOp::Strh || OP == IrOp::Ldrsh) ? 2
+                                                                                             : 1;
     const MemOperand& m = in.mem;
     uint32_t base = s.r[m.base];
     if (m.base == 15) base = in.thumb ? (in.addr + 4) & ~3u : in.addr + 8;
@@ -217,46 +238,28 @@ void single_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     }
     const uint32_t moved = m.up ? base + offset : base - offset;
     const uint32_t address = m.pre_index ? moved : base;
-    uint8_t width = 4;
-    switch (in.op) {
-        case IrOp::Ldrh:
-        case IrOp::Strh:
-        case IrOp::Ldrsh: width = 2; break;
-        case IrOp::Ldrb:
-        case IrOp::Strb:
-        case IrOp::Ldrsb: width = 1; break;
-        default: break;
-    }
-    out.extra_cycles = bus.access_cycles(address, width, false);
+    out.extra_cycles = bus.access_cycles(address, kWidth, false);
 
-    const bool load = in.op == IrOp::Ldr || in.op == IrOp::Ldrb || in.op == IrOp::Ldrh || in.op == IrOp::Ldrsb ||
-                      in.op == IrOp::Ldrsh;
     uint32_t value = 0;
-    if (!load) {
+    if constexpr (!kLoad) {
         const uint32_t stored = in.rd == 15 ? in.addr + 12 : s.r[in.rd];
-        if (in.op == IrOp::Str) bus.write32(address & ~3u, stored);
-        else if (in.op == IrOp::Strh) bus.write16(address & ~1u, static_cast<uint16_t>(stored));
+        if constexpr (OP == IrOp::Str) bus.write32(address & ~3u, stored);
+        else if constexpr (OP == IrOp::Strh) bus.write16(address & ~1u, static_cast<uint16_t>(stored));
         else bus.write8(address, static_cast<uint8_t>(stored));
+    } else if constexpr (OP == IrOp::Ldr) {
+        value = ror32(bus.read32(address & ~3u), 8 * (address & 3));
+    } else if constexpr (OP == IrOp::Ldrb) {
+        value = bus.read8(address);
+    } else if constexpr (OP == IrOp::Ldrsb) {
+        value = static_cast<uint32_t>(static_cast<int8_t>(bus.read8(address)));
+    } else if constexpr (OP == IrOp::Ldrh) {
+        value = ror32(bus.read16(address & ~1u), 8 * (address & 1));
     } else {
-        switch (in.op) {
-            case IrOp::Ldr: value = ror32(bus.read32(address & ~3u), 8 * (address & 3)); break;
-            case IrOp::Ldrb: value = bus.read8(address); break;
-            case IrOp::Ldrsb: value = static_cast<uint32_t>(static_cast<int8_t>(bus.read8(address))); break;
-            case IrOp::Ldrh: value = ror32(bus.read16(address & ~1u), 8 * (address & 1)); break;
-            default:  // Ldrsh
-                value = (address & 1) ? static_cast<uint32_t>(static_cast<int8_t>(bus.read8(address)))
-                                      : static_cast<uint32_t>(static_cast<int16_t>(bus.read16(address)));
-                break;
-        }
+        value = (address & 1) ? static_cast<uint32_t>(static_cast<int8_t>(bus.read8(address)))
+                              : static_cast<uint32_t>(static_cast<int16_t>(bus.read16(address)));
     }
-    if (m.writeback && !(load && in.rd == m.base)) {
-        s.r[m.base] = moved;
-        if (m.base == 15) {
-            s.r[15] = moved & pc_mask(in);
-            out.pc_written = true;
-        }
-    }
-    if (load) {
+    if (m.writeback && !(kLoad && in.rd == m.base)) write_back(s, in, m.base, moved, out);
+    if constexpr (kLoad) {
         if (in.rd == 15) {
             s.r[15] = value & pc_mask(in);
             out.pc_written = true;
@@ -298,11 +301,11 @@ void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
         out.extra_cycles = bus.access_cycles(address, 4, false);
         if (!load) {
             bus.write32(address & ~3u, stm_pc_store_value(s, in));
-            if (b.writeback) s.r[b.base] = final_base;
+            if (b.writeback) write_back(s, in, b.base, final_base, out);
             return;
         }
         const uint32_t value = bus.read32(address & ~3u);
-        if (b.writeback) s.r[b.base] = final_base;
+        if (b.writeback && b.base != 15) s.r[b.base] = final_base;
         block_load_pc(s, in, value, out);
         return;
     }
@@ -325,7 +328,7 @@ void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
             pc_value = bus.read32(address & ~3u);
             block_load_pc(s, in, pc_value, out);
         }
-        if (b.writeback && !(list & (1u << b.base))) s.r[b.base] = final_base;
+        if (b.writeback && !(list & (1u << b.base))) write_back(s, in, b.base, final_base, out);
     } else {
         const uint32_t lowest = static_cast<uint32_t>(std::countr_zero(list));
         for (uint32_t bits = list; bits != 0; bits &= bits - 1) {
@@ -339,7 +342,7 @@ void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
             bus.write32(address & ~3u, value);
             address += 4;
         }
-        if (b.writeback) s.r[b.base] = final_base;
+        if (b.writeback) write_back(s, in, b.base, final_base, out);
     }
     out.extra_cycles = extra;
 }
@@ -409,6 +412,37 @@ bool writes_pc_quietly(IrOp op) {
     }
 }
 
+// Bit n of entry c: whether condition c passes when the flags N, Z, C, V form the number n (N bit 3).
+constexpr std::array<uint16_t, 16> kConditionTable = [] {
+    std::array<uint16_t, 16> table{};
+    for (uint32_t flags = 0; flags < 16; ++flags) {
+        const bool n = flags & 8, z = flags & 4, c = flags & 2, v = flags & 1;
+        const bool passes[16] = {z, !z, c, !c, n, !n, v, !v, c && !z, !c || z, n == v, n != v, !z && n == v,
+                                 z || n != v, true, false};
+        for (int cond = 0; cond < 16; ++cond) {
+            if (passes[cond]) table[cond] = static_cast<uint16_t>(table[cond] | (1u << flags));
+        }
+    }
+    return table;
+}();
+
+inline bool condition_holds(Cond cond, const CPSR& c) {
+    const uint32_t flags = (uint32_t{c.n} << 3) | (uint32_t{c.z} << 2) | (uint32_t{c.c} << 1) | c.v;
+    return (kConditionTable[static_cast<uint8_t>(cond) & 15] >> flags) & 1;
+}
+
+// Base cycles of every operation value, copied once from the shared cycle table (out-of-range values too).
+const std::array<uint8_t, 64> kCycleBase = [] {
+    std::array<uint8_t, 64> table{};
+    for (uint16_t op = 0; op < table.size(); ++op) table[op] = static_cast<uint8_t>(instr_cycle_base(static_cast<IrOp>(op)));
+    return table;
+}();
+
+inline uint32_t cycle_base(IrOp op) {
+    const auto index = static_cast<uint16_t>(op);
+    return index < kCycleBase.size() ? kCycleBase[index] : instr_cycle_base(op);
+}
+
 }  // namespace
 
 uint32_t cpsr_pack(const CPSR& c) {
@@ -433,26 +467,7 @@ uint32_t stm_pc_store_value(const CPUState& state, const Instr& instr) {
     return state.thumb ? ((instr.addr + 4) & ~2u) + 4 : instr.addr + 12;
 }
 
-bool Interpreter::cond_passes(Cond cond, const CPSR& c) {
-    switch (cond) {
-        case Cond::EQ: return c.z;
-        case Cond::NE: return !c.z;
-        case Cond::CS: return c.c;
-        case Cond::CC: return !c.c;
-        case Cond::MI: return c.n;
-        case Cond::PL: return !c.n;
-        case Cond::VS: return c.v;
-        case Cond::VC: return !c.v;
-        case Cond::HI: return c.c && !c.z;
-        case Cond::LS: return !c.c || c.z;
-        case Cond::GE: return c.n == c.v;
-        case Cond::LT: return c.n != c.v;
-        case Cond::GT: return !c.z && c.n == c.v;
-        case Cond::LE: return c.z || c.n != c.v;
-        case Cond::AL: return true;
-        default: return false;
-    }
-}
+bool Interpreter::cond_passes(Cond cond, const CPSR& c) { return condition_holds(cond, c); }
 
 uint32_t Interpreter::read_reg(const CPUState& state, uint8_t reg, const Instr& instr) {
     if ((reg & 15) == 15) return instr.addr + (instr.thumb ? 4 : 8);
@@ -483,8 +498,9 @@ void Interpreter::enter_swi(CPUState& s, uint32_t return_address) {
 
 StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
     const uint32_t size = in.thumb ? 2 : 4;
+    const uint32_t pc = s.r[15];
     uint32_t count = 1;
-    if (!cond_passes(in.cond, s.cpsr)) {
+    if (in.cond != Cond::AL && !condition_holds(in.cond, s.cpsr)) {
         s.r[15] += size;
         if (cycles) *cycles = 1;
         return StepResult::Normal;
@@ -495,11 +511,12 @@ StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* c
     }
     Outcome out;
     switch (in.op) {
-        case IrOp::And: case IrOp::Eor: case IrOp::Sub: case IrOp::Rsb: case IrOp::Add: case IrOp::Adc:
-        case IrOp::Sbc: case IrOp::Rsc: case IrOp::Tst: case IrOp::Teq: case IrOp::Cmp: case IrOp::Cmn:
-        case IrOp::Orr: case IrOp::Mov: case IrOp::Bic: case IrOp::Mvn:
-            data_processing(s, in, out);
-            break;
+#define TOVAQUARN_DP(op) \
+    case IrOp::op: data_processing<IrOp::op>(s, in, out); break;
+        TOVAQUARN_DP(And) TOVAQUARN_DP(Eor) TOVAQUARN_DP(Sub) TOVAQUARN_DP(Rsb) TOVAQUARN_DP(Add) TOVAQUARN_DP(Adc)
+        TOVAQUARN_DP(Sbc) TOVAQUARN_DP(Rsc) TOVAQUARN_DP(Tst) TOVAQUARN_DP(Teq) TOVAQUARN_DP(Cmp) TOVAQUARN_DP(Cmn)
+        TOVAQUARN_DP(Orr) TOVAQUARN_DP(Mov) TOVAQUARN_DP(Bic) TOVAQUARN_DP(Mvn)
+#undef TOVAQUARN_DP
         case IrOp::B:
             s.r[15] = in.target;
             out.pc_written = true;
@@ -525,10 +542,11 @@ StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* c
             out.pc_written = true;
             break;
         }
-        case IrOp::Ldr: case IrOp::Str: case IrOp::Ldrb: case IrOp::Strb: case IrOp::Ldrh: case IrOp::Strh:
-        case IrOp::Ldrsb: case IrOp::Ldrsh:
-            single_transfer(s, bus, in, out);
-            break;
+#define TOVAQUARN_SINGLE(op) \
+    case IrOp::op: single_transfer<IrOp::op>(s, bus, in, out); break;
+        TOVAQUARN_SINGLE(Ldr) TOVAQUARN_SINGLE(Str) TOVAQUARN_SINGLE(Ldrb) TOVAQUARN_SINGLE(Strb)
+        TOVAQUARN_SINGLE(Ldrh) TOVAQUARN_SINGLE(Strh) TOVAQUARN_SINGLE(Ldrsb) TOVAQUARN_SINGLE(Ldrsh)
+#undef TOVAQUARN_SINGLE
         case IrOp::Ldm:
         case IrOp::Stm: block_transfer(s, bus, in, out); break;
         case IrOp::Swp: {
@@ -551,14 +569,20 @@ StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* c
         case IrOp::Mrs:
         case IrOp::Msr: status_transfer(s, in); break;
         case IrOp::Swi:
-            if (cycles) *cycles = instr_cycle_base(IrOp::Swi);
+            if (cycles) *cycles = cycle_base(IrOp::Swi);
             return StepResult::SoftwareInterrupt;
         default:  // Blx, Und without the undefined flag, out-of-range values
             if (cycles) *cycles = 1;
             return StepResult::NotImplemented;
     }
+    if (!out.pc_written && s.r[15] != pc) {
+        // r15 as the destination of a form that does not name it (MRS, multiplies, swaps: unpredictable
+        // encodings) still ends the sequential path, aligned like any other PC write.
+        s.r[15] &= pc_mask(in);
+        out.pc_written = true;
+    }
     if (cycles) {
-        count = instr_cycle_base(in.op) + out.extra_cycles;
+        count = cycle_base(in.op) + out.extra_cycles;
         if (in.op2.is_reg && in.op2.shift_by_reg) count += 1;
         if (out.pc_written && !writes_pc_quietly(in.op)) count += 2;
         *cycles = count;

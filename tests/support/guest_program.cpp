@@ -11,21 +11,19 @@
 
 namespace tovaquarn::test {
 
-void RamBus::add_region(uint32_t base, uint32_t size) { regions_.push_back({base, std::vector<uint8_t>(size)}); }
-
-uint8_t* RamBus::find(uint32_t address, uint32_t width) {
-    auto hit = [&](Region& r) {
-        const uint32_t offset = address - r.base;
-        return offset < r.bytes.size() && r.bytes.size() - offset >= width ? r.bytes.data() + offset : nullptr;
-    };
-    if (last_ < regions_.size()) {
-        if (uint8_t* p = hit(regions_[last_])) return p;
+void RamBus::add_region(uint32_t base, uint32_t size) {
+    regions_.push_back({base, std::vector<uint8_t>(size)});
+    // Regions of one 16 MiB area share its slot; a second region there falls back to the scan.
+    const uint32_t first = base >> 24, last = (base + size - 1) >> 24;
+    for (uint32_t top = first; top <= last && top < 256; ++top) {
+        by_top_byte_[top] = by_top_byte_[top] == -1 ? static_cast<int16_t>(regions_.size() - 1) : -2;
     }
-    for (size_t i = 0; i < regions_.size(); ++i) {
-        if (uint8_t* p = hit(regions_[i])) {
-            last_ = i;
-            return p;
-        }
+}
+
+uint8_t* RamBus::find_slow(uint32_t address, uint32_t width) {
+    for (Region& r : regions_) {
+        const uint32_t offset = address - r.base;
+        if (offset < r.bytes.size() && r.bytes.size() - offset >= width) return r.bytes.data() + offset;
     }
     return nullptr;
 }
@@ -36,28 +34,6 @@ bool RamBus::load(uint32_t address, const std::vector<uint8_t>& bytes) {
     if (!p) return false;
     std::memcpy(p, bytes.data(), bytes.size());
     return true;
-}
-
-template <typename T>
-T RamBus::read(uint32_t address) {
-    const uint8_t* p = find(address, sizeof(T));
-    if (!p) {
-        ++unmapped_;
-        return 0;
-    }
-    T value;
-    std::memcpy(&value, p, sizeof(T));  // the host is little-endian like the guest
-    return value;
-}
-
-template <typename T>
-void RamBus::write(uint32_t address, T value) {
-    uint8_t* p = find(address, sizeof(T));
-    if (!p) {
-        ++unmapped_;
-        return;
-    }
-    std::memcpy(p, &value, sizeof(T));
 }
 
 uint8_t RamBus::read8(uint32_t address) { return read<uint8_t>(address); }

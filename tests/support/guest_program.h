@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,15 @@ public:
     // Adds `size` bytes of zeroed RAM at `base` (regions must not overlap).
     void add_region(uint32_t base, uint32_t size);
     // Host pointer of `width` bytes at `address`, or null when they are not inside one region.
-    uint8_t* find(uint32_t address, uint32_t width);
+    uint8_t* find(uint32_t address, uint32_t width) {
+        const int16_t slot = by_top_byte_[address >> 24];
+        if (slot >= 0) [[likely]] {
+            Region& r = regions_[static_cast<size_t>(slot)];
+            const uint32_t offset = address - r.base;
+            return offset < r.bytes.size() && r.bytes.size() - offset >= width ? r.bytes.data() + offset : nullptr;
+        }
+        return slot == -1 ? nullptr : find_slow(address, width);
+    }
     // Copies `bytes` to guest memory at `address`; false when they do not fit one region.
     bool load(uint32_t address, const std::vector<uint8_t>& bytes);
     // Reads and writes that hit no region since construction.
@@ -37,13 +46,30 @@ public:
     const std::vector<Region>& regions() const { return regions_; }
 
 private:
+    uint8_t* find_slow(uint32_t address, uint32_t width);
     template <typename T>
-    T read(uint32_t address);
+    T read(uint32_t address) {
+        const uint8_t* p = find(address, sizeof(T));
+        if (!p) [[unlikely]] {
+            ++unmapped_;
+            return 0;
+        }
+        T value;
+        std::memcpy(&value, p, sizeof(T));  // the host is little-endian like the guest
+        return value;
+    }
     template <typename T>
-    void write(uint32_t address, T value);
+    void write(uint32_t address, T value) {
+        uint8_t* p = find(address, sizeof(T));
+        if (!p) [[unlikely]] {
+            ++unmapped_;
+            return;
+        }
+        std::memcpy(p, &value, sizeof(T));
+    }
 
     std::vector<Region> regions_;
-    size_t last_ = 0;  // index of the region hit last (accesses cluster)
+    std::vector<int16_t> by_top_byte_ = std::vector<int16_t>(256, -1);  // region index per address bits 31-24
     uint64_t unmapped_ = 0;
 };
 
