@@ -14,7 +14,7 @@ using tovaquarn::test::GuestMachine;
 
 // Decoded records of the whole image in both instruction sets (the image is never written).
 class DecodeCache {
-public:
+  public:
     DecodeCache(const GuestImage& image, armv4t::Bus& bus) : base_(image.base) {
         for (uint32_t offset = 0; offset + 4 <= image.bytes.size(); offset += 4)
             arm_.push_back(tovaquarn::test::fetch_decode(bus, base_ + offset, false));
@@ -25,12 +25,13 @@ public:
     const armv4t::Instr& get(armv4t::Bus& bus, uint32_t pc, bool thumb) {
         const std::vector<armv4t::Instr>& table = thumb ? thumb_ : arm_;
         const size_t index = (pc - base_) >> (thumb ? 1 : 2);
-        if (index < table.size()) [[likely]] return table[index];
+        if (index < table.size()) [[likely]]
+            return table[index];
         scratch_ = tovaquarn::test::fetch_decode(bus, pc, thumb);
         return scratch_;
     }
 
-private:
+  private:
     uint32_t base_;
     std::vector<armv4t::Instr> arm_, thumb_;
     armv4t::Instr scratch_{};
@@ -57,24 +58,34 @@ void run_program(benchmark::State& bench, const char* name, bool cached) {
                 ++instructions;
             }
         } else {
-            while (armv4t::Interpreter::step(state, bus, tovaquarn::test::fetch_decode(bus, state.r[15], state.thumb),
+            while (armv4t::Interpreter::step(state, bus,
+                                             tovaquarn::test::fetch_decode(bus, state.r[15], state.thumb),
                                              &cycles) < armv4t::StepResult::SoftwareInterrupt) {
                 ++instructions;
             }
         }
         benchmark::DoNotOptimize(state.r[0]);
     }
-    bench.counters["guest_instr_per_s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+    bench.counters["guest_instr_per_s"] =
+        benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
 }
 
-void BM_interpreter_workload_arm_cached(benchmark::State& s) { run_program(s, "workload_arm", true); }
-void BM_interpreter_workload_thumb_cached(benchmark::State& s) { run_program(s, "workload_thumb", true); }
-void BM_interpreter_workload_arm_decode_each_step(benchmark::State& s) { run_program(s, "workload_arm", false); }
-void BM_interpreter_workload_thumb_decode_each_step(benchmark::State& s) { run_program(s, "workload_thumb", false); }
+void BM_interpreter_workload_arm_cached(benchmark::State& s) {
+    run_program(s, "workload_arm", true);
+}
+void BM_interpreter_workload_thumb_cached(benchmark::State& s) {
+    run_program(s, "workload_thumb", true);
+}
+void BM_interpreter_workload_arm_decode_each_step(benchmark::State& s) {
+    run_program(s, "workload_arm", false);
+}
+void BM_interpreter_workload_thumb_decode_each_step(benchmark::State& s) {
+    run_program(s, "workload_thumb", false);
+}
 
 BENCHMARK(BM_interpreter_workload_arm_cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_interpreter_workload_thumb_cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_interpreter_workload_arm_decode_each_step)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_interpreter_workload_thumb_decode_each_step)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr uint32_t kImageBase = 0x08000000;  // where the demo is linked and entered (ARM state)
-constexpr uint32_t kRamBase = 0x03000000;    // its data, bss and stack
+constexpr uint32_t kImageBase = 0x08000000; // where the demo is linked and entered (ARM state)
+constexpr uint32_t kRamBase = 0x03000000;   // its data, bss and stack
 constexpr uint32_t kRamSize = 0x8000;
 constexpr uint64_t kMaxSteps = 50'000'000;
 
 // Cartridge-like image window and one RAM block; everything else reads 0 and ignores writes.
 class DemoBus : public armv4t::Bus {
-public:
+  public:
     explicit DemoBus(std::vector<uint8_t> image) : image_(std::move(image)), ram_(kRamSize) {}
     uint8_t read8(uint32_t a) override { return read<uint8_t>(a); }
     uint16_t read16(uint32_t a) override { return read<uint16_t>(a); }
@@ -29,20 +29,19 @@ public:
     void write16(uint32_t a, uint16_t v) override { write(a, v); }
     void write32(uint32_t a, uint32_t v) override { write(a, v); }
 
-private:
+  private:
     uint8_t* at(uint32_t a, uint32_t width) {
-        if (a - kImageBase < image_.size() && image_.size() - (a - kImageBase) >= width) return &image_[a - kImageBase];
+        if (a - kImageBase < image_.size() && image_.size() - (a - kImageBase) >= width)
+            return &image_[a - kImageBase];
         if (a - kRamBase < kRamSize && kRamSize - (a - kRamBase) >= width) return &ram_[a - kRamBase];
         return nullptr;
     }
-    template <typename T>
-    T read(uint32_t a) {
+    template <typename T> T read(uint32_t a) {
         T v = 0;
         if (const uint8_t* p = at(a, sizeof(T))) std::memcpy(&v, p, sizeof(T));
         return v;
     }
-    template <typename T>
-    void write(uint32_t a, T v) {
+    template <typename T> void write(uint32_t a, T v) {
         if (uint8_t* p = at(a, sizeof(T))) std::memcpy(p, &v, sizeof(T));
     }
     std::vector<uint8_t> image_;
@@ -87,11 +86,12 @@ int run_demo(const char* path) {
         text.push_back(ch);
     }
     std::printf("tovaquarn demo (guest ARM + Thumb code, %llu instructions, %llu cycles): %s\n",
-                static_cast<unsigned long long>(steps), static_cast<unsigned long long>(cycles), text.c_str());
+                static_cast<unsigned long long>(steps), static_cast<unsigned long long>(cycles),
+                text.c_str());
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
 #ifdef TOVAQUARN_DEMO_GUEST

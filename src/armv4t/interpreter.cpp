@@ -18,18 +18,28 @@ constexpr uint32_t kModeSystem = 0x1F;
 
 int bank_of(uint32_t mode) {
     switch (mode) {
-        case 0x11: return 1;
-        case 0x12: return 2;
-        case 0x13: return 3;
-        case 0x17: return 4;
-        case 0x1B: return 5;
-        default: return 0;
+    case 0x11:
+        return 1;
+    case 0x12:
+        return 2;
+    case 0x13:
+        return 3;
+    case 0x17:
+        return 4;
+    case 0x1B:
+        return 5;
+    default:
+        return 0;
     }
 }
 
-bool user_or_system(const CPUState& s) { return s.cpsr.mode == kModeUser || s.cpsr.mode == kModeSystem; }
+bool user_or_system(const CPUState& s) {
+    return s.cpsr.mode == kModeUser || s.cpsr.mode == kModeSystem;
+}
 
-uint32_t ror32(uint32_t value, uint32_t amount) { return std::rotr(value, static_cast<int>(amount & 31)); }
+uint32_t ror32(uint32_t value, uint32_t amount) {
+    return std::rotr(value, static_cast<int>(amount & 31));
+}
 
 // Moves r13/r14 (and r8-r12) of `old_mode` out to its banks and those of `new_mode` in.
 void switch_bank(CPUState& s, uint32_t old_mode, uint32_t new_mode) {
@@ -40,8 +50,10 @@ void switch_bank(CPUState& s, uint32_t old_mode, uint32_t new_mode) {
     uint32_t* const out = old_mode == kModeFiq ? s.fiq_r8_r12 : s.usr_r8_r12;
     const uint32_t* const in = new_mode == kModeFiq ? s.fiq_r8_r12 : s.usr_r8_r12;
     if (out != in) {
-        for (int i = 0; i < 5; ++i) out[i] = s.r[8 + i];
-        for (int i = 0; i < 5; ++i) s.r[8 + i] = in[i];
+        for (int i = 0; i < 5; ++i)
+            out[i] = s.r[8 + i];
+        for (int i = 0; i < 5; ++i)
+            s.r[8 + i] = in[i];
     }
     s.r[13] = s.r13_bank[q];
     s.r[14] = s.r14_bank[q];
@@ -70,38 +82,40 @@ void exception_return(CPUState& s, uint32_t new_pc) {
 
 struct Shifted {
     uint32_t value;
-    uint32_t carry;  // 0 or 1
+    uint32_t carry; // 0 or 1
 };
 
 // The barrel shifter. `by_reg` selects the register-amount rules (amount 0 leaves value and carry).
 Shifted shift_value(uint32_t value, uint32_t kind, uint32_t amount, bool by_reg, uint32_t carry_in) {
     switch (static_cast<ShiftType>(kind)) {
-        case ShiftType::Lsl:
-            if (amount == 0) return {value, carry_in};
-            if (amount < 32) return {value << amount, (value >> (32 - amount)) & 1};
-            return {0, amount == 32 ? value & 1 : 0};
-        case ShiftType::Lsr:
-            if (amount == 0) {
-                if (by_reg) return {value, carry_in};
-                amount = 32;
-            }
-            if (amount < 32) return {value >> amount, (value >> (amount - 1)) & 1};
-            return {0, amount == 32 ? value >> 31 : 0};
-        case ShiftType::Asr:
-            if (amount == 0) {
-                if (by_reg) return {value, carry_in};
-                amount = 32;
-            }
-            if (amount < 32) {
-                return {static_cast<uint32_t>(static_cast<int32_t>(value) >> amount), (value >> (amount - 1)) & 1};
-            }
-            return {(value >> 31) ? 0xFFFFFFFFu : 0, value >> 31};
-        case ShiftType::Ror: {
-            if (amount == 0) return {value, carry_in};
-            const uint32_t result = ror32(value, amount);
-            return {result, result >> 31};
+    case ShiftType::Lsl:
+        if (amount == 0) return {value, carry_in};
+        if (amount < 32) return {value << amount, (value >> (32 - amount)) & 1};
+        return {0, amount == 32 ? value & 1 : 0};
+    case ShiftType::Lsr:
+        if (amount == 0) {
+            if (by_reg) return {value, carry_in};
+            amount = 32;
         }
-        case ShiftType::Rrx: return {(carry_in << 31) | (value >> 1), value & 1};
+        if (amount < 32) return {value >> amount, (value >> (amount - 1)) & 1};
+        return {0, amount == 32 ? value >> 31 : 0};
+    case ShiftType::Asr:
+        if (amount == 0) {
+            if (by_reg) return {value, carry_in};
+            amount = 32;
+        }
+        if (amount < 32) {
+            return {static_cast<uint32_t>(static_cast<int32_t>(value) >> amount),
+                    (value >> (amount - 1)) & 1};
+        }
+        return {(value >> 31) ? 0xFFFFFFFFu : 0, value >> 31};
+    case ShiftType::Ror: {
+        if (amount == 0) return {value, carry_in};
+        const uint32_t result = ror32(value, amount);
+        return {result, result >> 31};
+    }
+    case ShiftType::Rrx:
+        return {(carry_in << 31) | (value >> 1), value & 1};
     }
     return {value, carry_in};
 }
@@ -123,7 +137,7 @@ inline Shifted eval_op2(const CPUState& s, const Instr& in) {
     uint32_t value = s.r[op2.rm];
     if (op2.rm == 15) value = in.addr + (in.thumb ? 4 : (op2.shift_by_reg ? 12 : 8));
     if (!op2.shift_by_reg && op2.shift_amount == 0 && op2.shift == static_cast<uint8_t>(ShiftType::Lsl)) {
-        return {value, carry};  // a plain register operand
+        return {value, carry}; // a plain register operand
     }
     uint32_t amount = op2.shift_amount;
     if (op2.shift_by_reg) {
@@ -133,7 +147,9 @@ inline Shifted eval_op2(const CPUState& s, const Instr& in) {
     return shift_value(value, op2.shift, amount, op2.shift_by_reg, carry);
 }
 
-uint32_t pc_mask(const Instr& in) { return in.thumb ? ~1u : ~3u; }
+uint32_t pc_mask(const Instr& in) {
+    return in.thumb ? ~1u : ~3u;
+}
 
 // Writes the flag bits of an architectural word into the CPSR fields.
 void set_nz(CPSR& c, uint32_t result) {
@@ -149,8 +165,7 @@ struct Outcome {
 };
 
 // Data processing, instantiated per operation so each one compiles to straight-line code.
-template <IrOp OP>
-void data_processing(CPUState& s, const Instr& in, Outcome& out) {
+template <IrOp OP> void data_processing(CPUState& s, const Instr& in, Outcome& out) {
     constexpr bool kTest = OP == IrOp::Tst || OP == IrOp::Teq || OP == IrOp::Cmp || OP == IrOp::Cmn;
     constexpr bool kArithmetic = (OP >= IrOp::Sub && OP <= IrOp::Rsc) || OP == IrOp::Cmp || OP == IrOp::Cmn;
     const Shifted op2 = eval_op2(s, in);
@@ -222,11 +237,10 @@ void write_back(CPUState& s, const Instr& in, uint8_t base, uint32_t value, Outc
 }
 
 // Single loads and stores, instantiated per operation.
-template <IrOp OP>
-void single_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
+template <IrOp OP> void single_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     constexpr bool kLoad =
         OP == IrOp::Ldr || OP == IrOp::Ldrb || OP == IrOp::Ldrh || OP == IrOp::Ldrsb || OP == IrOp::Ldrsh;
-    constexpr uint8_t kWidth = (OP == IrOp::Ldr || OP == IrOp::Str)                         ? 4
+    constexpr uint8_t kWidth = (OP == IrOp::Ldr || OP == IrOp::Str)                          ? 4
                                : (OP == IrOp::Ldrh || OP == IrOp::Strh || OP == IrOp::Ldrsh) ? 2
                                                                                              : 1;
     const MemOperand& m = in.mem;
@@ -243,9 +257,12 @@ void single_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     uint32_t value = 0;
     if constexpr (!kLoad) {
         const uint32_t stored = in.rd == 15 ? in.addr + 12 : s.r[in.rd];
-        if constexpr (OP == IrOp::Str) bus.write32(address & ~3u, stored);
-        else if constexpr (OP == IrOp::Strh) bus.write16(address & ~1u, static_cast<uint16_t>(stored));
-        else bus.write8(address, static_cast<uint8_t>(stored));
+        if constexpr (OP == IrOp::Str)
+            bus.write32(address & ~3u, stored);
+        else if constexpr (OP == IrOp::Strh)
+            bus.write16(address & ~1u, static_cast<uint16_t>(stored));
+        else
+            bus.write8(address, static_cast<uint8_t>(stored));
     } else if constexpr (OP == IrOp::Ldr) {
         value = ror32(bus.read32(address & ~3u), 8 * (address & 3));
     } else if constexpr (OP == IrOp::Ldrb) {
@@ -281,7 +298,7 @@ uint32_t& user_reg(CPUState& s, unsigned reg) {
 void block_load_pc(CPUState& s, const Instr& in, uint32_t value, Outcome& out) {
     out.pc_written = true;
     if (in.block.user_bank && !user_or_system(s)) {
-        exception_return(s, value & ~1u);  // aligned there for the restored instruction set
+        exception_return(s, value & ~1u); // aligned there for the restored instruction set
         out.restored = true;
     } else {
         s.r[15] = value & pc_mask(in);
@@ -294,7 +311,8 @@ void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     const uint32_t list = b.reg_list;
     const bool load = in.op == IrOp::Ldm;
     const uint32_t n = list == 0 ? 16 : static_cast<uint32_t>(std::popcount(list));
-    uint32_t address = b.up ? (b.pre_index ? base + 4 : base) : (b.pre_index ? base - 4 * n : base - 4 * n + 4);
+    uint32_t address =
+        b.up ? (b.pre_index ? base + 4 : base) : (b.pre_index ? base - 4 * n : base - 4 * n + 4);
     const uint32_t final_base = b.up ? base + 4 * n : base - 4 * n;
 
     if (list == 0) {
@@ -336,9 +354,12 @@ void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
             extra += bus.access_cycles(address, 4, sequential);
             sequential = true;
             uint32_t value;
-            if (reg == 15) value = stm_pc_store_value(s, in);
-            else if (b.writeback && reg == b.base && reg != lowest) value = final_base;
-            else value = user ? user_reg(s, reg) : s.r[reg];
+            if (reg == 15)
+                value = stm_pc_store_value(s, in);
+            else if (b.writeback && reg == b.base && reg != lowest)
+                value = final_base;
+            else
+                value = user ? user_reg(s, reg) : s.r[reg];
             bus.write32(address & ~3u, value);
             address += 4;
         }
@@ -351,22 +372,24 @@ void multiply(CPUState& s, const Instr& in, Outcome& out) {
     const uint32_t rm = s.r[in.rm];
     const uint32_t rs = s.r[in.rs];
     switch (in.op) {
-        case IrOp::Mul:
-        case IrOp::Mla: {
-            const bool accumulate = in.op == IrOp::Mla;
-            const uint32_t result = rm * rs + (accumulate ? s.r[in.rn] : 0);
-            const uint32_t multiplier = in.op == IrOp::Mul && in.thumb ? rm : rs;
-            out.extra_cycles = mul_wait_cycles(multiplier, true, accumulate ? 1 : 0);
-            s.r[in.rd] = result;
-            if (in.set_flags) set_nz(s.cpsr, result);
-            return;
-        }
-        default: break;
+    case IrOp::Mul:
+    case IrOp::Mla: {
+        const bool accumulate = in.op == IrOp::Mla;
+        const uint32_t result = rm * rs + (accumulate ? s.r[in.rn] : 0);
+        const uint32_t multiplier = in.op == IrOp::Mul && in.thumb ? rm : rs;
+        out.extra_cycles = mul_wait_cycles(multiplier, true, accumulate ? 1 : 0);
+        s.r[in.rd] = result;
+        if (in.set_flags) set_nz(s.cpsr, result);
+        return;
+    }
+    default:
+        break;
     }
     const bool is_signed = in.op == IrOp::Smull || in.op == IrOp::Smlal;
     const bool accumulate = in.op == IrOp::Umlal || in.op == IrOp::Smlal;
-    uint64_t product = is_signed ? static_cast<uint64_t>(int64_t{static_cast<int32_t>(rm)} * static_cast<int32_t>(rs))
-                                 : uint64_t{rm} * rs;
+    uint64_t product =
+        is_signed ? static_cast<uint64_t>(int64_t{static_cast<int32_t>(rm)} * static_cast<int32_t>(rs))
+                  : uint64_t{rm} * rs;
     if (accumulate) product += (uint64_t{s.r[in.rd]} << 32) | s.r[in.rn];
     out.extra_cycles = mul_wait_cycles(rs, is_signed, accumulate ? 2 : 1);
     s.r[in.rn] = static_cast<uint32_t>(product);
@@ -402,13 +425,15 @@ void status_transfer(CPUState& s, const Instr& in) {
 
 bool writes_pc_quietly(IrOp op) {
     switch (op) {
-        case IrOp::B:
-        case IrOp::Bl:
-        case IrOp::Bx:
-        case IrOp::Blx:
-        case IrOp::BlHi:
-        case IrOp::BlLo: return true;
-        default: return false;
+    case IrOp::B:
+    case IrOp::Bl:
+    case IrOp::Bx:
+    case IrOp::Blx:
+    case IrOp::BlHi:
+    case IrOp::BlLo:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -417,8 +442,8 @@ constexpr std::array<uint16_t, 16> kConditionTable = [] {
     std::array<uint16_t, 16> table{};
     for (uint32_t flags = 0; flags < 16; ++flags) {
         const bool n = flags & 8, z = flags & 4, c = flags & 2, v = flags & 1;
-        const bool passes[16] = {z, !z, c, !c, n, !n, v, !v, c && !z, !c || z, n == v, n != v, !z && n == v,
-                                 z || n != v, true, false};
+        const bool passes[16] = {z,       !z,     c,      !c,           n,           !n,   v,    !v, c && !z,
+                                 !c || z, n == v, n != v, !z && n == v, z || n != v, true, false};
         for (int cond = 0; cond < 16; ++cond) {
             if (passes[cond]) table[cond] = static_cast<uint16_t>(table[cond] | (1u << flags));
         }
@@ -434,7 +459,8 @@ inline bool condition_holds(Cond cond, const CPSR& c) {
 // Base cycles of every operation value, copied once from the shared cycle table (out-of-range values too).
 const std::array<uint8_t, 64> kCycleBase = [] {
     std::array<uint8_t, 64> table{};
-    for (uint16_t op = 0; op < table.size(); ++op) table[op] = static_cast<uint8_t>(instr_cycle_base(static_cast<IrOp>(op)));
+    for (uint16_t op = 0; op < table.size(); ++op)
+        table[op] = static_cast<uint8_t>(instr_cycle_base(static_cast<IrOp>(op)));
     return table;
 }();
 
@@ -443,7 +469,7 @@ inline uint32_t cycle_base(IrOp op) {
     return index < kCycleBase.size() ? kCycleBase[index] : instr_cycle_base(op);
 }
 
-}  // namespace
+} // namespace
 
 uint32_t cpsr_pack(const CPSR& c) {
     return (uint32_t{c.n} << 31) | (uint32_t{c.z} << 30) | (uint32_t{c.c} << 29) | (uint32_t{c.v} << 28) |
@@ -467,7 +493,9 @@ uint32_t stm_pc_store_value(const CPUState& state, const Instr& instr) {
     return state.thumb ? ((instr.addr + 4) & ~2u) + 4 : instr.addr + 12;
 }
 
-bool Interpreter::cond_passes(Cond cond, const CPSR& c) { return condition_holds(cond, c); }
+bool Interpreter::cond_passes(Cond cond, const CPSR& c) {
+    return condition_holds(cond, c);
+}
 
 uint32_t Interpreter::read_reg(const CPUState& state, uint8_t reg, const Instr& instr) {
     if ((reg & 15) == 15) return instr.addr + (instr.thumb ? 4 : 8);
@@ -511,69 +539,141 @@ StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* c
     }
     Outcome out;
     switch (in.op) {
-#define TOVAQUARN_DP(op) \
-    case IrOp::op: data_processing<IrOp::op>(s, in, out); break;
-        TOVAQUARN_DP(And) TOVAQUARN_DP(Eor) TOVAQUARN_DP(Sub) TOVAQUARN_DP(Rsb) TOVAQUARN_DP(Add) TOVAQUARN_DP(Adc)
-        TOVAQUARN_DP(Sbc) TOVAQUARN_DP(Rsc) TOVAQUARN_DP(Tst) TOVAQUARN_DP(Teq) TOVAQUARN_DP(Cmp) TOVAQUARN_DP(Cmn)
-        TOVAQUARN_DP(Orr) TOVAQUARN_DP(Mov) TOVAQUARN_DP(Bic) TOVAQUARN_DP(Mvn)
-#undef TOVAQUARN_DP
-        case IrOp::B:
-            s.r[15] = in.target;
-            out.pc_written = true;
-            break;
-        case IrOp::Bl:
-            s.r[14] = in.addr + size;
-            s.r[15] = in.target;
-            out.pc_written = true;
-            break;
-        case IrOp::Bx: {
-            const uint32_t value = in.rm == 15 ? in.addr + (in.thumb ? 4 : 8) : s.r[in.rm];
-            s.thumb = value & 1;
-            s.cpsr.t = value & 1;
-            s.r[15] = value & ~1u;
-            out.pc_written = true;
-            break;
-        }
-        case IrOp::BlHi: s.r[14] = in.target; break;
-        case IrOp::BlLo: {
-            const uint32_t target = (s.r[14] + in.imm) & ~1u;
-            s.r[14] = (in.addr + 2) | 1;
-            s.r[15] = target;
-            out.pc_written = true;
-            break;
-        }
-#define TOVAQUARN_SINGLE(op) \
-    case IrOp::op: single_transfer<IrOp::op>(s, bus, in, out); break;
-        TOVAQUARN_SINGLE(Ldr) TOVAQUARN_SINGLE(Str) TOVAQUARN_SINGLE(Ldrb) TOVAQUARN_SINGLE(Strb)
-        TOVAQUARN_SINGLE(Ldrh) TOVAQUARN_SINGLE(Strh) TOVAQUARN_SINGLE(Ldrsb) TOVAQUARN_SINGLE(Ldrsh)
-#undef TOVAQUARN_SINGLE
-        case IrOp::Ldm:
-        case IrOp::Stm: block_transfer(s, bus, in, out); break;
-        case IrOp::Swp: {
-            const uint32_t a = s.r[in.rn];
-            const uint32_t old = ror32(bus.read32(a & ~3u), 8 * (a & 3));
-            bus.write32(a & ~3u, s.r[in.rm]);
-            s.r[in.rd] = old;
-            break;
-        }
-        case IrOp::Swpb: {
-            const uint32_t a = s.r[in.rn];
-            const uint32_t old = bus.read8(a);
-            bus.write8(a, static_cast<uint8_t>(s.r[in.rm]));
-            s.r[in.rd] = old;
-            break;
-        }
-        case IrOp::Mul: case IrOp::Mla: case IrOp::Umull: case IrOp::Umlal: case IrOp::Smull: case IrOp::Smlal:
-            multiply(s, in, out);
-            break;
-        case IrOp::Mrs:
-        case IrOp::Msr: status_transfer(s, in); break;
-        case IrOp::Swi:
-            if (cycles) *cycles = cycle_base(IrOp::Swi);
-            return StepResult::SoftwareInterrupt;
-        default:  // Blx, Und without the undefined flag, out-of-range values
-            if (cycles) *cycles = 1;
-            return StepResult::NotImplemented;
+    case IrOp::And:
+        data_processing<IrOp::And>(s, in, out);
+        break;
+    case IrOp::Eor:
+        data_processing<IrOp::Eor>(s, in, out);
+        break;
+    case IrOp::Sub:
+        data_processing<IrOp::Sub>(s, in, out);
+        break;
+    case IrOp::Rsb:
+        data_processing<IrOp::Rsb>(s, in, out);
+        break;
+    case IrOp::Add:
+        data_processing<IrOp::Add>(s, in, out);
+        break;
+    case IrOp::Adc:
+        data_processing<IrOp::Adc>(s, in, out);
+        break;
+    case IrOp::Sbc:
+        data_processing<IrOp::Sbc>(s, in, out);
+        break;
+    case IrOp::Rsc:
+        data_processing<IrOp::Rsc>(s, in, out);
+        break;
+    case IrOp::Tst:
+        data_processing<IrOp::Tst>(s, in, out);
+        break;
+    case IrOp::Teq:
+        data_processing<IrOp::Teq>(s, in, out);
+        break;
+    case IrOp::Cmp:
+        data_processing<IrOp::Cmp>(s, in, out);
+        break;
+    case IrOp::Cmn:
+        data_processing<IrOp::Cmn>(s, in, out);
+        break;
+    case IrOp::Orr:
+        data_processing<IrOp::Orr>(s, in, out);
+        break;
+    case IrOp::Mov:
+        data_processing<IrOp::Mov>(s, in, out);
+        break;
+    case IrOp::Bic:
+        data_processing<IrOp::Bic>(s, in, out);
+        break;
+    case IrOp::Mvn:
+        data_processing<IrOp::Mvn>(s, in, out);
+        break;
+    case IrOp::B:
+        s.r[15] = in.target;
+        out.pc_written = true;
+        break;
+    case IrOp::Bl:
+        s.r[14] = in.addr + size;
+        s.r[15] = in.target;
+        out.pc_written = true;
+        break;
+    case IrOp::Bx: {
+        const uint32_t value = in.rm == 15 ? in.addr + (in.thumb ? 4 : 8) : s.r[in.rm];
+        s.thumb = value & 1;
+        s.cpsr.t = value & 1;
+        s.r[15] = value & ~1u;
+        out.pc_written = true;
+        break;
+    }
+    case IrOp::BlHi:
+        s.r[14] = in.target;
+        break;
+    case IrOp::BlLo: {
+        const uint32_t target = (s.r[14] + in.imm) & ~1u;
+        s.r[14] = (in.addr + 2) | 1;
+        s.r[15] = target;
+        out.pc_written = true;
+        break;
+    }
+    case IrOp::Ldr:
+        single_transfer<IrOp::Ldr>(s, bus, in, out);
+        break;
+    case IrOp::Str:
+        single_transfer<IrOp::Str>(s, bus, in, out);
+        break;
+    case IrOp::Ldrb:
+        single_transfer<IrOp::Ldrb>(s, bus, in, out);
+        break;
+    case IrOp::Strb:
+        single_transfer<IrOp::Strb>(s, bus, in, out);
+        break;
+    case IrOp::Ldrh:
+        single_transfer<IrOp::Ldrh>(s, bus, in, out);
+        break;
+    case IrOp::Strh:
+        single_transfer<IrOp::Strh>(s, bus, in, out);
+        break;
+    case IrOp::Ldrsb:
+        single_transfer<IrOp::Ldrsb>(s, bus, in, out);
+        break;
+    case IrOp::Ldrsh:
+        single_transfer<IrOp::Ldrsh>(s, bus, in, out);
+        break;
+    case IrOp::Ldm:
+    case IrOp::Stm:
+        block_transfer(s, bus, in, out);
+        break;
+    case IrOp::Swp: {
+        const uint32_t a = s.r[in.rn];
+        const uint32_t old = ror32(bus.read32(a & ~3u), 8 * (a & 3));
+        bus.write32(a & ~3u, s.r[in.rm]);
+        s.r[in.rd] = old;
+        break;
+    }
+    case IrOp::Swpb: {
+        const uint32_t a = s.r[in.rn];
+        const uint32_t old = bus.read8(a);
+        bus.write8(a, static_cast<uint8_t>(s.r[in.rm]));
+        s.r[in.rd] = old;
+        break;
+    }
+    case IrOp::Mul:
+    case IrOp::Mla:
+    case IrOp::Umull:
+    case IrOp::Umlal:
+    case IrOp::Smull:
+    case IrOp::Smlal:
+        multiply(s, in, out);
+        break;
+    case IrOp::Mrs:
+    case IrOp::Msr:
+        status_transfer(s, in);
+        break;
+    case IrOp::Swi:
+        if (cycles) *cycles = cycle_base(IrOp::Swi);
+        return StepResult::SoftwareInterrupt;
+    default: // Blx, Und without the undefined flag, out-of-range values
+        if (cycles) *cycles = 1;
+        return StepResult::NotImplemented;
     }
     if (!out.pc_written && s.r[15] != pc) {
         // r15 as the destination of a form that does not name it (MRS, multiplies, swaps: unpredictable
@@ -593,4 +693,4 @@ StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* c
     return StepResult::Normal;
 }
 
-}  // namespace armv4t
+} // namespace armv4t

@@ -14,9 +14,9 @@ struct CPSR {
     uint32_t z : 1;
     uint32_t c : 1;
     uint32_t v : 1;
-    uint32_t i : 1;  // IRQ disabled
-    uint32_t f : 1;  // FIQ disabled
-    uint32_t t : 1;  // Thumb state
+    uint32_t i : 1; // IRQ disabled
+    uint32_t f : 1; // FIQ disabled
+    uint32_t t : 1; // Thumb state
     uint32_t unused : 1;
     uint32_t mode : 5;
 };
@@ -28,29 +28,29 @@ CPSR cpsr_unpack(uint32_t word);
 
 // Register file of the interpreter; banks are indexed like the runtime's (FIQ 1, IRQ 2, SVC 3, ABT 4, UND 5).
 struct CPUState {
-    uint32_t r[16];  // r0-r15 of the current mode; r15 is the address of the instruction about to execute
+    uint32_t r[16]; // r0-r15 of the current mode; r15 is the address of the instruction about to execute
     CPSR cpsr;
     uint32_t r13_bank[6];
     uint32_t r14_bank[6];
-    uint32_t spsr[6];        // saved status words per bank, architectural layout
-    uint32_t usr_r8_r12[5];  // r8-r12 of the non-FIQ modes while FIQ is current
-    uint32_t fiq_r8_r12[5];  // r8-r12 of FIQ mode while another mode is current
-    bool thumb;              // current instruction set; always equal to cpsr.t
+    uint32_t spsr[6];       // saved status words per bank, architectural layout
+    uint32_t usr_r8_r12[5]; // r8-r12 of the non-FIQ modes while FIQ is current
+    uint32_t fiq_r8_r12[5]; // r8-r12 of FIQ mode while another mode is current
+    bool thumb;             // current instruction set; always equal to cpsr.t
 };
 
 // Outcome of one step.
 enum class StepResult : uint8_t {
-    Normal = 0,             // executed or condition failed; r15 advanced by 4 or 2
-    PcWritten = 1,          // r15 holds the new address
-    ExceptionReturn = 2,    // r15 written and CPSR restored from SPSR
-    SoftwareInterrupt = 3,  // SWI reached; nothing changed
-    Undefined = 4,          // undefined encoding; nothing changed
-    NotImplemented = 5,     // operation the interpreter does not execute; nothing changed
+    Normal = 0,            // executed or condition failed; r15 advanced by 4 or 2
+    PcWritten = 1,         // r15 holds the new address
+    ExceptionReturn = 2,   // r15 written and CPSR restored from SPSR
+    SoftwareInterrupt = 3, // SWI reached; nothing changed
+    Undefined = 4,         // undefined encoding; nothing changed
+    NotImplemented = 5,    // operation the interpreter does not execute; nothing changed
 };
 
 // Stateless executor of decoded instructions (an ARM7TDMI model).
 class Interpreter {
-public:
+  public:
     // Executes `instr`, the instruction at state.r[15] in the state's instruction set; `cycles`
     // (when not null) receives its cycle count. Bus traffic is only the instruction's data accesses.
     static StepResult step(CPUState& state, Bus& bus, const Instr& instr, uint32_t* cycles = nullptr);
@@ -67,4 +67,4 @@ public:
 // Value a block store writes for r15: address + 12 (ARM), ((address + 4) AND NOT 2) + 4 (Thumb).
 uint32_t stm_pc_store_value(const CPUState& state, const Instr& instr);
 
-}  // namespace armv4t
+} // namespace armv4t

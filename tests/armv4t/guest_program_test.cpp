@@ -8,7 +8,7 @@ namespace workload_host {
 #define main workload_main
 #include "guest/workload/workload.c"
 #undef main
-}  // namespace workload_host
+} // namespace workload_host
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST(GuestPrograms, workload_matches_host_build_in_arm_and_thumb) {
         if (image.bytes.empty()) continue;
         GuestMachine machine(image);
         const GuestMachine::RunResult run = machine.run(20'000'000);
-        ASSERT_TRUE(run.finished) << "stopped with outcome " << static_cast<int>(run.stop) << " at 0x" << std::hex
-                                  << machine.state().r[15];
+        ASSERT_TRUE(run.finished) << "stopped with outcome " << static_cast<int>(run.stop) << " at 0x"
+                                  << std::hex << machine.state().r[15];
         EXPECT_EQ(machine.state().r[0], expected);
         EXPECT_EQ(machine.bus().unmapped_accesses(), 0u);
         EXPECT_GT(run.cycles, run.steps);
@@ -54,4 +54,4 @@ TEST(GuestPrograms, loader_reports_missing_program) {
     EXPECT_NE(error.find("nothing.bin"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

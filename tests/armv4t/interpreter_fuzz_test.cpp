@@ -18,9 +18,12 @@ using namespace armv4t;
 CPUState random_state(std::mt19937& rng, bool thumb) {
     static const uint32_t kModes[] = {0x10, 0x11, 0x12, 0x13, 0x17, 0x1B, 0x1F};
     CPUState s{};
-    for (uint32_t& r : s.r) r = rng();
-    for (int i = 0; i < 6; ++i) s.r13_bank[i] = rng(), s.r14_bank[i] = rng(), s.spsr[i] = rng();
-    for (int i = 0; i < 5; ++i) s.usr_r8_r12[i] = rng(), s.fiq_r8_r12[i] = rng();
+    for (uint32_t& r : s.r)
+        r = rng();
+    for (int i = 0; i < 6; ++i)
+        s.r13_bank[i] = rng(), s.r14_bank[i] = rng(), s.spsr[i] = rng();
+    for (int i = 0; i < 5; ++i)
+        s.usr_r8_r12[i] = rng(), s.fiq_r8_r12[i] = rng();
     s.cpsr = cpsr_unpack(rng() & 0xF00000C0u);
     s.cpsr.mode = kModes[rng() % 7];
     s.cpsr.t = thumb;
@@ -40,15 +43,16 @@ void check_step(CPUState& s, tovaquarn::test::RamBus& bus, const Instr& in) {
         ASSERT_EQ(result, StepResult::Undefined) << std::hex << in.raw;
     }
     switch (result) {
-        case StepResult::Normal:
-            ASSERT_EQ(s.r[15], before.r[15] + (in.thumb ? 2 : 4)) << std::hex << in.raw;
-            break;
-        case StepResult::SoftwareInterrupt:
-        case StepResult::Undefined:
-        case StepResult::NotImplemented:
-            ASSERT_EQ(std::memcmp(&s, &before, sizeof s), 0) << "state changed by 0x" << std::hex << in.raw;
-            break;
-        default: break;
+    case StepResult::Normal:
+        ASSERT_EQ(s.r[15], before.r[15] + (in.thumb ? 2 : 4)) << std::hex << in.raw;
+        break;
+    case StepResult::SoftwareInterrupt:
+    case StepResult::Undefined:
+    case StepResult::NotImplemented:
+        ASSERT_EQ(std::memcmp(&s, &before, sizeof s), 0) << "state changed by 0x" << std::hex << in.raw;
+        break;
+    default:
+        break;
     }
     ASSERT_EQ(s.thumb, s.cpsr.t != 0) << std::hex << in.raw;
 }
@@ -66,7 +70,7 @@ TEST(InterpreterFuzz, every_thumb_halfword_decodes_and_steps_safely) {
     tovaquarn::test::RamBus bus = sandbox_bus();
     for (uint32_t half = 0; half <= 0xFFFF; ++half) {
         CPUState s = random_state(rng, true);
-        if (half & 1) s.r[13] = 0x03004000 + (rng() & 0xFFC);  // some stack accesses land in RAM
+        if (half & 1) s.r[13] = 0x03004000 + (rng() & 0xFFC); // some stack accesses land in RAM
         const Instr in = ThumbDecoder::decode(static_cast<uint16_t>(half), s.r[15]);
         check_step(s, bus, in);
         if (HasFatalFailure()) return;
@@ -89,7 +93,7 @@ TEST(InterpreterFuzz, out_of_range_operations_are_not_implemented) {
     std::mt19937 rng(79);
     for (uint16_t op : {uint16_t{0}, uint16_t{20}, uint16_t{44}, uint16_t{300}, uint16_t{0xFFFF}}) {
         CPUState s = random_state(rng, false);
-        Instr in = ArmDecoder::decode(0xE0810002, s.r[15]);  // ADD r0, r1, r2 as the carrier
+        Instr in = ArmDecoder::decode(0xE0810002, s.r[15]); // ADD r0, r1, r2 as the carrier
         in.op = static_cast<IrOp>(op);
         in.cond = Cond::AL;
         const CPUState before = s;
@@ -98,4 +102,4 @@ TEST(InterpreterFuzz, out_of_range_operations_are_not_implemented) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ namespace {
 using namespace armv4t;
 
 class InterpreterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bus.add_region(0x03000000, 0x8000);
         bus.add_region(0x08000000, 0x1000);
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(InterpreterTest, failed_condition_skips_even_undefined_words) {
-    EXPECT_EQ(arm(0x0E000010), StepResult::Normal);  // coprocessor word, condition EQ, Z clear
+    EXPECT_EQ(arm(0x0E000010), StepResult::Normal); // coprocessor word, condition EQ, Z clear
     EXPECT_EQ(state.r[15], 0x08000104u);
     EXPECT_EQ(cycles, 1u);
     state.cpsr.z = 1;
@@ -67,33 +67,33 @@ TEST_F(InterpreterTest, movs_pc_lr_restores_cpsr_only_when_privileged) {
 TEST_F(InterpreterTest, unaligned_loads_rotate_or_sign_extend) {
     bus.write32(0x03000000, 0x11223344);
     state.r[1] = 0x03000001;
-    arm(0xE5910000);  // LDR r0, [r1]
+    arm(0xE5910000); // LDR r0, [r1]
     EXPECT_EQ(state.r[0], 0x44112233u);
     bus.write32(0x03000000, 0x0000B344);
-    arm(0xE1D100B0);  // LDRH r0, [r1]
+    arm(0xE1D100B0); // LDRH r0, [r1]
     EXPECT_EQ(state.r[0], 0x440000B3u);
-    arm(0xE1D100F0);  // LDRSH r0, [r1]
+    arm(0xE1D100F0); // LDRSH r0, [r1]
     EXPECT_EQ(state.r[0], 0xFFFFFFB3u);
 }
 
 TEST_F(InterpreterTest, block_transfer_base_rules) {
     state.r[0] = 0x03000000;
     state.r[1] = 0x03000100;
-    arm(0xE8A00003);  // STMIA r0!, {r0, r1}: base lowest, the old base is stored
+    arm(0xE8A00003); // STMIA r0!, {r0, r1}: base lowest, the old base is stored
     EXPECT_EQ(bus.read32(0x03000000), 0x03000000u);
     EXPECT_EQ(state.r[0], 0x03000008u);
 
     state.r[0] = 7;
-    arm(0xE8A10003);  // STMIA r1!, {r0, r1}: base not lowest, the final base is stored
+    arm(0xE8A10003); // STMIA r1!, {r0, r1}: base not lowest, the final base is stored
     EXPECT_EQ(bus.read32(0x03000104), 0x03000108u);
 
     state.r[0] = 0x03000100;
-    arm(0xE8B00003);  // LDMIA r0!, {r0, r1}: the loaded value wins over the write-back
+    arm(0xE8B00003); // LDMIA r0!, {r0, r1}: the loaded value wins over the write-back
     EXPECT_EQ(state.r[0], 7u);
 
     state.r[0] = 0x03000200;
     const uint32_t at = state.r[15];
-    arm(0xE8A00000);  // STMIA r0!, {}
+    arm(0xE8A00000); // STMIA r0!, {}
     EXPECT_EQ(bus.read32(0x03000200), at + 12);
     EXPECT_EQ(state.r[0], 0x03000240u);
 }
@@ -101,7 +101,7 @@ TEST_F(InterpreterTest, block_transfer_base_rules) {
 TEST_F(InterpreterTest, thumb_pop_pc_stays_in_thumb_and_bx_switches) {
     state.r[13] = 0x03000000;
     bus.write32(0x03000000, 0x08000101);
-    EXPECT_EQ(thumb(0xBD00), StepResult::PcWritten);  // POP {pc}
+    EXPECT_EQ(thumb(0xBD00), StepResult::PcWritten); // POP {pc}
     EXPECT_EQ(state.r[15], 0x08000100u);
     EXPECT_TRUE(state.thumb);
     EXPECT_EQ(state.r[13], 0x03000004u);
@@ -109,7 +109,7 @@ TEST_F(InterpreterTest, thumb_pop_pc_stays_in_thumb_and_bx_switches) {
     state.thumb = false;
     state.cpsr.t = 0;
     state.r[0] = 0x03000001;
-    EXPECT_EQ(arm(0xE12FFF10), StepResult::PcWritten);  // BX r0
+    EXPECT_EQ(arm(0xE12FFF10), StepResult::PcWritten); // BX r0
     EXPECT_TRUE(state.thumb);
     EXPECT_EQ(state.cpsr.t, 1u);
     EXPECT_EQ(state.r[15], 0x03000000u);
@@ -118,43 +118,43 @@ TEST_F(InterpreterTest, thumb_pop_pc_stays_in_thumb_and_bx_switches) {
 TEST_F(InterpreterTest, multiply_cycles_follow_the_multiplier) {
     state.r[1] = 3;
     state.r[2] = 0xFF;
-    arm(0xE0000291);  // MUL r0, r1, r2
+    arm(0xE0000291); // MUL r0, r1, r2
     EXPECT_EQ(state.r[0], 0x2FDu);
     EXPECT_EQ(cycles, 2u);
     state.r[2] = 0x00FFFFFF;
     state.r[3] = 1;
-    arm(0xE0203291);  // MLA r0, r1, r2, r3
+    arm(0xE0203291); // MLA r0, r1, r2, r3
     EXPECT_EQ(state.r[0], 0x02FFFFFEu);
     EXPECT_EQ(cycles, 5u);
 }
 
 TEST_F(InterpreterTest, thumb_pc_reads_by_form) {
     state.r[15] = 0x08000102;
-    thumb(0xA000);  // ADD r0, pc, #0
+    thumb(0xA000); // ADD r0, pc, #0
     EXPECT_EQ(state.r[0], 0x08000104u);
     state.r[15] = 0x08000102;
     state.r[0] = 0;
-    thumb(0x4478);  // ADD r0, pc
+    thumb(0x4478); // ADD r0, pc
     EXPECT_EQ(state.r[0], 0x08000106u);
 }
 
 TEST_F(InterpreterTest, status_transfers_by_mode) {
     set_mode(0x10);
     state.r[0] = 0x000000D3;
-    arm(0xE121F000);  // MSR CPSR_c, r0
+    arm(0xE121F000); // MSR CPSR_c, r0
     EXPECT_EQ(cpsr_pack(state.cpsr), 0x10u);
     set_mode(0x1F);
     state.r[0] = 0xF0000013;
-    arm(0xE16FF000);  // MSR SPSR_fsxc, r0
+    arm(0xE16FF000); // MSR SPSR_fsxc, r0
     EXPECT_EQ(state.spsr[0], 0xF0000013u);
-    arm(0xE14F1000);  // MRS r1, SPSR
+    arm(0xE14F1000); // MRS r1, SPSR
     EXPECT_EQ(state.r[1], 0xF0000013u);
 }
 
 TEST_F(InterpreterTest, test_with_destination_15_changes_nothing_when_privileged) {
     set_mode(0x13);
     state.r[0] = 0;
-    EXPECT_EQ(arm(0xE110F000), StepResult::Normal);  // TSTP r0, r0
+    EXPECT_EQ(arm(0xE110F000), StepResult::Normal); // TSTP r0, r0
     EXPECT_EQ(cpsr_pack(state.cpsr), 0x13u);
     set_mode(0x1F);
     arm(0xE110F000);
@@ -223,4 +223,4 @@ TEST(StmPcStoreValue, arm_and_thumb) {
     EXPECT_EQ(stm_pc_store_value(state, instr), 0x08000108u);
 }
 
-}  // namespace
+} // namespace

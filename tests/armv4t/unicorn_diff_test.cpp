@@ -13,7 +13,7 @@
 #include "armv4t/interpreter.h"
 #include "armv4t/ir_format.h"
 #include "armv4t/thumb_decoder.h"
-#include "armv4t/unicorn_cpu.h"  // tests/armv4t
+#include "armv4t/unicorn_cpu.h" // tests/armv4t
 #include "support/guest_program.h"
 
 namespace {
@@ -22,24 +22,40 @@ using namespace armv4t;
 using tovaquarn::test::RamBus;
 using tovaquarn::test::UnicornCpu;
 
-constexpr uint32_t kCodeBase = 0x08000000;  // random streams: instructions are written here
+constexpr uint32_t kCodeBase = 0x08000000; // random streams: instructions are written here
 constexpr uint32_t kCodeSize = 0x1000;
-constexpr uint32_t kDataBase = 0x03000000;  // random streams: every data access must land here
+constexpr uint32_t kDataBase = 0x03000000; // random streams: every data access must land here
 constexpr uint32_t kDataSize = 0x8000;
 
 bool is_valid_mode(uint32_t mode) {
     switch (mode) {
-        case 0x10: case 0x11: case 0x12: case 0x13: case 0x17: case 0x1B: case 0x1F: return true;
-        default: return false;
+    case 0x10:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x17:
+    case 0x1B:
+    case 0x1F:
+        return true;
+    default:
+        return false;
     }
 }
-bool user_or_system(const CPUState& s) { return s.cpsr.mode == 0x10 || s.cpsr.mode == 0x1F; }
+bool user_or_system(const CPUState& s) {
+    return s.cpsr.mode == 0x10 || s.cpsr.mode == 0x1F;
+}
 bool is_load(IrOp op) {
     return op == IrOp::Ldr || op == IrOp::Ldrb || op == IrOp::Ldrh || op == IrOp::Ldrsb || op == IrOp::Ldrsh;
 }
-bool is_single(IrOp op) { return op >= IrOp::Ldr && op <= IrOp::Ldrsh; }
-bool is_dp(IrOp op) { return op >= IrOp::And && op <= IrOp::Mvn; }
-bool is_long_mul(IrOp op) { return op >= IrOp::Umull && op <= IrOp::Smlal; }
+bool is_single(IrOp op) {
+    return op >= IrOp::Ldr && op <= IrOp::Ldrsh;
+}
+bool is_dp(IrOp op) {
+    return op >= IrOp::And && op <= IrOp::Mvn;
+}
+bool is_long_mul(IrOp op) {
+    return op >= IrOp::Umull && op <= IrOp::Smlal;
+}
 
 // Where this interpreter deliberately differs from the library: the ARMv4T (ARM7TDMI) behaviour the
 // design asks for, or architecturally UNPREDICTABLE forms where the two models pick different outcomes.
@@ -55,15 +71,26 @@ uint32_t single_address(const Instr& in, const CPUState& s) {
     if (!in.mem.pre_index) return base;
     uint32_t offset = in.mem.offset_imm;
     if (in.mem.reg_offset) {
-        // The shifted register offset, evaluated the simple way (the candidates are filtered further by probing).
+        // The shifted register offset, evaluated the simple way (the candidates are filtered further by
+        // probing).
         const uint32_t v = s.r[in.mem.offset_rm];
         const uint32_t n = in.mem.offset_amount;
         switch (in.mem.offset_shift) {
-            case 0: offset = v << n; break;
-            case 1: offset = n ? v >> n : 0; break;
-            case 2: offset = static_cast<uint32_t>(static_cast<int32_t>(v) >> (n ? n : 31)); break;
-            case 3: offset = n ? (v >> n) | (v << (32 - n)) : v; break;
-            default: offset = (uint32_t{s.cpsr.c} << 31) | (v >> 1); break;
+        case 0:
+            offset = v << n;
+            break;
+        case 1:
+            offset = n ? v >> n : 0;
+            break;
+        case 2:
+            offset = static_cast<uint32_t>(static_cast<int32_t>(v) >> (n ? n : 31));
+            break;
+        case 3:
+            offset = n ? (v >> n) | (v << (32 - n)) : v;
+            break;
+        default:
+            offset = (uint32_t{s.cpsr.c} << 31) | (v >> 1);
+            break;
         }
     }
     return in.mem.up ? base + offset : base - offset;
@@ -71,7 +98,8 @@ uint32_t single_address(const Instr& in, const CPUState& s) {
 
 const std::vector<Divergence>& divergences() {
     static const std::vector<Divergence> table = {
-        {"unaligned LDR/LDRH/LDRSH/STR/STRH and SWP", "ARM7TDMI rotates or force-aligns; the library accesses unaligned memory",
+        {"unaligned LDR/LDRH/LDRSH/STR/STRH and SWP",
+         "ARM7TDMI rotates or force-aligns; the library accesses unaligned memory",
          [](const Instr& in, const CPUState& s) {
              if (in.op == IrOp::Swp) return (s.r[in.rn] & 3) != 0;
              const uint32_t a = single_address(in, s);
@@ -79,26 +107,40 @@ const std::vector<Divergence>& divergences() {
              if (in.op == IrOp::Ldrh || in.op == IrOp::Ldrsh || in.op == IrOp::Strh) return (a & 1) != 0;
              return false;
          }},
-        {"block transfer from a base that is not word aligned", "ARM7TDMI ignores address bits 1-0 of each word; the library accesses unaligned memory",
-         [](const Instr& in, const CPUState& s) { return (in.op == IrOp::Ldm || in.op == IrOp::Stm) && (s.r[in.block.base] & 3) != 0; }},
-        {"ARM condition NV", "reserved in ARMv4T; this interpreter never executes it, the library treats the word as undefined",
+        {"block transfer from a base that is not word aligned",
+         "ARM7TDMI ignores address bits 1-0 of each word; the library accesses unaligned memory",
+         [](const Instr& in, const CPUState& s) {
+             return (in.op == IrOp::Ldm || in.op == IrOp::Stm) && (s.r[in.block.base] & 3) != 0;
+         }},
+        {"ARM condition NV",
+         "reserved in ARMv4T; this interpreter never executes it, the library treats the word as undefined",
          [](const Instr& in, const CPUState&) { return !in.thumb && in.cond == Cond::NV; }},
         {"data-processing exception return other than MOVS/SUBS pc (ADDS, MVNS, RSBS ... with rd 15)",
          "a library defect: it restores the CPSR only for MOV and SUB; ARM7TDMI restores it for every opcode",
          [](const Instr& in, const CPUState&) {
-             return !in.thumb && is_dp(in.op) && in.rd == 15 && in.set_flags && in.op != IrOp::Mov && in.op != IrOp::Sub &&
-                    !(in.op >= IrOp::Tst && in.op <= IrOp::Cmn);
+             return !in.thumb && is_dp(in.op) && in.rd == 15 && in.set_flags && in.op != IrOp::Mov &&
+                    in.op != IrOp::Sub && !(in.op >= IrOp::Tst && in.op <= IrOp::Cmn);
          }},
-        {"MRS/MSR of the SPSR in user or system mode", "UNPREDICTABLE (no SPSR): this interpreter uses slot 0, the library raises undefined",
-         [](const Instr& in, const CPUState& s) { return (in.op == IrOp::Mrs || in.op == IrOp::Msr) && in.use_spsr && user_or_system(s); }},
-        {"Thumb conditional branch with condition AL (0xDExx)", "decoded as an unconditional B by design; undefined in the library",
+        {"MRS/MSR of the SPSR in user or system mode",
+         "UNPREDICTABLE (no SPSR): this interpreter uses slot 0, the library raises undefined",
+         [](const Instr& in, const CPUState& s) {
+             return (in.op == IrOp::Mrs || in.op == IrOp::Msr) && in.use_spsr && user_or_system(s);
+         }},
+        {"Thumb conditional branch with condition AL (0xDExx)",
+         "decoded as an unconditional B by design; undefined in the library",
          [](const Instr& in, const CPUState&) { return in.thumb && (in.raw & 0xFF00) == 0xDE00; }},
-        {"Thumb BX with bit 7 or bits 2-0 set", "should-be-zero in ARMv4T (bit 7 is the later BLX): ignored here by design, undefined in the library",
-         [](const Instr& in, const CPUState&) { return in.thumb && in.op == IrOp::Bx && (in.raw & 0x87) != 0; }},
+        {"Thumb BX with bit 7 or bits 2-0 set",
+         "should-be-zero in ARMv4T (bit 7 is the later BLX): ignored here by design, undefined in the "
+         "library",
+         [](const Instr& in, const CPUState&) {
+             return in.thumb && in.op == IrOp::Bx && (in.raw & 0x87) != 0;
+         }},
         {"a lone Thumb BL low half (not right after its high half)",
-         "the library runs a BL pair as one instruction and gives a lone low half a different meaning; pairs are compared whole",
+         "the library runs a BL pair as one instruction and gives a lone low half a different meaning; pairs "
+         "are compared whole",
          [](const Instr& in, const CPUState&) { return in.op == IrOp::BlLo; }},
-        {"BX to ARM state with address bit 1 set", "UNPREDICTABLE in ARMv4T (the ARM target is not word aligned)",
+        {"BX to ARM state with address bit 1 set",
+         "UNPREDICTABLE in ARMv4T (the ARM target is not word aligned)",
          [](const Instr& in, const CPUState& s) {
              const uint32_t target = Interpreter::read_reg(s, in.rm, in);
              return in.op == IrOp::Bx && (target & 3) == 2;
@@ -109,50 +151,69 @@ const std::vector<Divergence>& divergences() {
              if (in.op != IrOp::Msr || !in.use_spsr) return false;
              const uint32_t v = in.op2.is_reg ? s.r[in.op2.rm] : in.op2.imm;
              uint32_t mask = 0;
-             for (int i = 0; i < 4; ++i) mask |= (in.psr_fields & (1u << i)) ? 0xFFu << (8 * i) : 0;
+             for (int i = 0; i < 4; ++i)
+                 mask |= (in.psr_fields & (1u << i)) ? 0xFFu << (8 * i) : 0;
              return (v & mask & 0x0FFFFF00u) != 0;
          }},
-        {"a Thumb BL pair split over a 1 KiB boundary", "the library translates in 1 KiB pages and then runs the halves separately",
-         [](const Instr& in, const CPUState&) { return in.op == IrOp::BlHi && ((in.addr + 2) & 0x3FF) == 0; }},
-        {"LDM^ loading r15 with write-back of a banked base register (r8-r14)",
-         "this interpreter writes the base back into the restored mode's register (as designed); the library into the old mode's",
+        {"a Thumb BL pair split over a 1 KiB boundary",
+         "the library translates in 1 KiB pages and then runs the halves separately",
          [](const Instr& in, const CPUState&) {
-             return in.op == IrOp::Ldm && in.block.user_bank && (in.block.reg_list & 0x8000) && in.block.writeback &&
-                    in.block.base >= 8;
+             return in.op == IrOp::BlHi && ((in.addr + 2) & 0x3FF) == 0;
          }},
-        {"block transfer with an empty list", "ARM7TDMI transfers r15 and moves the base by 64; the library rejects the word",
-         [](const Instr& in, const CPUState&) { return (in.op == IrOp::Ldm || in.op == IrOp::Stm) && in.block.reg_list == 0; }},
-        {"MSR changing the T bit or writing a reserved mode", "UNPREDICTABLE; the library masks T, this interpreter follows the word",
+        {"LDM^ loading r15 with write-back of a banked base register (r8-r14)",
+         "this interpreter writes the base back into the restored mode's register (as designed); the library "
+         "into the old mode's",
+         [](const Instr& in, const CPUState&) {
+             return in.op == IrOp::Ldm && in.block.user_bank && (in.block.reg_list & 0x8000) &&
+                    in.block.writeback && in.block.base >= 8;
+         }},
+        {"block transfer with an empty list",
+         "ARM7TDMI transfers r15 and moves the base by 64; the library rejects the word",
+         [](const Instr& in, const CPUState&) {
+             return (in.op == IrOp::Ldm || in.op == IrOp::Stm) && in.block.reg_list == 0;
+         }},
+        {"MSR changing the T bit or writing a reserved mode",
+         "UNPREDICTABLE; the library masks T, this interpreter follows the word",
          [](const Instr& in, const CPUState& s) {
              if (in.op != IrOp::Msr || in.use_spsr) return false;
              const uint32_t v = in.op2.is_reg ? s.r[in.op2.rm] : in.op2.imm;
              if (!(in.psr_fields & 1) || s.cpsr.mode == 0x10) return false;
              return ((v >> 5) & 1) != s.cpsr.t || !is_valid_mode(v & 0x1F);
          }},
-        {"ARM word with should-be-zero or should-be-one fields not as the encoding asks (MOV/MVN rn, test rd, MUL rn, MUL/MLA bit 22, SWP and halfword register bits 11-8, PSR transfer fields)",
-         "ARM7TDMI ignores those fields; the library decodes such words as undefined. The decoder keeps the loose match, so later-architecture words in the PSR-transfer space decode as MSR/MRS",
+        {"ARM word with should-be-zero or should-be-one fields not as the encoding asks (MOV/MVN rn, test "
+         "rd, MUL rn, MUL/MLA bit 22, SWP and halfword register bits 11-8, PSR transfer fields)",
+         "ARM7TDMI ignores those fields; the library decodes such words as undefined. The decoder keeps the "
+         "loose match, so later-architecture words in the PSR-transfer space decode as MSR/MRS",
          [](const Instr& in, const CPUState&) {
              if (in.thumb) return false;
              const uint32_t w = in.raw;
              if (in.op == IrOp::Mov || in.op == IrOp::Mvn) return in.rn != 0;
              if (in.op >= IrOp::Tst && in.op <= IrOp::Cmn) return in.rd != 0;
-             if (in.op == IrOp::Mul || in.op == IrOp::Mla) return (in.op == IrOp::Mul && in.rn != 0) || (w & (1u << 22));
+             if (in.op == IrOp::Mul || in.op == IrOp::Mla)
+                 return (in.op == IrOp::Mul && in.rn != 0) || (w & (1u << 22));
              if (in.op == IrOp::Swp || in.op == IrOp::Swpb) return (w & 0xF00) != 0;
-             if ((in.op == IrOp::Ldrh || in.op == IrOp::Strh || in.op == IrOp::Ldrsb || in.op == IrOp::Ldrsh) &&
+             if ((in.op == IrOp::Ldrh || in.op == IrOp::Strh || in.op == IrOp::Ldrsb ||
+                  in.op == IrOp::Ldrsh) &&
                  in.mem.reg_offset)
                  return (w & 0xF00) != 0;
              if (in.op == IrOp::Mrs) return (w & 0x000F0FFF) != 0x000F0000;
              if (in.op == IrOp::Msr) return (w & 0xF000) != 0xF000 || (!(w & (1u << 25)) && (w & 0xFF0) != 0);
              return false;
          }},
-        {"ARM test with destination field 15 (TSTP and kin)", "this interpreter writes only the flags, and only unprivileged; the library treats the field as should-be-zero",
-         [](const Instr& in, const CPUState&) { return !in.thumb && is_dp(in.op) && in.op >= IrOp::Tst && in.op <= IrOp::Cmn && in.rd == 15; }},
+        {"ARM test with destination field 15 (TSTP and kin)",
+         "this interpreter writes only the flags, and only unprivileged; the library treats the field as "
+         "should-be-zero",
+         [](const Instr& in, const CPUState&) {
+             return !in.thumb && is_dp(in.op) && in.op >= IrOp::Tst && in.op <= IrOp::Cmn && in.rd == 15;
+         }},
         {"STR/STM of r15", "ARM7TDMI stores address + 12; the library stores address + 8",
          [](const Instr& in, const CPUState&) {
              return (in.op == IrOp::Str || in.op == IrOp::Strb || in.op == IrOp::Strh) ? in.rd == 15
-                    : in.op == IrOp::Stm ? (in.block.reg_list & 0x8000) != 0 : false;
+                    : in.op == IrOp::Stm ? (in.block.reg_list & 0x8000) != 0
+                                         : false;
          }},
-        {"r15 as the target of LDRH/LDRSB/LDRSH, a MUL/MRS/SWP operand, a shift-by-register operand, an offset register or a written-back base",
+        {"r15 as the target of LDRH/LDRSB/LDRSH, a MUL/MRS/SWP operand, a shift-by-register operand, an "
+         "offset register or a written-back base",
          "UNPREDICTABLE in ARMv4T",
          [](const Instr& in, const CPUState&) {
              if (in.thumb) return false;
@@ -163,14 +224,16 @@ const std::vector<Divergence>& divergences() {
                  if (in.mem.reg_offset && in.mem.offset_rm == 15) return true;
                  return in.rd == 15 && in.op != IrOp::Ldr && in.op != IrOp::Ldrb && in.op != IrOp::Str;
              }
-             if (in.op == IrOp::Mul || in.op == IrOp::Mla || is_long_mul(in.op) || in.op == IrOp::Swp || in.op == IrOp::Swpb)
+             if (in.op == IrOp::Mul || in.op == IrOp::Mla || is_long_mul(in.op) || in.op == IrOp::Swp ||
+                 in.op == IrOp::Swpb)
                  return in.rd == 15 || in.rn == 15 || in.rm == 15 || in.rs == 15;
              if (in.op == IrOp::Mrs) return in.rd == 15;
              if (in.op == IrOp::Msr) return in.op2.is_reg && in.op2.rm == 15;
              if (in.op == IrOp::Ldm || in.op == IrOp::Stm) return in.block.base == 15;
              return false;
          }},
-        {"load with write-back into its own base; MUL with rd = rm; long multiply with equal result or rm registers; SWP with rn equal to rd or rm",
+        {"load with write-back into its own base; MUL with rd = rm; long multiply with equal result or rm "
+         "registers; SWP with rn equal to rd or rm",
          "UNPREDICTABLE in ARMv4T",
          [](const Instr& in, const CPUState&) {
              if (is_single(in.op) && is_load(in.op)) return in.mem.writeback && in.rd == in.mem.base;
@@ -183,7 +246,8 @@ const std::vector<Divergence>& divergences() {
          "UNPREDICTABLE in ARMv4T",
          [](const Instr& in, const CPUState& s) {
              if ((in.op != IrOp::Ldm && in.op != IrOp::Stm) || !in.block.user_bank) return false;
-             return user_or_system(s) || (in.block.writeback && !(in.block.load && (in.block.reg_list & 0x8000)));
+             return user_or_system(s) ||
+                    (in.block.writeback && !(in.block.load && (in.block.reg_list & 0x8000)));
          }},
         {"STM with write-back whose base is listed but not lowest; LDM with write-back whose base is listed",
          "UNPREDICTABLE in ARMv4T (this interpreter stores the final base and keeps the loaded value)",
@@ -200,7 +264,9 @@ const std::vector<Divergence>& divergences() {
              return false;
          }},
         {"Thumb BX pc at a halfword-aligned address", "UNPREDICTABLE: the ARM target is not word aligned",
-         [](const Instr& in, const CPUState&) { return in.thumb && in.op == IrOp::Bx && in.rm == 15 && (in.addr & 2); }},
+         [](const Instr& in, const CPUState&) {
+             return in.thumb && in.op == IrOp::Bx && in.rm == 15 && (in.addr & 2);
+         }},
     };
     return table;
 }
@@ -214,22 +280,28 @@ const Divergence* divergence_of(const Instr& in, const CPUState& s) {
 
 // Forwards to a RamBus, records every data address and, in probe mode, drops writes.
 class WatchBus : public Bus {
-public:
+  public:
     explicit WatchBus(RamBus& ram) : ram_(ram) {}
     bool probe = false;
     bool out_of_window = false;
-    std::vector<std::pair<uint32_t, uint32_t>> writes;  // address, width
+    std::vector<std::pair<uint32_t, uint32_t>> writes; // address, width
 
     uint8_t read8(uint32_t a) override { return check(a, 1), ram_.read8(a); }
     uint16_t read16(uint32_t a) override { return check(a, 2), ram_.read16(a); }
     uint32_t read32(uint32_t a) override { return check(a, 4), ram_.read32(a); }
-    void write8(uint32_t a, uint8_t v) override { if (note(a, 1)) ram_.write8(a, v); }
-    void write16(uint32_t a, uint16_t v) override { if (note(a, 2)) ram_.write16(a, v); }
-    void write32(uint32_t a, uint32_t v) override { if (note(a, 4)) ram_.write32(a, v); }
+    void write8(uint32_t a, uint8_t v) override {
+        if (note(a, 1)) ram_.write8(a, v);
+    }
+    void write16(uint32_t a, uint16_t v) override {
+        if (note(a, 2)) ram_.write16(a, v);
+    }
+    void write32(uint32_t a, uint32_t v) override {
+        if (note(a, 4)) ram_.write32(a, v);
+    }
 
     std::function<bool(uint32_t)> allowed;
 
-private:
+  private:
     void check(uint32_t a, uint32_t w) {
         if (allowed && !(allowed(a) && allowed(a + w - 1))) out_of_window = true;
     }
@@ -265,9 +337,14 @@ std::string compare(const CPUState& s, UnicornCpu& uc) {
     }
     const uint32_t ours_cpsr = cpsr_pack(s.cpsr);
     const uint32_t their_cpsr = uc.reg(UC_ARM_REG_CPSR) & 0xF00000FFu;
-    if (ours_cpsr != their_cpsr) diff << " cpsr ours=0x" << std::hex << ours_cpsr << " theirs=0x" << their_cpsr;
-    const int bank = s.cpsr.mode == 0x11 ? 1 : s.cpsr.mode == 0x12 ? 2 : s.cpsr.mode == 0x13 ? 3
-                   : s.cpsr.mode == 0x17 ? 4 : s.cpsr.mode == 0x1B ? 5 : 0;
+    if (ours_cpsr != their_cpsr)
+        diff << " cpsr ours=0x" << std::hex << ours_cpsr << " theirs=0x" << their_cpsr;
+    const int bank = s.cpsr.mode == 0x11   ? 1
+                     : s.cpsr.mode == 0x12 ? 2
+                     : s.cpsr.mode == 0x13 ? 3
+                     : s.cpsr.mode == 0x17 ? 4
+                     : s.cpsr.mode == 0x1B ? 5
+                                           : 0;
     if (bank != 0 && uc.reg(UC_ARM_REG_SPSR) != s.spsr[bank]) {
         diff << " spsr ours=0x" << std::hex << s.spsr[bank] << " theirs=0x" << uc.reg(UC_ARM_REG_SPSR);
     }
@@ -288,15 +365,16 @@ std::string compare_bytes(RamBus& ram, UnicornCpu& uc, uint32_t address, uint32_
 
 // Random streams: one evolving state, each step a fresh random instruction at r15.
 class RandomStream {
-public:
-    std::set<int> seen;  // IrOp values executed
+  public:
+    std::set<int> seen; // IrOp values executed
     RandomStream(uint32_t seed, bool thumb, uint32_t mode) : rng_(seed) {
         ram_.add_region(kCodeBase, kCodeSize);
         ram_.add_region(kDataBase, kDataSize);
         uc_.map(kCodeBase, kCodeSize);
         uc_.map(kDataBase, kDataSize);
         std::vector<uint8_t> noise(kDataSize);
-        for (uint8_t& b : noise) b = static_cast<uint8_t>(rng_());
+        for (uint8_t& b : noise)
+            b = static_cast<uint8_t>(rng_());
         ram_.load(kDataBase, noise);
         uc_.write(kDataBase, noise.data(), noise.size());
         state_.cpsr.mode = mode;
@@ -310,8 +388,10 @@ public:
             static const uint32_t kSaved[] = {0x1F, 0x10, 0x1F, 0x13, 0x10, 0x1F};
             state_.spsr[bank] = (rng_() & 0xF0000000u) | kSaved[bank] | ((rng_() & 1) ? 0x20 : 0);
         }
-        for (int i = 0; i < 5; ++i) state_.usr_r8_r12[i] = value(), state_.fiq_r8_r12[i] = value();
-        for (int r = 0; r < 15; ++r) state_.r[r] = value();
+        for (int i = 0; i < 5; ++i)
+            state_.usr_r8_r12[i] = value(), state_.fiq_r8_r12[i] = value();
+        for (int r = 0; r < 15; ++r)
+            state_.r[r] = value();
         state_.r[15] = kCodeBase + 0x800;
         uc_.load(state_);
         watch_.allowed = [](uint32_t a) { return a - kDataBase < kDataSize || a - kCodeBase < kCodeSize; };
@@ -325,7 +405,8 @@ public:
             std::vector<Instr> group;
             if (!pick(group)) continue;
             const Instr& in = group.front();
-            for (const Instr& part : group) seen.insert(static_cast<int>(part.op));
+            for (const Instr& part : group)
+                seen.insert(static_cast<int>(part.op));
             const uint32_t pc = state_.r[15];
             for (const Instr& part : group) {
                 if (part.thumb) {
@@ -340,16 +421,19 @@ public:
             watch_.probe = false;
             watch_.writes.clear();
             const CPUState before = state_;
-            for (const Instr& part : group) Interpreter::step(state_, watch_, part, nullptr);
+            for (const Instr& part : group)
+                Interpreter::step(state_, watch_, part, nullptr);
             const uc_err err = uc_.step(pc, in.thumb);
             mask_library_cpsr_extras(in, before, uc_);
             ++executed;
-            std::string diff = err == UC_ERR_OK ? compare(state_, uc_) : std::string(" library: ") + uc_strerror(err);
-            for (const auto& [a, w] : watch_.writes) diff += compare_bytes(ram_, uc_, a & ~3u, 4);
+            std::string diff =
+                err == UC_ERR_OK ? compare(state_, uc_) : std::string(" library: ") + uc_strerror(err);
+            for (const auto& [a, w] : watch_.writes)
+                diff += compare_bytes(ram_, uc_, a & ~3u, 4);
             if (!diff.empty()) {
                 std::ostringstream out;
-                out << describe(in) << " mode 0x" << std::hex << before.cpsr.mode << " cpsr 0x" << cpsr_pack(before.cpsr)
-                    << ":" << diff;
+                out << describe(in) << " mode 0x" << std::hex << before.cpsr.mode << " cpsr 0x"
+                    << cpsr_pack(before.cpsr) << ":" << diff;
                 return out.str();
             }
             if (state_.r[15] - kCodeBase < 0x40 || state_.r[15] - kCodeBase >= kCodeSize - 0x40) relocate();
@@ -357,14 +441,18 @@ public:
         return {};
     }
 
-private:
+  private:
     uint32_t pointer() { return kDataBase + 0x1000 + (rng_() % (kDataSize - 0x2000)); }
     uint32_t value() {
         switch (rng_() % 4) {
-            case 0: return pointer() & ~3u;
-            case 1: return rng_() % 64;
-            case 2: return rng_() | 0x80000000u;
-            default: return static_cast<uint32_t>(rng_());
+        case 0:
+            return pointer() & ~3u;
+        case 1:
+            return rng_() % 64;
+        case 2:
+            return rng_() | 0x80000000u;
+        default:
+            return static_cast<uint32_t>(rng_());
         }
     }
     void refresh_pointers() {
@@ -400,14 +488,14 @@ private:
                 uint32_t fixed_mask, fixed_bits;
             };
             static const Template kArmTemplates[] = {
-                {0x0FFFFFF0u, 0x012FFF10u},  // BX
-                {0x0FB00FF0u, 0x01000090u},  // SWP, SWPB
-                {0x0FBF0FFFu, 0x010F0000u},  // MRS
+                {0x0FFFFFF0u, 0x012FFF10u}, // BX
+                {0x0FB00FF0u, 0x01000090u}, // SWP, SWPB
+                {0x0FBF0FFFu, 0x010F0000u}, // MRS
             };
             static const Template kThumbTemplates[] = {
-                {0xFF87u, 0x4700u},  // BX
-                {0xFFFFu, 0xF000u},  // BL high half, offset 0
-                {0xFFFFu, 0xF7FFu},  // BL high half, offset -1
+                {0xFF87u, 0x4700u}, // BX
+                {0xFFFFu, 0xF000u}, // BL high half, offset 0
+                {0xFFFFu, 0xF7FFu}, // BL high half, offset -1
             };
             const bool use_template = rng_() % 6 == 0;
             if (state_.thumb) {
@@ -418,7 +506,8 @@ private:
                 }
                 group.push_back(ThumbDecoder::decode(half, pc));
                 if (group[0].op == IrOp::BlHi) {
-                    group.push_back(ThumbDecoder::decode(static_cast<uint16_t>(0xF800 | (rng_() & 0x7FF)), pc + 2));
+                    group.push_back(
+                        ThumbDecoder::decode(static_cast<uint16_t>(0xF800 | (rng_() & 0x7FF)), pc + 2));
                 }
             } else {
                 uint32_t word = static_cast<uint32_t>(rng_());
@@ -426,9 +515,9 @@ private:
                     const Template& t = kArmTemplates[rng_() % 3];
                     word = (word & ~t.fixed_mask) | t.fixed_bits;
                 }
-                if (rng_() % 4 != 0) word = (word & 0x0FFFFFFFu) | 0xE0000000u;  // mostly unconditional
+                if (rng_() % 4 != 0) word = (word & 0x0FFFFFFFu) | 0xE0000000u; // mostly unconditional
                 if ((word & 0x0E000000u) == 0x0A000000u) {
-                    word = (word & 0xFF000000u) | ((rng_() % 0x300 - 0x180) & 0x00FFFFFFu);  // branch near
+                    word = (word & 0xFF000000u) | ((rng_() % 0x300 - 0x180) & 0x00FFFFFFu); // branch near
                 }
                 group.push_back(ArmDecoder::decode(word, pc));
             }
@@ -497,7 +586,8 @@ TEST(UnicornDiff, divergence_table_rows_have_reasons) {
 }
 
 // Runs a compiled guest program in both engines in lockstep.
-std::string run_guest_in_lockstep(const std::string& name, uint64_t max_steps, uint64_t& steps, int& resynced) {
+std::string run_guest_in_lockstep(const std::string& name, uint64_t max_steps, uint64_t& steps,
+                                  int& resynced) {
     resynced = 0;
     tovaquarn::test::GuestImage image;
     std::string error;
@@ -517,13 +607,15 @@ std::string run_guest_in_lockstep(const std::string& name, uint64_t max_steps, u
         watch.writes.clear();
         const StepResult result = Interpreter::step(s, watch, in, nullptr);
         if (result == StepResult::SoftwareInterrupt) return {};
-        if (result != StepResult::Normal && result != StepResult::PcWritten && result != StepResult::ExceptionReturn)
+        if (result != StepResult::Normal && result != StepResult::PcWritten &&
+            result != StepResult::ExceptionReturn)
             return describe(in) + ": interpreter stopped";
         if (divergence_of(in, before)) {
             // A deliberate difference: carry this interpreter's outcome over into the library.
             ++resynced;
             uc.load(s);
-            for (const auto& [a, w] : watch.writes) uc.write(a & ~3u, machine.bus().find(a & ~3u, 4), 4);
+            for (const auto& [a, w] : watch.writes)
+                uc.write(a & ~3u, machine.bus().find(a & ~3u, 4), 4);
             continue;
         }
         if (in.op == IrOp::BlHi) {
@@ -534,7 +626,8 @@ std::string run_guest_in_lockstep(const std::string& name, uint64_t max_steps, u
         const uc_err err = uc.step(before.r[15], before.thumb);
         mask_library_cpsr_extras(in, before, uc);
         std::string diff = err == UC_ERR_OK ? compare(s, uc) : std::string(" library: ") + uc_strerror(err);
-        for (const auto& [a, w] : watch.writes) diff += compare_bytes(machine.bus(), uc, a & ~3u, 4);
+        for (const auto& [a, w] : watch.writes)
+            diff += compare_bytes(machine.bus(), uc, a & ~3u, 4);
         if (!diff.empty()) return describe(in) + ":" + diff;
     }
     return "did not finish";
@@ -554,4 +647,4 @@ TEST(UnicornDiff, compiled_guest_programs_match) {
     }
 }
 
-}  // namespace
+} // namespace

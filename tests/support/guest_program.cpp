@@ -36,12 +36,24 @@ bool RamBus::load(uint32_t address, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-uint8_t RamBus::read8(uint32_t address) { return read<uint8_t>(address); }
-uint16_t RamBus::read16(uint32_t address) { return read<uint16_t>(address); }
-uint32_t RamBus::read32(uint32_t address) { return read<uint32_t>(address); }
-void RamBus::write8(uint32_t address, uint8_t value) { write(address, value); }
-void RamBus::write16(uint32_t address, uint16_t value) { write(address, value); }
-void RamBus::write32(uint32_t address, uint32_t value) { write(address, value); }
+uint8_t RamBus::read8(uint32_t address) {
+    return read<uint8_t>(address);
+}
+uint16_t RamBus::read16(uint32_t address) {
+    return read<uint16_t>(address);
+}
+uint32_t RamBus::read32(uint32_t address) {
+    return read<uint32_t>(address);
+}
+void RamBus::write8(uint32_t address, uint8_t value) {
+    write(address, value);
+}
+void RamBus::write16(uint32_t address, uint16_t value) {
+    write(address, value);
+}
+void RamBus::write32(uint32_t address, uint32_t value) {
+    write(address, value);
+}
 
 namespace {
 
@@ -53,12 +65,14 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 bool in_work_ram(uint32_t base, size_t size) {
-    return (base >= 0x02000000 && base + size <= 0x02040000) || (base >= 0x03000000 && base + size <= 0x03008000);
+    return (base >= 0x02000000 && base + size <= 0x02040000) ||
+           (base >= 0x03000000 && base + size <= 0x03008000);
 }
 
-}  // namespace
+} // namespace
 
-bool load_guest_image(const std::string& dir, const std::string& name, GuestImage& image, std::string& error) {
+bool load_guest_image(const std::string& dir, const std::string& name, GuestImage& image,
+                      std::string& error) {
     const std::string stem = dir + "/" + name;
     image = GuestImage{};
     image.name = name;
@@ -147,4 +161,4 @@ std::string GuestMachine::read_string(uint32_t address, size_t limit) {
     return text;
 }
 
-}  // namespace tovaquarn::test
+} // namespace tovaquarn::test

@@ -14,7 +14,7 @@ namespace tovaquarn::test {
 
 // Bus of plain RAM regions; reads outside every region give 0, writes there are dropped; both are counted.
 class RamBus : public armv4t::Bus {
-public:
+  public:
     // Adds `size` bytes of zeroed RAM at `base` (regions must not overlap).
     void add_region(uint32_t base, uint32_t size);
     // Host pointer of `width` bytes at `address`, or null when they are not inside one region.
@@ -23,7 +23,8 @@ public:
         if (slot >= 0) [[likely]] {
             Region& r = regions_[static_cast<size_t>(slot)];
             const uint32_t offset = address - r.base;
-            return offset < r.bytes.size() && r.bytes.size() - offset >= width ? r.bytes.data() + offset : nullptr;
+            return offset < r.bytes.size() && r.bytes.size() - offset >= width ? r.bytes.data() + offset
+                                                                               : nullptr;
         }
         return slot == -1 ? nullptr : find_slow(address, width);
     }
@@ -45,21 +46,19 @@ public:
     };
     const std::vector<Region>& regions() const { return regions_; }
 
-private:
+  private:
     uint8_t* find_slow(uint32_t address, uint32_t width);
-    template <typename T>
-    T read(uint32_t address) {
+    template <typename T> T read(uint32_t address) {
         const uint8_t* p = find(address, sizeof(T));
         if (!p) [[unlikely]] {
             ++unmapped_;
             return 0;
         }
         T value;
-        std::memcpy(&value, p, sizeof(T));  // the host is little-endian like the guest
+        std::memcpy(&value, p, sizeof(T)); // the host is little-endian like the guest
         return value;
     }
-    template <typename T>
-    void write(uint32_t address, T value) {
+    template <typename T> void write(uint32_t address, T value) {
         uint8_t* p = find(address, sizeof(T));
         if (!p) [[unlikely]] {
             ++unmapped_;
@@ -69,7 +68,7 @@ private:
     }
 
     std::vector<Region> regions_;
-    std::vector<int16_t> by_top_byte_ = std::vector<int16_t>(256, -1);  // region index per address bits 31-24
+    std::vector<int16_t> by_top_byte_ = std::vector<int16_t>(256, -1); // region index per address bits 31-24
     uint64_t unmapped_ = 0;
 };
 
@@ -97,7 +96,7 @@ armv4t::Instr fetch_decode(armv4t::Bus& bus, uint32_t pc, bool thumb);
 // The memory map guest programs expect: work RAM 256 KiB at 0x02000000, 32 KiB at 0x03000000, and the
 // image in a window of its own at its base (unless it lies in work RAM).
 class GuestMachine {
-public:
+  public:
     static constexpr uint32_t kStackTop = 0x03007F00;
 
     explicit GuestMachine(const GuestImage& image);
@@ -105,10 +104,10 @@ public:
     void reset();
 
     struct RunResult {
-        armv4t::StepResult stop = armv4t::StepResult::Normal;  // why the run ended
-        uint64_t steps = 0;                                    // instructions executed (the SWI excluded)
+        armv4t::StepResult stop = armv4t::StepResult::Normal; // why the run ended
+        uint64_t steps = 0;                                   // instructions executed (the SWI excluded)
         uint64_t cycles = 0;
-        bool finished = false;  // reached SWI 0 (the program's end); r0 is then main's result
+        bool finished = false; // reached SWI 0 (the program's end); r0 is then main's result
     };
     // Executes until a SWI, an undefined or unimplemented instruction, or `max_steps` instructions.
     RunResult run(uint64_t max_steps);
@@ -118,10 +117,10 @@ public:
     RamBus& bus() { return bus_; }
     armv4t::CPUState& state() { return state_; }
 
-private:
+  private:
     GuestImage image_;
     RamBus bus_;
     armv4t::CPUState state_{};
 };
 
-}  // namespace tovaquarn::test
+} // namespace tovaquarn::test

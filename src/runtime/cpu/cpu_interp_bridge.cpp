@@ -9,8 +9,7 @@ namespace tovaquarn {
 namespace {
 
 // Copies every banked array of one register file into the other (both use the same layout).
-template <typename From, typename To>
-void copy_banks(const From& from, To& to) {
+template <typename From, typename To> void copy_banks(const From& from, To& to) {
     std::copy(std::begin(from.r13_bank), std::end(from.r13_bank), std::begin(to.r13_bank));
     std::copy(std::begin(from.r14_bank), std::end(from.r14_bank), std::begin(to.r14_bank));
     std::copy(std::begin(from.spsr), std::end(from.spsr), std::begin(to.spsr));
@@ -18,7 +17,7 @@ void copy_banks(const From& from, To& to) {
     std::copy(std::begin(from.fiq_r8_r12), std::end(from.fiq_r8_r12), std::begin(to.fiq_r8_r12));
 }
 
-}  // namespace
+} // namespace
 
 void load_arm_cpu_into_interp(const ArmCpuState& cpu, armv4t::CPUState& state) {
     std::copy(std::begin(cpu.R), std::end(cpu.R), std::begin(state.r));
@@ -33,4 +32,4 @@ void store_interp_into_arm_cpu(const armv4t::CPUState& state, ArmCpuState& cpu) 
     copy_banks(state, cpu);
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -11,4 +11,4 @@ void load_arm_cpu_into_interp(const ArmCpuState& cpu, armv4t::CPUState& state);
 // Copies `state` into `cpu`; the CPSR word is rebuilt from the fields (bits 8-27 zero), `thumb` unused.
 void store_interp_into_arm_cpu(const armv4t::CPUState& state, ArmCpuState& cpu);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

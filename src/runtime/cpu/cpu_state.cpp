@@ -5,16 +5,24 @@ namespace tovaquarn {
 
 int bank_index(uint32_t mode) {
     switch (mode) {
-        case kModeFiq: return 1;
-        case kModeIrq: return 2;
-        case kModeSupervisor: return 3;
-        case kModeAbort: return 4;
-        case kModeUndefined: return 5;
-        default: return 0;
+    case kModeFiq:
+        return 1;
+    case kModeIrq:
+        return 2;
+    case kModeSupervisor:
+        return 3;
+    case kModeAbort:
+        return 4;
+    case kModeUndefined:
+        return 5;
+    default:
+        return 0;
     }
 }
 
-bool is_user_or_system(uint32_t mode) { return mode == kModeUser || mode == kModeSystem; }
+bool is_user_or_system(uint32_t mode) {
+    return mode == kModeUser || mode == kModeSystem;
+}
 
 void switch_bank(ArmCpuState& cpu, uint32_t old_mode, uint32_t new_mode) {
     const int old_bank = bank_index(old_mode);
@@ -22,11 +30,13 @@ void switch_bank(ArmCpuState& cpu, uint32_t old_mode, uint32_t new_mode) {
     cpu.r13_bank[old_bank] = cpu.R[13];
     cpu.r14_bank[old_bank] = cpu.R[14];
     uint32_t* const saved_high = old_mode == kModeFiq ? cpu.fiq_r8_r12 : cpu.usr_r8_r12;
-    for (int i = 0; i < 5; ++i) saved_high[i] = cpu.R[8 + i];
+    for (int i = 0; i < 5; ++i)
+        saved_high[i] = cpu.R[8 + i];
     cpu.R[13] = cpu.r13_bank[new_bank];
     cpu.R[14] = cpu.r14_bank[new_bank];
     const uint32_t* const loaded_high = new_mode == kModeFiq ? cpu.fiq_r8_r12 : cpu.usr_r8_r12;
-    for (int i = 0; i < 5; ++i) cpu.R[8 + i] = loaded_high[i];
+    for (int i = 0; i < 5; ++i)
+        cpu.R[8 + i] = loaded_high[i];
 }
 
 namespace {
@@ -36,7 +46,9 @@ inline uint32_t with_nz(uint32_t cpsr, uint32_t result) {
     return (cpsr & ~(kCpsrN | kCpsrZ)) | (result & kCpsrN) | (result == 0 ? kCpsrZ : 0);
 }
 
-inline uint32_t with_carry(uint32_t cpsr, uint32_t carry) { return (cpsr & ~kCpsrC) | (carry ? kCpsrC : 0); }
+inline uint32_t with_carry(uint32_t cpsr, uint32_t carry) {
+    return (cpsr & ~kCpsrC) | (carry ? kCpsrC : 0);
+}
 
 inline uint32_t with_nzcv(uint32_t result, uint32_t carry, uint32_t overflow_bit31) {
     uint32_t cpsr = with_nz(g_cpu.cpsr, result) & ~(kCpsrC | kCpsrV);
@@ -58,9 +70,9 @@ inline void set_carry_if(uint32_t set_carry, uint32_t carry) {
     if (set_carry) g_cpu.cpsr = with_carry(g_cpu.cpsr, carry);
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace tovaquarn
+} // namespace tovaquarn
 
 using namespace tovaquarn;
 
@@ -72,22 +84,38 @@ uint32_t arm_cond_passes(uint32_t cond) {
     const uint32_t cpsr = g_cpu.cpsr;
     const bool n = cpsr & kCpsrN, z = cpsr & kCpsrZ, c = cpsr & kCpsrC, v = cpsr & kCpsrV;
     switch (cond & 0xF) {
-        case 0: return z;
-        case 1: return !z;
-        case 2: return c;
-        case 3: return !c;
-        case 4: return n;
-        case 5: return !n;
-        case 6: return v;
-        case 7: return !v;
-        case 8: return c && !z;
-        case 9: return !c || z;
-        case 10: return n == v;
-        case 11: return n != v;
-        case 12: return !z && n == v;
-        case 13: return z || n != v;
-        case 14: return 1;
-        default: return 0;
+    case 0:
+        return z;
+    case 1:
+        return !z;
+    case 2:
+        return c;
+    case 3:
+        return !c;
+    case 4:
+        return n;
+    case 5:
+        return !n;
+    case 6:
+        return v;
+    case 7:
+        return !v;
+    case 8:
+        return c && !z;
+    case 9:
+        return !c || z;
+    case 10:
+        return n == v;
+    case 11:
+        return n != v;
+    case 12:
+        return !z && n == v;
+    case 13:
+        return z || n != v;
+    case 14:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -179,9 +207,13 @@ void runtime_write_user_reg(uint32_t reg, uint32_t value) {
     }
 }
 
-uint32_t runtime_mrs_cpsr(void) { return g_cpu.cpsr; }
+uint32_t runtime_mrs_cpsr(void) {
+    return g_cpu.cpsr;
+}
 
-uint32_t runtime_mrs_spsr(void) { return g_cpu.spsr[bank_index(g_cpu.cpsr & kCpsrModeMask)]; }
+uint32_t runtime_mrs_spsr(void) {
+    return g_cpu.spsr[bank_index(g_cpu.cpsr & kCpsrModeMask)];
+}
 
 void runtime_msr_cpsr(uint32_t value, uint32_t field_mask) {
     const uint32_t old = g_cpu.cpsr;
@@ -212,6 +244,8 @@ void runtime_restore_cpsr_from_spsr(void) {
     g_cpu.cpsr = restored;
 }
 
-uint32_t runtime_current_pc(void) { return g_cpu.R[15]; }
+uint32_t runtime_current_pc(void) {
+    return g_cpu.R[15];
+}
 
-}  // extern "C"
+} // extern "C"

@@ -1,4 +1,5 @@
-// Tests of the global guest CPU state helpers: conditions, shifts, flags, user registers and status transfers.
+// Tests of the global guest CPU state helpers: conditions, shifts, flags, user registers and status
+// transfers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +12,7 @@ using namespace tovaquarn;
 namespace {
 
 class CpuStateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { std::memset(&g_cpu, 0, sizeof g_cpu); }
     void TearDown() override { std::memset(&g_cpu, 0, sizeof g_cpu); }
     static uint32_t flags() { return g_cpu.cpsr & 0xF0000000u; }
@@ -62,8 +63,9 @@ TEST_F(CpuStateTest, condition_table_matches_flag_logic) {
     for (uint32_t nzcv = 0; nzcv < 16; ++nzcv) {
         g_cpu.cpsr = nzcv << 28;
         const bool n = nzcv & 8, z = nzcv & 4, c = nzcv & 2, v = nzcv & 1;
-        const bool expected[16] = {z,     !z, c,      !c, n, !n, v, !v, c && !z, !c || z, n == v, n != v,
-                                   !z && n == v, z || n != v, true, false};
+        const bool expected[16] = {z,    !z,      c,       !c,     n,      !n,           v,
+                                   !v,   c && !z, !c || z, n == v, n != v, !z && n == v, z || n != v,
+                                   true, false};
         for (uint32_t cond = 0; cond < 16; ++cond) {
             EXPECT_EQ(arm_cond_passes(cond), expected[cond] ? 1u : 0u) << "cond " << cond << " nzcv " << nzcv;
             EXPECT_EQ(arm_cond_passes(cond | 0x10), arm_cond_passes(cond)) << "only the low four bits count";
@@ -121,10 +123,12 @@ TEST_F(CpuStateTest, flag_setter_edge_cases) {
 }
 
 TEST_F(CpuStateTest, user_register_access_reaches_the_user_bank) {
-    for (uint32_t r = 0; r < 16; ++r) g_cpu.R[r] = 100 + r;
+    for (uint32_t r = 0; r < 16; ++r)
+        g_cpu.R[r] = 100 + r;
     g_cpu.r13_bank[0] = 0x1313;
     g_cpu.r14_bank[0] = 0x1414;
-    for (uint32_t i = 0; i < 5; ++i) g_cpu.usr_r8_r12[i] = 0x800 + i;
+    for (uint32_t i = 0; i < 5; ++i)
+        g_cpu.usr_r8_r12[i] = 0x800 + i;
 
     g_cpu.cpsr = kModeIrq;
     EXPECT_EQ(runtime_read_user_reg(13), 0x1313u);
@@ -156,10 +160,12 @@ TEST_F(CpuStateTest, msr_in_user_mode_changes_only_the_flags) {
 }
 
 TEST_F(CpuStateTest, msr_mode_change_swaps_banks) {
-    for (uint32_t r = 0; r < 16; ++r) g_cpu.R[r] = r;
+    for (uint32_t r = 0; r < 16; ++r)
+        g_cpu.R[r] = r;
     g_cpu.r13_bank[3] = 0x5313;
     g_cpu.r14_bank[3] = 0x5314;
-    for (uint32_t i = 0; i < 5; ++i) g_cpu.fiq_r8_r12[i] = 0xF08 + i;
+    for (uint32_t i = 0; i < 5; ++i)
+        g_cpu.fiq_r8_r12[i] = 0xF08 + i;
     g_cpu.cpsr = kModeIrq;
 
     runtime_msr_cpsr(kModeSupervisor, 0x1);
@@ -186,7 +192,8 @@ TEST_F(CpuStateTest, msr_mode_change_swaps_banks) {
 }
 
 TEST_F(CpuStateTest, spsr_transfers_use_the_current_bank) {
-    for (uint32_t i = 0; i < 6; ++i) g_cpu.spsr[i] = 0x100 + i;
+    for (uint32_t i = 0; i < 6; ++i)
+        g_cpu.spsr[i] = 0x100 + i;
     g_cpu.cpsr = kModeSystem;
     EXPECT_EQ(runtime_mrs_spsr(), 0x100u);
     runtime_msr_spsr(0xFFFFFFFFu, 0xF);
@@ -222,12 +229,12 @@ TEST(CpuBanks, bank_index_and_user_modes) {
         uint32_t mode;
         int bank;
         bool user_or_system;
-    } cases[] = {{0x10, 0, true}, {0x11, 1, false}, {0x12, 2, false}, {0x13, 3, false}, {0x17, 4, false},
-                 {0x1B, 5, false}, {0x1F, 0, true}, {0x00, 0, false}, {0x14, 0, false}};
+    } cases[] = {{0x10, 0, true},  {0x11, 1, false}, {0x12, 2, false}, {0x13, 3, false}, {0x17, 4, false},
+                 {0x1B, 5, false}, {0x1F, 0, true},  {0x00, 0, false}, {0x14, 0, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(bank_index(c.mode), c.bank) << c.mode;
         EXPECT_EQ(is_user_or_system(c.mode), c.user_or_system) << c.mode;
     }
 }
 
-}  // namespace
+} // namespace
