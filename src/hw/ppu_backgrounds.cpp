@@ -67,17 +67,18 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) 
     const uint32_t map_row = screen_base + 2 * (row_block * 1024 + ((my / 8) % 32) * 32);
     const uint32_t row_in_tile = my % 8;
 
-    // 31 whole tiles cover the 240 columns at any fine scroll; column x lands at px[x + shift].
+    // 31 whole tiles cover the 240 columns at any fine scroll; column x lands at px[x + shift]. The map
+    // row of each 256-pixel block is 32 consecutive entries.
     row.shift = hofs % 8;
-    const uint32_t first_mx = hofs & ~7u;
-    for (uint32_t t = 0; t < 31; ++t) {
-        const uint32_t mx = (first_mx + t * 8) & (width - 1);
-        const uint32_t block_x = mx >= 256 ? 1 : 0;
-        const uint16_t entry = load16(in.vram, map_row + 2 * (block_x * 1024 + (mx / 8) % 32));
+    const uint32_t first_tile = hofs / 8;
+    const uint32_t tile_mask = width / 8 - 1;
+    uint32_t* out = row.px;
+    for (uint32_t t = 0; t < 31; ++t, out += 8) {
+        const uint32_t column = (first_tile + t) & tile_mask;
+        const uint16_t entry = load16(in.vram, map_row + 2 * ((column / 32) * 1024 + column % 32));
         const uint32_t tile = entry & 0x3FF;
         const bool hflip = entry & 0x400;
         const uint32_t r = (entry & 0x800) ? 7 - row_in_tile : row_in_tile;
-        uint32_t* out = row.px + t * 8;
         if (colour_256) {
             decode_row_256(in, char_base + tile * 64 + r * 8, hflip, out);
         } else {

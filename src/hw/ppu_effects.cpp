@@ -22,40 +22,9 @@ constexpr std::array<uint32_t, 0x8000> make_rgb_table() {
 }
 constexpr std::array<uint32_t, 0x8000> kRgbTable = make_rgb_table();
 
-// Effect arithmetic on one colour (bits 0-15 of a packed pixel): red and blue as 5-bit values, green as a
-// 6-bit value whose low bit is colour bit 15; results are packed back as blue << 10 | red | (g6 >> 1) << 5.
-inline uint32_t red(uint32_t c) { return c & 31; }
-inline uint32_t green6(uint32_t c) { return (((c >> 5) & 31) << 1) | ((c >> 15) & 1); }
-inline uint32_t blue(uint32_t c) { return (c >> 10) & 31; }
-inline uint32_t pack(uint32_t r, uint32_t g6, uint32_t b) { return b << 10 | r | (g6 >> 1) << 5; }
-
-inline uint32_t alpha_blend(uint32_t top, uint32_t below, uint32_t eva, uint32_t evb) {
-    return pack(std::min(31u, (red(top) * eva + red(below) * evb + 8) >> 4),
-                std::min(63u, (green6(top) * eva + green6(below) * evb + 8) >> 4),
-                std::min(31u, (blue(top) * eva + blue(below) * evb + 8) >> 4));
-}
-
-inline uint32_t brighten(uint32_t c, uint32_t evy) {
-    const uint32_t r = red(c), g = green6(c), b = blue(c);
-    return pack(r + (((31 - r) * evy + 8) >> 4), g + (((63 - g) * evy + 8) >> 4), b + (((31 - b) * evy + 8) >> 4));
-}
-
-inline uint32_t darken(uint32_t c, uint32_t evy) {
-    const uint32_t r = red(c), g = green6(c), b = blue(c);
-    return pack(r - ((r * evy + 7) >> 4), g - ((g * evy + 7) >> 4), b - ((b * evy + 7) >> 4));
-}
-
 // Bits 21-23 of a packed pixel: the depth of a background pixel (its priority 0-3, 4 for the backdrop).
 // An object of priority p is in front of a background pixel exactly when p <= its depth.
 constexpr uint32_t kDepthShift = 21;
-
-// Front (`top`) and second (`below`) packed pixel of every column. Backgrounds are painted from back to
-// front, each opaque pixel pushing the previous front pixel down, which leaves exactly the two smallest
-// keys; the two frontmost objects are then inserted by comparing depths.
-struct Stack {
-    uint32_t top[kScreenWidth];
-    uint32_t below[kScreenWidth];
-};
 
 // a when `select` is 1, b when it is 0, without a branch: the layers' transparency patterns are too
 // irregular for branch prediction, and the loops vectorise.
@@ -64,49 +33,77 @@ inline uint32_t pick(uint32_t select, uint32_t a, uint32_t b) {
     return (a & mask) | (b & ~mask);
 }
 
-template <bool kWindowed>
-void paint_background(const LineLayers& layers, uint32_t bg, uint32_t priority, uint16_t bldcnt, Stack& stack) {
-    const BackgroundRow& row = layers.bg[bg];
-    const uint32_t* src = row.px + row.shift;
-    const uint32_t second = (bldcnt & (0x100u << bg)) ? kPxSecondTarget : 0;
-    const uint32_t first = (bldcnt & (1u << bg)) ? kPxFirstTarget : 0;
-    const uint32_t depth = priority << kDepthShift;
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
-        const uint32_t px = src[x];
-        uint32_t show = (px >> 19) & 1;  // kPxValid
-        uint32_t flags = second | first | depth;
-        if constexpr (kWindowed) {
-            const uint32_t window = layers.window[x];
-            show &= window >> bg;
-            flags = second | (first & (0u - ((window >> 5) & 1))) | depth;
-        }
-        const uint32_t old_top = stack.top[x];
-        stack.below[x] = pick(show, old_top, stack.below[x]);
-        stack.top[x] = pick(show, px | flags, old_top);
-    }
-}
+// The backgrounds of a line from back to front (four slots; unused ones read an empty row) with the
+// flags their pixels get.
+struct LayerPlan {
+    const uint32_t* src[4];
+    uint32_t flags[4];       // second target and depth
+    uint32_t first[4];       // kPxFirstTarget when the layer is a first target
+    uint32_t window_bit[4];  // the layer's bit in a column's window control (0 for empty slots)
+};
 
-// Inserts the front object and the one behind it (which only ever shows as "an object lies behind the
-// front object", so it carries no colour).
-template <bool kWindowed>
-void insert_objects(const LineLayers& layers, uint16_t bldcnt, Stack& stack) {
+// Effect parameters of the line.
+struct EffectPlan {
+    uint32_t eva, evb, evy;
+    bool brightness;
+};
+
+// A row of 248 transparent pixels for unused layer slots.
+constexpr uint32_t kEmptyRow[kScreenWidth + 8] = {};
+
+// The resolved line: front colour of each column (the final colour once effects are applied), the colour
+// behind it and the effect to apply (0 none, 1 alpha blend, 2 brightness).
+struct ResolvedLine {
+    uint16_t colour[kScreenWidth];
+    uint16_t below[kScreenWidth];
+    uint16_t action[kScreenWidth];
+};
+
+// Resolves every column of the line in one pass into `out`.
+// Backgrounds are taken from back to front, each opaque pixel pushing the previous front pixel down,
+// which leaves the two smallest keys as `top` and `below`; then the front object and the one behind it
+// are inserted by depth (the second object only ever shows as "an object lies behind the front object",
+// so it carries no colour); last the colour effect kEffect (0 none possible, 1 alpha blending,
+// 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3).
+template <bool kWindowed, uint32_t kEffect>
+void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop, uint32_t backdrop_first,
+                  uint32_t object_second, const EffectPlan& fx, ResolvedLine& out) {
     const ObjectRow& row = layers.obj;
-    const uint32_t second = (bldcnt & 0x1000) ? kPxSecondTarget : 0;
     const uint32_t marker = kPxObject | kPxValid | (7u << kDepthShift);
+    const uint32_t bright_on = fx.brightness ? 1 : 0;
+    // Depth of an entry as seen by an object: objects already inserted are behind it (slot order), an
+    // empty entry is behind everything.
+    const auto depth_of = [](uint32_t entry) {
+        return pick(((entry >> 19) & 1) & ~(entry >> 18) & 1, (entry >> kDepthShift) & 7, 7);
+    };
+    // The four slots as plain locals, so that the column loop below has no inner loop and vectorises.
+    const uint32_t* const src0 = plan.src[0];
+    const uint32_t* const src1 = plan.src[1];
+    const uint32_t* const src2 = plan.src[2];
+    const uint32_t* const src3 = plan.src[3];
+    const uint32_t flags0 = plan.flags[0], flags1 = plan.flags[1], flags2 = plan.flags[2], flags3 = plan.flags[3];
+    const uint32_t first0 = plan.first[0], first1 = plan.first[1], first2 = plan.first[2], first3 = plan.first[3];
+    const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
+                   bit3 = plan.window_bit[3];
     for (uint32_t x = 0; x < kScreenWidth; ++x) {
-        uint32_t allowed = 1;
-        uint32_t effects = 1;
-        if constexpr (kWindowed) {
-            allowed = (layers.window[x] >> 4) & 1;
-            effects = (layers.window[x] >> 5) & 1;
-        }
-        uint32_t top = stack.top[x];
-        uint32_t below = stack.below[x];
-        // Depth of an entry as seen by an object: objects already inserted are behind it (slot order),
-        // an empty entry is behind everything.
-        const auto depth_of = [](uint32_t entry) {
-            return pick(((entry >> 19) & 1) & ~(entry >> 18) & 1, (entry >> kDepthShift) & 7, 7);
+        uint32_t window = kWinAll;
+        if constexpr (kWindowed) window = layers.window[x];
+        const uint32_t effects = (window >> 5) & 1;
+        const uint32_t effect_mask = 0u - effects;
+        uint32_t top = backdrop | (backdrop_first & effect_mask);
+        uint32_t below = 0;
+        const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
+            uint32_t show = (px >> 19) & 1;  // kPxValid
+            if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
+            below = pick(show, top, below);
+            top = pick(show, px | flags | (first & effect_mask), top);
         };
+        push(src0[x], flags0, first0, bit0);
+        push(src1[x], flags1, first1, bit1);
+        push(src2[x], flags2, first2, bit2);
+        push(src3[x], flags3, first3, bit3);
+
+        const uint32_t allowed = (window >> 4) & 1;
         const uint32_t key2 = row.key2[x];
         const uint32_t has2 = allowed & static_cast<uint32_t>(key2 != kNoObjectKey);
         const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
@@ -115,60 +112,101 @@ void insert_objects(const LineLayers& layers, uint16_t bldcnt, Stack& stack) {
         top = pick(front2, marker, top);
 
         const uint32_t key1 = row.key[x];
-        const uint32_t px = row.px[x];
-        const uint32_t first = pick((px >> 20) & effects & 1, kPxFirstTarget, 0);  // semi-transparent
-        const uint32_t object = (px & 0xFFFF) | kPxObject | kPxValid | second | first | (7u << kDepthShift);
+        const uint32_t opx = row.px[x];
+        const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
+        const uint32_t object = (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
         const uint32_t has1 = allowed & static_cast<uint32_t>(key1 != kNoObjectKey);
         const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
         const uint32_t middle1 = has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
-        stack.below[x] = pick(front1, top, pick(middle1, object, below));
-        stack.top[x] = pick(front1, object, top);
+        below = pick(front1, top, pick(middle1, object, below));
+        top = pick(front1, object, top);
+
+        out.colour[x] = static_cast<uint16_t>(top);
+        if constexpr (kEffect != 0) {
+            const uint32_t first = (top >> 16) & 1;
+            const uint32_t partner = ((below >> 19) & (below >> 17)) & 1;  // valid and second target
+            const uint32_t top_object = (top >> 18) & 1;
+            const uint32_t below_object = (below >> 18) & 1;
+            uint32_t blend;
+            uint32_t bright = 0;
+            if constexpr (kEffect == 1) {
+                blend = first & partner & ~(top_object & below_object) & 1;
+            } else {
+                blend = first & top_object & partner & ~below_object & 1;
+                bright = first & bright_on & ~blend & 1;
+            }
+            out.below[x] = static_cast<uint16_t>(below);
+            out.action[x] = static_cast<uint16_t>(blend | bright << 1);
+        }
+    }
+}
+
+// Applies the chosen effect to every column: action 1 alpha blends colour over below, action 2 brightens
+// (kEffect 2) or darkens (kEffect 3) colour. All arithmetic fits 16 bits, so the loop runs eight columns
+// a step.
+template <uint32_t kEffect>
+void apply_effects(ResolvedLine& line, const EffectPlan& fx) {
+    const auto eva = static_cast<uint16_t>(fx.eva), evb = static_cast<uint16_t>(fx.evb);
+    const auto evy = static_cast<uint16_t>(fx.evy);
+    // Every product and sum below stays under 2,048; the explicit 16-bit truncations let the compiler
+    // use 16-bit vector multiplies.
+    const auto mul = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(a * b); };
+    const auto mix = [&](uint16_t top, uint16_t under, uint16_t limit) {
+        const auto sum = static_cast<uint16_t>(mul(top, eva) + mul(under, evb) + 8);
+        return std::min<uint16_t>(limit, static_cast<uint16_t>(sum >> 4));
+    };
+    const auto up = [&](uint16_t v, uint16_t limit) {
+        return static_cast<uint16_t>(v + static_cast<uint16_t>(static_cast<uint16_t>(mul(limit - v, evy) + 8) >> 4));
+    };
+    const auto down = [&](uint16_t v) {
+        return static_cast<uint16_t>(v - static_cast<uint16_t>(static_cast<uint16_t>(mul(v, evy) + 7) >> 4));
+    };
+    for (uint32_t x = 0; x < kScreenWidth; ++x) {
+        const uint16_t t = line.colour[x];
+        const uint16_t u = line.below[x];
+        const uint16_t action = line.action[x];
+        const auto tr = static_cast<uint16_t>(t & 31), tb = static_cast<uint16_t>((t >> 10) & 31);
+        const auto tg = static_cast<uint16_t>((((t >> 5) & 31) << 1) | (t >> 15));
+        const auto ur = static_cast<uint16_t>(u & 31), ub = static_cast<uint16_t>((u >> 10) & 31);
+        const auto ug = static_cast<uint16_t>((((u >> 5) & 31) << 1) | (u >> 15));
+        uint16_t r = mix(tr, ur, 31);
+        uint16_t g = mix(tg, ug, 63);
+        uint16_t b = mix(tb, ub, 31);
+        if constexpr (kEffect == 2) {
+            const bool bright = action == 2;
+            r = bright ? up(tr, 31) : r;
+            g = bright ? up(tg, 63) : g;
+            b = bright ? up(tb, 31) : b;
+        } else if constexpr (kEffect == 3) {
+            const bool dark = action == 2;
+            r = dark ? down(tr) : r;
+            g = dark ? down(tg) : g;
+            b = dark ? down(tb) : b;
+        }
+        const auto changed = static_cast<uint16_t>(b << 10 | r | (g >> 1) << 5);
+        line.colour[x] = action != 0 ? changed : t;
     }
 }
 
 template <bool kWindowed>
-void paint_layers(const LineInput& in, const LineLayers& layers, uint16_t bldcnt, Stack& stack) {
-    for (uint32_t priority = 4; priority-- > 0;) {
-        for (uint32_t bg = 4; bg-- > 0;) {
-            if (layers.bg_drawn[bg] && (in.reg(0x08 + 2 * bg) & 3) == priority) {
-                paint_background<kWindowed>(layers, bg, priority, bldcnt, stack);
-            }
-        }
-    }
-    if (layers.obj_priorities != 0) insert_objects<kWindowed>(layers, bldcnt, stack);
-}
-
-// Final colour of every column for effect kEffect (1 alpha, 2 brighten, 3 darken; 0 behaves like 3 with
-// brightness off). Branch-free: both candidate results are computed and one is selected, which the
-// compiler can vectorise and which does not suffer from the irregular first-target patterns.
-template <uint32_t kEffect>
-void apply_effects(const Stack& stack, uint32_t eva, uint32_t evb, uint32_t evy, bool brightness,
-                   uint32_t* colours) {
-    const uint32_t bright_on = brightness ? 1 : 0;
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
-        const uint32_t top = stack.top[x];
-        const uint32_t below = stack.below[x];
-        const uint32_t first = (top >> 16) & 1;
-        const uint32_t partner = ((below >> 19) & (below >> 17)) & 1;  // valid and second target
-        const uint32_t top_object = (top >> 18) & 1;
-        const uint32_t below_object = (below >> 18) & 1;
-        uint32_t blend;
-        uint32_t bright;
-        if constexpr (kEffect == 1) {
-            blend = first & partner & ~(top_object & below_object) & 1;
-            bright = 0;
-        } else {
-            blend = first & top_object & partner & ~below_object & 1;
-            bright = first & bright_on & ~blend & 1;
-        }
-        uint32_t colour = top & 0xFFFF;
-        const uint32_t blended = alpha_blend(top, below, eva, evb);
-        colour = (blended & (0u - blend)) | (colour & ~(0u - blend));
-        if constexpr (kEffect != 1) {
-            const uint32_t changed = kEffect == 2 ? brighten(top, evy) : darken(top, evy);
-            colour = (changed & (0u - bright)) | (colour & ~(0u - bright));
-        }
-        colours[x] = colour;
+void resolve_with_effect(uint32_t effect, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
+                         uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx, ResolvedLine& out) {
+    switch (effect) {
+    case 0:
+        resolve_line<kWindowed, 0>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        break;
+    case 1:
+        resolve_line<kWindowed, 1>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        apply_effects<1>(out, fx);
+        break;
+    case 2:
+        resolve_line<kWindowed, 2>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        apply_effects<2>(out, fx);
+        break;
+    default:
+        resolve_line<kWindowed, 3>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        apply_effects<3>(out, fx);
+        break;
     }
 }
 
@@ -181,7 +219,7 @@ void write_rgb(uint8_t* out, uint32_t colour) {
 
 // Writes the RGB888 of colours[0..239] into 720 bytes: one 4-byte store a pixel whose spare byte the next
 // pixel overwrites; the last pixel is stored byte by byte so nothing beyond the row is touched.
-void write_row(const uint32_t* colours, uint8_t* out_row) {
+void write_row(const uint16_t* colours, uint8_t* out_row) {
     for (uint32_t x = 0; x + 1 < kScreenWidth; ++x) {
         uint32_t rgb = kRgbTable[colours[x] & 0x7FFF];
         if constexpr (std::endian::native == std::endian::big) rgb = __builtin_bswap32(rgb);
@@ -194,41 +232,46 @@ void write_row(const uint32_t* colours, uint8_t* out_row) {
 
 void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
     const uint16_t bldcnt = in.reg(0x50);
-    Stack stack;
+
+    // Backgrounds from back to front: falling priority, and within one priority falling number.
+    LayerPlan plan{};
+    uint32_t slots = 0;
+    for (uint32_t priority = 4; priority-- > 0;) {
+        for (uint32_t bg = 4; bg-- > 0;) {
+            if (!layers.bg_drawn[bg] || (in.reg(0x08 + 2 * bg) & 3) != priority) continue;
+            plan.src[slots] = layers.bg[bg].px + layers.bg[bg].shift;
+            plan.flags[slots] = ((bldcnt & (0x100u << bg)) ? kPxSecondTarget : 0) | priority << kDepthShift;
+            plan.first[slots] = (bldcnt & (1u << bg)) ? kPxFirstTarget : 0;
+            plan.window_bit[slots] = 1u << bg;
+            ++slots;
+        }
+    }
+    for (; slots < 4; ++slots) plan.src[slots] = kEmptyRow;
+
     const uint32_t backdrop =
         in.bg_colour(0) | kPxValid | ((bldcnt & 0x2000) ? kPxSecondTarget : 0) | (4u << kDepthShift);
     const uint32_t backdrop_first = (bldcnt & 0x20) ? kPxFirstTarget : 0;
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
-        stack.top[x] = backdrop | ((layers.window[x] & kWinEffects) ? backdrop_first : 0);
-        stack.below[x] = 0;
-    }
-    if (layers.windows_active) {
-        paint_layers<true>(in, layers, bldcnt, stack);
-    } else {
-        paint_layers<false>(in, layers, bldcnt, stack);
-    }
+    const uint32_t object_second = (bldcnt & 0x1000) ? kPxSecondTarget : 0;
 
     const uint32_t effect = (bldcnt >> 6) & 3;
     const uint16_t bldalpha = in.reg(0x52);
-    const uint32_t eva = std::min<uint32_t>(bldalpha & 31, 16);
-    const uint32_t evb = std::min<uint32_t>((bldalpha >> 8) & 31, 16);
-    const uint32_t evy = std::min<uint32_t>(in.reg(0x54) & 31, 16);
-    const bool brightness = (effect == 2 || effect == 3) && evy != 0;
+    EffectPlan fx;
+    fx.eva = std::min<uint32_t>(bldalpha & 31, 16);
+    fx.evb = std::min<uint32_t>((bldalpha >> 8) & 31, 16);
+    fx.evy = std::min<uint32_t>(in.reg(0x54) & 31, 16);
+    fx.brightness = (effect == 2 || effect == 3) && fx.evy != 0;
+    // Fast path: nothing can change a front colour. Effect 0 blends only semi-transparent objects, which
+    // effect 3 with brightness off does as well.
+    uint32_t mode = effect == 0 ? 3 : effect;
+    if (!layers.any_semi && (effect == 0 || (effect != 1 && !fx.brightness))) mode = 0;
 
-    // Fast path: nothing can change a front colour.
-    if (!layers.any_semi && (effect == 0 || (effect != 1 && !brightness))) {
-        write_row(stack.top, out_row);
-        return;
-    }
-    uint32_t colours[kScreenWidth];
-    if (effect == 1) {
-        apply_effects<1>(stack, eva, evb, evy, brightness, colours);
-    } else if (effect == 2) {
-        apply_effects<2>(stack, eva, evb, evy, brightness, colours);
+    ResolvedLine resolved;
+    if (layers.windows_active) {
+        resolve_with_effect<true>(mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
     } else {
-        apply_effects<3>(stack, eva, evb, evy, brightness, colours);
+        resolve_with_effect<false>(mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
     }
-    write_row(colours, out_row);
+    write_row(resolved.colour, out_row);
 }
 
 }  // namespace tova::detail

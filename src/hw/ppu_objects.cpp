@@ -1,6 +1,7 @@
 // Object pass of the scanline renderer: the per-line object list, regular and affine object rows and the
 // object-window mask.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "hw/ppu_line.h"
@@ -39,6 +40,38 @@ struct LineObject {
     uint32_t bank;
     int32_t pa, pb, pc, pd;
 };
+
+// Height of an object's box by attribute 0 bits 8-9 (affine, double size / hidden), shape and size; 0 for
+// hidden objects and shape 3, which are never drawn.
+constexpr std::array<std::array<std::array<uint8_t, 4>, 4>, 4> make_box_heights() {
+    std::array<std::array<std::array<uint8_t, 4>, 4>, 4> table{};
+    for (uint32_t kind = 0; kind < 4; ++kind) {
+        for (uint32_t shape = 0; shape < 3; ++shape) {
+            for (uint32_t size = 0; size < 4; ++size) {
+                const uint32_t height = kSpriteWH[shape][size][1];
+                table[kind][shape][size] = static_cast<uint8_t>(kind == 2 ? 0 : kind == 3 ? height * 2 : height);
+            }
+        }
+    }
+    return table;
+}
+constexpr auto kBoxHeights = make_box_heights();
+
+// Fills `slots` with the attribute slots, 127 down to 0, whose box covers the line and that are not
+// hidden; returns their number. Branch-free: the per-line object list.
+uint32_t collect_line_objects(const LineInput& in, uint8_t* slots) {
+    uint32_t count = 0;
+    for (uint32_t slot = 128; slot-- > 0;) {
+        const uint32_t attr0 = load16(in.oam, slot * 8);
+        const uint32_t attr1 = load16(in.oam, slot * 8 + 2);
+        const uint32_t height = kBoxHeights[(attr0 >> 8) & 3][attr0 >> 14][attr1 >> 14];
+        const uint32_t y = attr0 & 0xFF;
+        const uint32_t top = y >= kScreenHeight ? y - 256 : y;
+        slots[count] = static_cast<uint8_t>(slot);
+        count += (in.line - top) < height ? 1 : 0;
+    }
+    return count;
+}
 
 // Decodes slot `slot` when it is selected and covers the line; `want_window` picks mode-2 objects.
 bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObject& obj) {
@@ -171,7 +204,10 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
     layers.any_semi = false;
 
     LineObject obj{};
-    for (uint32_t slot = 128; slot-- > 0;) {
+    uint8_t slots[128];
+    const uint32_t count = collect_line_objects(in, slots);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = slots[i];
         if (!select_object(in, slot, false, obj)) continue;
         const auto key = static_cast<uint16_t>(obj.priority * 256 + slot);
         const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
@@ -207,7 +243,10 @@ void mark_obj_window_scanline(uint8_t* mask, uint32_t line, uint16_t dispcnt, co
     in.vram = vram;
     in.oam = oam;
     detail::LineObject obj{};
-    for (uint32_t slot = 128; slot-- > 0;) {
+    uint8_t slots[128];
+    const uint32_t count = detail::collect_line_objects(in, slots);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = slots[i];
         if (!detail::select_object(in, slot, true, obj)) continue;
         detail::for_each_texel(in, obj, [&](uint32_t column, uint32_t) { mask[column] = 1; });
     }

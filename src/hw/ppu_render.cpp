@@ -111,7 +111,12 @@ void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const ui
     default:
         break;
     }
-    if (dispcnt & 0x1000) draw_objects(in, layers);
+    if (dispcnt & 0x1000) {
+        draw_objects(in, layers);
+    } else {
+        std::memset(layers.obj.key, 0xFF, sizeof(layers.obj.key));
+        std::memset(layers.obj.key2, 0xFF, sizeof(layers.obj.key2));
+    }
     compose_line(in, layers, out_row);
 }
 
