@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "armv4t/ir_format.h"
 
@@ -469,6 +470,102 @@ inline uint32_t cycle_base(IrOp op) {
     return index < kCycleBase.size() ? kCycleBase[index] : instr_cycle_base(op);
 }
 
+StepResult not_implemented(uint32_t* cycles) {
+    if (cycles) *cycles = 1;
+    return StepResult::NotImplemented;
+}
+
+// Branches: B, BL, BX and the two Thumb BL halves.
+template <IrOp OP> void branch(CPUState& s, const Instr& in, Outcome& out) {
+    if constexpr (OP == IrOp::BlHi) {
+        s.r[14] = in.target;
+        return;
+    } else {
+        out.pc_written = true;
+        if constexpr (OP == IrOp::B) {
+            s.r[15] = in.target;
+        } else if constexpr (OP == IrOp::Bl) {
+            s.r[14] = in.addr + (in.thumb ? 2 : 4);
+            s.r[15] = in.target;
+        } else if constexpr (OP == IrOp::Bx) {
+            const uint32_t value = in.rm == 15 ? in.addr + (in.thumb ? 4 : 8) : s.r[in.rm];
+            s.thumb = value & 1;
+            s.cpsr.t = value & 1;
+            s.r[15] = value & ~1u;
+        } else {
+            static_assert(OP == IrOp::BlLo);
+            const uint32_t target = (s.r[14] + in.imm) & ~1u;
+            s.r[14] = (in.addr + 2) | 1;
+            s.r[15] = target;
+        }
+    }
+}
+
+template <IrOp OP> void swap(CPUState& s, Bus& bus, const Instr& in) {
+    const uint32_t a = s.r[in.rn];
+    if constexpr (OP == IrOp::Swp) {
+        const uint32_t old = ror32(bus.read32(a & ~3u), 8 * (a & 3));
+        bus.write32(a & ~3u, s.r[in.rm]);
+        s.r[in.rd] = old;
+    } else {
+        const uint32_t old = bus.read8(a);
+        bus.write8(a, static_cast<uint8_t>(s.r[in.rm]));
+        s.r[in.rd] = old;
+    }
+}
+
+// Executes one operation value and finishes the step (r15, cycles, outcome). Each operation has its own
+// function so the dispatch in `step` is one indexed jump and simple operations carry no large frame.
+template <uint16_t kOpValue> StepResult execute(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
+    constexpr IrOp OP = static_cast<IrOp>(kOpValue);
+    const uint32_t pc = s.r[15];
+    Outcome out;
+    if constexpr (OP >= IrOp::And && OP <= IrOp::Mvn) {
+        data_processing<OP>(s, in, out);
+    } else if constexpr ((OP >= IrOp::B && OP <= IrOp::Bx) || OP == IrOp::BlHi || OP == IrOp::BlLo) {
+        branch<OP>(s, in, out);
+    } else if constexpr (OP >= IrOp::Ldr && OP <= IrOp::Ldrsh) {
+        single_transfer<OP>(s, bus, in, out);
+    } else if constexpr (OP == IrOp::Ldm || OP == IrOp::Stm) {
+        block_transfer(s, bus, in, out);
+    } else if constexpr (OP == IrOp::Swp || OP == IrOp::Swpb) {
+        swap<OP>(s, bus, in);
+    } else if constexpr (OP >= IrOp::Mul && OP <= IrOp::Smlal) {
+        multiply(s, in, out);
+    } else if constexpr (OP == IrOp::Mrs || OP == IrOp::Msr) {
+        status_transfer(s, in);
+    } else if constexpr (OP == IrOp::Swi) {
+        if (cycles) *cycles = cycle_base(IrOp::Swi);
+        return StepResult::SoftwareInterrupt;
+    } else { // Blx, Und without the undefined flag, values above 43
+        return not_implemented(cycles);
+    }
+    if (!out.pc_written && s.r[15] != pc) {
+        // r15 as the destination of a form that does not name it (MRS, multiplies, swaps: unpredictable
+        // encodings) still ends the sequential path, aligned like any other PC write.
+        s.r[15] &= pc_mask(in);
+        out.pc_written = true;
+    }
+    if (cycles) {
+        uint32_t count = cycle_base(OP) + out.extra_cycles;
+        if (in.op2.is_reg && in.op2.shift_by_reg) count += 1;
+        if (out.pc_written && !writes_pc_quietly(OP)) count += 2;
+        *cycles = count;
+    }
+    if (out.restored) return StepResult::ExceptionReturn;
+    if (out.pc_written) return StepResult::PcWritten;
+    s.r[15] += in.thumb ? 2 : 4;
+    return StepResult::Normal;
+}
+
+using Handler = StepResult (*)(CPUState&, Bus&, const Instr&, uint32_t*);
+
+// One handler per operation value 0-63 (values past the last operation are not implemented).
+constexpr auto kHandlers = []<size_t... kValues>(std::index_sequence<kValues...>) {
+    return std::array<Handler, sizeof...(kValues)>{&execute<static_cast<uint16_t>(kValues)>...};
+}
+(std::make_index_sequence<64>{});
+
 } // namespace
 
 uint32_t cpsr_pack(const CPSR& c) {
@@ -525,11 +622,8 @@ void Interpreter::enter_swi(CPUState& s, uint32_t return_address) {
 }
 
 StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
-    const uint32_t size = in.thumb ? 2 : 4;
-    const uint32_t pc = s.r[15];
-    uint32_t count = 1;
     if (in.cond != Cond::AL && !condition_holds(in.cond, s.cpsr)) {
-        s.r[15] += size;
+        s.r[15] += in.thumb ? 2 : 4;
         if (cycles) *cycles = 1;
         return StepResult::Normal;
     }
@@ -537,160 +631,9 @@ StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* c
         if (cycles) *cycles = 1;
         return StepResult::Undefined;
     }
-    Outcome out;
-    switch (in.op) {
-    case IrOp::And:
-        data_processing<IrOp::And>(s, in, out);
-        break;
-    case IrOp::Eor:
-        data_processing<IrOp::Eor>(s, in, out);
-        break;
-    case IrOp::Sub:
-        data_processing<IrOp::Sub>(s, in, out);
-        break;
-    case IrOp::Rsb:
-        data_processing<IrOp::Rsb>(s, in, out);
-        break;
-    case IrOp::Add:
-        data_processing<IrOp::Add>(s, in, out);
-        break;
-    case IrOp::Adc:
-        data_processing<IrOp::Adc>(s, in, out);
-        break;
-    case IrOp::Sbc:
-        data_processing<IrOp::Sbc>(s, in, out);
-        break;
-    case IrOp::Rsc:
-        data_processing<IrOp::Rsc>(s, in, out);
-        break;
-    case IrOp::Tst:
-        data_processing<IrOp::Tst>(s, in, out);
-        break;
-    case IrOp::Teq:
-        data_processing<IrOp::Teq>(s, in, out);
-        break;
-    case IrOp::Cmp:
-        data_processing<IrOp::Cmp>(s, in, out);
-        break;
-    case IrOp::Cmn:
-        data_processing<IrOp::Cmn>(s, in, out);
-        break;
-    case IrOp::Orr:
-        data_processing<IrOp::Orr>(s, in, out);
-        break;
-    case IrOp::Mov:
-        data_processing<IrOp::Mov>(s, in, out);
-        break;
-    case IrOp::Bic:
-        data_processing<IrOp::Bic>(s, in, out);
-        break;
-    case IrOp::Mvn:
-        data_processing<IrOp::Mvn>(s, in, out);
-        break;
-    case IrOp::B:
-        s.r[15] = in.target;
-        out.pc_written = true;
-        break;
-    case IrOp::Bl:
-        s.r[14] = in.addr + size;
-        s.r[15] = in.target;
-        out.pc_written = true;
-        break;
-    case IrOp::Bx: {
-        const uint32_t value = in.rm == 15 ? in.addr + (in.thumb ? 4 : 8) : s.r[in.rm];
-        s.thumb = value & 1;
-        s.cpsr.t = value & 1;
-        s.r[15] = value & ~1u;
-        out.pc_written = true;
-        break;
-    }
-    case IrOp::BlHi:
-        s.r[14] = in.target;
-        break;
-    case IrOp::BlLo: {
-        const uint32_t target = (s.r[14] + in.imm) & ~1u;
-        s.r[14] = (in.addr + 2) | 1;
-        s.r[15] = target;
-        out.pc_written = true;
-        break;
-    }
-    case IrOp::Ldr:
-        single_transfer<IrOp::Ldr>(s, bus, in, out);
-        break;
-    case IrOp::Str:
-        single_transfer<IrOp::Str>(s, bus, in, out);
-        break;
-    case IrOp::Ldrb:
-        single_transfer<IrOp::Ldrb>(s, bus, in, out);
-        break;
-    case IrOp::Strb:
-        single_transfer<IrOp::Strb>(s, bus, in, out);
-        break;
-    case IrOp::Ldrh:
-        single_transfer<IrOp::Ldrh>(s, bus, in, out);
-        break;
-    case IrOp::Strh:
-        single_transfer<IrOp::Strh>(s, bus, in, out);
-        break;
-    case IrOp::Ldrsb:
-        single_transfer<IrOp::Ldrsb>(s, bus, in, out);
-        break;
-    case IrOp::Ldrsh:
-        single_transfer<IrOp::Ldrsh>(s, bus, in, out);
-        break;
-    case IrOp::Ldm:
-    case IrOp::Stm:
-        block_transfer(s, bus, in, out);
-        break;
-    case IrOp::Swp: {
-        const uint32_t a = s.r[in.rn];
-        const uint32_t old = ror32(bus.read32(a & ~3u), 8 * (a & 3));
-        bus.write32(a & ~3u, s.r[in.rm]);
-        s.r[in.rd] = old;
-        break;
-    }
-    case IrOp::Swpb: {
-        const uint32_t a = s.r[in.rn];
-        const uint32_t old = bus.read8(a);
-        bus.write8(a, static_cast<uint8_t>(s.r[in.rm]));
-        s.r[in.rd] = old;
-        break;
-    }
-    case IrOp::Mul:
-    case IrOp::Mla:
-    case IrOp::Umull:
-    case IrOp::Umlal:
-    case IrOp::Smull:
-    case IrOp::Smlal:
-        multiply(s, in, out);
-        break;
-    case IrOp::Mrs:
-    case IrOp::Msr:
-        status_transfer(s, in);
-        break;
-    case IrOp::Swi:
-        if (cycles) *cycles = cycle_base(IrOp::Swi);
-        return StepResult::SoftwareInterrupt;
-    default: // Blx, Und without the undefined flag, out-of-range values
-        if (cycles) *cycles = 1;
-        return StepResult::NotImplemented;
-    }
-    if (!out.pc_written && s.r[15] != pc) {
-        // r15 as the destination of a form that does not name it (MRS, multiplies, swaps: unpredictable
-        // encodings) still ends the sequential path, aligned like any other PC write.
-        s.r[15] &= pc_mask(in);
-        out.pc_written = true;
-    }
-    if (cycles) {
-        count = cycle_base(in.op) + out.extra_cycles;
-        if (in.op2.is_reg && in.op2.shift_by_reg) count += 1;
-        if (out.pc_written && !writes_pc_quietly(in.op)) count += 2;
-        *cycles = count;
-    }
-    if (out.restored) return StepResult::ExceptionReturn;
-    if (out.pc_written) return StepResult::PcWritten;
-    s.r[15] += size;
-    return StepResult::Normal;
+    const auto index = static_cast<uint16_t>(in.op);
+    if (index >= kHandlers.size()) return not_implemented(cycles);
+    return kHandlers[index](s, bus, in, cycles);
 }
 
 } // namespace armv4t
