@@ -438,7 +438,9 @@ class RandomStream {
             }
             if (state_.r[15] - kCodeBase < 0x40 || state_.r[15] - kCodeBase >= kCodeSize - 0x40) relocate();
         }
-        return {};
+        // Every byte of both windows at the end, beyond the words checked after each store.
+        return compare_bytes(ram_, uc_, kCodeBase, kCodeSize) +
+               compare_bytes(ram_, uc_, kDataBase, kDataSize);
     }
 
   private:
@@ -606,7 +608,12 @@ std::string run_guest_in_lockstep(const std::string& name, uint64_t max_steps, u
         const CPUState before = s;
         watch.writes.clear();
         const StepResult result = Interpreter::step(s, watch, in, nullptr);
-        if (result == StepResult::SoftwareInterrupt) return {};
+        if (result == StepResult::SoftwareInterrupt) {
+            std::string diff; // the whole memory at the end
+            for (const RamBus::Region& r : machine.bus().regions())
+                diff += compare_bytes(machine.bus(), uc, r.base, static_cast<uint32_t>(r.bytes.size()));
+            return diff;
+        }
         if (result != StepResult::Normal && result != StepResult::PcWritten &&
             result != StepResult::ExceptionReturn)
             return describe(in) + ": interpreter stopped";
