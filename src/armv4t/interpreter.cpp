@@ -306,12 +306,20 @@ void block_load_pc(CPUState& s, const Instr& in, uint32_t value, Outcome& out) {
     }
 }
 
+// Number of registers in a 16-bit list (a plain bit count: the default target has no count instruction).
+uint32_t register_count(uint32_t list) {
+    list = list - ((list >> 1) & 0x5555u);
+    list = (list & 0x3333u) + ((list >> 2) & 0x3333u);
+    list = (list + (list >> 4)) & 0x0F0Fu;
+    return (list + (list >> 8)) & 0x1Fu;
+}
+
 void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     const BlockOperand& b = in.block;
     const uint32_t base = s.r[b.base];
     const uint32_t list = b.reg_list;
     const bool load = in.op == IrOp::Ldm;
-    const uint32_t n = list == 0 ? 16 : static_cast<uint32_t>(std::popcount(list));
+    const uint32_t n = list == 0 ? 16 : register_count(list);
     uint32_t address =
         b.up ? (b.pre_index ? base + 4 : base) : (b.pre_index ? base - 4 * n : base - 4 * n + 4);
     const uint32_t final_base = b.up ? base + 4 * n : base - 4 * n;
