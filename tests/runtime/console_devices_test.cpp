@@ -50,6 +50,8 @@ protected:
 
     Result run(uint32_t yield_at) {
         reset_runtime_state();
+        set_active_bus(nullptr);  // detach before the old units go away
+        set_active_ppu(nullptr);
         bus_ = std::make_unique<tova::TovaBus>();
         ppu_ = std::make_unique<tova::TovaPpu>();
         bus_->bios = &bios_;
