@@ -39,11 +39,13 @@ void apply_affine_latch(AffineReferenceLatch& latch, const AffineRegisters& at, 
     latch.y_written = false;
     const int32_t pb = static_cast<int16_t>(detail::load16(regs, at.pb));
     const int32_t pd = static_cast<int16_t>(detail::load16(regs, at.pd));
-    const auto steps = static_cast<int32_t>(line);
-    store32(regs, at.x, static_cast<uint32_t>(latch.x - steps * pb) & 0x0FFFFFFF);
-    store32(regs, at.y, static_cast<uint32_t>(latch.y - steps * pd) & 0x0FFFFFFF);
-    latch.x += pb;
-    latch.y += pd;
+    // Unsigned arithmetic: the registers are 28 bits wide, so everything is taken modulo 2^28 (which the
+    // renderer cannot tell apart) and a latch left running for many lines cannot overflow.
+    const uint32_t steps = line;
+    store32(regs, at.x, (static_cast<uint32_t>(latch.x) - steps * static_cast<uint32_t>(pb)) & 0x0FFFFFFF);
+    store32(regs, at.y, (static_cast<uint32_t>(latch.y) - steps * static_cast<uint32_t>(pd)) & 0x0FFFFFFF);
+    latch.x = detail::sign_extend_28(static_cast<uint32_t>(latch.x) + static_cast<uint32_t>(pb));
+    latch.y = detail::sign_extend_28(static_cast<uint32_t>(latch.y) + static_cast<uint32_t>(pd));
 }
 
 }  // namespace

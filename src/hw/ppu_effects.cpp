@@ -22,8 +22,9 @@ constexpr std::array<uint32_t, 0x8000> make_rgb_table() {
 }
 constexpr std::array<uint32_t, 0x8000> kRgbTable = make_rgb_table();
 
-// Bits 21-23 of a packed pixel: the depth of a background pixel (its priority 0-3, 4 for the backdrop).
-// An object of priority p is in front of a background pixel exactly when p <= its depth.
+// Bits 21-23 of a packed pixel: its depth as an object sees it: a background pixel's priority 0-3, 4 for
+// the backdrop, 7 for objects already inserted (slot order puts them behind) and for the empty entry.
+// An object of priority p goes in front of an entry exactly when p <= its depth.
 constexpr uint32_t kDepthShift = 21;
 
 // a when `select` is 1, b when it is 0, without a branch: the layers' transparency patterns are too
@@ -71,11 +72,8 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
     const ObjectRow& row = layers.obj;
     const uint32_t marker = kPxObject | kPxValid | (7u << kDepthShift);
     const uint32_t bright_on = fx.brightness ? 1 : 0;
-    // Depth of an entry as seen by an object: objects already inserted are behind it (slot order), an
-    // empty entry is behind everything.
-    const auto depth_of = [](uint32_t entry) {
-        return pick(((entry >> 19) & 1) & ~(entry >> 18) & 1, (entry >> kDepthShift) & 7, 7);
-    };
+    const auto depth_of = [](uint32_t entry) { return (entry >> kDepthShift) & 7; };
+    const uint32_t empty = 7u << kDepthShift;
     // The four slots as plain locals, so that the column loop below has no inner loop and vectorises.
     const uint32_t* const src0 = plan.src[0];
     const uint32_t* const src1 = plan.src[1];
@@ -91,7 +89,7 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
         const uint32_t effects = (window >> 5) & 1;
         const uint32_t effect_mask = 0u - effects;
         uint32_t top = backdrop | (backdrop_first & effect_mask);
-        uint32_t below = 0;
+        uint32_t below = empty;
         const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
             uint32_t show = (px >> 19) & 1;  // kPxValid
             if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);

@@ -75,7 +75,8 @@ void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const ui
     LineInput in{line, dispcnt, io, vram, oam, palette};
     uint32_t text_pixels[256];
     if ((dispcnt & 7) <= 1) {
-        for (uint32_t i = 0; i < 256; ++i) text_pixels[i] = (i % 16) ? (in.bg_colour(i) | kPxValid) : 0;
+        for (uint32_t i = 0; i < 256; ++i) text_pixels[i] = in.bg_colour(i) | kPxValid;
+        for (uint32_t bank = 0; bank < 16; ++bank) text_pixels[bank * 16] = 0;
         in.text_pixels = text_pixels;
     }
     LineLayers layers;
