@@ -1,5 +1,5 @@
-/* ALU- and load-heavy workload: table CRC-32, insertion sort, a small matrix product, divisions and a
-   string scan; returns a checksum of all results so any wrong instruction shows in r0. */
+/* ALU- and load-heavy workload: table CRC-32, insertion sort, a small matrix product, divisions, 64-bit
+   products, a switch and a string scan; returns a checksum of all results so any wrong instruction shows in r0. */
 #include "../common/guest.h"
 
 #define DATA_WORDS 256
@@ -92,6 +92,31 @@ static u32 halfword_mix(void) {
     return (u32)acc;
 }
 
+static u32 wide_math(void) {
+    unsigned long long acc = 0x0123456789ABCDEFull;
+    long long signed_acc = -12345;
+    for (int i = 0; i < 32; ++i) {
+        acc += (unsigned long long)data[i] * data[i + 32];
+        signed_acc += (long long)(s32)data[i + 64] * (s32)data[i + 96];
+        acc ^= acc >> 7;
+    }
+    return (u32)(acc ^ (acc >> 32)) + (u32)(signed_acc ^ (signed_acc >> 32));
+}
+
+static u32 classify(u32 v) {
+    switch (v % 9) {
+    case 0: return v * 3;
+    case 1: return v >> 3;
+    case 2: return v ^ 0x5A5A5A5Au;
+    case 3: return v + 77;
+    case 4: return ~v;
+    case 5: return v << 2;
+    case 6: return v - 1000;
+    case 7: return v & 0xFFFF;
+    default: return v | 1;
+    }
+}
+
 int main(void) {
     build_crc_table();
     u32 check = 0;
@@ -104,6 +129,8 @@ int main(void) {
         sort(data, 96);
         check = check * 31 + data[0] + data[47] + data[95];
         check = check * 31 + scan_text();
+        check = check * 31 + wide_math();
+        for (int i = 0; i < 48; ++i) check += classify(data[i]);
     }
     return (int)check;
 }
