@@ -43,11 +43,13 @@ Scene typical_scene(bool windows) {
         s.set16(s.io, 0x10 + 4 * bg, rng() & 0x1FF);
         s.set16(s.io, 0x12 + 4 * bg, rng() & 0x1FF);
     }
-    for (uint32_t i = 0; i < 0x8000; ++i) s.vram[0x10000 + i] = static_cast<uint8_t>(rng());
-    for (auto& b : s.pal) b = static_cast<uint8_t>(rng());
+    for (uint32_t i = 0; i < 0x8000; ++i)
+        s.vram[0x10000 + i] = static_cast<uint8_t>(rng());
+    for (auto& b : s.pal)
+        b = static_cast<uint8_t>(rng());
     for (uint32_t slot = 0; slot < 128; ++slot) {
         if (slot >= 64) {
-            s.set16(s.oam, slot * 8, 0x200);  // hidden
+            s.set16(s.oam, slot * 8, 0x200); // hidden
             continue;
         }
         const uint32_t size = 1 + slot % 2;
@@ -56,7 +58,7 @@ Scene typical_scene(bool windows) {
         s.set16(s.oam, slot * 8 + 2, (rng() % 240) | size << 14 | (slot % 3 == 0 ? 0x1000 : 0));
         s.set16(s.oam, slot * 8 + 4, (rng() % 512) | (rng() % 4) << 10 | (rng() % 16) << 12);
     }
-    s.set16(s.io, 0x50, 0x0041 | 0x3E00);  // background 0 over everything else
+    s.set16(s.io, 0x50, 0x0041 | 0x3E00); // background 0 over everything else
     s.set16(s.io, 0x52, 0x0A06);
     s.dispcnt = 0x1F40;
     if (windows) {
@@ -95,9 +97,10 @@ BENCHMARK(BM_ppu_frame_same_with_window)->Unit(benchmark::kMicrosecond);
 void BM_ppu_frame_plain_no_effects(benchmark::State& state) {
     Scene s = typical_scene(false);
     s.set16(s.io, 0x50, 0);
-    for (uint32_t slot = 0; slot < 64; ++slot) s.oam[slot * 8 + 1] &= ~0x0C;
+    for (uint32_t slot = 0; slot < 64; ++slot)
+        s.oam[slot * 8 + 1] &= ~0x0C;
     render_frame(state, s);
 }
 BENCHMARK(BM_ppu_frame_plain_no_effects)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

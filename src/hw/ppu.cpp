@@ -18,13 +18,15 @@ constexpr AffineRegisters kBg2Registers{0x28, 0x2C, 0x22, 0x26};
 constexpr AffineRegisters kBg3Registers{0x38, 0x3C, 0x32, 0x36};
 
 void store32(uint8_t* base, uint32_t offset, uint32_t value) {
-    for (uint32_t i = 0; i < 4; ++i) base[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    for (uint32_t i = 0; i < 4; ++i)
+        base[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Brings `latch` up to date for `line` from the registers in `regs`, rewrites the reference point in
 // `regs` so that the renderer (which adds line x PB and line x PD itself) samples the latched point,
 // then steps the latch to the next line.
-void apply_affine_latch(AffineReferenceLatch& latch, const AffineRegisters& at, uint32_t line, uint8_t* regs) {
+void apply_affine_latch(AffineReferenceLatch& latch, const AffineRegisters& at, uint32_t line,
+                        uint8_t* regs) {
     const int32_t reg_x = detail::sign_extend_28(detail::load32(regs, at.x));
     const int32_t reg_y = detail::sign_extend_28(detail::load32(regs, at.y));
     if (line == 0 || !latch.x_valid || latch.x_written) {
@@ -48,7 +50,7 @@ void apply_affine_latch(AffineReferenceLatch& latch, const AffineRegisters& at, 
     latch.y = detail::sign_extend_28(static_cast<uint32_t>(latch.y) + static_cast<uint32_t>(pd));
 }
 
-}  // namespace
+} // namespace
 
 TovaPpu::TovaPpu()
     : live_framebuffer(std::make_unique<uint8_t[]>(kFramebufferBytes)),
@@ -143,17 +145,19 @@ void TovaPpu::render_scanline(uint32_t line_number, uint16_t dispcnt, const uint
     if (line_number == 0 && (margin_top != 0 || margin_bottom != 0)) {
         const size_t stride = size_t{frame_width()} * 3;
         std::memset(live_framebuffer.get(), 0, margin_top * stride);
-        std::memset(live_framebuffer.get() + (margin_top + kScreenHeight) * stride, 0, margin_bottom * stride);
+        std::memset(live_framebuffer.get() + (margin_top + kScreenHeight) * stride, 0,
+                    margin_bottom * stride);
     }
     draw_line(live_framebuffer.get(), line_number, dispcnt, regs, vram, oam, palette);
 }
 
-void TovaPpu::render(uint8_t* out, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram, const uint8_t* oam,
-                     const uint8_t* palette) const {
+void TovaPpu::render(uint8_t* out, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
+                     const uint8_t* oam, const uint8_t* palette) const {
     const size_t stride = size_t{frame_width()} * 3;
     std::memset(out, 0, margin_top * stride);
     std::memset(out + (margin_top + kScreenHeight) * stride, 0, margin_bottom * stride);
-    for (uint32_t y = 0; y < kScreenHeight; ++y) draw_line(out, y, dispcnt, io, vram, oam, palette);
+    for (uint32_t y = 0; y < kScreenHeight; ++y)
+        draw_line(out, y, dispcnt, io, vram, oam, palette);
 }
 
 void TovaPpu::latch_framebuffer(uint16_t dispcnt, const uint8_t* io, const uint8_t* vram, const uint8_t* oam,
@@ -182,4 +186,4 @@ void TovaPpu::render_presentation_scanline(const TovaPpu& source, uint32_t line_
     render_scanline(line_number, dispcnt, io, vram, oam, palette);
 }
 
-}  // namespace tova
+} // namespace tova

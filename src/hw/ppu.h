@@ -9,7 +9,7 @@ namespace tovaquarn::debug {
 class SnapshotWriter;
 class SnapshotReader;
 class LoadResult;
-}  // namespace tovaquarn::debug
+} // namespace tovaquarn::debug
 
 namespace tova {
 
@@ -46,14 +46,14 @@ inline constexpr size_t kNativeFrameBytes = size_t{kScreenWidth} * kScreenHeight
 inline constexpr size_t kPpuSnapshotSize = 4 + 4 + 4 + 2 + 8 + 1 + kNativeFrameBytes;
 
 // Bits of the event word that `TovaPpu::tick` returns.
-inline constexpr uint32_t kPpuEventVblank = 0x00000001;     // line 160 was entered
-inline constexpr uint32_t kPpuEventHblank = 0x00000100;     // dot 252 was reached
-inline constexpr uint32_t kPpuEventLineMatch = 0x00010000;  // a line equal to the line-match setting began
-inline constexpr uint32_t kPpuEventFrameWrap = 0x01000000;  // line 227 wrapped to line 0
+inline constexpr uint32_t kPpuEventVblank = 0x00000001;    // line 160 was entered
+inline constexpr uint32_t kPpuEventHblank = 0x00000100;    // dot 252 was reached
+inline constexpr uint32_t kPpuEventLineMatch = 0x00010000; // a line equal to the line-match setting began
+inline constexpr uint32_t kPpuEventFrameWrap = 0x01000000; // line 227 wrapped to line 0
 
 // Optional watcher of the drawing; the unit calls it when one is installed (none is by default).
 class PpuFrameObserver {
-public:
+  public:
     virtual ~PpuFrameObserver() = default;
     // Called at the start of `TovaPpu::render_scanline` with that call's own arguments.
     virtual void on_scanline(TovaPpu& ppu, uint32_t line, uint16_t dispcnt, const uint8_t* io,
@@ -64,19 +64,19 @@ public:
 
 // Reference point of one affine background as carried from line to line (values in 1/256 pixel).
 struct AffineReferenceLatch {
-    int32_t x = 0;           // 28-bit signed value, sign-extended
-    int32_t y = 0;           // 28-bit signed value, sign-extended
-    bool x_valid = false;    // `x` is in use
-    bool y_valid = false;    // `y` is in use
-    bool x_written = false;  // the program wrote the X register since the last drawn line
-    bool y_written = false;  // the program wrote the Y register since the last drawn line
+    int32_t x = 0;          // 28-bit signed value, sign-extended
+    int32_t y = 0;          // 28-bit signed value, sign-extended
+    bool x_valid = false;   // `x` is in use
+    bool y_valid = false;   // `y` is in use
+    bool x_written = false; // the program wrote the X register since the last drawn line
+    bool y_written = false; // the program wrote the Y register since the last drawn line
 };
 
 // The video unit. Memory arguments of the drawing operations, in order: DISPCNT, the I/O register block
 // (offsets 0x00-0x5F are read), video RAM (96 KiB), object attribute memory (1 KiB) and palette RAM
 // (1 KiB: background colours, then object colours). The unit keeps no pointer to any of them.
 class TovaPpu {
-public:
+  public:
     // All counters, flags, margins and latches zero; both framebuffers allocated and zero-filled.
     TovaPpu();
     TovaPpu(const TovaPpu&) = delete;
@@ -135,26 +135,26 @@ public:
     // Bytes of the frame in use (frame_width x frame_height x 3).
     size_t frame_bytes() const { return size_t{frame_width()} * frame_height() * 3; }
 
-    PpuFrameObserver* observer = nullptr;  // not owned; null unless someone installs one
-    uint32_t line = 0;                     // current line, 0-227
-    uint32_t dot = 0;                      // current dot within the line, 0-307
-    uint32_t dot_cycles = 0;               // cycles accumulated towards the next dot, 0-3
-    uint16_t vcount = 0;                   // copy of `line` that VCOUNT reports
-    uint64_t frame_count = 0;              // frames completed (line 227 wrapped to 0)
-    std::unique_ptr<uint8_t[]> live_framebuffer;     // kFramebufferBytes, drawn line by line
-    std::unique_ptr<uint8_t[]> latched_framebuffer;  // kFramebufferBytes, last complete frame
-    bool latched_valid = false;                      // the latched frame is complete for these margins
+    PpuFrameObserver* observer = nullptr;           // not owned; null unless someone installs one
+    uint32_t line = 0;                              // current line, 0-227
+    uint32_t dot = 0;                               // current dot within the line, 0-307
+    uint32_t dot_cycles = 0;                        // cycles accumulated towards the next dot, 0-3
+    uint16_t vcount = 0;                            // copy of `line` that VCOUNT reports
+    uint64_t frame_count = 0;                       // frames completed (line 227 wrapped to 0)
+    std::unique_ptr<uint8_t[]> live_framebuffer;    // kFramebufferBytes, drawn line by line
+    std::unique_ptr<uint8_t[]> latched_framebuffer; // kFramebufferBytes, last complete frame
+    bool latched_valid = false;                     // the latched frame is complete for these margins
     AffineReferenceLatch bg2_ref;
     AffineReferenceLatch bg3_ref;
-    uint32_t margin_left = 0;    // pixels
-    uint32_t margin_right = 0;   // pixels
-    uint32_t margin_top = 0;     // lines
-    uint32_t margin_bottom = 0;  // lines
+    uint32_t margin_left = 0;   // pixels
+    uint32_t margin_right = 0;  // pixels
+    uint32_t margin_top = 0;    // lines
+    uint32_t margin_bottom = 0; // lines
 
-private:
+  private:
     // Draws one line into `out` (a frame of frame_width() pixels a row) at its row.
     void draw_line(uint8_t* out, uint32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
                    const uint8_t* oam, const uint8_t* palette) const;
 };
 
-}  // namespace tova
+} // namespace tova

@@ -18,9 +18,11 @@ void decode_row_16(const LineInput& in, uint32_t bits, uint32_t bank_base, bool 
     const uint32_t* pixels = in.text_pixels + bank_base;
     const auto pixel = [&](uint32_t nibble) { return pixels[nibble]; };
     if (hflip) {
-        for (uint32_t i = 0; i < 8; ++i) out[i] = pixel((bits >> ((7 - i) * 4)) & 0xF);
+        for (uint32_t i = 0; i < 8; ++i)
+            out[i] = pixel((bits >> ((7 - i) * 4)) & 0xF);
     } else {
-        for (uint32_t i = 0; i < 8; ++i) out[i] = pixel((bits >> (i * 4)) & 0xF);
+        for (uint32_t i = 0; i < 8; ++i)
+            out[i] = pixel((bits >> (i * 4)) & 0xF);
     }
 }
 
@@ -50,7 +52,7 @@ AffineWalk start_affine_walk(const LineInput& in, uint32_t bg) {
     return AffineWalk{ref_x + line * pb, ref_y + line * pd, pa, pc};
 }
 
-}  // namespace
+} // namespace
 
 void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) {
     const uint16_t control = in.reg(0x08 + 2 * bg);
@@ -139,4 +141,4 @@ void draw_bitmap_background(const LineInput& in, BackgroundRow& row) {
     }
 }
 
-}  // namespace tova::detail
+} // namespace tova::detail

@@ -38,9 +38,9 @@ inline uint32_t pick(uint32_t select, uint32_t a, uint32_t b) {
 // flags their pixels get.
 struct LayerPlan {
     const uint32_t* src[4];
-    uint32_t flags[4];       // second target and depth
-    uint32_t first[4];       // kPxFirstTarget when the layer is a first target
-    uint32_t window_bit[4];  // the layer's bit in a column's window control (0 for empty slots)
+    uint32_t flags[4];      // second target and depth
+    uint32_t first[4];      // kPxFirstTarget when the layer is a first target
+    uint32_t window_bit[4]; // the layer's bit in a column's window control (0 for empty slots)
 };
 
 // Effect parameters of the line.
@@ -79,8 +79,10 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
     const uint32_t* const src1 = plan.src[1];
     const uint32_t* const src2 = plan.src[2];
     const uint32_t* const src3 = plan.src[3];
-    const uint32_t flags0 = plan.flags[0], flags1 = plan.flags[1], flags2 = plan.flags[2], flags3 = plan.flags[3];
-    const uint32_t first0 = plan.first[0], first1 = plan.first[1], first2 = plan.first[2], first3 = plan.first[3];
+    const uint32_t flags0 = plan.flags[0], flags1 = plan.flags[1], flags2 = plan.flags[2],
+                   flags3 = plan.flags[3];
+    const uint32_t first0 = plan.first[0], first1 = plan.first[1], first2 = plan.first[2],
+                   first3 = plan.first[3];
     const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
                    bit3 = plan.window_bit[3];
     for (uint32_t x = 0; x < kScreenWidth; ++x) {
@@ -91,7 +93,7 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
         uint32_t top = backdrop | (backdrop_first & effect_mask);
         uint32_t below = empty;
         const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
-            uint32_t show = (px >> 19) & 1;  // kPxValid
+            uint32_t show = (px >> 19) & 1; // kPxValid
             if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
             below = pick(show, top, below);
             top = pick(show, px | flags | (first & effect_mask), top);
@@ -112,7 +114,8 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
         const uint32_t key1 = row.key[x];
         const uint32_t opx = row.px[x];
         const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
-        const uint32_t object = (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
+        const uint32_t object =
+            (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
         const uint32_t has1 = allowed & static_cast<uint32_t>(key1 != kNoObjectKey);
         const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
         const uint32_t middle1 = has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
@@ -122,7 +125,7 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
         out.colour[x] = static_cast<uint16_t>(top);
         if constexpr (kEffect != 0) {
             const uint32_t first = (top >> 16) & 1;
-            const uint32_t partner = ((below >> 19) & (below >> 17)) & 1;  // valid and second target
+            const uint32_t partner = ((below >> 19) & (below >> 17)) & 1; // valid and second target
             const uint32_t top_object = (top >> 18) & 1;
             const uint32_t below_object = (below >> 18) & 1;
             uint32_t blend;
@@ -142,8 +145,7 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
 // Applies the chosen effect to every column: action 1 alpha blends colour over below, action 2 brightens
 // (kEffect 2) or darkens (kEffect 3) colour. All arithmetic fits 16 bits, so the loop runs eight columns
 // a step.
-template <uint32_t kEffect>
-void apply_effects(ResolvedLine& line, const EffectPlan& fx) {
+template <uint32_t kEffect> void apply_effects(ResolvedLine& line, const EffectPlan& fx) {
     const auto eva = static_cast<uint16_t>(fx.eva), evb = static_cast<uint16_t>(fx.evb);
     const auto evy = static_cast<uint16_t>(fx.evy);
     // Every product and sum below stays under 2,048; the explicit 16-bit truncations let the compiler
@@ -154,7 +156,8 @@ void apply_effects(ResolvedLine& line, const EffectPlan& fx) {
         return std::min<uint16_t>(limit, static_cast<uint16_t>(sum >> 4));
     };
     const auto up = [&](uint16_t v, uint16_t limit) {
-        return static_cast<uint16_t>(v + static_cast<uint16_t>(static_cast<uint16_t>(mul(limit - v, evy) + 8) >> 4));
+        return static_cast<uint16_t>(
+            v + static_cast<uint16_t>(static_cast<uint16_t>(mul(limit - v, evy) + 8) >> 4));
     };
     const auto down = [&](uint16_t v) {
         return static_cast<uint16_t>(v - static_cast<uint16_t>(static_cast<uint16_t>(mul(v, evy) + 7) >> 4));
@@ -188,7 +191,8 @@ void apply_effects(ResolvedLine& line, const EffectPlan& fx) {
 
 template <bool kWindowed>
 void resolve_with_effect(uint32_t effect, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
-                         uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx, ResolvedLine& out) {
+                         uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
+                         ResolvedLine& out) {
     switch (effect) {
     case 0:
         resolve_line<kWindowed, 0>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
@@ -226,7 +230,7 @@ void write_row(const uint16_t* colours, uint8_t* out_row) {
     write_rgb(out_row + (kScreenWidth - 1) * 3, colours[kScreenWidth - 1]);
 }
 
-}  // namespace
+} // namespace
 
 void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
     const uint16_t bldcnt = in.reg(0x50);
@@ -244,7 +248,8 @@ void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_ro
             ++slots;
         }
     }
-    for (; slots < 4; ++slots) plan.src[slots] = kEmptyRow;
+    for (; slots < 4; ++slots)
+        plan.src[slots] = kEmptyRow;
 
     const uint32_t backdrop =
         in.bg_colour(0) | kPxValid | ((bldcnt & 0x2000) ? kPxSecondTarget : 0) | (4u << kDepthShift);
@@ -272,4 +277,4 @@ void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_ro
     write_row(resolved.colour, out_row);
 }
 
-}  // namespace tova::detail
+} // namespace tova::detail

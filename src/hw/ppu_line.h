@@ -10,11 +10,11 @@
 namespace tova::detail {
 
 // Flag bits of a packed line pixel: bits 0-15 hold the console colour as read (bit 15 kept).
-inline constexpr uint32_t kPxFirstTarget = 1u << 16;   // may start a colour effect
-inline constexpr uint32_t kPxSecondTarget = 1u << 17;  // may be the lower partner of alpha blending
-inline constexpr uint32_t kPxObject = 1u << 18;        // comes from an object
-inline constexpr uint32_t kPxValid = 1u << 19;         // holds a pixel (transparent pixels are 0)
-inline constexpr uint32_t kPxSemiTransparent = 1u << 20;  // object row only: a semi-transparent object
+inline constexpr uint32_t kPxFirstTarget = 1u << 16;     // may start a colour effect
+inline constexpr uint32_t kPxSecondTarget = 1u << 17;    // may be the lower partner of alpha blending
+inline constexpr uint32_t kPxObject = 1u << 18;          // comes from an object
+inline constexpr uint32_t kPxValid = 1u << 19;           // holds a pixel (transparent pixels are 0)
+inline constexpr uint32_t kPxSemiTransparent = 1u << 20; // object row only: a semi-transparent object
 
 // Window control bits of one column.
 inline constexpr uint8_t kWinObjects = 0x10;
@@ -86,7 +86,7 @@ struct LineLayers {
     uint32_t obj_priorities = 0;  // bit p: an object pixel of priority p landed
     bool any_semi = false;        // a semi-transparent object pixel landed
     bool windows_active = false;  // any of DISPCNT bits 13-15
-    uint8_t window[kScreenWidth];  // window control of each column (kWinAll without windows)
+    uint8_t window[kScreenWidth]; // window control of each column (kWinAll without windows)
 };
 
 // Text background `bg` (0-3) of the line.
@@ -100,9 +100,9 @@ void draw_objects(const LineInput& in, LineLayers& layers);
 // Window control of every column (and the object-window mask it needs).
 void evaluate_windows(const LineInput& in, LineLayers& layers);
 // The whole line (forced blank, windows, layers by mode, objects, composition) into 720 bytes at `out_row`.
-void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
-                     const uint8_t* oam, const uint8_t* palette);
+void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io,
+                     const uint8_t* vram, const uint8_t* oam, const uint8_t* palette);
 // Priority resolution, colour effects and RGB888 output of 240 pixels into `out_row`.
 void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row);
 
-}  // namespace tova::detail
+} // namespace tova::detail

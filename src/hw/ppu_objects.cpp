@@ -24,17 +24,17 @@ constexpr uint32_t kObjTileEnd = 0x18000;
 // An object that covers the current line, decoded from its attributes.
 struct LineObject {
     uint32_t slot;
-    int32_t x;       // screen column of the box's left edge
-    int32_t row;     // line - y, row within the box
-    int32_t width;   // picture size in pixels
+    int32_t x;     // screen column of the box's left edge
+    int32_t row;   // line - y, row within the box
+    int32_t width; // picture size in pixels
     int32_t height;
-    int32_t box_width;  // drawn box (twice the picture for double-size affine objects)
+    int32_t box_width; // drawn box (twice the picture for double-size affine objects)
     int32_t box_height;
     bool affine;
     bool colour_256;
     bool hflip;
     bool vflip;
-    uint32_t mode;  // 0 normal, 1 semi-transparent, 2 object window
+    uint32_t mode; // 0 normal, 1 semi-transparent, 2 object window
     uint32_t tile;
     uint32_t priority;
     uint32_t bank;
@@ -49,7 +49,9 @@ constexpr std::array<std::array<std::array<uint8_t, 4>, 4>, 4> make_box_heights(
         for (uint32_t shape = 0; shape < 3; ++shape) {
             for (uint32_t size = 0; size < 4; ++size) {
                 const uint32_t height = kSpriteWH[shape][size][1];
-                table[kind][shape][size] = static_cast<uint8_t>(kind == 2 ? 0 : kind == 3 ? height * 2 : height);
+                table[kind][shape][size] = static_cast<uint8_t>(kind == 2   ? 0
+                                                                : kind == 3 ? height * 2
+                                                                            : height);
             }
         }
     }
@@ -79,7 +81,7 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
     const uint16_t attr1 = load16(in.oam, slot * 8 + 2);
     const uint16_t attr2 = load16(in.oam, slot * 8 + 4);
     const bool affine = attr0 & 0x100;
-    if (!affine && (attr0 & 0x200)) return false;  // hidden
+    if (!affine && (attr0 & 0x200)) return false; // hidden
     const uint32_t shape = attr0 >> 14;
     if (shape == 3) return false;
     const uint32_t mode = (attr0 >> 10) & 3;
@@ -141,8 +143,7 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
 }
 
 // Calls visit(column, palette index) for every opaque texel of the object on screen columns 0-239.
-template <typename Visit>
-void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
+template <typename Visit> void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
     const int32_t first = std::max(0, -obj.x);
     const int32_t last = std::min(obj.box_width, static_cast<int32_t>(kScreenWidth) - obj.x);
     if (!obj.affine) {
@@ -153,14 +154,13 @@ void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
         for (int32_t j = first; j < last;) {
             const auto sx = static_cast<uint32_t>(obj.hflip ? obj.width - 1 - j : j);
             const uint32_t in_tile = sx % 8;
-            const int32_t run = std::min<int32_t>(obj.hflip ? static_cast<int32_t>(in_tile) + 1
-                                                            : 8 - static_cast<int32_t>(in_tile),
-                                                  last - j);
+            const int32_t run = std::min<int32_t>(
+                obj.hflip ? static_cast<int32_t>(in_tile) + 1 : 8 - static_cast<int32_t>(in_tile), last - j);
             const auto column = static_cast<uint32_t>(obj.x + j);
             if (obj.colour_256) {
                 const uint32_t tile = obj.tile + (sx / 8) * 2 + (sy / 8) * (one_d ? width_tiles * 2 : 32);
                 const uint32_t address = kObjTileBase + tile * 32 + (sy % 8) * 8;
-                if (address < kObjTileEnd) {  // a row of 8 bytes starting below the end lies wholly inside
+                if (address < kObjTileEnd) { // a row of 8 bytes starting below the end lies wholly inside
                     for (int32_t k = 0; k < run; ++k) {
                         const uint32_t index = in.vram[address + (obj.hflip ? in_tile - k : in_tile + k)];
                         if (index) visit(column + k, index);
@@ -173,7 +173,8 @@ void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
                     const uint32_t bits = load32(in.vram, address);
                     if (bits != 0) {
                         for (int32_t k = 0; k < run; ++k) {
-                            const uint32_t nibble = (bits >> ((obj.hflip ? in_tile - k : in_tile + k) * 4)) & 0xF;
+                            const uint32_t nibble =
+                                (bits >> ((obj.hflip ? in_tile - k : in_tile + k) * 4)) & 0xF;
                             if (nibble) visit(column + k, obj.bank * 16 + nibble);
                         }
                     }
@@ -194,7 +195,7 @@ void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void draw_objects(const LineInput& in, LineLayers& layers) {
     ObjectRow& row = layers.obj;
@@ -229,7 +230,7 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
     }
 }
 
-}  // namespace tova::detail
+} // namespace tova::detail
 
 namespace tova {
 
@@ -252,4 +253,4 @@ void mark_obj_window_scanline(uint8_t* mask, uint32_t line, uint16_t dispcnt, co
     }
 }
 
-}  // namespace tova
+} // namespace tova

@@ -24,7 +24,7 @@ void fill_window_columns(uint16_t h, uint8_t control, uint8_t* window) {
     if (left < right) std::memset(window + left, control, right - left);
 }
 
-}  // namespace
+} // namespace
 
 void evaluate_windows(const LineInput& in, LineLayers& layers) {
     layers.windows_active = (in.dispcnt & 0xE000) != 0;
@@ -52,22 +52,23 @@ void evaluate_windows(const LineInput& in, LineLayers& layers) {
     }
 }
 
-}  // namespace tova::detail
+} // namespace tova::detail
 
 namespace tova {
 
 void render_scanline_internal(uint8_t* out_base, uint32_t line, uint16_t dispcnt, const uint8_t* io,
                               const uint8_t* vram, const uint8_t* oam, const uint8_t* palette) {
     if (line >= kScreenHeight) return;
-    detail::render_line_row(out_base + size_t{line} * kScreenWidth * 3, line, dispcnt, io, vram, oam, palette);
+    detail::render_line_row(out_base + size_t{line} * kScreenWidth * 3, line, dispcnt, io, vram, oam,
+                            palette);
 }
 
-}  // namespace tova
+} // namespace tova
 
 namespace tova::detail {
 
-void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
-                     const uint8_t* oam, const uint8_t* palette) {
+void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io,
+                     const uint8_t* vram, const uint8_t* oam, const uint8_t* palette) {
     if (dispcnt & 0x80) {
         std::memset(out_row, 0xFF, kScreenWidth * 3);
         return;
@@ -75,8 +76,10 @@ void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const ui
     LineInput in{line, dispcnt, io, vram, oam, palette};
     uint32_t text_pixels[256];
     if ((dispcnt & 7) <= 1) {
-        for (uint32_t i = 0; i < 256; ++i) text_pixels[i] = in.bg_colour(i) | kPxValid;
-        for (uint32_t bank = 0; bank < 16; ++bank) text_pixels[bank * 16] = 0;
+        for (uint32_t i = 0; i < 256; ++i)
+            text_pixels[i] = in.bg_colour(i) | kPxValid;
+        for (uint32_t bank = 0; bank < 16; ++bank)
+            text_pixels[bank * 16] = 0;
         in.text_pixels = text_pixels;
     }
     LineLayers layers;
@@ -93,7 +96,8 @@ void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const ui
     };
     switch (dispcnt & 7) {
     case 0:
-        for (uint32_t bg = 0; bg < 4; ++bg) draw(bg, draw_text_background);
+        for (uint32_t bg = 0; bg < 4; ++bg)
+            draw(bg, draw_text_background);
         break;
     case 1:
         draw(0, draw_text_background);
@@ -121,4 +125,4 @@ void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const ui
     compose_line(in, layers, out_row);
 }
 
-}  // namespace tova::detail
+} // namespace tova::detail

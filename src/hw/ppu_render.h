@@ -17,4 +17,4 @@ void render_scanline_internal(uint8_t* out_base, uint32_t line, uint16_t dispcnt
 void mark_obj_window_scanline(uint8_t* mask, uint32_t line, uint16_t dispcnt, const uint8_t* vram,
                               const uint8_t* oam);
 
-}  // namespace tova
+} // namespace tova

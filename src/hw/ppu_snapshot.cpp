@@ -59,7 +59,8 @@ LoadResult stage(SnapshotReader& reader, StagedPpu& staged) {
     staged.picture.resize(kNativeFrameBytes);
     reader.bytes(staged.picture.data(), staged.picture.size());
     if (!reader.ok()) return refuse("payload could not be read");
-    if (staged.line >= kLinesPerFrame) return refuse("line " + std::to_string(staged.line) + " is beyond 227");
+    if (staged.line >= kLinesPerFrame)
+        return refuse("line " + std::to_string(staged.line) + " is beyond 227");
     if (staged.dot >= kDotsPerLine) return refuse("dot " + std::to_string(staged.dot) + " is beyond 307");
     if (staged.dot_cycles >= kCyclesPerDot) {
         return refuse("dot cycles " + std::to_string(staged.dot_cycles) + " is beyond 3");
@@ -74,7 +75,7 @@ LoadResult stage(SnapshotReader& reader, StagedPpu& staged) {
     return LoadResult::success();
 }
 
-}  // namespace
+} // namespace
 
 LoadResult TovaPpu::check(SnapshotReader reader) const {
     StagedPpu staged;
@@ -112,4 +113,4 @@ LoadResult TovaPpu::deserialize(SnapshotReader& reader) {
     return LoadResult::success();
 }
 
-}  // namespace tova
+} // namespace tova

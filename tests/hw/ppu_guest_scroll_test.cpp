@@ -21,8 +21,8 @@ void tick_video(tova::TovaBus& bus, tova::TovaPpu& ppu, uint32_t cycles) {
         const uint32_t step = std::min(cycles, ppu.cycles_until_next_event());
         const uint32_t events = ppu.tick(step, static_cast<uint16_t>(bus.io.dispstat() >> 8));
         if ((events & tova::kPpuEventHblank) && ppu.line < tova::kScreenHeight) {
-            ppu.render_scanline(ppu.line, bus.io.read16(0), bus.io.regs.data(), bus.vram.data(), bus.oam.data(),
-                                bus.pal.data());
+            ppu.render_scanline(ppu.line, bus.io.read16(0), bus.io.regs.data(), bus.vram.data(),
+                                bus.oam.data(), bus.pal.data());
             bus.io.run_timed_dma(2);
         }
         if (events & tova::kPpuEventVblank) {
@@ -80,9 +80,10 @@ TEST(PpuGuestScroll, hblank_dma_scroll_renders_the_hand_computed_rows) {
             ASSERT_EQ(row[3 * x + 1], g << 3 | g >> 2) << "line " << y << " column " << x;
             ASSERT_EQ(row[3 * x + 2], b << 3 | b >> 2) << "line " << y << " column " << x;
         }
-        if (y > 0 && std::memcmp(row, row - tova::kScreenWidth * 3, tova::kScreenWidth * 3) != 0) ++distinct_rows;
+        if (y > 0 && std::memcmp(row, row - tova::kScreenWidth * 3, tova::kScreenWidth * 3) != 0)
+            ++distinct_rows;
     }
     EXPECT_GT(distinct_rows, 150);
 }
 
-}  // namespace
+} // namespace

@@ -117,7 +117,7 @@ struct Model {
         if (ry & 0x08000000) ry -= 0x10000000;
         const int64_t X = rx + static_cast<int64_t>(line) * pb + x * pa;
         const int64_t Y = ry + static_cast<int64_t>(line) * pd + x * pc;
-        u = X >> 8;  // arithmetic: floor division by 256
+        u = X >> 8; // arithmetic: floor division by 256
         v = Y >> 8;
     }
 
@@ -153,7 +153,8 @@ struct Model {
             if (vram8(static_cast<uint32_t>(a)) == 0) return std::nullopt;
             return bg_pal(vram8(static_cast<uint32_t>(a)));
         }
-        return static_cast<uint16_t>(vram8(static_cast<uint32_t>(a)) | vram8(static_cast<uint32_t>(a + 1)) << 8);
+        return static_cast<uint16_t>(vram8(static_cast<uint32_t>(a)) | vram8(static_cast<uint32_t>(a + 1))
+                                                                           << 8);
     }
 
     // The palette index (0 transparent) of object `n` at screen column x on this line, or nullopt when the
@@ -229,7 +230,9 @@ struct Model {
             if (k == 2) return (c >> 10) & 31;
             return (((c >> 5) & 31) << 1) | (c >> 15);
         };
-        auto pack = [](int r, int g6, int bl) { return static_cast<uint16_t>(bl << 10 | r | (g6 >> 1) << 5); };
+        auto pack = [](int r, int g6, int bl) {
+            return static_cast<uint16_t>(bl << 10 | r | (g6 >> 1) << 5);
+        };
         auto blend = [&]() {
             int v[3];
             for (int k = 0; k < 3; ++k) {
@@ -247,7 +250,8 @@ struct Model {
             return pack(v[0], v[1], v[2]);
         };
         if (effect == 1) {
-            if (t.first_target && b.valid && b.second_target && !(t.layer == 4 && b.layer == 4)) return blend();
+            if (t.first_target && b.valid && b.second_target && !(t.layer == 4 && b.layer == 4))
+                return blend();
             return t.color;
         }
         if (t.layer == 4) {
@@ -334,7 +338,7 @@ struct Model {
     }
 };
 
-}  // namespace
+} // namespace
 
 void render_line(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
                  const uint8_t* oam, const uint8_t* palette) {
@@ -342,4 +346,4 @@ void render_line(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_
     model.run(out_row);
 }
 
-}  // namespace ppu_reference
+} // namespace ppu_reference

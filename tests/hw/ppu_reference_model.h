@@ -11,4 +11,4 @@ namespace ppu_reference {
 void render_line(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
                  const uint8_t* oam, const uint8_t* palette);
 
-}  // namespace ppu_reference
+} // namespace ppu_reference

@@ -37,7 +37,8 @@ Memories random_state(std::mt19937& rng, int index) {
     auto r = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
     // Sparse tile data: about a third of the nibbles are transparent.
     for (size_t at = 0; at < m.vram.size(); at += 4) {
-        uint32_t word = static_cast<uint32_t>(rng()) & (static_cast<uint32_t>(rng()) | static_cast<uint32_t>(rng()));
+        uint32_t word =
+            static_cast<uint32_t>(rng()) & (static_cast<uint32_t>(rng()) | static_cast<uint32_t>(rng()));
         if (r(5) == 0) word &= 0x00FF00FF;
         std::memcpy(m.vram.data() + at, &word, 4);
     }
@@ -46,26 +47,29 @@ Memories random_state(std::mt19937& rng, int index) {
         const uint32_t at = r(0x18000 - 512);
         std::memset(m.vram.data() + at, 0, 64 + r(448));
     }
-    for (auto& b : m.pal) b = static_cast<uint8_t>(rng());
-    for (uint32_t off = 0; off < 0x60; ++off) m.io[off] = static_cast<uint8_t>(rng());
+    for (auto& b : m.pal)
+        b = static_cast<uint8_t>(rng());
+    for (uint32_t off = 0; off < 0x60; ++off)
+        m.io[off] = static_cast<uint8_t>(rng());
     // Affine steps: near the identity, small, or anything.
     for (uint32_t base : {0x20u, 0x30u}) {
         for (uint32_t k = 0; k < 4; ++k) {
             const uint32_t kind = r(3);
             const int32_t identity = (k == 0 || k == 3) ? 256 : 0;
-            const int32_t v = kind == 0 ? identity + static_cast<int32_t>(r(65)) - 32
+            const int32_t v = kind == 0   ? identity + static_cast<int32_t>(r(65)) - 32
                               : kind == 1 ? static_cast<int32_t>(r(1025)) - 512
                                           : static_cast<int32_t>(rng());
             m.set16(m.io, base + 2 * k, static_cast<uint32_t>(v));
         }
         for (uint32_t k = 0; k < 2; ++k) {
-            const uint32_t v = r(2) ? static_cast<uint32_t>(static_cast<int32_t>(r(1 << 18)) - (1 << 16)) : rng();
+            const uint32_t v =
+                r(2) ? static_cast<uint32_t>(static_cast<int32_t>(r(1 << 18)) - (1 << 16)) : rng();
             m.set32(m.io, base + 8 + 4 * k, v);
         }
     }
     m.set16(m.io, 0x52, r(32) | r(32) << 8);
     m.set16(m.io, 0x54, r(32));
-    if (r(2)) {  // sensible window rectangles half of the time
+    if (r(2)) { // sensible window rectangles half of the time
         m.set16(m.io, 0x40, r(240) << 8 | r(256));
         m.set16(m.io, 0x42, r(240) << 8 | r(256));
         m.set16(m.io, 0x44, r(160) << 8 | r(256));
@@ -73,20 +77,20 @@ Memories random_state(std::mt19937& rng, int index) {
     }
     for (uint32_t slot = 0; slot < 128; ++slot) {
         uint32_t a0 = rng() & 0xFFFF, a1 = rng() & 0xFFFF, a2 = rng() & 0xFFFF;
-        if (r(4) == 0) a0 &= ~0x0C00u;  // more normal objects
+        if (r(4) == 0) a0 &= ~0x0C00u; // more normal objects
         if (r(2)) a0 = (a0 & ~0xFFu) | r(160);
         m.set16(m.oam, slot * 8, a0);
         m.set16(m.oam, slot * 8 + 2, a1);
         m.set16(m.oam, slot * 8 + 4, a2);
         const uint32_t param_kind = r(3);
         const int32_t identity = (slot % 4 == 0 || slot % 4 == 3) ? 256 : 0;
-        const int32_t p = param_kind == 0 ? identity + static_cast<int32_t>(r(129)) - 64
+        const int32_t p = param_kind == 0   ? identity + static_cast<int32_t>(r(129)) - 64
                           : param_kind == 1 ? static_cast<int32_t>(r(1025)) - 512
                                             : static_cast<int32_t>(rng());
         m.set16(m.oam, slot * 8 + 6, static_cast<uint32_t>(p));
     }
     uint32_t dispcnt = static_cast<uint32_t>(index % 8);
-    dispcnt |= rng() & 0x1F50;  // frame select, 1-D mapping, backgrounds, objects
+    dispcnt |= rng() & 0x1F50; // frame select, 1-D mapping, backgrounds, objects
     if (r(4) != 0) dispcnt |= 0x1000;
     if (r(3) == 0) dispcnt |= 0x2000;
     if (r(3) == 0) dispcnt |= 0x4000;
@@ -128,8 +132,8 @@ TEST(PpuRender, matches_reference_model_on_random_states) {
             const auto want = reference_line(m, line);
             const auto got = renderer_line(m, line);
             const int x = first_difference(want, got);
-            ASSERT_EQ(x, -1) << "state " << index << " line " << line << " dispcnt 0x" << std::hex << m.dispcnt
-                             << std::dec << " column " << x;
+            ASSERT_EQ(x, -1) << "state " << index << " line " << line << " dispcnt 0x" << std::hex
+                             << m.dispcnt << std::dec << " column " << x;
         }
     }
 }
@@ -144,7 +148,8 @@ TEST(PpuRender, whole_frame_render_and_per_line_drawing_match_reference) {
         for (uint32_t line = 0; line < kScreenHeight; ++line) {
             ppu.render_scanline(line, m.dispcnt, m.io.data(), m.vram.data(), m.oam.data(), m.pal.data());
             const auto want = reference_line(m, line);
-            ASSERT_EQ(0, std::memcmp(want.data(), frame.data() + line * 720, 720)) << "state " << index << " line " << line;
+            ASSERT_EQ(0, std::memcmp(want.data(), frame.data() + line * 720, 720))
+                << "state " << index << " line " << line;
             // Unchanged registers: the carried reference point equals the register formula.
             ASSERT_EQ(0, std::memcmp(want.data(), ppu.live_framebuffer.get() + line * 720, 720))
                 << "state " << index << " line " << line;
@@ -170,8 +175,8 @@ TEST(PpuRender, named_quirks_give_hand_computed_colours) {
     // Background 0 colour 31 red; EVA 31 acts as 16 and EVB 0: the first target keeps its colour.
     m = Memories{};
     solid_background(m, 0, 8, 0, 0, 1, 0x001F);
-    m.set16(m.pal, 0, 0x7C00);           // backdrop blue
-    m.set16(m.io, 0x50, 0x2041);         // bg0 first target, alpha, backdrop second target
+    m.set16(m.pal, 0, 0x7C00);   // backdrop blue
+    m.set16(m.io, 0x50, 0x2041); // bg0 first target, alpha, backdrop second target
     m.set16(m.io, 0x52, 0x001F);
     m.dispcnt = 0x0100;
     auto row = renderer_line(m, 0);
@@ -199,8 +204,8 @@ TEST(PpuRender, named_quirks_give_hand_computed_colours) {
     m.dispcnt = 0x2100;
     m.set16(m.io, 0x40, 200 << 8 | 100);
     m.set16(m.io, 0x44, 10 << 8 | 0xFF);
-    m.set16(m.io, 0x48, 0x0001);  // inside window 0: background 0
-    m.set16(m.io, 0x4A, 0x0000);  // outside: nothing
+    m.set16(m.io, 0x48, 0x0001); // inside window 0: background 0
+    m.set16(m.io, 0x4A, 0x0000); // outside: nothing
     row = renderer_line(m, 159);
     EXPECT_EQ(row[199 * 3 + 1], 0);
     EXPECT_EQ(row[200 * 3 + 1], 255);
@@ -210,7 +215,7 @@ TEST(PpuRender, named_quirks_give_hand_computed_colours) {
 
 TEST(PpuRender, objects_follow_position_priority_and_mode_rules) {
     Memories m;
-    m.dispcnt = 0x1040;  // objects, one-dimensional tiles
+    m.dispcnt = 0x1040; // objects, one-dimensional tiles
     // Tiles 1-511 colour 1 (red), tiles 512 up colour 2 (green).
     std::memset(m.vram.data() + 0x10000 + 32, 0x11, 511 * 32);
     std::memset(m.vram.data() + 0x10000 + 512 * 32, 0x22, 512 * 32);
@@ -246,20 +251,22 @@ TEST(PpuRender, mosaic_bits_change_nothing) {
     for (int index = 0; index < 40; ++index) {
         Memories m = random_state(rng, index);
         const auto plain = renderer_line(m, 77);
-        for (uint32_t bg = 0; bg < 4; ++bg) m.io[0x08 + 2 * bg] ^= 0x40;
+        for (uint32_t bg = 0; bg < 4; ++bg)
+            m.io[0x08 + 2 * bg] ^= 0x40;
         m.set16(m.io, 0x4C, 0xFFFF);
-        for (uint32_t slot = 0; slot < 128; ++slot) m.oam[slot * 8 + 1] ^= 0x10;
+        for (uint32_t slot = 0; slot < 128; ++slot)
+            m.oam[slot * 8 + 1] ^= 0x10;
         EXPECT_EQ(renderer_line(m, 77), plain) << "state " << index;
     }
 }
 
 TEST(PpuRender, object_window_mask_marks_opaque_columns_of_window_objects_only) {
     Memories m;
-    std::memset(m.vram.data() + 0x10000 + 32, 0x01, 32);  // tile 1: even columns opaque
-    m.set16(m.oam, 0, 2 << 10 | 5);                         // window mode, y = 5
+    std::memset(m.vram.data() + 0x10000 + 32, 0x01, 32); // tile 1: even columns opaque
+    m.set16(m.oam, 0, 2 << 10 | 5);                      // window mode, y = 5
     m.set16(m.oam, 2, 20);
     m.set16(m.oam, 4, 1);
-    m.set16(m.oam, 8, 7);  // a normal object on the same line leaves the mask alone
+    m.set16(m.oam, 8, 7); // a normal object on the same line leaves the mask alone
     m.set16(m.oam, 10, 100);
     m.set16(m.oam, 12, 1);
     uint8_t mask[240];
@@ -269,4 +276,4 @@ TEST(PpuRender, object_window_mask_marks_opaque_columns_of_window_objects_only) 
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@ using namespace tova;
 uint32_t run_cycles(TovaPpu& ppu, uint64_t cycles, uint16_t line_match) {
     uint32_t events = 0;
     while (cycles != 0) {
-        const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(cycles, ppu.cycles_until_next_event()));
+        const uint32_t step =
+            static_cast<uint32_t>(std::min<uint64_t>(cycles, ppu.cycles_until_next_event()));
         events |= ppu.tick(step, line_match);
         cycles -= step;
     }
@@ -50,7 +51,8 @@ TEST(PpuTiming, tick_reports_blanks_line_match_and_wrap) {
     run_cycles(frame, uint64_t{kCyclesPerLine} * 67, 255);
     EXPECT_EQ(frame.line, 227u);
     EXPECT_EQ(frame.frame_count, 0u);
-    EXPECT_EQ(run_cycles(frame, kCyclesPerLine, 0), kPpuEventHblank | kPpuEventFrameWrap | kPpuEventLineMatch);
+    EXPECT_EQ(run_cycles(frame, kCyclesPerLine, 0),
+              kPpuEventHblank | kPpuEventFrameWrap | kPpuEventLineMatch);
     EXPECT_EQ(frame.line, 0u);
     EXPECT_EQ(frame.vcount, 0);
     EXPECT_EQ(frame.frame_count, 1u);
@@ -111,16 +113,19 @@ struct AffineScene {
 
     AffineScene() {
         io[0x0C] = 0x00;
-        io[0x0D] = 0xA0 | 0x08;  // screen block 8, 256 x 256, wraparound
-        for (uint32_t i = 0; i < 32 * 32; ++i) vram[0x4000 + i] = static_cast<uint8_t>(i % 255 + 1);
-        for (uint32_t t = 1; t < 256; ++t) std::memset(vram.data() + t * 64, static_cast<int>(t), 64);
-        for (uint32_t i = 0; i < 512; ++i) pal[i] = static_cast<uint8_t>(i * 37 + 11);
-        set16(0x20, 0x100);  // PA = 1
-        set16(0x22, 0x030);  // PB
-        set16(0x24, 0x010);  // PC
-        set16(0x26, 0x0F0);  // PD
+        io[0x0D] = 0xA0 | 0x08; // screen block 8, 256 x 256, wraparound
+        for (uint32_t i = 0; i < 32 * 32; ++i)
+            vram[0x4000 + i] = static_cast<uint8_t>(i % 255 + 1);
+        for (uint32_t t = 1; t < 256; ++t)
+            std::memset(vram.data() + t * 64, static_cast<int>(t), 64);
+        for (uint32_t i = 0; i < 512; ++i)
+            pal[i] = static_cast<uint8_t>(i * 37 + 11);
+        set16(0x20, 0x100); // PA = 1
+        set16(0x22, 0x030); // PB
+        set16(0x24, 0x010); // PC
+        set16(0x26, 0x0F0); // PD
         set32(0x28, 0x1234);
-        set32(0x2C, 0x0FFFFF00);  // -1 pixel
+        set32(0x2C, 0x0FFFFF00); // -1 pixel
     }
     void set16(uint32_t off, uint32_t v) {
         io[off] = static_cast<uint8_t>(v);
@@ -182,7 +187,7 @@ TEST(PpuAffineLatch, presentation_unit_draws_with_the_source_units_reference_poi
         emulating.render_scanline(line, scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
                                   scene.pal.data());
     }
-    scene.set32(0x28, 0);  // not noted: the source's latch still holds the old point
+    scene.set32(0x28, 0); // not noted: the source's latch still holds the old point
     presenting.render_presentation_scanline(emulating, 30, scene.dispcnt, scene.io.data(), scene.vram.data(),
                                             scene.oam.data(), scene.pal.data());
     emulating.render_scanline(30, scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
@@ -194,17 +199,19 @@ TEST(PpuAffineLatch, presentation_unit_draws_with_the_source_units_reference_poi
 TEST(PpuFrame, latch_copies_the_frame_and_render_draws_margins_black) {
     AffineScene scene;
     TovaPpu ppu;
-    ppu.latch_framebuffer(scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(), scene.pal.data());
+    ppu.latch_framebuffer(scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
+                          scene.pal.data());
     EXPECT_TRUE(ppu.latched_valid);
     EXPECT_EQ(0, std::memcmp(ppu.latched_framebuffer.get() + 77 * 720, scene.reference(77).data(), 720));
 
     ppu.set_view_margins(4, 2, 3, 1);
     std::vector<uint8_t> wide(ppu.frame_bytes(), 0x55);
-    ppu.render(wide.data(), scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(), scene.pal.data());
+    ppu.render(wide.data(), scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
+               scene.pal.data());
     const size_t stride = ppu.frame_width() * 3;
-    EXPECT_EQ(wide[0], 0);                       // top margin row
-    EXPECT_EQ(wide[wide.size() - 1], 0);          // bottom margin row
-    EXPECT_EQ(wide[3 * stride + 3 * 3], 0);       // left margin column
+    EXPECT_EQ(wide[0], 0);                  // top margin row
+    EXPECT_EQ(wide[wide.size() - 1], 0);    // bottom margin row
+    EXPECT_EQ(wide[3 * stride + 3 * 3], 0); // left margin column
     EXPECT_EQ(0, std::memcmp(wide.data() + (3 + 77) * stride + 4 * 3, scene.reference(77).data(), 720));
 }
 
@@ -224,7 +231,8 @@ TEST(PpuFrame, observer_sees_each_line_and_latch) {
     TovaPpu ppu;
     CountingObserver observer;
     ppu.observer = &observer;
-    ppu.render_scanline(0, scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(), scene.pal.data());
+    ppu.render_scanline(0, scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
+                        scene.pal.data());
     ppu.mark_framebuffer_latched();
     EXPECT_EQ(observer.lines, 1);
     EXPECT_EQ(observer.latches, 1);
@@ -233,7 +241,8 @@ TEST(PpuFrame, observer_sees_each_line_and_latch) {
 // A unit in a distinctive state with a drawn, latched frame.
 void make_busy(TovaPpu& ppu) {
     AffineScene scene;
-    ppu.latch_framebuffer(scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(), scene.pal.data());
+    ppu.latch_framebuffer(scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
+                          scene.pal.data());
     ppu.tick(kCyclesPerFrame * 3 + kCyclesPerLine * 99 + 777, 0);
 }
 
@@ -247,7 +256,7 @@ TEST(PpuSnapshot, payload_round_trips) {
     TovaPpu target;
     tovaquarn::debug::SnapshotReader reader(writer.data().data(), writer.size());
     ASSERT_TRUE(target.check(reader).ok());
-    ASSERT_EQ(target.line, 0u);  // check applies nothing
+    ASSERT_EQ(target.line, 0u); // check applies nothing
     ASSERT_TRUE(target.deserialize(reader).ok());
     EXPECT_EQ(target.line, source.line);
     EXPECT_EQ(target.dot, source.dot);
@@ -255,8 +264,10 @@ TEST(PpuSnapshot, payload_round_trips) {
     EXPECT_EQ(target.vcount, source.vcount);
     EXPECT_EQ(target.frame_count, 3u);
     EXPECT_TRUE(target.latched_valid);
-    EXPECT_EQ(0, std::memcmp(target.latched_framebuffer.get(), source.latched_framebuffer.get(), kNativeFrameBytes));
-    EXPECT_EQ(0, std::memcmp(target.live_framebuffer.get(), source.latched_framebuffer.get(), kNativeFrameBytes));
+    EXPECT_EQ(0, std::memcmp(target.latched_framebuffer.get(), source.latched_framebuffer.get(),
+                             kNativeFrameBytes));
+    EXPECT_EQ(
+        0, std::memcmp(target.live_framebuffer.get(), source.latched_framebuffer.get(), kNativeFrameBytes));
 
     // Loading into a unit with margins puts the picture into the live frame's native area only.
     TovaPpu wide;
@@ -278,16 +289,13 @@ TEST(PpuSnapshot, corrupted_payloads_are_refused_with_the_unit_unchanged) {
 
     struct Corruption {
         const char* what;
-        size_t offset;  // byte to overwrite, or SIZE_MAX to cut the payload short
+        size_t offset; // byte to overwrite, or SIZE_MAX to cut the payload short
         uint8_t value;
     };
     const Corruption cases[] = {
-        {"short payload", SIZE_MAX, 0},
-        {"trailing byte", SIZE_MAX - 1, 0},
-        {"line beyond 227", 0, 228},
-        {"dot beyond 307", 5, 0x02},
-        {"dot cycles beyond 3", 8, 4},
-        {"vcount differs from line", 12, 0x33},
+        {"short payload", SIZE_MAX, 0},        {"trailing byte", SIZE_MAX - 1, 0},
+        {"line beyond 227", 0, 228},           {"dot beyond 307", 5, 0x02},
+        {"dot cycles beyond 3", 8, 4},         {"vcount differs from line", 12, 0x33},
         {"latch flag neither 0 nor 1", 22, 2},
     };
     for (const Corruption& c : cases) {
@@ -306,7 +314,8 @@ TEST(PpuSnapshot, corrupted_payloads_are_refused_with_the_unit_unchanged) {
         const uint64_t frames = target.frame_count;
         std::vector<uint8_t> latched(target.latched_framebuffer.get(),
                                      target.latched_framebuffer.get() + kNativeFrameBytes);
-        std::vector<uint8_t> live(target.live_framebuffer.get(), target.live_framebuffer.get() + kNativeFrameBytes);
+        std::vector<uint8_t> live(target.live_framebuffer.get(),
+                                  target.live_framebuffer.get() + kNativeFrameBytes);
 
         tovaquarn::debug::SnapshotReader reader(bad.data(), bad.size());
         EXPECT_FALSE(target.check(reader).ok()) << c.what;
@@ -318,9 +327,10 @@ TEST(PpuSnapshot, corrupted_payloads_are_refused_with_the_unit_unchanged) {
         EXPECT_EQ(target.dot_cycles, dot_cycles) << c.what;
         EXPECT_EQ(target.frame_count, frames) << c.what;
         EXPECT_TRUE(target.latched_valid) << c.what;
-        EXPECT_EQ(0, std::memcmp(latched.data(), target.latched_framebuffer.get(), kNativeFrameBytes)) << c.what;
+        EXPECT_EQ(0, std::memcmp(latched.data(), target.latched_framebuffer.get(), kNativeFrameBytes))
+            << c.what;
         EXPECT_EQ(0, std::memcmp(live.data(), target.live_framebuffer.get(), kNativeFrameBytes)) << c.what;
     }
 }
 
-}  // namespace
+} // namespace
