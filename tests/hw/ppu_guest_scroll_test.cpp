@@ -9,6 +9,7 @@
 #include "armv4t/interpreter.h"
 #include "hw/bus.h"
 #include "hw/ppu.h"
+#include "hw/ppu_scroll_expectation.h"
 #include "support/guest_program.h"
 
 namespace {
@@ -65,25 +66,7 @@ TEST(PpuGuestScroll, hblank_dma_scroll_renders_the_hand_computed_rows) {
     ASSERT_TRUE(ppu->latched_valid);
     ASSERT_GE(ppu->frame_count, 1u);
 
-    // Line y shows map column (scroll[y] + x) mod 256: palette bank (column / 8) mod 16, colour
-    // (column mod 8) + 1; palette entry i holds i x 0x421 XOR i << 7.
-    int distinct_rows = 0;
-    for (uint32_t y = 0; y < tova::kScreenHeight; ++y) {
-        const uint32_t scroll = (y * 7 + (y >> 2) * 3) & 0x1FF;
-        const uint8_t* row = ppu->latched_framebuffer.get() + y * tova::kScreenWidth * 3;
-        for (uint32_t x = 0; x < tova::kScreenWidth; ++x) {
-            const uint32_t column = (scroll + x) & 0xFF;
-            const uint32_t index = ((column / 8) % 16) * 16 + column % 8 + 1;
-            const uint32_t colour = (index * 0x0421u ^ (index << 7)) & 0xFFFF;
-            const uint32_t r = colour & 31, g = (colour >> 5) & 31, b = (colour >> 10) & 31;
-            ASSERT_EQ(row[3 * x], r << 3 | r >> 2) << "line " << y << " column " << x;
-            ASSERT_EQ(row[3 * x + 1], g << 3 | g >> 2) << "line " << y << " column " << x;
-            ASSERT_EQ(row[3 * x + 2], b << 3 | b >> 2) << "line " << y << " column " << x;
-        }
-        if (y > 0 && std::memcmp(row, row - tova::kScreenWidth * 3, tova::kScreenWidth * 3) != 0)
-            ++distinct_rows;
-    }
-    EXPECT_GT(distinct_rows, 150);
+    ppu_scroll::expect_scrolled_rows(ppu->latched_framebuffer.get());
 }
 
 } // namespace
