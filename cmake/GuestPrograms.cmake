@@ -14,13 +14,15 @@ endif()
 add_custom_target(tovaquarn_guest_programs ALL)
 
 # tovaquarn_guest_program(<name> [BASE <address>] [ARM_SOURCES <files>...] [THUMB_SOURCES <files>...]
-#                         [OPT <level>])
+#                         [OPT <level>] [NO_RUNTIME] [PAD_TO <address>])
 # Sources are paths relative to tests/guest (or absolute). Compiles ARM_SOURCES in ARM state and THUMB_SOURCES in Thumb state (both with interworking), links them
 # with the common start-up code (ARM, entry at BASE) and writes <name>.elf, <name>.bin (flat image loaded
 # at BASE) and <name>.info ("base=", "entry=" lines). BASE defaults to 0x08000000; data and bss live in
 # internal work RAM 0x03000000, the stack top is 0x03007F00. The program ends with SWI 0, r0 = main's result.
+# NO_RUNTIME leaves out the start-up code and library (the sources bring their own _start, as the stand-in
+# firmware does); PAD_TO pads the flat image with zeros up to that address (16 KiB firmware: 0x4000).
 function(tovaquarn_guest_program name)
-    cmake_parse_arguments(G "" "BASE;OPT" "ARM_SOURCES;THUMB_SOURCES" ${ARGN})
+    cmake_parse_arguments(G "NO_RUNTIME" "BASE;OPT;PAD_TO" "ARM_SOURCES;THUMB_SOURCES" ${ARGN})
     if(NOT TOVAQUARN_HAVE_GUEST_PROGRAMS)
         return()
     endif()
@@ -36,8 +38,14 @@ function(tovaquarn_guest_program name)
     set(common_flags -march=armv4t -mthumb-interwork -mfloat-abi=soft -ffreestanding -fno-builtin -fno-tree-loop-distribute-patterns -nostdlib
                      -O${G_OPT} -g -Wall -I${TOVAQUARN_GUEST_COMMON_DIR})
     set(objects)
-    set(all_sources
-        "arm:${TOVAQUARN_GUEST_COMMON_DIR}/crt0.S" "arm:${TOVAQUARN_GUEST_COMMON_DIR}/guest_lib.c")
+    set(all_sources)
+    if(NOT G_NO_RUNTIME)
+        list(APPEND all_sources "arm:${TOVAQUARN_GUEST_COMMON_DIR}/crt0.S" "arm:${TOVAQUARN_GUEST_COMMON_DIR}/guest_lib.c")
+    endif()
+    set(pad_flags)
+    if(G_PAD_TO)
+        set(pad_flags --pad-to=${G_PAD_TO})
+    endif()
     foreach(src IN LISTS G_ARM_SOURCES)
         list(APPEND all_sources "arm:${src}")
     endforeach()
@@ -61,7 +69,7 @@ function(tovaquarn_guest_program name)
     file(WRITE "${out}/${name}.info" "base=${G_BASE}\nentry=${G_BASE}\n")
     add_custom_command(OUTPUT "${out}/${name}.elf" "${out}/${name}.bin"
         COMMAND "${TOVAQUARN_GUEST_CC}" ${common_flags} -T "${work}/guest.ld" ${objects} -lgcc -o "${out}/${name}.elf"
-        COMMAND "${TOVAQUARN_GUEST_OBJCOPY}" -O binary "${out}/${name}.elf" "${out}/${name}.bin"
+        COMMAND "${TOVAQUARN_GUEST_OBJCOPY}" -O binary ${pad_flags} "${out}/${name}.elf" "${out}/${name}.bin"
         DEPENDS ${objects} "${work}/guest.ld"
         COMMENT "Guest ${name}: linking at ${G_BASE}" VERBATIM)
     add_custom_target(guest_${name} DEPENDS "${out}/${name}.bin")

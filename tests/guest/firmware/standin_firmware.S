@@ -87,11 +87,11 @@ swi_return:
 
     .type   service_stop, %function
 service_stop:
-    mov     r12, #IO_BASE
+    ldr     r12, =IO_BASE + REG_IE
     mov     r11, #0
-    strh    r11, [r12, #REG_IE]
-    strh    r11, [r12, #REG_IME]
-1:  strb    r11, [r12, #REG_HALTCNT]
+    strh    r11, [r12]
+    strh    r11, [r12, #REG_IME - REG_IE]
+1:  strb    r11, [r12, #REG_HALTCNT - REG_IE]
     b       1b
     .size   service_stop, . - service_stop
 
@@ -115,9 +115,9 @@ service_vblank_wait:
     .type   service_intr_wait, %function
 service_intr_wait:
     stmfd   sp!, {r2-r4}
-    mov     r3, #IO_BASE
+    ldr     r3, =IO_BASE + REG_IE
     mov     r2, #1
-    strh    r2, [r3, #REG_IME]
+    strh    r2, [r3, #REG_IME - REG_IE]
     ldr     r4, =INTR_FLAGS
     cmp     r0, #0
     beq     2f
@@ -125,7 +125,7 @@ service_intr_wait:
     bic     r2, r2, r1
     strh    r2, [r4]
 1:  mov     r2, #0
-    strb    r2, [r3, #REG_HALTCNT]
+    strb    r2, [r3, #REG_HALTCNT - REG_IE]
     msr     cpsr_c, #0x13       @ let the pending interrupt in
     msr     cpsr_c, #0x93
 2:  ldrh    r2, [r4]

@@ -1,0 +1,197 @@
+// The interpreter bridge: interprets guest code without a host function, instruction by
+// instruction on g_cpu, until the guest returns to code that host functions cover.
+#include "runtime/interp_bridge.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "armv4t/arm_decoder.h"
+#include "armv4t/interpreter.h"
+#include "armv4t/thumb_decoder.h"
+#include "runtime/call_stack.h"
+#include "runtime/cpu/cpu_interp_bridge.h"
+#include "runtime/cpu/cpu_state.h"
+#include "runtime/diagnostics.h"
+#include "runtime/dispatch.h"
+#include "runtime/entry_point_bus.h"
+#include "runtime/exceptions.h"
+#include "runtime/guest_time.h"
+#include "runtime/mod_hooks.h"
+#include "runtime/runtime_devices.h"
+#include "runtime/runtime_env.h"
+#include "runtime/self_heal.h"
+#include "runtime/yield.h"
+
+extern "C" {
+uint32_t g_bridge_max_call_depth = 0;
+uint64_t g_interp_insns = 0;
+}
+
+namespace {
+
+using tovaquarn::ArmCpuState;
+
+bool is_link_branch(armv4t::IrOp op) {
+    return op == armv4t::IrOp::Bl || op == armv4t::IrOp::Blx || op == armv4t::IrOp::BlLo;
+}
+
+// Where a bridge run ends: its stop address and whether it runs inside an interrupt handler.
+struct StopRule {
+    uint32_t stop = 0;
+    bool in_interrupt = false;
+    bool top_level = false;
+    bool innermost_return = false;  // the stop is the innermost pending call's return address
+};
+
+StopRule choose_stop(uint32_t pc, uint32_t stop_pc, uint32_t depth) {
+    StopRule rule;
+    if (stop_pc != 0) {
+        rule.stop = stop_pc & ~1u;
+        return rule;
+    }
+    rule.in_interrupt = g_irq_nest_depth != 0;
+    if (depth > 0) {
+        rule.stop = runtime_call_stack_data()[depth - 1] & ~1u;
+        rule.innermost_return = true;
+        return rule;
+    }
+    rule.top_level = true;
+    rule.stop = g_cpu.R[14] & ~1u;
+    if (tovaquarn::self_heal_note_top_level_entry(pc & ~1u) && tovaquarn::env_flag_on("TOVAQUARN_SELFHEAL_VERBOSE")) {
+        std::fprintf(stderr,
+                     "runtime_arm: SELF-HEAL bridge entered at top level (empty call-return stack) for pc=0x%08X; "
+                     "LR=0x%08X (fallback stop) - will heal to the next static entry. [logged once/PC; see exit "
+                     "miss-report for counts]\n",
+                     pc, rule.stop);
+    }
+    return rule;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc, uint64_t max_insns) {
+    const uint64_t budget = max_insns != 0 ? max_insns : tovaquarn::kBridgeDefaultBudget;
+    tovaquarn::RuntimeDevices* devices = tovaquarn::active_devices();
+    if (devices == nullptr) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "runtime_arm: bridge interpret for pc=0x%08X with no active bus \xE2\x80\x94 cannot bridge.\n", pc);
+        tovaquarn::runtime_fatal(line, 96);
+    }
+    const uint32_t depth = runtime_call_stack_depth();
+    const StopRule rule = choose_stop(pc, stop_pc, depth);
+    std::vector<uint32_t> saved_stack;
+    if (depth > 0) saved_stack.assign(runtime_call_stack_data(), runtime_call_stack_data() + depth);
+
+    armv4t::CPUState state{};
+    tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
+    state.thumb = thumb != 0;
+    state.cpsr.t = thumb != 0 ? 1 : 0;
+    state.r[15] = pc;
+    g_bridge_max_call_depth = 0;
+    std::vector<uint32_t> pending_returns;
+    uint64_t count = 0;
+    tovaquarn::EntryPointBus data_bus;
+    armv4t::Bus& console = devices->memory();
+    bool performed_return = false;
+
+    for (;;) {
+        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        const uint32_t cur = state.r[15];
+        const bool cur_thumb = state.thumb;
+        g_cpu.R[15] = cur;
+        const uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
+        if (tova_mod_function_entry(cur, cur_thumb ? 1u : 0u, &g_cpu)) break;
+        // Halts, frame yields and quit reach interpreted code too: hand the slice back with the
+        // state stored; the session (or the interrupt loop) resumes at r15 later.
+        if (runtime_should_yield() & 0xFFu) {
+            g_interp_insns += count;
+            return 1;
+        }
+        devices->set_fetch_context(cur, cur < 0x4000u, cur_thumb);
+        if (g_runtime_insn_trace) runtime_insn_fp();
+
+        const armv4t::Instr instr = cur_thumb ? armv4t::ThumbDecoder::decode(console.read16(cur), cur)
+                                              : armv4t::ArmDecoder::decode(console.read32(cur), cur);
+        uint32_t cycles = 1;
+        const armv4t::StepResult result = armv4t::Interpreter::step(state, data_bus, instr, &cycles);
+        if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
+            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+            char line[320];
+            std::snprintf(line, sizeof line,
+                          "runtime_arm: SELF-HEAL bridge hit interpreter %s at pc=0x%08X while bridging dispatch miss "
+                          "0x%08X. The reference interpreter cannot execute this op; add its lowering in "
+                          "src/armv4t/interpreter.\n",
+                          result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", cur, pc);
+            tovaquarn::runtime_fatal(line, 96);
+        }
+        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        if (result == armv4t::StepResult::SoftwareInterrupt) {
+            g_cpu.R[15] = cur + (cur_thumb ? 2u : 4u);
+            runtime_swi(instr.imm);
+        } else {
+            if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
+            g_tick_ctx = "bridge";
+            runtime_tick(cycles);
+            g_tick_ctx = "gen";
+        }
+        // A software interrupt or an interrupt handler may have changed the state.
+        tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
+        const uint32_t next = state.r[15] & ~1u;
+        if (next != ((cur + (cur_thumb ? 2u : 4u)) & ~1u)) {
+            while (!pending_returns.empty() && pending_returns.back() == next) pending_returns.pop_back();
+            if (is_link_branch(instr.op)) {
+                pending_returns.push_back(g_cpu.R[14] & ~1u);
+                if (pending_returns.size() > g_bridge_max_call_depth)
+                    g_bridge_max_call_depth = static_cast<uint32_t>(pending_returns.size());
+            }
+        }
+        ++count;
+
+        // Translated code returns after an exception return; so does the bridge, leaving the caller
+        // (the interrupt loop or the software-interrupt entry) to continue.
+        if (result == armv4t::StepResult::ExceptionReturn) break;
+        auto static_exit = [&] {
+            return next != (pc & ~1u) && runtime_has_static_entry(state.r[15], state.thumb ? 1u : 0u) != 0;
+        };
+        if (rule.in_interrupt) {
+            if (static_exit()) break;
+        } else if (next == rule.stop) {
+            performed_return = rule.innermost_return;
+            break;
+        } else if (rule.top_level && static_exit()) {
+            break;
+        }
+        if (count > budget) {
+            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+            if (max_insns != 0) return 0;
+            char line[320];
+            std::snprintf(line, sizeof line,
+                          "runtime_arm: SELF-HEAL bridge for 0x%08X exceeded %llu instructions without returning to "
+                          "stop_pc=0x%08X (current pc=0x%08X). Aborting rather than spinning silently.\n",
+                          pc, static_cast<unsigned long long>(tovaquarn::kBridgeDefaultBudget), rule.stop, state.r[15]);
+            tovaquarn::runtime_fatal(line, 96);
+        }
+    }
+
+    g_interp_insns += count;
+    const uint32_t end = g_cpu.R[15];
+    devices->set_fetch_context(end, end < 0x4000u, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    // The bridge performed the innermost pending call's return itself: drop that entry, as the
+    // return idiom of translated code would have.
+    if (performed_return) runtime_call_stack_restore(saved_stack.data(), depth - 1);
+    return 1;
+}
+
+void runtime_unimplemented_op(const char* name, uint32_t pc) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "runtime_arm: unimplemented op %s at pc=0x%08X (a CODEGEN gap, not a dispatch miss \xE2\x80\x94 NOT "
+                  "self-healed). Add the lowering in src/armv4t/arm_codegen.\n",
+                  name != nullptr ? name : "(null)", pc);
+    tovaquarn::runtime_fatal(line, 96);
+}
+
+}  // extern "C"
