@@ -68,7 +68,7 @@ static u32 divisions(void) {
     u32 acc = 0;
     for (int i = 1; i < 40; ++i) {
         acc += data[i] / (u32)(i * 7 + 3);
-        acc ^= (u32)((s32)data[i + 40] / (s32)(i - 20 == 0 ? 1 : i - 20));
+        acc ^= (u32)((s32)data[i + 40] / (s32)(i * 4 - 82)); /* even, never 0 or -1 */
         acc += data[i] % 1000u;
     }
     return acc;
@@ -94,13 +94,13 @@ static u32 halfword_mix(void) {
 
 static u32 wide_math(void) {
     unsigned long long acc = 0x0123456789ABCDEFull;
-    long long signed_acc = -12345;
+    unsigned long long signed_sum = 12345; /* sums of signed products, wrapping */
     for (int i = 0; i < 32; ++i) {
         acc += (unsigned long long)data[i] * data[i + 32];
-        signed_acc += (long long)(s32)data[i + 64] * (s32)data[i + 96];
+        signed_sum += (unsigned long long)((long long)(s32)data[i + 64] * (s32)data[i + 96]);
         acc ^= acc >> 7;
     }
-    return (u32)(acc ^ (acc >> 32)) + (u32)(signed_acc ^ (signed_acc >> 32));
+    return (u32)(acc ^ (acc >> 32)) + (u32)(signed_sum ^ (signed_sum >> 32));
 }
 
 static u32 classify(u32 v) {
