@@ -128,6 +128,8 @@ class TovaAudio {
     // Reads an "AUD0" payload. A short, malformed or out-of-range section is refused with a message
     // naming the field and leaves the unit unchanged; on success the unit continues from the loaded state.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
+    // The same checks as `deserialize` on a copy of the reader, without applying anything.
+    tovaquarn::debug::LoadResult check(tovaquarn::debug::SnapshotReader reader) const;
 
     // Copies up to `max_count` capture records from absolute sample index max(first, oldest) into `out`;
     // reports that start index and returns the count copied.
@@ -160,6 +162,8 @@ class TovaAudio {
     void ch4_trigger();
     void ring_push(int16_t sample);
     void recompute_rates();
+    // Reads and validates a whole "AUD0" payload into `staged` (starting from the current state).
+    tovaquarn::debug::LoadResult stage(tovaquarn::debug::SnapshotReader& reader, AudioState& staged) const;
 
     AudioState state_;
     // Per-sample periods derived from the rate (envelope unit 64 Hz, length 256 Hz, sweep unit 128 Hz).

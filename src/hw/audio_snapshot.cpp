@@ -312,8 +312,8 @@ void TovaAudio::serialize(SnapshotWriter& w) const {
     w.u8(s.mixer.right_enable[3]);
 }
 
-LoadResult TovaAudio::deserialize(SnapshotReader& r) {
-    AudioState s = state_; // staging copy: the unit changes only when the whole section is accepted
+LoadResult TovaAudio::stage(SnapshotReader& r, AudioState& s) const {
+    s = state_; // staging copy: the unit changes only when the whole section is accepted
     read_square(r, s.square1, true);
     read_square(r, s.square2, false);
     s.mixer.master_enable = flag(r);
@@ -369,9 +369,21 @@ LoadResult TovaAudio::deserialize(SnapshotReader& r) {
 
     const std::string error = validate(s, ring_samples);
     if (!error.empty()) return LoadResult::failure(error);
-    state_ = std::move(s);
-    recompute_rates();
     return LoadResult::success();
+}
+
+LoadResult TovaAudio::deserialize(SnapshotReader& r) {
+    AudioState staged;
+    LoadResult result = stage(r, staged);
+    if (!result) return result;
+    state_ = std::move(staged);
+    recompute_rates();
+    return result;
+}
+
+LoadResult TovaAudio::check(SnapshotReader reader) const {
+    AudioState staged;
+    return stage(reader, staged);
 }
 
 } // namespace tova

@@ -148,6 +148,8 @@ class TovaIo {
     // Reads and validates a whole "IO_0" payload and applies it only when valid. A short, long or
     // inconsistent payload is refused (with the reason) and leaves the unit exactly as it was.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
+    // The same checks as `deserialize` on a copy of the reader, without applying anything.
+    tovaquarn::debug::LoadResult check(tovaquarn::debug::SnapshotReader reader) const;
 
     // DMA. Cycle cost of a transfer of `count` units (32-bit when `is32`) from `source` to `dest`.
     uint32_t dma_transfer_cost(uint32_t source, uint32_t dest, bool is32, uint32_t count) const;

@@ -55,7 +55,10 @@ void TovaIo::serialize(tovaquarn::debug::SnapshotWriter& writer) const {
         writer.u32(v);
 }
 
-tovaquarn::debug::LoadResult TovaIo::deserialize(tovaquarn::debug::SnapshotReader& reader) {
+namespace {
+
+// Reads a whole "IO_0" payload into `f` and validates it; nothing of the unit is touched.
+tovaquarn::debug::LoadResult stage_io(tovaquarn::debug::SnapshotReader& reader, IoSnapshotFields& f) {
     // The payload has one fixed length; a shorter or longer one is damaged and is not applied in part.
     if (reader.remaining() != kIoSnapshotSize) {
         const size_t present = reader.remaining();
@@ -63,7 +66,6 @@ tovaquarn::debug::LoadResult TovaIo::deserialize(tovaquarn::debug::SnapshotReade
         return refuse("payload is " + std::to_string(present) + " bytes, expected " +
                       std::to_string(kIoSnapshotSize));
     }
-    IoSnapshotFields f;
     reader.bytes(f.regs.data(), f.regs.size());
     f.halted = reader.u8();
     f.io_unhandled = reader.u64();
@@ -94,7 +96,20 @@ tovaquarn::debug::LoadResult TovaIo::deserialize(tovaquarn::debug::SnapshotReade
     }
     const uint16_t keyinput = static_cast<uint16_t>(f.regs[0x130] | f.regs[0x131] << 8);
     if ((keyinput & ~0x3FF) != 0) return refuse("KEYINPUT has bits above the ten buttons");
+    return tovaquarn::debug::LoadResult::success();
+}
 
+} // namespace
+
+tovaquarn::debug::LoadResult TovaIo::check(tovaquarn::debug::SnapshotReader reader) const {
+    IoSnapshotFields f;
+    return stage_io(reader, f);
+}
+
+tovaquarn::debug::LoadResult TovaIo::deserialize(tovaquarn::debug::SnapshotReader& reader) {
+    IoSnapshotFields f;
+    tovaquarn::debug::LoadResult result = stage_io(reader, f);
+    if (!result) return result;
     regs = f.regs;
     halted = f.halted != 0;
     io_unhandled = f.io_unhandled;
@@ -106,7 +121,7 @@ tovaquarn::debug::LoadResult TovaIo::deserialize(tovaquarn::debug::SnapshotReade
     timer_prescale_acc = f.timer_prescale_acc;
     dma_source = f.dma_source;
     dma_dest = f.dma_dest;
-    return tovaquarn::debug::LoadResult::success();
+    return result;
 }
 
 } // namespace tova

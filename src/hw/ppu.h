@@ -44,6 +44,9 @@ inline constexpr size_t kFramebufferBytes = size_t{kMaxFrameWidth} * kMaxFrameHe
 inline constexpr size_t kNativeFrameBytes = size_t{kScreenWidth} * kScreenHeight * 3;
 // Length in bytes of the "PPU0" snapshot payload.
 inline constexpr size_t kPpuSnapshotSize = 4 + 4 + 4 + 2 + 8 + 1 + kNativeFrameBytes;
+// Length in bytes of the extension written after it: version, the live frame's native area and the two
+// affine reference latches, so a state saved mid-frame keeps the lines already drawn.
+inline constexpr size_t kPpuSnapshotExtensionSize = 4 + kNativeFrameBytes + 2 * 12;
 
 // Bits of the event word that `TovaPpu::tick` returns.
 inline constexpr uint32_t kPpuEventVblank = 0x00000001;    // line 160 was entered
@@ -121,10 +124,11 @@ class TovaPpu {
                                       const uint8_t* io, const uint8_t* vram, const uint8_t* oam,
                                       const uint8_t* palette);
 
-    // Appends the "PPU0" payload (kPpuSnapshotSize bytes).
+    // Appends the "PPU0" payload (kPpuSnapshotSize + kPpuSnapshotExtensionSize bytes).
     void serialize(tovaquarn::debug::SnapshotWriter& writer) const;
-    // Reads and validates a whole "PPU0" payload and applies it only when valid. A payload of the wrong
-    // length or with impossible timing values is refused (with the reason) and changes nothing.
+    // Reads and validates a whole "PPU0" payload (with or without the extension) and applies it only when
+    // valid. A payload of another length or with impossible values is refused (with the reason) and
+    // changes nothing.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
     // The same checks as `deserialize` on a copy of the reader, without applying anything.
     tovaquarn::debug::LoadResult check(tovaquarn::debug::SnapshotReader reader) const;

@@ -251,7 +251,7 @@ TEST(PpuSnapshot, payload_round_trips) {
     make_busy(source);
     tovaquarn::debug::SnapshotWriter writer;
     source.serialize(writer);
-    ASSERT_EQ(writer.size(), kPpuSnapshotSize);
+    ASSERT_EQ(writer.size(), kPpuSnapshotSize + kPpuSnapshotExtensionSize);
 
     TovaPpu target;
     tovaquarn::debug::SnapshotReader reader(writer.data().data(), writer.size());
@@ -278,6 +278,48 @@ TEST(PpuSnapshot, payload_round_trips) {
     const size_t stride = wide.frame_width() * 3;
     EXPECT_EQ(0, std::memcmp(wide.live_framebuffer.get() + (5 + 42) * stride + 30,
                              source.latched_framebuffer.get() + 42 * 720, 720));
+}
+
+// A state saved mid-frame: the lines drawn so far and the affine latches carried between them come back,
+// so the rest of the frame continues exactly; a payload without the extension still loads as before.
+TEST(PpuSnapshot, mid_frame_lines_and_affine_latches_survive_a_load) {
+    AffineScene scene;
+    TovaPpu source;
+    make_busy(source);
+    for (uint32_t line = 0; line < 70; ++line)
+        source.render_scanline(line, scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
+                               scene.pal.data());
+    tovaquarn::debug::SnapshotWriter writer;
+    source.serialize(writer);
+
+    TovaPpu target;
+    tovaquarn::debug::SnapshotReader reader(writer.data().data(), writer.size());
+    ASSERT_TRUE(target.deserialize(reader).ok());
+    EXPECT_EQ(0, std::memcmp(target.live_framebuffer.get(), source.live_framebuffer.get(), kNativeFrameBytes));
+    for (uint32_t line = 70; line < kScreenHeight; ++line) {
+        for (TovaPpu* unit : {&source, &target})
+            unit->render_scanline(line, scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
+                                  scene.pal.data());
+    }
+    EXPECT_EQ(0, std::memcmp(target.live_framebuffer.get(), source.live_framebuffer.get(), kNativeFrameBytes));
+
+    // The base payload alone: the live frame takes the latched picture and the latches start clear.
+    TovaPpu legacy;
+    tovaquarn::debug::SnapshotReader base(writer.data().data(), kPpuSnapshotSize);
+    ASSERT_TRUE(legacy.deserialize(base).ok());
+    EXPECT_EQ(0, std::memcmp(legacy.live_framebuffer.get(), source.latched_framebuffer.get(), kNativeFrameBytes));
+    EXPECT_FALSE(legacy.bg2_ref.x_valid);
+
+    // Damaged extension fields are refused like the base ones.
+    const size_t extension = kPpuSnapshotSize;
+    const size_t latch = extension + 4 + kNativeFrameBytes;
+    const std::pair<size_t, uint8_t> damage[] = {{extension, 2}, {latch + 3, 0x40}, {latch + 8, 2}, {latch + 23, 7}};
+    for (auto [offset, value] : damage) {
+        std::vector<uint8_t> bad = writer.data();
+        bad[offset] = value;
+        tovaquarn::debug::SnapshotReader damaged(bad.data(), bad.size());
+        EXPECT_FALSE(target.check(damaged).ok()) << offset;
+    }
 }
 
 TEST(PpuSnapshot, corrupted_payloads_are_refused_with_the_unit_unchanged) {
