@@ -30,21 +30,32 @@ void start_concealment(rab_bridge& b) {
     const double in_rate = b.config.in_rate;
     int64_t newest = written - half - 1;
     if (newest <= half + 1) newest = half + 2;
-    const int64_t p0 = std::max<int64_t>(1, static_cast<int64_t>(std::floor(b.config.min_period_ms * in_rate / 1000)));
-    int64_t p1 = std::max<int64_t>(p0, static_cast<int64_t>(std::floor(b.config.max_period_ms * in_rate / 1000)));
+    const int64_t p0 =
+        std::max<int64_t>(1, static_cast<int64_t>(std::floor(b.config.min_period_ms * in_rate / 1000)));
+    int64_t p1 =
+        std::max<int64_t>(p0, static_cast<int64_t>(std::floor(b.config.max_period_ms * in_rate / 1000)));
     const int64_t oldest = std::max<int64_t>(written - b.capacity + half + 2, half);
-    while (newest - p0 - p1 < oldest && p1 > p0) --p1;
+    while (newest - p0 - p1 < oldest && p1 > p0)
+        --p1;
     int64_t period = p0;
     if (newest - p0 - p1 >= oldest) {
+        // Copy the searched stretch out of the ring once, so the correlations run over contiguous samples.
+        const int64_t first = newest - p0 - p1 + 1;
+        const auto span = static_cast<size_t>(p0 + p1);
+        if (b.search.size() < span) b.search.resize(span); // sized at init for the configured periods
+        for (size_t k = 0; k < span; ++k)
+            b.search[k] = static_cast<float>(first_channel(b, first + static_cast<int64_t>(k)));
+        const float* newest_block = &b.search[static_cast<size_t>(p1)]; // frames newest - p0 + 1 .. newest
+        double aa = 0;
+        for (int64_t k = 0; k < p0; ++k)
+            aa += static_cast<double>(newest_block[k]) * newest_block[k];
         double best = -std::numeric_limits<double>::infinity();
         for (int64_t p = p0; p <= p1; ++p) {
-            double ab = 0, aa = 0, bb = 0;
+            const float* earlier = newest_block - p;
+            double ab = 0, bb = 0;
             for (int64_t k = 0; k < p0; ++k) {
-                const double a = first_channel(b, newest - k);
-                const double c = first_channel(b, newest - k - p);
-                ab += a * c;
-                aa += a * a;
-                bb += c * c;
+                ab += static_cast<double>(newest_block[k]) * earlier[k];
+                bb += static_cast<double>(earlier[k]) * earlier[k];
             }
             const double score = ab / (std::sqrt(aa * bb) + 1e-9);
             if (score > best) {
@@ -64,8 +75,8 @@ void start_concealment(rab_bridge& b) {
 
 void rab_config_defaults(rab_config* config) {
     if (!config) return;
-    *config = rab_config{2,   48000.0, 48000.0, 32,  512,  50.0, 150.0, 0.02, 0.005, 75.0, 0.75,
-                         1.0, 12.0,    105.0,   0.0, 1,    5.0,  25.0,  4.0,  80.0};
+    *config = rab_config{2,    48000.0, 48000.0, 32,    512, 50.0, 150.0, 0.02, 0.005, 75.0,
+                         0.75, 1.0,     12.0,    105.0, 0.0, 1,    5.0,   25.0, 4.0,   80.0};
 }
 
 int rab_init(rab_bridge* bridge, const rab_config* config) {
@@ -93,16 +104,18 @@ int rab_init(rab_bridge* bridge, const rab_config* config) {
         for (int32_t t = 0; t < c.taps; ++t) {
             const double x = (t + 1 - half) - static_cast<double>(j) / c.phases;
             const double xn = x / half;
-            const double window = (xn > -1 && xn < 1)
-                                      ? 0.42 - 0.5 * std::cos(kPi * (xn + 1)) + 0.08 * std::cos(2 * kPi * (xn + 1))
-                                      : 0.0;
-            const double kernel = std::fabs(x * fc) < 1e-9 ? fc : std::sin(kPi * x * fc) / (kPi * x * fc) * fc;
+            const double window = (xn > -1 && xn < 1) ? 0.42 - 0.5 * std::cos(kPi * (xn + 1)) +
+                                                            0.08 * std::cos(2 * kPi * (xn + 1))
+                                                      : 0.0;
+            const double kernel =
+                std::fabs(x * fc) < 1e-9 ? fc : std::sin(kPi * x * fc) / (kPi * x * fc) * fc;
             coeffs[t] = static_cast<float>(window * kernel);
             sum += coeffs[t];
         }
         if (sum > 1e-12) {
             const auto scale = static_cast<float>(1.0 / sum);
-            for (int32_t t = 0; t < c.taps; ++t) coeffs[t] *= scale;
+            for (int32_t t = 0; t < c.taps; ++t)
+                coeffs[t] *= scale;
         }
     }
 
@@ -115,6 +128,13 @@ int rab_init(rab_bridge* bridge, const rab_config* config) {
         bridge->bank.shrink_to_fit();
         return 7;
     }
+    try {
+        const double periods_ms = std::max(0.0, c.min_period_ms) + std::max(0.0, c.max_period_ms);
+        bridge->search.assign(static_cast<size_t>(std::min(periods_ms * c.in_rate / 1000 + 2, 1e7)), 0.0f);
+    } catch (const std::bad_alloc&) {
+        rab_free(bridge);
+        return 7;
+    }
     bridge->step = c.in_rate / c.out_rate;
     bridge->read_position = half - 1;
     bridge->prime_threshold_ms = std::max(c.prime_ms, c.target_ms);
@@ -125,6 +145,7 @@ void rab_free(rab_bridge* bridge) {
     if (!bridge) return;
     std::vector<float>().swap(bridge->bank);
     std::vector<float>().swap(bridge->ring);
+    std::vector<float>().swap(bridge->search);
 }
 
 void rab__sample_at(const rab_bridge* bridge, double position, float out[2]) {
@@ -193,7 +214,8 @@ void rab_pull(rab_bridge* bridge, int16_t* out, int count) {
 
     const double ramp = 1.0 / (0.003 * c.out_rate);
     const double crossfade = std::max(1.0, c.crossfade_ms * c.in_rate / 1000);
-    const auto conceal_limit = static_cast<uint64_t>(std::floor(std::max(0.0, c.max_conceal_ms) * c.out_rate / 1000));
+    const auto conceal_limit =
+        static_cast<uint64_t>(std::floor(std::max(0.0, c.max_conceal_ms) * c.out_rate / 1000));
     const auto written = static_cast<int64_t>(b.frames_written);
     const int32_t channels = c.channels;
 

@@ -49,6 +49,7 @@ struct rab_bridge {
     int32_t half = 0;            // taps / 2
     std::vector<float> bank;     // phases x taps coefficients
     std::vector<float> ring;     // capacity x channels samples, interleaved
+    std::vector<float> search;   // first-channel frames of one loop search (allocated at init)
     int64_t capacity = 0;        // ring size, frames
     uint64_t frames_written = 0; // monotonic
     double read_position = 0;    // monotonic, fractional

@@ -14,25 +14,41 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2.0f;
 
 SDL_Color sdl_color(OverlayColor c) {
-    return SDL_Color{static_cast<Uint8>(c & 0xFF), static_cast<Uint8>(c >> 8 & 0xFF), static_cast<Uint8>(c >> 16 & 0xFF),
-                     static_cast<Uint8>(c >> 24 & 0xFF)};
+    return SDL_Color{static_cast<Uint8>(c & 0xFF), static_cast<Uint8>(c >> 8 & 0xFF),
+                     static_cast<Uint8>(c >> 16 & 0xFF), static_cast<Uint8>(c >> 24 & 0xFF)};
 }
 
 } // namespace
 
-int fill_circle_segments(float r) { return std::clamp(static_cast<int>(0.8f * r), 12, 64); }
-int stroke_circle_segments(float r) { return std::clamp(static_cast<int>(r), 8, 96); }
-int arc_segments(float r, float sweep) { return std::clamp(static_cast<int>(r * sweep), 8, 96); }
+int fill_circle_segments(float r) {
+    return std::clamp(static_cast<int>(0.8f * r), 12, 64);
+}
+int stroke_circle_segments(float r) {
+    return std::clamp(static_cast<int>(r), 8, 96);
+}
+int arc_segments(float r, float sweep) {
+    return std::clamp(static_cast<int>(r * sweep), 8, 96);
+}
 
-int OverlayBase::drawable_width() const { return backend_.drawable_w; }
-int OverlayBase::drawable_height() const { return backend_.drawable_h; }
+int OverlayBase::drawable_width() const {
+    return backend_.drawable_w;
+}
+int OverlayBase::drawable_height() const {
+    return backend_.drawable_h;
+}
 OverlayRect OverlayBase::game_rect() const {
     const PresentationLayout& l = backend_.layout;
     return {l.x, l.y, l.w, l.h, l.scale};
 }
-int OverlayBase::view_width() const { return backend_.view_w; }
-int OverlayBase::view_height() const { return backend_.view_h; }
-float OverlayBase::drawable_px_per_mm() const { return backend_.touch_px_per_mm; }
+int OverlayBase::view_width() const {
+    return backend_.view_w;
+}
+int OverlayBase::view_height() const {
+    return backend_.view_h;
+}
+float OverlayBase::drawable_px_per_mm() const {
+    return backend_.touch_px_per_mm;
+}
 OverlayInsets OverlayBase::safe_insets() const {
     return {backend_.inset_left, backend_.inset_top, backend_.inset_right, backend_.inset_bottom};
 }
@@ -83,17 +99,20 @@ void SdlOverlay::segment(OverlayPoint p0, OverlayPoint p1, float width, OverlayC
     ++geometry_calls_;
 }
 
-void SdlOverlay::ring(OverlayPoint c, float r, float width, float a0, float sweep, int n, OverlayColor color) {
+void SdlOverlay::ring(OverlayPoint c, float r, float width, float a0, float sweep, int n,
+                      OverlayColor color) {
     OverlayPoint previous{};
     for (int i = 0; i <= n; ++i) {
-        const float angle = (a0 + static_cast<float>(i) * sweep / static_cast<float>(n)) * kTwoPi - kQuarterTurn;
+        const float angle =
+            (a0 + static_cast<float>(i) * sweep / static_cast<float>(n)) * kTwoPi - kQuarterTurn;
         const OverlayPoint p{c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
         if (i > 0) segment(previous, p, width, color);
         previous = p;
     }
 }
 
-void SdlOverlay::line(float x0, float y0, float x1, float y1, float width, OverlayColor color, OverlaySpace space) {
+void SdlOverlay::line(float x0, float y0, float x1, float y1, float width, OverlayColor color,
+                      OverlaySpace space) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (space != OverlaySpace::Drawable && !view_mappable()) return; // collapses to a point: nothing to draw
     segment(shape_point(x0, y0, space), shape_point(x1, y1, space), width * length_scale(space), color);
@@ -106,13 +125,15 @@ void SdlOverlay::polyline(const OverlayPoint* points, uint64_t count, float widt
     if (space != OverlaySpace::Drawable && !view_mappable()) return; // every segment collapses
     const float w = width * length_scale(space);
     for (uint64_t i = 0; i + 1 < count; ++i)
-        segment(shape_point(points[i].x, points[i].y, space), shape_point(points[i + 1].x, points[i + 1].y, space), w,
-                color);
+        segment(shape_point(points[i].x, points[i].y, space),
+                shape_point(points[i + 1].x, points[i + 1].y, space), w, color);
     if (count > 2)
-        for (uint64_t i = 1; i + 1 < count; ++i) fill_circle(points[i].x, points[i].y, width / 2, color, space);
+        for (uint64_t i = 1; i + 1 < count; ++i)
+            fill_circle(points[i].x, points[i].y, width / 2, color, space);
 }
 
-void SdlOverlay::fill_rect(float x, float y, float w, float h, float, OverlayColor color, OverlaySpace space) {
+void SdlOverlay::fill_rect(float x, float y, float w, float h, float, OverlayColor color,
+                           OverlaySpace space) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const OverlayPoint p = shape_point(x, y, space);
     const float k = length_scale(space);
@@ -130,7 +151,8 @@ void SdlOverlay::stroke_rect(float x, float y, float w, float h, float, float wi
     const OverlayPoint corners[5] = {shape_point(x, y, space), shape_point(x + w, y, space),
                                      shape_point(x + w, y + h, space), shape_point(x, y + h, space),
                                      shape_point(x, y, space)};
-    for (int i = 0; i < 4; ++i) segment(corners[i], corners[i + 1], lw, color);
+    for (int i = 0; i < 4; ++i)
+        segment(corners[i], corners[i + 1], lw, color);
 }
 
 void SdlOverlay::fill_circle(float cx, float cy, float r, OverlayColor color, OverlaySpace space) {
@@ -152,7 +174,8 @@ void SdlOverlay::fill_circle(float cx, float cy, float r, OverlayColor color, Ov
     ++geometry_calls_;
 }
 
-void SdlOverlay::stroke_circle(float cx, float cy, float r, float width, OverlayColor color, OverlaySpace space) {
+void SdlOverlay::stroke_circle(float cx, float cy, float r, float width, OverlayColor color,
+                               OverlaySpace space) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const float k = length_scale(space);
     const float radius = r * k;

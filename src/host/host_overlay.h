@@ -32,8 +32,8 @@ struct OverlayInsets {
 
 // Builds an OverlayColor from its channels.
 constexpr OverlayColor overlay_rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return static_cast<OverlayColor>(r) | static_cast<OverlayColor>(g) << 8 | static_cast<OverlayColor>(b) << 16 |
-           static_cast<OverlayColor>(a) << 24;
+    return static_cast<OverlayColor>(r) | static_cast<OverlayColor>(g) << 8 |
+           static_cast<OverlayColor>(b) << 16 | static_cast<OverlayColor>(a) << 24;
 }
 
 // The drawing interface. Coordinates are view pixels (mapped into the game rectangle) or drawable pixels.
@@ -51,15 +51,18 @@ class HostOverlay {
     virtual uint32_t host_ms() const = 0;
     // Converts a point to drawable pixels; null outputs are skipped (0 when the view cannot be mapped).
     virtual void to_drawable(float x, float y, OverlaySpace space, float* out_x, float* out_y) const = 0;
-    virtual void line(float x0, float y0, float x1, float y1, float width, OverlayColor color, OverlaySpace space) = 0;
+    virtual void line(float x0, float y0, float x1, float y1, float width, OverlayColor color,
+                      OverlaySpace space) = 0;
     virtual void polyline(const OverlayPoint* points, uint64_t count, float width, OverlayColor color,
                           OverlaySpace space) = 0;
     // `radius` is a corner radius (the SDL overlay draws square corners).
-    virtual void fill_rect(float x, float y, float w, float h, float radius, OverlayColor color, OverlaySpace space) = 0;
-    virtual void stroke_rect(float x, float y, float w, float h, float radius, float width, OverlayColor color,
-                             OverlaySpace space) = 0;
+    virtual void fill_rect(float x, float y, float w, float h, float radius, OverlayColor color,
+                           OverlaySpace space) = 0;
+    virtual void stroke_rect(float x, float y, float w, float h, float radius, float width,
+                             OverlayColor color, OverlaySpace space) = 0;
     virtual void fill_circle(float cx, float cy, float r, OverlayColor color, OverlaySpace space) = 0;
-    virtual void stroke_circle(float cx, float cy, float r, float width, OverlayColor color, OverlaySpace space) = 0;
+    virtual void stroke_circle(float cx, float cy, float r, float width, OverlayColor color,
+                               OverlaySpace space) = 0;
     // start and end in turns: 0 is 12 o'clock, growing clockwise on screen.
     virtual void arc(float cx, float cy, float r, float width, float start, float end, OverlayColor color,
                      OverlaySpace space) = 0;
@@ -72,7 +75,8 @@ class HostOverlay {
 // Geometry queries answered from the window's last presentation.
 class OverlayBase : public HostOverlay {
   public:
-    OverlayBase(const HostWindow::Backend& backend, uint32_t host_ms) : backend_(backend), host_ms_(host_ms) {}
+    OverlayBase(const HostWindow::Backend& backend, uint32_t host_ms)
+        : backend_(backend), host_ms_(host_ms) {}
     int drawable_width() const override;
     int drawable_height() const override;
     OverlayRect game_rect() const override;
@@ -103,14 +107,17 @@ class SdlOverlay final : public OverlayBase {
   public:
     SdlOverlay(const HostWindow::Backend& backend, uint32_t host_ms, SDL_Renderer* renderer)
         : OverlayBase(backend, host_ms), renderer_(renderer) {}
-    void line(float x0, float y0, float x1, float y1, float width, OverlayColor color, OverlaySpace space) override;
+    void line(float x0, float y0, float x1, float y1, float width, OverlayColor color,
+              OverlaySpace space) override;
     void polyline(const OverlayPoint* points, uint64_t count, float width, OverlayColor color,
                   OverlaySpace space) override;
-    void fill_rect(float x, float y, float w, float h, float radius, OverlayColor color, OverlaySpace space) override;
+    void fill_rect(float x, float y, float w, float h, float radius, OverlayColor color,
+                   OverlaySpace space) override;
     void stroke_rect(float x, float y, float w, float h, float radius, float width, OverlayColor color,
                      OverlaySpace space) override;
     void fill_circle(float cx, float cy, float r, OverlayColor color, OverlaySpace space) override;
-    void stroke_circle(float cx, float cy, float r, float width, OverlayColor color, OverlaySpace space) override;
+    void stroke_circle(float cx, float cy, float r, float width, OverlayColor color,
+                       OverlaySpace space) override;
     void arc(float cx, float cy, float r, float width, float start, float end, OverlayColor color,
              OverlaySpace space) override;
     bool text_supported() const override { return false; }

@@ -21,7 +21,9 @@ void log_line(const char* format, auto... args) {
     std::fflush(stderr);
 }
 
-const char* scaler_name(const HostWindow::Backend& b) { return b.sharp ? "sharp" : b.linear ? "linear" : "nearest"; }
+const char* scaler_name(const HostWindow::Backend& b) {
+    return b.sharp ? "sharp" : b.linear ? "linear" : "nearest";
+}
 
 // Density and safe insets from the display and the environment (steps 8 and 12 of opening).
 void read_density_and_insets(HostWindow::Backend& b) {
@@ -62,9 +64,11 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     // The Direct3D renderer hint of other platforms is not set here: SDL picks the best driver itself.
     const bool want_vsync = env_switch_on("TOVAQUARN_VSYNC") && !env_switch_on("TOVAQUARN_NO_VSYNC");
     if (want_vsync) {
-        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))
+        if (SDL_Renderer* r =
+                SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))
             return r;
-        log_line("host_window: synchronized renderer unavailable; falling back to unsynchronized presentation: %s\n",
+        log_line("host_window: synchronized renderer unavailable; falling back to unsynchronized "
+                 "presentation: %s\n",
                  SDL_GetError());
     }
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return r;
@@ -72,7 +76,8 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 }
 
 void open_first_controller(HostWindow::Backend& b) {
-    for (int i = 0; i < SDL_NumJoysticks() && !b.controller; ++i) open_game_controller(b, i);
+    for (int i = 0; i < SDL_NumJoysticks() && !b.controller; ++i)
+        open_game_controller(b, i);
 }
 
 void open_device_gyro(HostWindow::Backend& b) {
@@ -112,7 +117,8 @@ void log_display_mode(SDL_Window* window, const char* reason) {
     const int display = SDL_GetWindowDisplayIndex(window);
     SDL_DisplayMode mode{};
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return;
-    log_line("host_window: %s display=%d mode=%dx%d@%dHz\n", reason, display, mode.w, mode.h, mode.refresh_rate);
+    log_line("host_window: %s display=%d mode=%dx%d@%dHz\n", reason, display, mode.w, mode.h,
+             mode.refresh_rate);
 }
 
 bool open_game_controller(HostWindow::Backend& b, int index) {
@@ -153,7 +159,9 @@ HostWindow::Backend::~Backend() {
 
 HostWindow::HostWindow() = default;
 
-HostWindow::~HostWindow() { close(); }
+HostWindow::~HostWindow() {
+    close();
+}
 
 bool HostWindow::open(int scale, int width, int height, const char* title, const char* screen, bool linear,
                       bool sharp, bool resize_driven, bool resizable) {
@@ -169,7 +177,8 @@ bool HostWindow::open(int scale, int width, int height, const char* title, const
     scale = std::max(scale, 1);
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         log_line("host_window: SDL_InitSubSystem(AUDIO) failed: %s\n", SDL_GetError());
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != (SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR)) {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) !=
+        (SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR)) {
         SDL_SetHintWithPriority("SDL_JOYSTICK_HIDAPI_PS5", "1", SDL_HINT_DEFAULT);
         SDL_SetHintWithPriority("SDL_JOYSTICK_HIDAPI_PS5_RUMBLE", "1", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
@@ -192,8 +201,8 @@ bool HostWindow::open(int scale, int width, int height, const char* title, const
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "linear" : "nearest");
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (b->extended || resize_driven || resizable) flags |= SDL_WINDOW_RESIZABLE;
-    b->window = SDL_CreateWindow(b->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                                 height * scale, flags);
+    b->window = SDL_CreateWindow(b->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width * scale, height * scale, flags);
     if (!b->window) {
         log_line("host_window: SDL_CreateWindow failed: %s\n", SDL_GetError());
         return false;
@@ -207,8 +216,9 @@ bool HostWindow::open(int scale, int width, int height, const char* title, const
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(b->renderer, &info) == 0) {
-        log_line("host_window: renderer=%s flags=0x%08x vsync=%s%s scaler=%s\n", info.name ? info.name : "unknown",
-                 info.flags, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "yes" : "no",
+        log_line("host_window: renderer=%s flags=0x%08x vsync=%s%s scaler=%s\n",
+                 info.name ? info.name : "unknown", info.flags,
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "yes" : "no",
                  b->resize_driven ? " (adaptive)" : "", scaler_name(*b));
     }
     log_display_mode(b->window, "open");
@@ -224,7 +234,8 @@ bool HostWindow::open(int scale, int width, int height, const char* title, const
     else
         SDL_SetRenderDrawColor(b->renderer, 0, 0, 0, 255);
 
-    b->texture = SDL_CreateTexture(b->renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
+    b->texture =
+        SDL_CreateTexture(b->renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!b->texture) {
         log_line("host_window: SDL_CreateTexture failed: %s\n", SDL_GetError());
         return false;
@@ -264,11 +275,14 @@ void HostWindow::set_fullscreen(int mode) {
     const Uint32 flags = mode == 1 ? SDL_WINDOW_FULLSCREEN_DESKTOP : mode > 1 ? SDL_WINDOW_FULLSCREEN : 0;
     if (SDL_SetWindowFullscreen(backend_->window, flags) != 0) return;
     backend_->fullscreen_mode = stored;
-    log_display_mode(backend_->window,
-                     mode == 1 ? "fullscreen-borderless" : mode > 1 ? "fullscreen-exclusive" : "windowed");
+    log_display_mode(backend_->window, mode == 1  ? "fullscreen-borderless"
+                                       : mode > 1 ? "fullscreen-exclusive"
+                                                  : "windowed");
 }
 
-int HostWindow::fullscreen() const { return backend_ ? backend_->fullscreen_mode : 0; }
+int HostWindow::fullscreen() const {
+    return backend_ ? backend_->fullscreen_mode : 0;
+}
 
 void HostWindow::adjust_scale(int step) {
     if (!backend_ || backend_->fullscreen_mode != 0) return;
@@ -279,13 +293,17 @@ void HostWindow::adjust_scale(int step) {
     SDL_SetWindowPosition(backend_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-int HostWindow::window_scale() const { return backend_ ? backend_->scale : 1; }
+int HostWindow::window_scale() const {
+    return backend_ ? backend_->scale : 1;
+}
 
 void HostWindow::set_volume(int percent) {
     if (backend_) backend_->volume = std::clamp(percent, 0, 100);
 }
 
-int HostWindow::volume() const { return backend_ ? backend_->volume : 100; }
+int HostWindow::volume() const {
+    return backend_ ? backend_->volume : 100;
+}
 
 void HostWindow::set_linear_filter(bool on) {
     if (!backend_) return;
@@ -299,7 +317,9 @@ void HostWindow::set_linear_filter(bool on) {
     apply_scale_mode(backend_->texture, on);
 }
 
-bool HostWindow::linear_filter() const { return backend_ && backend_->linear; }
+bool HostWindow::linear_filter() const {
+    return backend_ && backend_->linear;
+}
 
 void HostWindow::set_audio_enabled(bool on) {
     if (backend_ && backend_->audio_device) SDL_PauseAudioDevice(backend_->audio_device, on ? 0 : 1);
@@ -329,7 +349,9 @@ void HostWindow::set_host_overlay(HostOverlayCallback callback) {
     if (backend_) backend_->overlay = std::move(callback);
 }
 
-float HostWindow::px_per_mm() const { return backend_ ? backend_->touch_px_per_mm : kDefaultPxPerMm; }
+float HostWindow::px_per_mm() const {
+    return backend_ ? backend_->touch_px_per_mm : kDefaultPxPerMm;
+}
 
 void HostWindow::set_presentation_anchor_top(bool on) {
     if (backend_) backend_->anchor_top = on;
@@ -344,9 +366,13 @@ void HostWindow::set_fps_readout(bool on) {
     if (!on) SDL_SetWindowTitle(backend_->window, backend_->title.c_str());
 }
 
-bool HostWindow::fps_readout() const { return backend_ && backend_->fps_readout; }
+bool HostWindow::fps_readout() const {
+    return backend_ && backend_->fps_readout;
+}
 
-bool HostWindow::assist_tools_enabled() const { return backend_ ? backend_->bindings.assist_tools : true; }
+bool HostWindow::assist_tools_enabled() const {
+    return backend_ ? backend_->bindings.assist_tools : true;
+}
 
 int HostWindow::fast_forward_multiplier() const {
     return backend_ ? backend_->bindings.fast_forward_multiplier : 4;
@@ -379,7 +405,8 @@ bool HostWindow::set_surface_size(int w, int h) {
     Backend& b = *backend_;
     if (w == b.view_w && h == b.view_h) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, b.linear ? "linear" : "nearest");
-    SDL_Texture* texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture) {
         log_line("host_window: dynamic SDL_CreateTexture failed: %s\n", SDL_GetError());
         return false;
@@ -451,6 +478,8 @@ void host_haptic_pulse(int ms, float strength) {
     if (HostWindow* window = g_haptic_window.load()) window->haptic_pulse(ms, strength);
 }
 
-void host_request_settings_menu() { g_settings_menu_requested.exchange(1); }
+void host_request_settings_menu() {
+    g_settings_menu_requested.exchange(1);
+}
 
 } // namespace tovaquarn

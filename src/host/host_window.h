@@ -15,7 +15,7 @@ class TouchRouter;
 
 // What one event pump hands to the per-frame host pump. Every field starts cleared.
 struct HostPumpResult {
-    bool quit = false;       // the window should close (quit, window close, Escape, terminating, closed window)
+    bool quit = false; // the window should close (quit, window close, Escape, terminating, closed window)
     uint16_t keypad = 0x3FF; // ten console button bits, active low (A bit 0 ... L bit 9)
     int32_t save_slot = 0;   // 1..9 when Shift+F1..F9 was pressed
     int32_t load_slot = 0;   // 1..9 when F1..F9 was pressed without Shift
@@ -55,8 +55,8 @@ class HostWindow {
     // Opens the window at `scale` x the view size (width x height view pixels; below 1 means 240 x 160);
     // `title` null means "tovaquarn"; `screen` names a colour-table screen kind or is null. False on failure,
     // with one "host_window: " line on standard error. An open window returns true at once.
-    bool open(int scale, int width, int height, const char* title, const char* screen, bool linear, bool sharp,
-              bool resize_driven, bool resizable);
+    bool open(int scale, int width, int height, const char* title, const char* screen, bool linear,
+              bool sharp, bool resize_driven, bool resizable);
     // Releases everything; the window is closed afterwards whatever its state.
     void close();
     bool is_open() const { return open_; }

@@ -6,15 +6,19 @@
 namespace tovaquarn {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim_left(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.front()))
+        s.remove_prefix(1);
     return s;
 }
 
 std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && (is_blank(s.back()) || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (is_blank(s.back()) || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -56,10 +60,13 @@ void read_ini(std::istream& in, const std::function<void(const IniSetting&)>& on
             continue;
         }
         std::string_view key = line.substr(0, equals);
-        while (!key.empty() && is_blank(key.back())) key.remove_suffix(1);
+        while (!key.empty() && is_blank(key.back()))
+            key.remove_suffix(1);
         std::string_view value = trim_left(line.substr(equals + 1));
-        if (const size_t hash = value.find('#'); hash != std::string_view::npos) value = value.substr(0, hash);
-        while (!value.empty() && is_blank(value.back())) value.remove_suffix(1);
+        if (const size_t hash = value.find('#'); hash != std::string_view::npos)
+            value = value.substr(0, hash);
+        while (!value.empty() && is_blank(value.back()))
+            value.remove_suffix(1);
         if (on_setting) on_setting(IniSetting{section, key, value, number});
     }
 }

@@ -15,8 +15,8 @@ namespace tovaquarn {
 namespace {
 
 // keybinds.ini keys in console button order.
-constexpr std::array<const char*, kConsoleButtons> kButtonKeys = {"a",     "b",    "select", "start", "right",
-                                                                  "left", "up",   "down",   "r",     "l"};
+constexpr std::array<const char*, kConsoleButtons> kButtonKeys = {"a",    "b",  "select", "start", "right",
+                                                                  "left", "up", "down",   "r",     "l"};
 
 struct ShortName {
     const char* name;
@@ -24,11 +24,20 @@ struct ShortName {
 };
 // Fallback names for keybinds.ini values that SDL does not know.
 constexpr ShortName kShortNames[] = {
-    {"tab", SDL_SCANCODE_TAB},           {"esc", SDL_SCANCODE_ESCAPE},        {"lalt", SDL_SCANCODE_LALT},
-    {"ralt", SDL_SCANCODE_RALT},         {"enter", SDL_SCANCODE_RETURN},      {"space", SDL_SCANCODE_SPACE},
-    {"lctrl", SDL_SCANCODE_LCTRL},       {"rctrl", SDL_SCANCODE_RCTRL},       {"return", SDL_SCANCODE_RETURN},
-    {"lshift", SDL_SCANCODE_LSHIFT},     {"rshift", SDL_SCANCODE_RSHIFT},     {"escape", SDL_SCANCODE_ESCAPE},
-    {"backslash", SDL_SCANCODE_BACKSLASH}, {"backspace", SDL_SCANCODE_BACKSPACE},
+    {"tab", SDL_SCANCODE_TAB},
+    {"esc", SDL_SCANCODE_ESCAPE},
+    {"lalt", SDL_SCANCODE_LALT},
+    {"ralt", SDL_SCANCODE_RALT},
+    {"enter", SDL_SCANCODE_RETURN},
+    {"space", SDL_SCANCODE_SPACE},
+    {"lctrl", SDL_SCANCODE_LCTRL},
+    {"rctrl", SDL_SCANCODE_RCTRL},
+    {"return", SDL_SCANCODE_RETURN},
+    {"lshift", SDL_SCANCODE_LSHIFT},
+    {"rshift", SDL_SCANCODE_RSHIFT},
+    {"escape", SDL_SCANCODE_ESCAPE},
+    {"backslash", SDL_SCANCODE_BACKSLASH},
+    {"backspace", SDL_SCANCODE_BACKSPACE},
 };
 
 // Leading decimal number of a text (optional sign); 0 when there is none. Saturates at the int32 range.
@@ -38,14 +47,17 @@ int32_t leading_int(std::string_view value) {
     return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
 } // namespace
 
 InputBindings default_input_bindings() {
     InputBindings b;
-    b.keys = {SDL_SCANCODE_X,     SDL_SCANCODE_Z,    SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RETURN, SDL_SCANCODE_RIGHT,
-              SDL_SCANCODE_LEFT, SDL_SCANCODE_UP,   SDL_SCANCODE_DOWN,   SDL_SCANCODE_V,      SDL_SCANCODE_C};
+    b.keys = {SDL_SCANCODE_X,     SDL_SCANCODE_Z,    SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RETURN,
+              SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,
+              SDL_SCANCODE_V,     SDL_SCANCODE_C};
     b.hotkeys[static_cast<int>(Hotkey::Fullscreen)] = {SDLK_RETURN, kModAlt};
     b.hotkeys[static_cast<int>(Hotkey::Pause)] = {SDLK_p, kModShift};
     b.hotkeys[static_cast<int>(Hotkey::Turbo)] = {SDLK_TAB, 0};
@@ -57,7 +69,8 @@ HotkeyBinding parse_hotkey(std::string_view text) {
     uint16_t mods = 0;
     for (bool stripped = true; stripped;) {
         stripped = false;
-        for (const auto& [prefix, bits] : {std::pair{"Ctrl+", kModCtrl}, {"Alt+", kModAlt}, {"Shift+", kModShift}}) {
+        for (const auto& [prefix, bits] :
+             {std::pair{"Ctrl+", kModCtrl}, {"Alt+", kModAlt}, {"Shift+", kModShift}}) {
             const std::string_view p(prefix);
             if (text.substr(0, p.size()) == p) {
                 text.remove_prefix(p.size());
@@ -79,7 +92,8 @@ int32_t scancode_from_binding_name(std::string_view value) {
     const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
     if (sc != SDL_SCANCODE_UNKNOWN) return sc;
     std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const ShortName& s : kShortNames)
         if (lower == s.name) return s.scancode;
     return 0;
@@ -162,7 +176,8 @@ uint16_t keypad_from_keyboard(const InputBindings& bindings, const uint8_t* stat
     return keypad;
 }
 
-bool pad_code_held(int32_t code, const std::function<bool(int)>& button, const std::function<int(int)>& axis) {
+bool pad_code_held(int32_t code, const std::function<bool(int)>& button,
+                   const std::function<int(int)>& axis) {
     if (code >= 1 && code <= 21) return button(code - 1);
     if (code >= 100 && code <= 111) {
         const int value = axis((code - 100) / 2);

@@ -10,7 +10,8 @@ namespace {
 
 uint32_t saturating_us(uint64_t ticks, uint64_t frequency) {
     if (frequency == 0) return 0;
-    const long double us = static_cast<long double>(ticks) * 1'000'000.0L / static_cast<long double>(frequency);
+    const long double us =
+        static_cast<long double>(ticks) * 1'000'000.0L / static_cast<long double>(frequency);
     return us >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(us);
 }
 
@@ -32,7 +33,9 @@ std::string PresentCadence::record(uint64_t before, uint64_t after, uint64_t ref
     r.counter = before;
     r.refresh = refresh;
     r.block_us = saturating_us(after >= before ? after - before : 0, frequency_);
-    r.gap_us = count_ == 0 ? 0 : saturating_us(before >= previous_counter_ ? before - previous_counter_ : 0, frequency_);
+    r.gap_us = count_ == 0
+                   ? 0
+                   : saturating_us(before >= previous_counter_ ? before - previous_counter_ : 0, frequency_);
     r.fullscreen = fullscreen ? 1 : 0;
     ring_[count_ % kRing] = r;
     previous_counter_ = before;
@@ -72,14 +75,15 @@ std::string PresentCadence::summary(double refresh_hz) const {
         have_previous = true;
         previous_refresh = r.refresh;
     }
-    const double fps = gap_sum ? static_cast<double>(gaps.size()) * 1'000'000.0 / static_cast<double>(gap_sum) : 0;
+    const double fps =
+        gap_sum ? static_cast<double>(gaps.size()) * 1'000'000.0 / static_cast<double>(gap_sum) : 0;
     char line[512];
     std::snprintf(line, sizeof line,
                   "[present-cadence] n=%llu fps=%.2f block_us p50=%u p95=%u max=%u gap_us p50=%u "
                   "rdel{0:%d 1:%d 2:%d 3:%d 4:%d 5+:%d na:%d} dwm_hz=%.2f fs=%d/%d\n",
-                  static_cast<unsigned long long>(count_), fps, percentile(blocks, 0.5), percentile(blocks, 0.95),
-                  block_max, percentile(gaps, 0.5), rdel[0], rdel[1], rdel[2], rdel[3], rdel[4], rdel[5], na,
-                  refresh_hz, fs, static_cast<int>(n));
+                  static_cast<unsigned long long>(count_), fps, percentile(blocks, 0.5),
+                  percentile(blocks, 0.95), block_max, percentile(gaps, 0.5), rdel[0], rdel[1], rdel[2],
+                  rdel[3], rdel[4], rdel[5], na, refresh_hz, fs, static_cast<int>(n));
     return line;
 }
 
@@ -102,8 +106,8 @@ std::string PresentCadence::csv() const {
             have_previous = true;
             previous_refresh = r.refresh;
         }
-        std::snprintf(row, sizeof row, "%llu,%.3f,%u,%u,%llu,%lld,%u\n", static_cast<unsigned long long>(k), t_ms,
-                      r.gap_us, r.block_us, static_cast<unsigned long long>(r.refresh), rdelta,
+        std::snprintf(row, sizeof row, "%llu,%.3f,%u,%u,%llu,%lld,%u\n", static_cast<unsigned long long>(k),
+                      t_ms, r.gap_us, r.block_us, static_cast<unsigned long long>(r.refresh), rdelta,
                       static_cast<unsigned>(r.fullscreen));
         out += row;
     }
@@ -123,8 +127,8 @@ bool PresentCadence::dump(std::string& message) const {
         message = "[present-cadence] cannot write " + dump_path_ + "\n";
         return false;
     }
-    message = "[present-cadence] dumped " + std::to_string(std::min<uint64_t>(count_, kRing)) + " presents -> " +
-              dump_path_ + "\n";
+    message = "[present-cadence] dumped " + std::to_string(std::min<uint64_t>(count_, kRing)) +
+              " presents -> " + dump_path_ + "\n";
     return true;
 }
 

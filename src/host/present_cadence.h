@@ -10,11 +10,11 @@ namespace tovaquarn {
 
 // One present.
 struct CadenceRecord {
-    uint64_t counter = 0;    // performance counter just before presenting
-    uint64_t refresh = 0;    // display composition refresh count then, 0 when unavailable
-    uint32_t block_us = 0;   // microseconds inside the present call (saturating)
-    uint32_t gap_us = 0;     // microseconds since the previous present's counter (0 for the first)
-    uint8_t fullscreen = 0;  // 1 when not windowed
+    uint64_t counter = 0;   // performance counter just before presenting
+    uint64_t refresh = 0;   // display composition refresh count then, 0 when unavailable
+    uint32_t block_us = 0;  // microseconds inside the present call (saturating)
+    uint32_t gap_us = 0;    // microseconds since the previous present's counter (0 for the first)
+    uint8_t fullscreen = 0; // 1 when not windowed
 };
 
 class PresentCadence {

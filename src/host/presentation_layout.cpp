@@ -17,13 +17,13 @@ PresentationLayout native_layout(const LayoutInput& in) {
     if (std::fabs(view_aspect - drawable_aspect) < 0.0001f) return {0, 0, in.drawable_w, in.drawable_h, 0};
     if (view_aspect > drawable_aspect) {
         l.w = in.drawable_w;
-        l.h = static_cast<int32_t>(std::floor(static_cast<float>(in.drawable_w) / static_cast<float>(in.view_w) *
-                                              static_cast<float>(in.view_h)));
+        l.h = static_cast<int32_t>(std::floor(static_cast<float>(in.drawable_w) /
+                                              static_cast<float>(in.view_w) * static_cast<float>(in.view_h)));
         l.y = (in.drawable_h - l.h) / 2;
     } else {
         l.h = in.drawable_h;
-        l.w = static_cast<int32_t>(std::floor(static_cast<float>(in.drawable_h) / static_cast<float>(in.view_h) *
-                                              static_cast<float>(in.view_w)));
+        l.w = static_cast<int32_t>(std::floor(static_cast<float>(in.drawable_h) /
+                                              static_cast<float>(in.view_h) * static_cast<float>(in.view_w)));
         l.x = (in.drawable_w - l.w) / 2;
     }
     return l;

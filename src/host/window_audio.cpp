@@ -46,25 +46,30 @@ void probe_callback_mode(HostWindow::Backend& b) {
     const double underrun_rate = audio_s > 0 ? static_cast<double>(s.underrun_frames) / audio_s : 0.0;
     // Self-healing compiles run on the worker thread, so the guest thread's compile time stays 0.
     const double compile_ms = 0.0, compile_growth_ms = 0.0;
-    std::fprintf(stderr, "[tova-audio-probe] pushes=%llu audio=%.1fs bridge_underrun=%llu(%.2f/s) stretch=%.0fms(ev=%llu) "
-                "overflow_drops=%llu fill_ms=%.1f corr=%+.3f%% gt_compile=%.1fms(+%.1fms)\n",
-                static_cast<unsigned long long>(b.audio_pushes), audio_s,
-                static_cast<unsigned long long>(s.underrun_frames), underrun_rate,
-                static_cast<double>(s.concealed_frames) * 1000.0 / b.output_rate,
-                static_cast<unsigned long long>(s.loop_searches), static_cast<unsigned long long>(s.overflow_drops),
-                s.fill_ms, s.ratio_correction * 100.0, compile_ms, compile_growth_ms);
+    std::fprintf(
+        stderr,
+        "[tova-audio-probe] pushes=%llu audio=%.1fs bridge_underrun=%llu(%.2f/s) stretch=%.0fms(ev=%llu) "
+        "overflow_drops=%llu fill_ms=%.1f corr=%+.3f%% gt_compile=%.1fms(+%.1fms)\n",
+        static_cast<unsigned long long>(b.audio_pushes), audio_s,
+        static_cast<unsigned long long>(s.underrun_frames), underrun_rate,
+        static_cast<double>(s.concealed_frames) * 1000.0 / b.output_rate,
+        static_cast<unsigned long long>(s.loop_searches), static_cast<unsigned long long>(s.overflow_drops),
+        s.fill_ms, s.ratio_correction * 100.0, compile_ms, compile_growth_ms);
     std::fflush(stderr);
 }
 
 void probe_direct_mode(HostWindow::Backend& b, Uint32 queued) {
     DirectQueueStats& q = b.queue_stats;
     const double ms_per_byte = 1000.0 / (2.0 * b.output_rate);
-    const double rms = q.block_samples ? std::sqrt(q.block_sum_squares / static_cast<double>(q.block_samples)) : 0.0;
-    std::fprintf(stderr, "[tova-audio-probe] direct pushes=%llu audio=%.1fs queue=%.1fms min=%.1fms max=%.1fms underrun=%llu "
-                "block_nonzero=%zu/%zu rms=%.1f peak=%d\n",
-                static_cast<unsigned long long>(q.pushes), static_cast<double>(q.samples) / kAudioRate,
-                queued * ms_per_byte, q.min_queued_bytes * ms_per_byte, q.max_queued_bytes * ms_per_byte,
-                static_cast<unsigned long long>(q.underruns), q.block_nonzero, q.block_samples, rms, q.block_peak);
+    const double rms =
+        q.block_samples ? std::sqrt(q.block_sum_squares / static_cast<double>(q.block_samples)) : 0.0;
+    std::fprintf(
+        stderr,
+        "[tova-audio-probe] direct pushes=%llu audio=%.1fs queue=%.1fms min=%.1fms max=%.1fms underrun=%llu "
+        "block_nonzero=%zu/%zu rms=%.1f peak=%d\n",
+        static_cast<unsigned long long>(q.pushes), static_cast<double>(q.samples) / kAudioRate,
+        queued * ms_per_byte, q.min_queued_bytes * ms_per_byte, q.max_queued_bytes * ms_per_byte,
+        static_cast<unsigned long long>(q.underruns), q.block_nonzero, q.block_samples, rms, q.block_peak);
     std::fflush(stderr);
     q.block_samples = q.block_nonzero = 0;
     q.block_sum_squares = 0;
@@ -163,7 +168,8 @@ void HostWindow::push_audio_samples(const int16_t* samples, size_t count) {
     Backend& b = *backend_;
     if (b.volume != 100) {
         b.volume_buffer.resize(count);
-        for (size_t i = 0; i < count; ++i) b.volume_buffer[i] = static_cast<int16_t>(samples[i] * b.volume / 100);
+        for (size_t i = 0; i < count; ++i)
+            b.volume_buffer[i] = static_cast<int16_t>(samples[i] * b.volume / 100);
         samples = b.volume_buffer.data();
     }
     if (b.direct_queue) {

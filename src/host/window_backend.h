@@ -31,8 +31,8 @@ struct DirectQueueStats {
     uint64_t underruns = 0;
     uint32_t min_queued_bytes = 0xFFFFFFFF;
     uint32_t max_queued_bytes = 0;
-    size_t block_samples = 0;  // samples since the last probe line
-    size_t block_nonzero = 0;  // non-zero samples among them
+    size_t block_samples = 0; // samples since the last probe line
+    size_t block_nonzero = 0; // non-zero samples among them
     double block_sum_squares = 0;
     int block_peak = 0;
 };

@@ -19,7 +19,8 @@ void log_line(const char* format, auto... args) {
 // size cannot be read.
 void current_drawable(const HostWindow::Backend& b, int& w, int& h) {
     w = h = 0;
-    if (b.resize_driven || SDL_GetRendererOutputSize(b.renderer, &w, &h) != 0) SDL_GetWindowSize(b.window, &w, &h);
+    if (b.resize_driven || SDL_GetRendererOutputSize(b.renderer, &w, &h) != 0)
+        SDL_GetWindowSize(b.window, &w, &h);
 }
 
 // Computes the layout, logs it when it changed and hands it to touch input.
@@ -33,7 +34,8 @@ void update_layout(HostWindow::Backend& b) {
     in.anchor_top = b.anchor_top;
     in.inset_top = b.inset_top;
     const PresentationLayout layout = compute_presentation_layout(in);
-    const bool changed = in.drawable_w != b.drawable_w || in.drawable_h != b.drawable_h || !(layout == b.layout);
+    const bool changed =
+        in.drawable_w != b.drawable_w || in.drawable_h != b.drawable_h || !(layout == b.layout);
     if (changed) {
         int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
         SDL_GetRendererOutputSize(b.renderer, &out_w, &out_h);
@@ -70,8 +72,8 @@ bool draw_sharp(HostWindow::Backend& b, const SDL_Rect& dest) {
             return false;
         }
         if (b.sharp_target) SDL_DestroyTexture(b.sharp_target);
-        b.sharp_target = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, need_w,
-                                           need_h);
+        b.sharp_target =
+            SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, need_w, need_h);
         if (!b.sharp_target) {
             b.sharp_w = b.sharp_h = 0;
             if (!b.sharp_fallback_reported)

@@ -12,9 +12,9 @@ namespace {
 
 // Keypad bits of the fixed controller mapping, in console button order.
 constexpr SDL_GameControllerButton kControllerButtons[kConsoleButtons] = {
-    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_BACK,
-    SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-    SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_A,           SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,       SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,     SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
     SDL_CONTROLLER_BUTTON_LEFTSHOULDER};
 
 constexpr float kDeviceGyroThreshold = 0.025f;     // rad/s
@@ -22,17 +22,38 @@ constexpr float kControllerGyroThreshold = 0.035f; // rad/s
 
 void set_hotkey_flag(HostPumpResult& r, Hotkey hotkey) {
     switch (hotkey) {
-    case Hotkey::Fullscreen: r.fullscreen = true; break;
-    case Hotkey::Pause: r.pause = true; break;
-    case Hotkey::Turbo: break; // held, not pressed: sampled after the events
-    case Hotkey::WindowBigger: r.window_bigger = true; break;
-    case Hotkey::WindowSmaller: r.window_smaller = true; break;
-    case Hotkey::VolumeUp: r.volume_up = true; break;
-    case Hotkey::VolumeDown: r.volume_down = true; break;
-    case Hotkey::DisplayPerf: r.display_perf = true; break;
-    case Hotkey::SolarBrighter: r.solar_brighter = true; break;
-    case Hotkey::SolarDimmer: r.solar_dimmer = true; break;
-    case Hotkey::SolarLive: r.solar_live = true; break;
+    case Hotkey::Fullscreen:
+        r.fullscreen = true;
+        break;
+    case Hotkey::Pause:
+        r.pause = true;
+        break;
+    case Hotkey::Turbo:
+        break; // held, not pressed: sampled after the events
+    case Hotkey::WindowBigger:
+        r.window_bigger = true;
+        break;
+    case Hotkey::WindowSmaller:
+        r.window_smaller = true;
+        break;
+    case Hotkey::VolumeUp:
+        r.volume_up = true;
+        break;
+    case Hotkey::VolumeDown:
+        r.volume_down = true;
+        break;
+    case Hotkey::DisplayPerf:
+        r.display_perf = true;
+        break;
+    case Hotkey::SolarBrighter:
+        r.solar_brighter = true;
+        break;
+    case Hotkey::SolarDimmer:
+        r.solar_dimmer = true;
+        break;
+    case Hotkey::SolarLive:
+        r.solar_live = true;
+        break;
     }
 }
 
@@ -43,7 +64,8 @@ void controller_removed(HostWindow::Backend& b, SDL_JoystickID id) {
     b.controller = nullptr;
     b.controller_id = -1;
     b.controller_gyro = false;
-    for (int i = 0; i < SDL_NumJoysticks() && !b.controller; ++i) open_game_controller(b, i);
+    for (int i = 0; i < SDL_NumJoysticks() && !b.controller; ++i)
+        open_game_controller(b, i);
 }
 
 void handle_key_down(HostWindow::Backend& b, const SDL_KeyboardEvent& key, HostPumpResult& r) {
@@ -63,12 +85,15 @@ void handle_key_down(HostWindow::Backend& b, const SDL_KeyboardEvent& key, HostP
         return;
     }
     for (int i = 0; i < kHotkeys; ++i)
-        if (hotkey_matches(b.bindings.hotkeys[i], sym, key.keysym.mod)) set_hotkey_flag(r, static_cast<Hotkey>(i));
+        if (hotkey_matches(b.bindings.hotkeys[i], sym, key.keysym.mod))
+            set_hotkey_flag(r, static_cast<Hotkey>(i));
 }
 
 void handle_event(HostWindow::Backend& b, const SDL_Event& e, HostPumpResult& r) {
     switch (e.type) {
-    case SDL_QUIT: r.quit = true; break;
+    case SDL_QUIT:
+        r.quit = true;
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
         if (!b.backgrounded) {
@@ -83,7 +108,9 @@ void handle_event(HostWindow::Backend& b, const SDL_Event& e, HostPumpResult& r)
     case SDL_CONTROLLERDEVICEADDED:
         if (!b.controller) open_game_controller(b, e.cdevice.which);
         break;
-    case SDL_CONTROLLERDEVICEREMOVED: controller_removed(b, e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        controller_removed(b, e.cdevice.which);
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) r.quit = true;
         break;
@@ -97,8 +124,11 @@ void handle_event(HostWindow::Backend& b, const SDL_Event& e, HostPumpResult& r)
     case SDL_MOUSEBUTTONDOWN:
         if (b.touch_active() && e.button.which != SDL_TOUCH_MOUSEID) b.touch->on_mouse_button(b, e.button);
         break;
-    case SDL_KEYDOWN: handle_key_down(b, e.key, r); break;
-    default: break;
+    case SDL_KEYDOWN:
+        handle_key_down(b, e.key, r);
+        break;
+    default:
+        break;
     }
 }
 
@@ -137,10 +167,12 @@ bool assist_pad_down(SDL_GameController* controller, int32_t code) {
     return pad_code_held(
         code,
         [controller](int button) {
-            return SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button)) != 0;
+            return SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button)) !=
+                   0;
         },
         [controller](int axis) {
-            return static_cast<int>(SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(axis)));
+            return static_cast<int>(
+                SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(axis)));
         });
 }
 
@@ -159,7 +191,8 @@ HostPumpResult HostWindow::pump() {
     }
     Backend& b = *backend_;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle_event(b, event, r);
+    while (SDL_PollEvent(&event))
+        handle_event(b, event, r);
     if (b.touch_active()) b.touch->after_pump(b, touch_clock_ms());
     g_settings_menu_requested.store(0);
 

@@ -17,7 +17,8 @@ class TouchRouter {
     // True while touch controls, a game touch policy or touch emulation is on.
     virtual bool active(const HostWindow::Backend& backend) const = 0;
     // A finger down, up or motion; (x, y) is the normalised position times the last drawable size.
-    virtual void on_finger(HostWindow::Backend& backend, const SDL_TouchFingerEvent& event, float x, float y) = 0;
+    virtual void on_finger(HostWindow::Backend& backend, const SDL_TouchFingerEvent& event, float x,
+                           float y) = 0;
     // A mouse button down that SDL did not synthesise from touch (right and middle become tap gestures).
     virtual void on_mouse_button(HostWindow::Backend& backend, const SDL_MouseButtonEvent& event) = 0;
     // A key down (not a repeat); true when it was taken as the back gesture (AC Back, Backspace with

@@ -30,7 +30,8 @@ struct Sine {
     std::vector<int16_t> next(int count) {
         std::vector<int16_t> out(static_cast<size_t>(count));
         for (auto& s : out)
-            s = static_cast<int16_t>(std::lrint(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n++) / rate)));
+            s = static_cast<int16_t>(std::lrint(
+                amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n++) / rate)));
         return out;
     }
 };
@@ -58,9 +59,9 @@ TEST(AudioBridge, init_rejects_bad_settings) {
         void (*edit)(rab_config&);
         int code;
     } cases[] = {
-        {[](rab_config& x) { x.channels = 3; }, 2}, {[](rab_config& x) { x.taps = 33; }, 3},
-        {[](rab_config& x) { x.taps = 2; }, 3},     {[](rab_config& x) { x.phases = 8; }, 4},
-        {[](rab_config& x) { x.in_rate = 0; }, 5},  {[](rab_config& x) { x.out_rate = -1; }, 5},
+        {[](rab_config& x) { x.channels = 3; }, 2},   {[](rab_config& x) { x.taps = 33; }, 3},
+        {[](rab_config& x) { x.taps = 2; }, 3},       {[](rab_config& x) { x.phases = 8; }, 4},
+        {[](rab_config& x) { x.in_rate = 0; }, 5},    {[](rab_config& x) { x.out_rate = -1; }, 5},
         {[](rab_config& x) { x.out_rate = NAN; }, 5},
     };
     for (const Case& k : cases) {
@@ -100,7 +101,8 @@ TEST(AudioBridge, silent_until_primed_then_ramps_in) {
     rab_push(&b, dc.data(), 16398); // 249.98 ms: not yet primed
     rab_pull(&b, out.data(), 1024);
     EXPECT_FALSE(b.started);
-    for (int16_t s : out) ASSERT_EQ(s, 0);
+    for (int16_t s : out)
+        ASSERT_EQ(s, 0);
     rab_push(&b, dc.data(), 1); // 250 ms
     rab_pull(&b, out.data(), 1024);
     EXPECT_TRUE(b.started);
@@ -108,7 +110,8 @@ TEST(AudioBridge, silent_until_primed_then_ramps_in) {
     EXPECT_GT(out[0], 0);
     EXPECT_LT(out[0], 300);
     EXPECT_LT(out[100], 16384 * 0.6);
-    for (size_t i = 1; i < 197; ++i) ASSERT_GE(out[i], out[i - 1]);
+    for (size_t i = 1; i < 197; ++i)
+        ASSERT_GE(out[i], out[i - 1]);
     EXPECT_NEAR(out[300], 16384, 2);
 }
 
@@ -196,7 +199,8 @@ TEST(AudioBridge, short_gap_is_concealed_by_a_pitch_period_loop) {
     // The concealed stretch keeps the sine's level and pitch.
     const size_t gap_start = tail.size() - 1966;
     double peak = 0;
-    for (size_t i = gap_start; i < tail.size(); ++i) peak = std::max(peak, std::fabs(static_cast<double>(tail[i])));
+    for (size_t i = gap_start; i < tail.size(); ++i)
+        peak = std::max(peak, std::fabs(static_cast<double>(tail[i])));
     EXPECT_GT(peak, 9000);
 }
 
@@ -214,7 +218,8 @@ TEST(AudioBridge, long_gap_fades_to_silence_and_counts_underruns) {
     const uint64_t conceal_limit = 5242; // floor(80 ms x 65,536 / 1000)
     EXPECT_EQ(s.concealed_frames, conceal_limit);
     EXPECT_GT(s.underrun_frames, 5000u);
-    for (size_t i = out.size() - 1000; i < out.size(); ++i) ASSERT_EQ(out[i], 0);
+    for (size_t i = out.size() - 1000; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0);
 }
 
 } // namespace

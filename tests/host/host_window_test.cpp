@@ -109,8 +109,8 @@ TEST_F(HostWindowTest, presented_pixels_match_the_colour_table_at_scale_2) {
                 if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
                     ++mismatches;
                     ADD_FAILURE() << "pixel " << x << "," << y << " got " << int(got[0]) << "," << int(got[1])
-                                  << "," << int(got[2]) << " want " << int(want[0]) << "," << int(want[1]) << ","
-                                  << int(want[2]);
+                                  << "," << int(got[2]) << " want " << int(want[0]) << "," << int(want[1])
+                                  << "," << int(want[2]);
                 }
             }
     }
@@ -137,7 +137,8 @@ TEST_F(HostWindowTest, sharp_scaler_draws_a_resize_driven_view) {
     SDL_SetWindowSize(b->window, 1000, 1000);
     SDL_PumpEvents();
     std::vector<uint8_t> frame(240 * 160 * 3);
-    for (size_t i = 0; i < frame.size(); i += 3) frame[i] = 200, frame[i + 1] = 40, frame[i + 2] = 80;
+    for (size_t i = 0; i < frame.size(); i += 3)
+        frame[i] = 200, frame[i + 1] = 40, frame[i + 2] = 80;
     window.present(frame.data());
     EXPECT_EQ(b->layout, (PresentationLayout{0, 166, 1000, 667, 0}));
     EXPECT_EQ(b->sharp_w, 960);
@@ -298,16 +299,20 @@ TEST_F(HostWindowTest, pump_turns_events_into_requests) {
         std::function<bool(const HostPumpResult&)> expect;
     };
     const std::vector<Case> cases = {
-        {"F3 loads slot 3", SDLK_F3, 0, [](const HostPumpResult& r) { return r.load_slot == 3 && r.save_slot == 0; }},
+        {"F3 loads slot 3", SDLK_F3, 0,
+         [](const HostPumpResult& r) { return r.load_slot == 3 && r.save_slot == 0; }},
         {"Shift+F3 saves slot 3", SDLK_F3, KMOD_LSHIFT,
          [](const HostPumpResult& r) { return r.save_slot == 3 && r.load_slot == 0; }},
-        {"F10 does nothing", SDLK_F10, 0, [](const HostPumpResult& r) { return r.save_slot == 0 && r.load_slot == 0; }},
-        {"Alt+Return toggles fullscreen", SDLK_RETURN, KMOD_RALT, [](const HostPumpResult& r) { return r.fullscreen; }},
+        {"F10 does nothing", SDLK_F10, 0,
+         [](const HostPumpResult& r) { return r.save_slot == 0 && r.load_slot == 0; }},
+        {"Alt+Return toggles fullscreen", SDLK_RETURN, KMOD_RALT,
+         [](const HostPumpResult& r) { return r.fullscreen; }},
         {"Return alone is no hotkey", SDLK_RETURN, 0, [](const HostPumpResult& r) { return !r.fullscreen; }},
         {"Shift+P pauses", SDLK_p, KMOD_LSHIFT, [](const HostPumpResult& r) { return r.pause; }},
         {"Shift+P with Caps Lock still pauses", SDLK_p, KMOD_LSHIFT | KMOD_CAPS,
          [](const HostPumpResult& r) { return r.pause; }},
-        {"Ctrl+Shift+P does not pause", SDLK_p, KMOD_LSHIFT | KMOD_LCTRL, [](const HostPumpResult& r) { return !r.pause; }},
+        {"Ctrl+Shift+P does not pause", SDLK_p, KMOD_LSHIFT | KMOD_LCTRL,
+         [](const HostPumpResult& r) { return !r.pause; }},
         {"F toggles the readout", SDLK_f, 0, [](const HostPumpResult& r) { return r.display_perf; }},
         {"Escape quits", SDLK_ESCAPE, 0, [](const HostPumpResult& r) { return r.quit; }},
     };

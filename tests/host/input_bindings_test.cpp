@@ -57,7 +57,8 @@ TEST(HotkeyMatches, modifier_presence_must_agree) {
         {SDLK_p, 0, false},
         {SDLK_q, KMOD_LCTRL | KMOD_LSHIFT, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(hotkey_matches(ctrl_shift_p, c.key, c.mods), c.match) << c.mods;
+    for (const Case& c : cases)
+        EXPECT_EQ(hotkey_matches(ctrl_shift_p, c.key, c.mods), c.match) << c.mods;
     EXPECT_FALSE(hotkey_matches(HotkeyBinding{}, 0, 0)); // an unbound hotkey never fires
 }
 
@@ -116,21 +117,28 @@ TEST(ConfigIni, keymap_and_launcher_lines) {
     } cases[] = {
         {"[KeyMap]\nFullscreen=", [](const InputBindings& b) { return b.hotkeys[0] == HotkeyBinding{}; }},
         {"[keymap]\nPause=Ctrl+Shift+P",
-         [](const InputBindings& b) { return b.hotkeys[1] == HotkeyBinding{SDLK_p, kModCtrl | kModShift}; }},
+         [](const InputBindings& b) {
+             return b.hotkeys[1] == HotkeyBinding{SDLK_p, kModCtrl | kModShift};
+         }},
         {"[KeyMap]\nwindowbigger = Shift+Keypad +",
-         [](const InputBindings& b) { return b.hotkeys[3] == HotkeyBinding{SDLK_KP_PLUS, kModShift}; }},
+         [](const InputBindings& b) {
+             return b.hotkeys[3] == HotkeyBinding{SDLK_KP_PLUS, kModShift};
+         }},
         {"[KeyMap]\nSolarLive=Gibberish", [](const InputBindings& b) { return b.hotkeys[10].key == 0; }},
         {"[Launcher]\nassist_fast_forward_multiplier=50",
          [](const InputBindings& b) { return b.fast_forward_multiplier == 10; }},
         {"[Launcher]\nassist_fast_forward_multiplier=1",
          [](const InputBindings& b) { return b.fast_forward_multiplier == 2; }},
         {"[Launcher]\nassist_tools=0", [](const InputBindings& b) { return !b.assist_tools; }},
-        {"[Launcher]\nassist_tools=yes", [](const InputBindings& b) { return !b.assist_tools; }}, // no number: 0
-        {"[Launcher]\nassist_rewind_key=42abc",
-         [](const InputBindings& b) { return b.rewind_key == 42; }},
+        {"[Launcher]\nassist_tools=yes",
+         [](const InputBindings& b) { return !b.assist_tools; }}, // no number: 0
+        {"[Launcher]\nassist_rewind_key=42abc", [](const InputBindings& b) { return b.rewind_key == 42; }},
         {"[Launcher]\nassist_fast_pad=104\nassist_rewind_pad=-7",
          [](const InputBindings& b) { return b.fast_pad == 104 && b.rewind_pad == -7; }},
-        {"[Solar]\nPause=F1", [](const InputBindings& b) { return b.hotkeys[1] == HotkeyBinding{SDLK_p, kModShift}; }},
+        {"[Solar]\nPause=F1",
+         [](const InputBindings& b) {
+             return b.hotkeys[1] == HotkeyBinding{SDLK_p, kModShift};
+         }},
     };
     for (const Case& c : cases) {
         InputBindings b = default_input_bindings();
@@ -169,9 +177,9 @@ TEST(Keypad, bound_keys_clear_their_bits) {
     const InputBindings b = default_input_bindings();
     std::vector<uint8_t> state(SDL_NUM_SCANCODES, 0);
     EXPECT_EQ(keypad_from_keyboard(b, state.data(), SDL_NUM_SCANCODES), 0x3FF);
-    state[SDL_SCANCODE_X] = 1;    // A
+    state[SDL_SCANCODE_X] = 1;      // A
     state[SDL_SCANCODE_RETURN] = 1; // Start
-    state[SDL_SCANCODE_C] = 1;    // L
+    state[SDL_SCANCODE_C] = 1;      // L
     EXPECT_EQ(keypad_from_keyboard(b, state.data(), SDL_NUM_SCANCODES), 0x3FF & ~(0x1 | 0x8 | 0x200));
     InputBindings unbound = b;
     unbound.keys.fill(0);
@@ -195,7 +203,8 @@ TEST(PadCodes, buttons_and_axis_thresholds) {
     EXPECT_FALSE(pad_code_held(101, button, axis));
     axis_value = 16000;
     EXPECT_TRUE(pad_code_held(111, button, axis)); // right trigger, the default fast pad
-    for (int code : {0, 22, 99, 112, -1}) EXPECT_FALSE(pad_code_held(code, button, axis)) << code;
+    for (int code : {0, 22, 99, 112, -1})
+        EXPECT_FALSE(pad_code_held(code, button, axis)) << code;
 }
 
 TEST(RewindRepeat, one_step_at_once_then_every_500_ms) {

@@ -31,8 +31,12 @@ TEST(PresentationLayout, table) {
         {"resize-driven wide", {2000, 500, 240, 160, false, true, false, 0}, {625, 0, 750, 500, 0}},
         {"resize-driven empty", {0, 500, 240, 160, false, true, false, 0}, {0, 0, 0, 0, 0}},
         {"anchored to the top inset", {1000, 2000, 240, 160, false, true, true, 40}, {0, 40, 1000, 667, 0}},
-        {"anchor clamps to the bottom", {1000, 2000, 240, 160, false, true, true, 5000}, {0, 1333, 1000, 667, 0}},
-        {"anchor ignored in landscape", {2000, 1000, 240, 160, false, true, true, 40}, {250, 0, 1500, 1000, 0}},
+        {"anchor clamps to the bottom",
+         {1000, 2000, 240, 160, false, true, true, 5000},
+         {0, 1333, 1000, 667, 0}},
+        {"anchor ignored in landscape",
+         {2000, 1000, 240, 160, false, true, true, 40},
+         {250, 0, 1500, 1000, 0}},
         {"anchor ignored for native", {1000, 2000, 240, 160, false, false, true, 40}, {0, 667, 1000, 666, 0}},
     };
     for (const Case& c : cases) {
@@ -166,8 +170,9 @@ TEST(PresentCadence, refresh_deltas_restart_after_a_missing_count) {
     PresentCadence cadence(1000, "unused.csv");
     const uint64_t refresh[] = {10, 11, 13, 0, 20, 21, 30};
     for (int i = 0; i < 360; ++i) {
-        const std::string line = cadence.record(static_cast<uint64_t>(i) * 16, static_cast<uint64_t>(i) * 16 + 1,
-                                                i < 7 ? refresh[i] : 0, false, 59.9);
+        const std::string line =
+            cadence.record(static_cast<uint64_t>(i) * 16, static_cast<uint64_t>(i) * 16 + 1,
+                           i < 7 ? refresh[i] : 0, false, 59.9);
         if (i == 359) {
             EXPECT_NE(line.find("rdel{0:0 1:2 2:1 3:0 4:0 5+:1 na:354}"), std::string::npos) << line;
             EXPECT_NE(line.find("dwm_hz=59.90"), std::string::npos) << line;

@@ -79,7 +79,8 @@ TEST_F(WindowAudioTest, sine_is_silent_while_priming_then_plays_at_1khz) {
     const size_t total = 2 * kRate;
     std::vector<int16_t> sine(total);
     for (size_t n = 0; n < total; ++n)
-        sine[n] = static_cast<int16_t>(std::lrint(kAmplitude * std::sin(2 * std::numbers::pi * 1000.0 * n / kRate)));
+        sine[n] = static_cast<int16_t>(
+            std::lrint(kAmplitude * std::sin(2 * std::numbers::pi * 1000.0 * n / kRate)));
     size_t pushed = 0;
     const auto push = [&](size_t count) {
         count = std::min(count, total - pushed);
@@ -88,7 +89,7 @@ TEST_F(WindowAudioTest, sine_is_silent_while_priming_then_plays_at_1khz) {
     };
 
     ASSERT_TRUE(wait_for([&] { return captured() >= 4096; })); // the device plays silence before any input
-    push(kRate * 200 / 1000);                                     // 200 ms: below the 250 ms priming
+    push(kRate * 200 / 1000);                                  // 200 ms: below the 250 ms priming
     const size_t before = captured();
     ASSERT_TRUE(wait_for([&] { return captured() >= before + 8192; }));
     {
@@ -106,7 +107,8 @@ TEST_F(WindowAudioTest, sine_is_silent_while_priming_then_plays_at_1khz) {
             const size_t start = first_nonzero(s);
             const size_t consumed = start < s.size() ? s.size() - start : 0;
             const size_t want = prime + (consumed + keep > prime ? consumed + keep - prime : 0);
-            while (pushed < want && pushed < total) push(1092);
+            while (pushed < want && pushed < total)
+                push(1092);
             return pushed == total && consumed > total + 4096;
         },
         10000ms);
@@ -123,7 +125,8 @@ TEST_F(WindowAudioTest, sine_is_silent_while_priming_then_plays_at_1khz) {
     // No dropouts: every 10 ms block keeps the sine's level.
     for (size_t block = from; block + 655 < to; block += 655) {
         double sum = 0;
-        for (size_t i = block; i < block + 655; ++i) sum += static_cast<double>(s[i]) * s[i];
+        for (size_t i = block; i < block + 655; ++i)
+            sum += static_cast<double>(s[i]) * s[i];
         const double rms = std::sqrt(sum / 655);
         ASSERT_GT(rms, 0.5 * kAmplitude / std::numbers::sqrt2) << "at " << block - start;
     }
