@@ -1,0 +1,16 @@
+// The list of the game subsystems' registration arrays.
+#include "game/game_routines.h"
+
+#include "game/runtime_library/runtime_library.h"
+
+namespace tovaquarn::game {
+
+std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
+    return {runtime_library_routines()};
+}
+
+void register_game_routines() {
+    for (std::span<const GuestRoutine> routines : game_routine_arrays()) register_guest_routines(routines);
+}
+
+}  // namespace tovaquarn::game

@@ -1,0 +1,16 @@
+// Every game subsystem's registration array, for the start-up merge into the dispatch table.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+// The registration arrays of all game subsystems built so far, in subsystem order.
+std::vector<std::span<const GuestRoutine>> game_routine_arrays();
+// Registers each of them with the runtime (the next build_dispatch_tables or runtime_init merges them).
+void register_game_routines();
+
+}  // namespace tovaquarn::game

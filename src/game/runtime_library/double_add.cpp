@@ -1,0 +1,171 @@
+// Addition of doubles: the add core on unpacked records and the gf_DoubleAdd wrapper.
+#include "game/common/guest_routine.h"
+#include "game/runtime_library/double_record.h"
+#include "game/runtime_library/runtime_library.h"
+
+namespace tovaquarn::game {
+
+namespace {
+
+constexpr uint32_t kAddNanPartsPointer = 0x080A39C4;  // literal word: address of DoubleNanParts
+constexpr uint32_t kAddLeadingBound = 0x080A3B74;     // high word of 2^60 - 1
+constexpr uint32_t kAddCarryBound = 0x080A3BD4;       // high word of 2^61 - 1
+// Return addresses of the add core's two negations and of gf_DoubleAdd's four calls.
+constexpr uint32_t kAddNegateOperandReturn = 0x080A3ADA;
+constexpr uint32_t kAddNegateResultReturn = 0x080A3B06;
+constexpr uint32_t kDoubleAddUnpackAReturn = 0x080A3BEE;
+constexpr uint32_t kDoubleAddUnpackBReturn = 0x080A3BF6;
+constexpr uint32_t kDoubleAddCoreReturn = 0x080A3C00;
+constexpr uint32_t kDoubleAddPackReturn = 0x080A3C04;
+
+// 0 - value through the guest's 64-bit negation; false when the host stack unwinds.
+bool negate64(uint64_t& value, uint32_t return_address) {
+    set_r0_r1(value);
+    if (!call(kNegate64, return_address)) return false;
+    value = get_r0_r1();
+    return true;
+}
+
+// Shifts right one place per pass, ORing every bit shifted out into bit 0 (the sticky bit).
+uint64_t sticky_shift(uint64_t f, int32_t places) {
+    for (int32_t i = 0; i < places; ++i) {
+        f = (f >> 1) | (f & 1u);
+        cost(6);
+    }
+    return f;
+}
+
+// The core's result for two numbers, written into t; false when the host stack unwinds.
+bool add_numbers(uint32_t a, uint32_t b, uint32_t t) {
+    int32_t xa = static_cast<int32_t>(load32(a + kPartsExponent));
+    int32_t xb = static_cast<int32_t>(load32(b + kPartsExponent));
+    uint64_t fa = load_fraction(a);
+    uint64_t fb = load_fraction(b);
+    uint32_t sa = load32(a + kPartsSign);
+    uint32_t sb = load32(b + kPartsSign);
+    int64_t d = static_cast<int64_t>(xa) - xb;
+    int32_t x = xa;
+    cost(8);
+    if (d > 63 || d < -63) {
+        // The smaller operand is dropped whole, without even a sticky bit.
+        if (xa > xb) {
+            fb = 0;
+        } else {
+            x = xb;
+            fa = 0;
+        }
+    } else if (d > 0) {
+        fb = sticky_shift(fb, static_cast<int32_t>(d));
+    } else if (d < 0) {
+        x = xb;
+        fa = sticky_shift(fa, static_cast<int32_t>(-d));
+    }
+    store32(sp(), static_cast<uint32_t>(fb));
+    store32(sp() + 4, static_cast<uint32_t>(fb >> 32));
+    store32(sp() + 8, sb);
+    uint64_t f;
+    if (sa == sb) {
+        store32(t + kPartsSign, sa);
+        store32(t + kPartsExponent, static_cast<uint32_t>(x));
+        f = fa + fb;
+        store_fraction(t, f);
+        cost(4);
+    } else {
+        uint64_t r;
+        if (sa == 0) {
+            r = fa - fb;
+        } else {
+            if (!negate64(fa, kAddNegateOperandReturn)) return false;
+            r = fa + fb;
+        }
+        cost(4);
+        if (static_cast<int64_t>(r) >= 0) {
+            store32(t + kPartsSign, 0);
+        } else {
+            store32(t + kPartsSign, 1);
+            if (!negate64(r, kAddNegateResultReturn)) return false;
+        }
+        f = r;
+        store_fraction(t, f);
+        store32(t + kPartsExponent, static_cast<uint32_t>(x));
+        uint32_t bound = pool_word(kAddLeadingBound);
+        while (f != 0 && static_cast<uint32_t>(f >> 32) <= bound) {
+            f <<= 1;
+            --x;
+            cost(6);
+        }
+        store_fraction(t, f);
+        store32(t + kPartsExponent, static_cast<uint32_t>(x));
+    }
+    store32(t + kPartsClass, kDoubleNumber);
+    if (static_cast<uint32_t>(f >> 32) > pool_word(kAddCarryBound)) {
+        f = (f >> 1) | (f & 1u);
+        ++x;
+        store_fraction(t, f);
+        store32(t + kPartsExponent, static_cast<uint32_t>(x));
+        cost(6);
+    }
+    return true;
+}
+
+}  // namespace
+
+void DoubleAddParts() {
+    if (routine_entry(kDoubleAddParts, true) == kModPerformed) return;
+    push(kR4 | kR5 | kR6 | kR7 | kLr);
+    push_high_registers();
+    sp() -= 12;
+    uint32_t a = reg(0), b = reg(1), t = reg(2);
+    uint32_t ca = load32(a + kPartsClass);
+    uint32_t cb = load32(b + kPartsClass);
+    uint32_t result = t;
+    cost(6);
+    if (ca <= kDoubleQuietNan) {
+        result = a;
+    } else if (cb <= kDoubleQuietNan) {
+        result = b;
+    } else if (ca == kDoubleInfinity) {
+        result = a;
+        if (cb == kDoubleInfinity && load32(a + kPartsSign) != load32(b + kPartsSign))
+            result = pool_word(kAddNanPartsPointer);
+    } else if (cb == kDoubleInfinity) {
+        result = b;
+    } else if (cb == kDoubleZero) {
+        result = a;
+        if (ca == kDoubleZero) {
+            for (uint32_t i = 0; i < kDoublePartsSize; i += 4) store32(t + i, load32(a + i));
+            store32(t + kPartsSign, load32(a + kPartsSign) & load32(b + kPartsSign));
+            result = t;
+        }
+    } else if (ca == kDoubleZero) {
+        result = b;
+    } else if (!add_numbers(a, b, t)) {
+        return;
+    }
+    reg(0) = result;
+    sp() += 12;
+    pop_high_registers();
+    ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
+}
+
+void gf_DoubleAdd() {
+    if (routine_entry(kDoubleAdd, true) == kModPerformed) return;
+    push(kR4 | kLr);
+    sp() -= 76;
+    for (int i = 0; i < 4; ++i) store32(sp() + 60 + 4 * i, reg(i));
+    reg(0) = sp() + 60;
+    reg(1) = sp();
+    if (!call(kDoubleUnpack, kDoubleAddUnpackAReturn)) return;
+    reg(0) = sp() + 68;
+    reg(1) = sp() + 20;
+    if (!call(kDoubleUnpack, kDoubleAddUnpackBReturn)) return;
+    reg(0) = sp();
+    reg(1) = sp() + 20;
+    reg(2) = sp() + 40;
+    if (!call(kDoubleAddParts, kDoubleAddCoreReturn)) return;
+    if (!call(kDoublePack, kDoubleAddPackReturn)) return;
+    sp() += 76;
+    ret(pop(kR4 | kPc), false);
+}
+
+}  // namespace tovaquarn::game

@@ -1,0 +1,142 @@
+// Conversions between integers and doubles: exact integer to double, truncating double to signed
+// and to unsigned integer with the guest's fixed answers for NaNs and values out of range.
+#include "game/common/guest_routine.h"
+#include "game/runtime_library/double_record.h"
+#include "game/runtime_library/runtime_library.h"
+
+namespace tovaquarn::game {
+
+namespace {
+
+constexpr uint32_t kIntMinDoubleHigh = 0x080A4394;  // -2147483648.0, high word
+constexpr uint32_t kIntMinDoubleLow = 0x080A4398;   // low word
+constexpr uint32_t kIntNormaliseBound = 0x080A43DC; // 0x0FFFFFFF
+constexpr uint32_t kToIntSaturation = 0x080A4424;   // 0x7FFFFFFF
+constexpr uint32_t kToUnsignedThresholdHigh = 0x080A351C;  // 2^31
+constexpr uint32_t kToUnsignedThresholdLow = 0x080A3520;
+constexpr uint32_t kToUnsignedOffsetHigh = 0x080A353C;     // -2^31
+constexpr uint32_t kToUnsignedOffsetLow = 0x080A3540;
+// Return addresses of the routines' calls.
+constexpr uint32_t kIntToDoublePackReturn = 0x080A43C6;
+constexpr uint32_t kToIntUnpackReturn = 0x080A43EE;
+constexpr uint32_t kToIntShiftReturn = 0x080A4414;
+constexpr uint32_t kToUnsignedCompareReturn = 0x080A350E;
+constexpr uint32_t kToUnsignedLowerReturn = 0x080A351A;
+constexpr uint32_t kToUnsignedAddReturn = 0x080A352C;
+constexpr uint32_t kToUnsignedUpperReturn = 0x080A3530;
+
+}  // namespace
+
+void gf_IntToDouble() {
+    if (routine_entry(kIntToDouble, true) == kModPerformed) return;
+    push(kR4 | kR5 | kLr);
+    sp() -= 20;
+    uint32_t record = sp();
+    uint32_t n = reg(0);
+    store32(record + kPartsClass, kDoubleNumber);
+    store32(record + kPartsSign, n >> 31);
+    cost(4);
+    if (n == 0) {
+        store32(record + kPartsClass, kDoubleZero);
+    } else {
+        store32(record + kPartsExponent, 60);
+        if (n == 0x80000000u) {
+            // -n overflows: the exact double comes from the literal pool.
+            reg(0) = pool_word(kIntMinDoubleHigh);
+            reg(1) = pool_word(kIntMinDoubleLow);
+            sp() += 20;
+            ret(pop(kR4 | kR5 | kPc), false);
+            return;
+        }
+        uint32_t magnitude = static_cast<int32_t>(n) < 0 ? 0u - n : n;
+        uint64_t f = magnitude;
+        store_fraction(record, f);
+        int32_t exponent = 60;
+        uint32_t bound = pool_word(kIntNormaliseBound);
+        reg(4) = static_cast<uint32_t>(exponent);
+        reg(5) = bound;
+        cost(6);
+        while (static_cast<uint32_t>(f >> 32) <= bound) {
+            f <<= 1;
+            --exponent;
+            cost(8);
+        }
+        reg(4) = static_cast<uint32_t>(exponent);
+        store_fraction(record, f);
+        store32(record + kPartsExponent, static_cast<uint32_t>(exponent));
+    }
+    reg(0) = record;
+    if (!call(kDoublePack, kIntToDoublePackReturn)) return;
+    sp() += 20;
+    ret(pop(kR4 | kR5 | kPc), false);
+}
+
+void gf_DoubleToInt() {
+    if (routine_entry(kDoubleToInt, true) == kModPerformed) return;
+    push(kLr);
+    sp() -= 28;
+    store32(sp() + 20, reg(0));
+    store32(sp() + 24, reg(1));
+    reg(0) = sp() + 20;
+    reg(1) = sp();
+    if (!call(kDoubleUnpack, kToIntUnpackReturn)) return;
+    uint32_t record = sp();
+    uint32_t number_class = load32(record + kPartsClass);
+    uint32_t result = 0;
+    bool saturate = false;
+    cost(4);
+    if (number_class == kDoubleZero || number_class <= kDoubleQuietNan) {
+        result = 0;
+    } else if (number_class == kDoubleInfinity) {
+        saturate = true;
+    } else {
+        int32_t exponent = static_cast<int32_t>(load32(record + kPartsExponent));
+        if (exponent < 0) {
+            result = 0;
+        } else if (exponent > 30) {
+            saturate = true;
+        } else {
+            set_r0_r1(load_fraction(record));
+            reg(2) = static_cast<uint32_t>(60 - exponent);
+            if (!call(kLogicalShiftRight64, kToIntShiftReturn)) return;
+            result = load32(record + kPartsSign) != 0 ? 0u - reg(0) : reg(0);
+            cost(4);
+        }
+    }
+    if (saturate) {
+        uint32_t s = pool_word(kToIntSaturation);
+        result = load32(record + kPartsSign) != 0 ? s + 1 : s;
+    }
+    reg(0) = result;
+    sp() += 28;
+    ret(pop(kPc), false);
+}
+
+void gf_DoubleToUnsigned() {
+    if (routine_entry(kDoubleToUnsigned, true) == kModPerformed) return;
+    push(kR4 | kR5 | kLr);
+    reg(5) = reg(1);
+    reg(4) = reg(0);
+    reg(3) = pool_word(kToUnsignedThresholdLow);
+    reg(2) = pool_word(kToUnsignedThresholdHigh);
+    if (!call(kDoubleGreaterEqual, kToUnsignedCompareReturn)) return;
+    cost(2);
+    if (static_cast<int32_t>(reg(0)) < 0) {
+        reg(1) = reg(5);
+        reg(0) = reg(4);
+        if (!call(kDoubleToInt, kToUnsignedLowerReturn)) return;
+    } else {
+        reg(3) = pool_word(kToUnsignedOffsetLow);
+        reg(2) = pool_word(kToUnsignedOffsetHigh);
+        reg(1) = reg(5);
+        reg(0) = reg(4);
+        if (!call(kDoubleAdd, kToUnsignedAddReturn)) return;
+        if (!call(kDoubleToInt, kToUnsignedUpperReturn)) return;
+        reg(1) = 128u << 24;
+        reg(0) += reg(1);
+        cost(3);
+    }
+    ret(pop(kR4 | kR5 | kPc), false);
+}
+
+}  // namespace tovaquarn::game
