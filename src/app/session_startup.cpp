@@ -1,0 +1,472 @@
+// Session start-up: settings, firmware and cartridge verification, console construction, save loading,
+// CPU reset, boot mode and the loop's starting state, in the fixed start-up order.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/asset.h"
+#include "app/cli.h"
+#include "app/firmware_seam.h"
+#include "app/game_config.h"
+#include "app/save_config.h"
+#include "app/session.h"
+#include "app/session_state.h"
+#include "app/text.h"
+#include "debug/snapshot/container.h"
+#include "host/file_reader.h"
+#include "hw/digest.h"
+#include "runtime/runtime.h"
+#include "runtime/runtime_env.h"
+
+namespace tovaquarn {
+namespace {
+
+constexpr uint64_t kMinRomBytes = 192;
+constexpr uint64_t kMaxRomBytes = 67108864;
+constexpr uint32_t kCartridgeEntry = 0x08000000;
+
+void fail_line(const std::string& text) { std::fprintf(stderr, "[tovaquarn:runtime] %s\n", text.c_str()); }
+
+// The runtime's override slots that a previous session (or test) may have left set.
+void clear_override_slots() {
+    tova::g_rom_read16_override = nullptr;
+    tova::g_rom_read32_override = nullptr;
+    g_runtime_fn_entry_hook = nullptr;
+    g_runtime_thumb_alu_imm_override = nullptr;
+    g_runtime_bus_read_override = nullptr;
+    g_runtime_force_interp_hook = nullptr;
+    g_runtime_ram_dispatch_hook = nullptr;
+}
+
+// Applies a switch variable over a setting: set and on gives true, set and off false, unset leaves it.
+void apply_switch(const char* name, bool& setting) {
+    if (env_is_set(name)) setting = env_flag_on(name);
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A run that can never ask the user anything: limits, the control port or an explicit "--no-window".
+bool runs_unattended(const Args& args) {
+    return args.steps_set || args.frames_set || args.tcp_port > 0 || (args.window_explicit && !args.window);
+}
+
+} // namespace
+
+Session::Session(int argc, const char* const* argv, const RunOptions& options)
+    : argc_(argc), argv_(argv), options_(options) {}
+
+Session::~Session() {
+    set_active_devices(nullptr);
+}
+
+void Session::shut_runtime_down() {
+    if (!runtime_started_) return;
+    runtime_shutdown();
+    set_active_devices(nullptr);
+    runtime_started_ = false;
+}
+
+int Session::start() {
+    clear_override_slots();
+    std::string error;
+    if (!load_run_settings(argc_, argv_, options_, args_, &error)) {
+        fail_line(error);
+        return 1;
+    }
+    const float calibration = effective_gyro_calibration(options_);
+    if (options_.gyro_offered && calibration != 1.0f) {
+        std::fprintf(stderr, "gyro_sensitivity: user=%.2fx calibration=%.2f effective=%.2fx\n", args_.gyro_sensitivity,
+                     calibration, args_.gyro_sensitivity * calibration);
+    }
+    if (!resolve_and_verify()) return 1;
+
+    bus_ = std::make_unique<tova::TovaBus>();
+    ppu_ = std::make_unique<tova::TovaPpu>();
+    bus_->bios = &bios_;
+    bus_->rom = rom_.data();
+    bus_->rom_size = rom_.size();
+    bus_->audio_shadow_requested = args_.audio_shadow;
+
+    choose_backends();
+    if (env_flag_on("TOVAQUARN_STRICT_STATIC") && g_force_interp) {
+        std::fprintf(stderr, "force_interp=REJECTED strict static mode requires the generated native backend\n");
+        g_force_interp = 0;
+        return 1;
+    }
+    if (!quiet()) {
+        std::printf("force_interp=%s\n", g_force_interp ? "ENABLED" : "DISABLED");
+        if (g_force_interp) std::printf("force-interp: main-thread instructions interpreted (quarn backend disabled)\n");
+    }
+    if (!configure_view()) return 1;
+    configure_cartridge_devices();
+    if (!load_save_memory()) return 1;
+
+    devices_ = std::make_unique<ConsoleDevices>(*bus_, *ppu_);
+    set_active_devices(devices_.get());
+    reset_runtime_state();
+    install_interpreter_fallbacks();
+    runtime_init(bus_.get());
+    runtime_started_ = true;
+    runtime_trace_reset();
+    reset_cpu();
+
+    // Firmware intro: skipped on request, or by default with native firmware calls that do not keep it.
+    const bool skip_intro =
+        args_.bios_skip_intro == 1 || (args_.bios_skip_intro == -1 && args_.bios_hle && !args_.bios_hle_keep_intro);
+    if (skip_intro && args_.load_state.empty()) boot_straight_to_cartridge(g_cpu, *bus_, kCartridgeEntry);
+    if (!quiet() && args_.load_state.empty()) {
+        std::printf("bios_boot=%s (%s)\n", args_.bios_hle ? "HLE" : "LLE", skip_intro ? "intro skipped" : "real intro");
+    }
+
+    if (env_is_set("TOVAQUARN_WRAM_TRACE")) {
+        const char* path = std::getenv("TOVAQUARN_WRAM_TRACE");
+        const uint32_t low = static_cast<uint32_t>(env_u64("TOVAQUARN_WRAM_TRACE_LO", 0));
+        const uint32_t high = static_cast<uint32_t>(env_u64("TOVAQUARN_WRAM_TRACE_HI", 0xFFFFFFFF));
+        if (memory_trace_.open(path[0] != '\0' ? path : "tovaquarn_trace.jsonl", low, high)) {
+            memory_trace_.register_region(0x02000000, bus_->ewram.data(), tova::kEwramSize);
+            memory_trace_.register_region(0x03000000, bus_->iwram.data(), tova::kIwramSize);
+            memory_trace_.register_region(0x04000000, bus_->io.regs.data(), tova::kIoRegsSize);
+            memory_trace_.register_region(0x05000000, bus_->pal.data(), tova::kPalSize);
+            memory_trace_.register_region(0x06000000, bus_->vram.data(), tova::kVramSize);
+            memory_trace_.register_region(0x07000000, bus_->oam.data(), tova::kOamSize);
+        }
+    }
+
+    if (args_.tcp_port > 0) {
+        fail_line("--tcp: the headless control mode is not available in this build");
+        shut_runtime_down();
+        return 1;
+    }
+    if (const char* dir = std::getenv("TOVAQUARN_FRAMEDUMP_DIR")) frame_dump_dir_ = dir;
+    frame_dump_start_ = env_u64("TOVAQUARN_FRAMEDUMP_START", 0);
+    frame_dump_count_ = static_cast<int32_t>(env_i64_decimal("TOVAQUARN_FRAMEDUMP_COUNT", 200));
+    if (const char* phase = std::getenv("TOVAQUARN_FRAME_PHASE"); phase != nullptr && phase[0] != '\0')
+        phase_ring_.enable(phase);
+
+    if (args_.window && !open_window()) return 1;
+    frame_buffer_.assign(ppu_->frame_bytes(), 0);
+    last_presented_frame_ = frame_counter();
+    fast_forward_multiplier_ = 4;
+
+    if (!prepare_input_sources(quiet(), input_)) {
+        shut_runtime_down();
+        return 1;
+    }
+    present_in_place_ = !(env_is_set("TOVAQUARN_PRESENT_IN_PLACE") &&
+                          std::getenv("TOVAQUARN_PRESENT_IN_PLACE")[0] == '0');
+    if (args_.window) runtime_set_host_service_hook([this] {
+        if (window_open_) window_->service_events();
+    });
+    if (args_.steps_set) step_limit_ = args_.steps < 0 ? 0 : static_cast<uint64_t>(args_.steps);
+    if (!load_starting_state()) return 1;
+    prepare_demo_input(args_.window, input_.demo);
+    first_frame_ = frame_counter();
+    last_flush_frame_ = first_frame_;
+
+    if (!args_.window && args_.frames >= 0 && args_.tcp_port <= 0 && !input_.demo.active && !input_.replay.active() &&
+        present_in_place_) {
+        std::fprintf(stderr, "[tovaquarn:runtime] headless present-in-place ON (unwind at final frame only; "
+                             "TOVAQUARN_PRESENT_IN_PLACE=0 to disable)\n");
+        const uint64_t frames = static_cast<uint64_t>(args_.frames);
+        runtime_set_frame_present_hook([this, frames] { return frame_counter() - first_frame_ >= frames; });
+    }
+    if (input_.replay.active()) input_.replay.apply(frame_counter(), bus_->io);
+    return -1;
+}
+
+bool Session::resolve_and_verify() {
+    AssetDialogs& dialogs = runs_unattended(args_) ? cancelled_asset_dialogs() : platform_asset_dialogs();
+    const std::string argv0 = argc_ > 0 && argv_[0] != nullptr ? argv_[0] : "";
+
+    // An expected firmware digest that the user gave (and that is not merely the build's default) must match.
+    AssetSpec bios_spec = bios_asset_spec(args_);
+    bios_spec.strict = !args_.bios_sha1.empty() && args_.bios_sha1 != kRetailBiosSha1;
+    AssetResult bios = resolve_asset(args_.bios_path, bios_spec, argv0, dialogs);
+    if (!bios.ok) {
+        fail_line("BIOS resolution failed: " + bios.error);
+        return false;
+    }
+    if (!bios.warning.empty()) fail_line(bios.warning);
+    args_.bios_path = bios.path;
+
+    if (args_.rom_sha1.empty()) {
+        fail_line("missing expected ROM SHA-1; refusing to launch (per-game TOML must set [rom].sha1)");
+        return false;
+    }
+    AssetSpec rom_spec = rom_asset_spec(args_);
+    rom_spec.strict = true; // the digest is compared again below; a mismatch never starts the game
+    AssetResult rom = resolve_asset(args_.rom_path, rom_spec, argv0, dialogs);
+    if (!rom.ok && rom.sha1.empty()) {
+        fail_line("ROM resolution failed: " + rom.error);
+        return false;
+    }
+    args_.rom_path = rom.path;
+
+    if (!args_.steps_set && !args_.frames_set && args_.tcp_port <= 0) {
+        if (!args_.window_explicit && make_session_window() != nullptr) {
+            args_.quiet = true;
+            args_.window = true;
+        } else if (!args_.window) {
+            args_.frames = 1;
+            args_.frames_set = true;
+        }
+    }
+
+    std::string error;
+    if (!bios_.load_from_bytes(bios.data.data(), bios.data.size(), "", &error)) {
+        fail_line(error);
+        return false;
+    }
+    rom_ = std::move(rom.data);
+    if (rom_.size() < kMinRomBytes || rom_.size() > kMaxRomBytes) {
+        std::fprintf(stderr, "[tovaquarn:runtime] invalid ROM size: %zu bytes\n", rom_.size());
+        return false;
+    }
+    rom_sha1_ = tova::sha1(rom_.data(), rom_.size()).hex();
+    if (rom_sha1_ != lower(args_.rom_sha1)) {
+        fail_line("ROM SHA-1 mismatch: got " + rom_sha1_ + " expected " + lower(args_.rom_sha1));
+        return false;
+    }
+    header_ = tova::parse_rom(rom_.data(), rom_.size());
+    if (!header_.valid) {
+        fail_line("invalid ROM header: " + header_.error);
+        return false;
+    }
+    if (!quiet()) {
+        std::printf("bios_loaded sha1=%s size=%zu\n", bios_.sha1_hex.c_str(), size_t{tova::kBiosSize});
+        std::printf("rom_loaded sha1=%s size=%zu title=\"%s\" code=%s entry=0x%08x save=%s signature=%s\n",
+                    rom_sha1_.c_str(), rom_.size(), header_.title.c_str(), header_.game_code.c_str(),
+                    header_.entry_target, tova::save_type_name(header_.save_type), header_.save_signature.c_str());
+    }
+    return true;
+}
+
+void Session::choose_backends() {
+    apply_switch("TOVAQUARN_BIOS_HLE", args_.bios_hle);
+    apply_switch("TOVAQUARN_BIOS_HLE_KEEP_INTRO", args_.bios_hle_keep_intro);
+    if (env_is_set("TOVAQUARN_BIOS_SKIP_INTRO")) args_.bios_skip_intro = env_flag_on("TOVAQUARN_BIOS_SKIP_INTRO") ? 1 : 0;
+    install_firmware_calls(args_.bios_hle);
+    if (!quiet()) std::printf("bios_backend=%s\n", firmware_mode_name(args_.bios_hle));
+    g_force_interp = env_flag_on("TOVAQUARN_FORCE_INTERP") ? 1 : 0;
+    std::fprintf(stderr, "cpu_backend=%s\n", g_force_interp ? "interpreter (TOVAQUARN_FORCE_INTERP)" : "static-recompiled");
+}
+
+bool Session::configure_view() {
+    apply_switch("TOVAQUARN_RESIZE_VIEW", args_.resize_view);
+    apply_switch("TOVAQUARN_TOUCH_EMULATION", args_.touch_emulation);
+    apply_switch("TOVAQUARN_VIEW_DENSITY", args_.view_density);
+    const bool wip = env_flag_on("TOVAQUARN_WS_WIP");
+    if (args_.resize_view && !quiet()) {
+        const bool capable = options_.resize_view_capable && options_.max_resize_width > 240;
+        std::fprintf(stderr, "[tovaquarn:runtime] resize-driven request: capability=%s window=%s max=%u enabled=%s\n",
+                     capable ? "yes" : "no", args_.window ? "yes" : "no", options_.max_resize_width,
+                     capable && args_.window ? "yes" : "no");
+        if (!capable) {
+            std::fprintf(stderr, "[tovaquarn:runtime] resize-driven view requested, but this game has not opted in; "
+                                 "rendering faithful/fixed view\n");
+        } else if (!args_.window) {
+            std::fprintf(stderr, "[tovaquarn:runtime] resize-driven view requires a host window; rendering the "
+                                 "configured fixed view\n");
+        }
+    }
+    int64_t request = args_.view_width;
+    bool width_given = false;
+    if (const char* text = std::getenv("TOVAQUARN_VIEW_WIDTH")) {
+        int value = 0;
+        if (parse_int(text, value) && value >= 240) {
+            request = value;
+            width_given = true;
+        } else if (!quiet()) {
+            std::fprintf(stderr, "[tovaquarn:runtime] ignoring invalid TOVAQUARN_VIEW_WIDTH='%s' (expected >= 240)\n", text);
+        }
+    }
+    if (!width_given) {
+        if (const char* text = std::getenv("TOVAQUARN_WIDESCREEN")) {
+            int value = 0;
+            if (parse_int(text, value) && value >= 0 && value <= 0x3FFFFF87) request = 240 + 2 * int64_t{value};
+        }
+    }
+    const int64_t limit = wip ? 576 : std::clamp<int64_t>(options_.max_view_width, 240, 576);
+    const int64_t width = std::min(std::max<int64_t>(request, 240), limit);
+    const uint32_t left = static_cast<uint32_t>(width / 2 - 120);
+    const uint32_t right = static_cast<uint32_t>(width - 240) - left;
+    if (!quiet()) {
+        if (!wip && width == 240 && request > 240 && options_.max_view_width <= 240) {
+            std::fprintf(stderr, "[tovaquarn:runtime] extended view requested at %dx160, but this game has not opted "
+                                 "in; rendering faithful 240x160\n", static_cast<int>(request));
+        } else if (width < request) {
+            std::fprintf(stderr, "[tovaquarn:runtime] requested view %dx160 exceeds this game's validated maximum; "
+                                 "clamping to %ux160\n", static_cast<int>(request), static_cast<unsigned>(width));
+        }
+    }
+    ppu_->set_view_margins(left, right, 0, 0);
+    args_.view_width = static_cast<int32_t>(ppu_->frame_width());
+    if ((ppu_->margin_left | ppu_->margin_right) != 0) {
+        if (options_.view_margins_changed) options_.view_margins_changed(ppu_->margin_left, ppu_->margin_right, ppu_->margin_left);
+        if (!quiet()) {
+            std::fprintf(stderr, "[tovaquarn:runtime] extended view ON: requested=%dx160 effective=%ux%u margins=%u/%u; "
+                                 "set --view-width 240 for the faithful view\n", static_cast<int>(request),
+                         ppu_->frame_width(), ppu_->frame_height(), ppu_->margin_left, ppu_->margin_right);
+        }
+    }
+    return true;
+}
+
+void Session::configure_cartridge_devices() {
+    bus_->matrix.configure(rom_.data(), rom_.size());
+    bus_->rtc.configure(rom_.data(), rom_.size());
+    bus_->gyro.configure(rom_.data(), rom_.size());
+    bus_->solar.configure(options_.solar_forced || env_flag_on("TOVAQUARN_SOLAR"));
+    bus_->gpio.attach(&bus_->rtc);
+    bus_->gpio.attach(&bus_->gyro);
+    bus_->gpio.attach(&bus_->solar);
+    if (!quiet() && bus_->matrix.active) {
+        std::printf("matrix_mapper=active physical_size=%zu aperture=%zu page_size=%zu\n", rom_.size(), size_t{8192},
+                    size_t{512});
+    }
+}
+
+bool Session::load_save_memory() {
+    SaveConfiguration config;
+    std::string error;
+    const char* env_type = std::getenv("TOVAQUARN_SAVE_TYPE");
+    if (!resolve_save_configuration(header_.save_type, args_.save_type, args_.save_size, env_type, &config, &error)) {
+        fail_line(error);
+        return false;
+    }
+    if (config.source != SaveTypeSource::RomSignature) {
+        std::printf("save_config source=%s type=%s size=%zu (detected=%s signature=\"%s\" @ 0x%06X)\n",
+                    save_type_source_name(config.source), tova::save_type_name(config.type),
+                    static_cast<size_t>(config.size), tova::save_type_name(header_.save_type),
+                    header_.save_signature.c_str(), header_.save_signature_offset);
+    }
+    args_.save_type = config.type;
+    args_.save_size = config.size;
+    tova::TovaSave& save = bus_->save;
+    const char* kind = nullptr;
+    uint64_t memory_size = 0;
+    switch (config.type) {
+    case tova::SaveType::Sram:
+        save.configure_sram(config.size != 0 ? config.size : 32768);
+        kind = "SRAM";
+        memory_size = save.sram_size;
+        break;
+    case tova::SaveType::Eeprom:
+        save.configure_eeprom(config.size != 0 ? config.size : 8192);
+        kind = "EEPROM";
+        memory_size = save.eeprom_size;
+        break;
+    case tova::SaveType::Flash64K:
+    case tova::SaveType::Flash128K:
+        save.configure_flash(config.size != 0 ? config.size : (config.type == tova::SaveType::Flash64K ? 65536 : 131072));
+        kind = "flash";
+        memory_size = save.flash_size;
+        break;
+    default:
+        return true; // no save memory: nothing is loaded
+    }
+    if (args_.save_path.empty()) {
+        std::filesystem::path path = args_.rom_path;
+        path.replace_extension(".sav");
+        args_.save_path = path.string();
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(args_.save_path, ec)) return true;
+    // A save file larger than the memory is refused before it is read into memory.
+    const uintmax_t file_size = std::filesystem::file_size(args_.save_path, ec);
+    if (!ec && file_size > memory_size) {
+        std::fprintf(stderr, "[tovaquarn:runtime] save file too large: %s (%zu bytes, %s is %zu bytes)\n",
+                     args_.save_path.c_str(), static_cast<size_t>(file_size), kind, static_cast<size_t>(memory_size));
+        return false;
+    }
+    std::vector<uint8_t> data;
+    if (!read_file(args_.save_path, data, &error)) {
+        fail_line(error);
+        return false;
+    }
+    if (data.size() > memory_size) {
+        std::fprintf(stderr, "[tovaquarn:runtime] save file too large: %s (%zu bytes, %s is %zu bytes)\n",
+                     args_.save_path.c_str(), data.size(), kind, static_cast<size_t>(memory_size));
+        return false;
+    }
+    bool loaded = false;
+    if (config.type == tova::SaveType::Sram) loaded = save.load_sram_bytes(data.data(), data.size());
+    else if (config.type == tova::SaveType::Eeprom) loaded = save.load_eeprom_bytes(data.data(), data.size());
+    else loaded = save.load_flash_bytes(data.data(), data.size());
+    if (!loaded) {
+        std::fprintf(stderr, "[tovaquarn:runtime] failed to load %s save %s\n", kind, args_.save_path.c_str());
+        return false;
+    }
+    if (!quiet()) {
+        std::printf("save_loaded path=\"%s\" size=%zu/%zu\n", args_.save_path.c_str(), data.size(),
+                    static_cast<size_t>(memory_size));
+    }
+    return true;
+}
+
+void Session::reset_cpu() {
+    g_cpu = ArmCpuState{};
+    g_cpu.cpsr = 0xD3;
+    g_cpu.R[13] = 0x03007FE0;
+    g_cpu.r13_bank[bank_index(kModeUser)] = 0x03007F00;
+    g_cpu.r13_bank[bank_index(kModeIrq)] = 0x03007FA0;
+    g_cpu.r13_bank[bank_index(kModeSupervisor)] = 0x03007FE0;
+}
+
+bool Session::open_window() {
+    window_ = make_session_window();
+    if (!window_) {
+        fail_line("--window requested but SDL2 is not available in this build");
+        shut_runtime_down();
+        return false;
+    }
+    WindowOpenRequest request;
+    request.scale = args_.scale;
+    request.view_width = ppu_->frame_width();
+    request.view_height = ppu_->frame_height();
+    request.title = options_.game_title != nullptr && options_.game_title[0] != '\0' ? options_.game_title : "tovaquarn";
+    request.screen = args_.screen;
+    request.linear_filter = args_.linear_filter;
+    request.sharp_filter = args_.sharp_filter;
+    request.fullscreen = args_.fullscreen;
+    request.volume = args_.volume;
+    if (!window_->open(request)) {
+        shut_runtime_down();
+        return false;
+    }
+    window_open_ = true;
+    pacer_ = std::make_unique<FramePacer>(FramePacer::kConsoleHz);
+    return true;
+}
+
+bool Session::load_starting_state() {
+    if (args_.load_state.empty()) return true;
+    // Whole-machine savestates are not part of this build: the file is still checked, so that a missing or
+    // damaged file is reported as such, and then refused.
+    std::vector<uint8_t> data;
+    std::string error;
+    if (read_file(args_.load_state, data, &error)) {
+        debug::ContainerIndex index;
+        if (debug::parse_container(data.data(), data.size(), rom_sha1_.c_str(), &index, &error))
+            error = "savestates are not supported by this build";
+    }
+    std::fprintf(stderr, "[tovaquarn:runtime] --load-state \"%s\" failed: %s\n", args_.load_state.c_str(), error.c_str());
+    shut_runtime_down();
+    return false;
+}
+
+int run_game(int argc, const char* const* argv, const RunOptions& options) {
+    Session session(argc, argv, options);
+    const int started = session.start();
+    if (started >= 0) return started;
+    return session.run();
+}
+
+} // namespace tovaquarn

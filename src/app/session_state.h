@@ -1,0 +1,118 @@
+// The state one session owns from start-up to shut-down (private to the session's source files).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/args.h"
+#include "app/console_devices.h"
+#include "app/input_sources.h"
+#include "app/memory_trace.h"
+#include "app/run_options.h"
+#include "app/session_diagnostics.h"
+#include "app/session_window.h"
+#include "host/frame_pacer.h"
+#include "hw/bios.h"
+#include "hw/bus.h"
+#include "hw/ppu.h"
+#include "hw/rom_header.h"
+
+namespace tovaquarn {
+
+// Sound samples taken from the sound unit per presented frame, at most.
+inline constexpr size_t kAudioDrainSamples = 2048;
+// Guest cycles a halted step may advance at most: one video frame.
+inline constexpr uint32_t kHaltedStepBudget = 280896;
+// Frames between two periodic save flushes, at least (the flush runs when more than 59 passed).
+inline constexpr uint64_t kSaveFlushInterval = 60;
+// Frameless steps after which the window's events are pumped anyway.
+inline constexpr int32_t kIdleStepsBeforePump = 512;
+
+class Session {
+  public:
+    Session(int argc, const char* const* argv, const RunOptions& options);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Start-up; returns -1 to continue with the frame loop, else the exit code to end with.
+    int start();
+    // The frame loop and shut-down; returns the exit code.
+    int run();
+
+  private:
+    // Start-up pieces (session_startup.cpp).
+    bool resolve_and_verify();
+    void choose_backends();
+    bool configure_view();
+    void configure_cartridge_devices();
+    bool load_save_memory();
+    void reset_cpu();
+    bool open_window();
+    bool load_starting_state();
+    void shut_runtime_down();
+
+    // Loop pieces (session_loop.cpp).
+    void guest_step();
+    uint64_t frame_counter() const;
+    bool windowed_iteration();
+    void present_new_frame();
+    void common_steps();
+    int shut_down();
+    void write_final_dumps();
+    void print_summary() const;
+    void dump_io_capture() const;
+
+    int argc_;
+    const char* const* argv_;
+    const RunOptions& options_;
+    Args args_;
+    bool quiet() const { return args_.quiet; }
+
+    tova::TovaBios bios_;
+    std::vector<uint8_t> rom_;
+    std::string rom_sha1_;
+    tova::RomHeader header_;
+    std::unique_ptr<tova::TovaBus> bus_;
+    std::unique_ptr<tova::TovaPpu> ppu_;
+    std::unique_ptr<ConsoleDevices> devices_;
+    bool runtime_started_ = false;
+
+    std::unique_ptr<SessionWindow> window_;
+    bool window_open_ = false;
+    std::unique_ptr<FramePacer> pacer_;
+    std::vector<uint8_t> frame_buffer_;
+    std::array<int16_t, kAudioDrainSamples> samples_{};
+
+    InputSources input_;
+    MemoryWriteTrace memory_trace_;
+    FramePhaseRing phase_ring_;
+    bool present_in_place_ = false;
+
+    // Loop state.
+    uint64_t last_presented_frame_ = 0;
+    uint64_t first_frame_ = 0;
+    uint64_t last_flush_frame_ = 0;
+    uint64_t last_traced_frame_ = ~uint64_t{0};
+    int32_t idle_steps_ = 0;
+    uint64_t step_count_ = 0;
+    uint64_t step_limit_ = ~uint64_t{0};
+    uint64_t steps_run_ = 0;
+    uint64_t halted_cycles_ = 0;
+    uint32_t step_cycles_ = 0;
+    uint64_t halted_steps_ = 0;
+    int32_t frames_presented_ = 0;
+    bool quit_ = false;
+    bool pause_ = false;
+    bool fast_forward_ = false;
+    int32_t fast_forward_multiplier_ = 4;
+    std::string frame_dump_dir_;
+    uint64_t frame_dump_start_ = 0;
+    int32_t frame_dump_count_ = 200;
+    int32_t frames_dumped_ = 0;
+};
+
+} // namespace tovaquarn
