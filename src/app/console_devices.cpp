@@ -40,7 +40,7 @@ void ConsoleDevices::set_fetch_context(uint32_t pc, bool bios_readable, bool thu
 }
 
 bool ConsoleDevices::peek_code(uint32_t address, uint32_t size, uint32_t& value) {
-    if (size != 2 && size != 4) return false;
+    if ((size != 2 && size != 4) || (address & (size - 1)) != 0) return false;
     const uint8_t* at = nullptr;
     switch (address >> 24) {
     case 0x00:
