@@ -18,6 +18,7 @@
 #include "debug/snapshot/container.h"
 #include "host/file_reader.h"
 #include "hw/digest.h"
+#include "platform/stop_signals.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
 
@@ -175,7 +176,8 @@ int Session::start() {
         std::fprintf(stderr, "[tovaquarn:runtime] headless present-in-place ON (unwind at final frame only; "
                              "TOVAQUARN_PRESENT_IN_PLACE=0 to disable)\n");
         const uint64_t frames = static_cast<uint64_t>(args_.frames);
-        runtime_set_frame_present_hook([this, frames] { return frame_counter() - first_frame_ >= frames; });
+        runtime_set_frame_present_hook(
+            [this, frames] { return platform::stop_requested() || frame_counter() - first_frame_ >= frames; });
     }
     if (input_.replay.active()) input_.replay.apply(frame_counter(), bus_->io);
     return -1;
@@ -190,6 +192,8 @@ bool Session::resolve_and_verify() {
     bios_spec.strict = !args_.bios_sha1.empty() && args_.bios_sha1 != kRetailBiosSha1;
     AssetResult bios = resolve_asset(args_.bios_path, bios_spec, argv0, dialogs);
     if (!bios.ok) {
+        // A given file that was refused explains the failure better than the cancelled dialog after it.
+        if (!args_.bios_path.empty()) bios.error = validate_asset_path(args_.bios_path, bios_spec).error;
         fail_line("BIOS resolution failed: " + bios.error);
         return false;
     }
@@ -200,10 +204,11 @@ bool Session::resolve_and_verify() {
         fail_line("missing expected ROM SHA-1; refusing to launch (per-game TOML must set [rom].sha1)");
         return false;
     }
-    AssetSpec rom_spec = rom_asset_spec(args_);
-    rom_spec.strict = true; // the digest is compared again below; a mismatch never starts the game
+    // A digest mismatch passes resolution with a warning; the comparison below then refuses the image.
+    const AssetSpec rom_spec = rom_asset_spec(args_);
     AssetResult rom = resolve_asset(args_.rom_path, rom_spec, argv0, dialogs);
-    if (!rom.ok && rom.sha1.empty()) {
+    if (!rom.ok) {
+        if (!args_.rom_path.empty()) rom.error = validate_asset_path(args_.rom_path, rom_spec).error;
         fail_line("ROM resolution failed: " + rom.error);
         return false;
     }
