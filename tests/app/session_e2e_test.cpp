@@ -341,7 +341,7 @@ TEST_F(SessionEndToEnd, a_stop_signal_ends_the_run_and_writes_the_save) {
     const std::string sha = sha1_of(cartridge_);
     const std::string cart = (dir_ / "cart.tova").string(), fw = (dir_ / "fw.bin").string();
     const std::string save = (dir_ / "stop.sav").string();
-    std::vector<std::string> args = {"tovaquarn", "--rom", cart, "--rom-sha1", sha, "--bios", fw, "--bios-skip-intro",
+    std::vector<std::string> args = {(dir_ / "tovaquarn").string(), "--rom", cart, "--rom-sha1", sha, "--bios", fw, "--bios-skip-intro",
                                      "--no-window", "--frames", "100000000", "--save", save, "--quiet"};
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
