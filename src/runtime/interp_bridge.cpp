@@ -97,8 +97,10 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
     armv4t::Bus& console = devices->memory();
     bool performed_return = false;
 
+    // g_cpu mirrors `state` at the top of every pass, so hooks, software interrupts and interrupt
+    // handlers always see the current guest state.
+    tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
     for (;;) {
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
         const uint32_t cur = state.r[15];
         const bool cur_thumb = state.thumb;
         g_cpu.R[15] = cur;
@@ -128,7 +130,10 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             tovaquarn::runtime_fatal(line, 96);
         }
         tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
-        if (result == armv4t::StepResult::SoftwareInterrupt) {
+        const uint64_t irqs_before = g_runtime_irq_entries;
+        const uint64_t epoch_before = g_idle_disturb_epoch;
+        const bool software_interrupt = result == armv4t::StepResult::SoftwareInterrupt;
+        if (software_interrupt) {
             g_cpu.R[15] = cur + (cur_thumb ? 2u : 4u);
             runtime_swi(instr.imm);
         } else {
@@ -137,8 +142,10 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             runtime_tick(cycles);
             g_tick_ctx = "gen";
         }
-        // A software interrupt or an interrupt handler may have changed the state.
-        tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
+        // A software interrupt, an interrupt handler or a hook run by device ticking may have changed
+        // the state; a plain tick leaves g_cpu as stored.
+        if (software_interrupt || g_runtime_irq_entries != irqs_before || g_idle_disturb_epoch != epoch_before)
+            tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
         const uint32_t next = state.r[15] & ~1u;
         if (next != ((cur + (cur_thumb ? 2u : 4u)) & ~1u)) {
             while (!pending_returns.empty() && pending_returns.back() == next) pending_returns.pop_back();
@@ -165,7 +172,6 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             break;
         }
         if (count > budget) {
-            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
             if (max_insns != 0) return 0;
             char line[320];
             std::snprintf(line, sizeof line,
