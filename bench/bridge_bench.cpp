@@ -20,7 +20,7 @@ using tovaquarn::test::GuestMachine;
 
 // A console with plain RAM and no device events, so the bridge's own cost is what is measured.
 class QuietDevices final : public tovaquarn::RuntimeDevices {
-public:
+  public:
     explicit QuietDevices(armv4t::Bus& bus) : bus_(bus) {}
     armv4t::Bus& memory() override { return bus_; }
     void set_fetch_context(uint32_t, bool, bool) override {}
@@ -41,7 +41,7 @@ public:
     void set_halted(bool) override {}
     uint32_t take_dma_stall_cycles() override { return 0; }
 
-private:
+  private:
     armv4t::Bus& bus_;
 };
 
@@ -61,7 +61,7 @@ void run_bridged(benchmark::State& bench, const char* name) {
     tovaquarn::set_active_devices(&devices);
     g_bios_hle_hook = [](uint32_t service, uint32_t) {
         if (service != 0) return 0;
-        g_cpu.R[15] = 0;  // the bridge's stop address
+        g_cpu.R[15] = 0; // the bridge's stop address
         return 1;
     };
     const uint64_t before = g_interp_insns;
@@ -79,8 +79,12 @@ void run_bridged(benchmark::State& bench, const char* name) {
     tovaquarn::reset_runtime_state();
 }
 
-void BM_bridge_workload_arm(benchmark::State& s) { run_bridged(s, "workload_arm"); }
-void BM_bridge_workload_thumb(benchmark::State& s) { run_bridged(s, "workload_thumb"); }
+void BM_bridge_workload_arm(benchmark::State& s) {
+    run_bridged(s, "workload_arm");
+}
+void BM_bridge_workload_thumb(benchmark::State& s) {
+    run_bridged(s, "workload_thumb");
+}
 BENCHMARK(BM_bridge_workload_arm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bridge_workload_thumb)->Unit(benchmark::kMillisecond);
 
@@ -90,7 +94,8 @@ std::vector<uint8_t> sample_data(size_t size) {
     while (data.size() < size) {
         if (data.size() > 64 && rng() % 2) {
             const size_t back = 1 + rng() % 64, len = 3 + rng() % 12;
-            for (size_t k = 0; k < len && data.size() < size; ++k) data.push_back(data[data.size() - back]);
+            for (size_t k = 0; k < len && data.size() < size; ++k)
+                data.push_back(data[data.size() - back]);
         } else {
             data.push_back(static_cast<uint8_t>(rng() % 24));
         }
@@ -123,4 +128,4 @@ void BM_hle_huffman_16k(benchmark::State& s) {
 BENCHMARK(BM_hle_lz77_16k);
 BENCHMARK(BM_hle_huffman_16k);
 
-}  // namespace
+} // namespace

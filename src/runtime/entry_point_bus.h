@@ -11,7 +11,7 @@
 namespace tovaquarn {
 
 class EntryPointBus final : public armv4t::Bus {
-public:
+  public:
     uint8_t read8(uint32_t address) override { return static_cast<uint8_t>(bus_read_u8(address)); }
     uint16_t read16(uint32_t address) override { return static_cast<uint16_t>(bus_read_u16(address)); }
     uint32_t read32(uint32_t address) override { return bus_read_u32(address); }
@@ -25,4 +25,4 @@ public:
     }
 };
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

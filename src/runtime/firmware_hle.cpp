@@ -15,20 +15,25 @@ namespace {
 
 BiosHleMode g_mode = kBiosHleOff;
 
-}  // namespace
+} // namespace
 
 void bios_hle_set_mode(BiosHleMode mode) {
     g_mode = mode;
     g_bios_hle_hook = mode == kBiosHleNative ? &bios_hle_dispatch : nullptr;
 }
 
-BiosHleMode bios_hle_mode() { return g_mode; }
+BiosHleMode bios_hle_mode() {
+    return g_mode;
+}
 
 const char* bios_hle_mode_name(BiosHleMode mode) {
     switch (mode) {
-        case kBiosHleOff: return "LLE (recompiled BIOS)";
-        case kBiosHleNative: return "HLE (with LLE fallback)";
-        default: return "unknown";
+    case kBiosHleOff:
+        return "LLE (recompiled BIOS)";
+    case kBiosHleNative:
+        return "HLE (with LLE fallback)";
+    default:
+        return "unknown";
     }
 }
 
@@ -46,4 +51,4 @@ void bios_hle_boot_skip(uint32_t entry) {
     apply_boot_skip(g_cpu, memory, entry);
 }
 
-}  // namespace tova
+} // namespace tova

@@ -25,4 +25,4 @@ int bios_hle_dispatch(uint32_t service, uint32_t comment);
 // and the guest's interrupt handler word at 0x03007FFC cleared through bus_write_u32.
 void bios_hle_boot_skip(uint32_t entry);
 
-}  // namespace tova
+} // namespace tova

@@ -9,9 +9,11 @@ namespace {
 using tovaquarn::ArmCpuState;
 
 // Decompressed size in bytes from a header word (bits 8-31).
-uint32_t header_size(uint32_t header) { return header >> 8; }
+uint32_t header_size(uint32_t header) {
+    return header >> 8;
+}
 
-}  // namespace
+} // namespace
 
 void ByteSink::put(uint8_t value) {
     if (!halfwords_) {
@@ -73,7 +75,7 @@ uint32_t huffman_decode(ArmCpuState& cpu, armv4t::Bus& memory) {
     const uint32_t width = (header & 0xFu) == 0 ? 8u : (header & 0xFu);
     if (width != 2 && width != 4 && width != 8) return kFlatServiceCost;
     int64_t remaining = header_size(header);
-    const uint32_t tree_bytes = 2u * memory.read8(base + 4) + 2u;  // size byte, root and the node pairs
+    const uint32_t tree_bytes = 2u * memory.read8(base + 4) + 2u; // size byte, root and the node pairs
     const uint32_t root = base + 5;
     uint32_t stream = base + 4 + tree_bytes;
     uint32_t destination = cpu.R[1];
@@ -130,13 +132,16 @@ uint32_t run_length_decode(ArmCpuState& cpu, armv4t::Bus& memory, bool halfwords
         if (flag & 0x80u) {
             const uint32_t run = (flag & 0x7Fu) + 3u;
             const uint8_t value = memory.read8(source++);
-            for (uint32_t i = 0; i < run && written < size; ++i, ++written) sink.put(value);
+            for (uint32_t i = 0; i < run && written < size; ++i, ++written)
+                sink.put(value);
         } else {
             const uint32_t run = (flag & 0x7Fu) + 1u;
-            for (uint32_t i = 0; i < run && written < size; ++i, ++written) sink.put(memory.read8(source++));
+            for (uint32_t i = 0; i < run && written < size; ++i, ++written)
+                sink.put(memory.read8(source++));
         }
     }
-    for (uint32_t pad = (0u - size) & 3u; pad > 0; --pad) sink.put(0);
+    for (uint32_t pad = (0u - size) & 3u; pad > 0; --pad)
+        sink.put(0);
     cpu.R[0] = source;
     cpu.R[1] = sink.address();
     return kFlatServiceCost;
@@ -184,4 +189,4 @@ uint32_t diff16_unfilter(ArmCpuState& cpu, armv4t::Bus& memory) {
     return kFlatServiceCost;
 }
 
-}  // namespace tova::hle
+} // namespace tova::hle

@@ -12,7 +12,9 @@ namespace {
 using tovaquarn::ArmCpuState;
 
 // Leading zeros as the firmware's cost counts them: a negative value has none.
-int leading_zeros(int32_t value) { return value < 0 ? 0 : std::countl_zero(static_cast<uint32_t>(value)); }
+int leading_zeros(int32_t value) {
+    return value < 0 ? 0 : std::countl_zero(static_cast<uint32_t>(value));
+}
 
 // Internal cycles of a signed multiply by `value` (1 to 4, by how many top bytes are sign copies).
 uint32_t multiply_cost(uint32_t value) {
@@ -40,7 +42,7 @@ uint32_t trunc_u32(float value) {
     return static_cast<uint32_t>(value);
 }
 
-}  // namespace
+} // namespace
 
 uint32_t divide(ArmCpuState& cpu, bool reversed) {
     const int32_t n = static_cast<int32_t>(reversed ? cpu.R[1] : cpu.R[0]);
@@ -143,30 +145,41 @@ uint32_t arc_tangent2(ArmCpuState& cpu) {
     const int32_t y = static_cast<int32_t>(cpu.R[1]);
     cpu.R[3] = 0x170;
     if (y == 0 || x == 0) {
-        if (y == 0) cpu.R[0] = x < 0 ? 0x8000u : 0u;
-        else cpu.R[0] = y < 0 ? 0xC000u : 0x4000u;
+        if (y == 0)
+            cpu.R[0] = x < 0 ? 0x8000u : 0u;
+        else
+            cpu.R[0] = y < 0 ? 0xC000u : 0x4000u;
         return 11;
     }
     // The core on (n << 14) / d, the quadrant's base angle and the sign it is applied with.
     auto core = [](int32_t n, int32_t d) {
-        return arc_tan_core(static_cast<uint32_t>(divide_trunc(static_cast<int32_t>(static_cast<uint32_t>(n) << 14), d)));
+        return arc_tan_core(
+            static_cast<uint32_t>(divide_trunc(static_cast<int32_t>(static_cast<uint32_t>(n) << 14), d)));
     };
     const int64_t wx = x;
     const int64_t wy = y;
     ArcTanCore c{};
     uint32_t angle = 0;
     if (x > 0 && y > 0) {
-        if (wy <= wx) c = core(y, x), angle = c.result;
-        else c = core(x, y), angle = 0x4000u - c.result;
+        if (wy <= wx)
+            c = core(y, x), angle = c.result;
+        else
+            c = core(x, y), angle = 0x4000u - c.result;
     } else if (x < 0 && y > 0) {
-        if (wy > -wx) c = core(x, y), angle = 0x4000u - c.result;
-        else c = core(y, x), angle = 0x8000u + c.result;
+        if (wy > -wx)
+            c = core(x, y), angle = 0x4000u - c.result;
+        else
+            c = core(y, x), angle = 0x8000u + c.result;
     } else if (x < 0 && y < 0) {
-        if (wy <= wx) c = core(x, y), angle = 0xC000u - c.result;
-        else c = core(y, x), angle = 0x8000u + c.result;
+        if (wy <= wx)
+            c = core(x, y), angle = 0xC000u - c.result;
+        else
+            c = core(y, x), angle = 0x8000u + c.result;
     } else {
-        if (wx >= -wy) c = core(y, x), angle = c.result;
-        else c = core(x, y), angle = 0xC000u - c.result;
+        if (wx >= -wy)
+            c = core(y, x), angle = c.result;
+        else
+            c = core(x, y), angle = 0xC000u - c.result;
     }
     cpu.R[0] = angle & 0xFFFFu;
     cpu.R[1] = c.a;
@@ -175,9 +188,10 @@ uint32_t arc_tangent2(ArmCpuState& cpu) {
 
 uint32_t key_to_frequency(ArmCpuState& cpu, armv4t::Bus& memory) {
     const float base = static_cast<float>(memory.read32(cpu.R[0] + 4));
-    const float exponent = (180.0f - static_cast<float>(cpu.R[1]) - static_cast<float>(cpu.R[2]) / 256.0f) / 12.0f;
+    const float exponent =
+        (180.0f - static_cast<float>(cpu.R[1]) - static_cast<float>(cpu.R[2]) / 256.0f) / 12.0f;
     cpu.R[0] = trunc_u32(base / std::exp2(exponent));
     return kFlatServiceCost;
 }
 
-}  // namespace tova::hle
+} // namespace tova::hle

@@ -33,14 +33,16 @@ Matrix affine_matrix(int16_t scale_x, int16_t scale_y, uint16_t angle) {
     return {sx * cosine, -sx * sine, sy * sine, sy * cosine};
 }
 
-uint16_t fixed16(float value) { return static_cast<uint16_t>(trunc_i32(value * 256.0f)); }
+uint16_t fixed16(float value) {
+    return static_cast<uint16_t>(trunc_i32(value * 256.0f));
+}
 
 // Cycles of a service that costs `per_record` for each of `count` records plus 10.
 uint32_t record_cost(int32_t count, uint32_t per_record) {
     return count <= 0 ? 10u : per_record * static_cast<uint32_t>(count) + 10u;
 }
 
-}  // namespace
+} // namespace
 
 uint32_t copy_or_fill(ArmCpuState& cpu, armv4t::Bus& memory, bool fast) {
     const uint32_t control = cpu.R[2];
@@ -51,8 +53,10 @@ uint32_t copy_or_fill(ArmCpuState& cpu, armv4t::Bus& memory, bool fast) {
     uint32_t source = cpu.R[0];
     uint32_t destination = cpu.R[1];
     for (uint32_t i = 0; i < count; ++i) {
-        if (words) memory.write32(destination, memory.read32(source));
-        else memory.write16(destination, memory.read16(source));
+        if (words)
+            memory.write32(destination, memory.read32(source));
+        else
+            memory.write16(destination, memory.read16(source));
         destination += unit;
         if (!fill) source += unit;
     }
@@ -75,8 +79,9 @@ uint32_t bg_affine_params(ArmCpuState& cpu, armv4t::Bus& memory) {
         const float centre_y = static_cast<float>(static_cast<int32_t>(memory.read32(source + 4))) / 256.0f;
         const float screen_x = static_cast<int16_t>(memory.read16(source + 8));
         const float screen_y = static_cast<int16_t>(memory.read16(source + 10));
-        const Matrix m = affine_matrix(static_cast<int16_t>(memory.read16(source + 12)),
-                                       static_cast<int16_t>(memory.read16(source + 14)), memory.read16(source + 16));
+        const Matrix m =
+            affine_matrix(static_cast<int16_t>(memory.read16(source + 12)),
+                          static_cast<int16_t>(memory.read16(source + 14)), memory.read16(source + 16));
         memory.write16(destination, fixed16(m.pa));
         memory.write16(destination + 2, fixed16(m.pb));
         memory.write16(destination + 4, fixed16(m.pc));
@@ -95,8 +100,9 @@ uint32_t obj_affine_params(ArmCpuState& cpu, armv4t::Bus& memory) {
     uint32_t source = cpu.R[0];
     uint32_t destination = cpu.R[1];
     for (int32_t i = 0; i < count; ++i, source += 8, destination += 4 * stride) {
-        const Matrix m = affine_matrix(static_cast<int16_t>(memory.read16(source)),
-                                       static_cast<int16_t>(memory.read16(source + 2)), memory.read16(source + 4));
+        const Matrix m =
+            affine_matrix(static_cast<int16_t>(memory.read16(source)),
+                          static_cast<int16_t>(memory.read16(source + 2)), memory.read16(source + 4));
         memory.write16(destination, fixed16(m.pa));
         memory.write16(destination + stride, fixed16(m.pb));
         memory.write16(destination + 2 * stride, fixed16(m.pc));
@@ -112,7 +118,8 @@ uint32_t bit_unpack(ArmCpuState& cpu, armv4t::Bus& memory) {
     const uint32_t destination_width = memory.read8(descriptor + 3);
     const uint32_t offset = memory.read32(descriptor + 4);
     const bool source_ok = source_width == 1 || source_width == 2 || source_width == 4 || source_width == 8;
-    const bool destination_ok = destination_width != 0 && destination_width <= 32 && std::has_single_bit(destination_width);
+    const bool destination_ok =
+        destination_width != 0 && destination_width <= 32 && std::has_single_bit(destination_width);
     if (!source_ok || !destination_ok) return kFlatServiceCost;
     const uint32_t source_mask = (1u << source_width) - 1u;
     const uint64_t destination_mask = (uint64_t{1} << destination_width) - 1u;
@@ -126,7 +133,8 @@ uint32_t bit_unpack(ArmCpuState& cpu, armv4t::Bus& memory) {
         for (uint32_t shift = 0; shift < 8; shift += source_width) {
             const uint32_t unit = (byte >> shift) & source_mask;
             // A unit wider than its slot is cut to the slot, so it never spills into the next one.
-            const uint64_t value = (unit != 0 || offset_zeros) ? ((offset & 0x7FFFFFFFu) + unit) & destination_mask : 0;
+            const uint64_t value =
+                (unit != 0 || offset_zeros) ? ((offset & 0x7FFFFFFFu) + unit) & destination_mask : 0;
             word |= value << filled;
             filled += destination_width;
             if (filled == 32) {
@@ -147,4 +155,4 @@ uint32_t sound_bias(ArmCpuState& cpu, armv4t::Bus& memory) {
     return kFlatServiceCost;
 }
 
-}  // namespace tova::hle
+} // namespace tova::hle

@@ -16,7 +16,8 @@ inline constexpr uint32_t kFlatServiceCost = 45;
 
 // Runs native firmware service `service` (0x00-0xFF) on `cpu` and `memory`; returns its cost in
 // cycles, or nothing (registers and memory untouched) for a service without a native form.
-std::optional<uint32_t> run_firmware_service(uint32_t service, tovaquarn::ArmCpuState& cpu, armv4t::Bus& memory);
+std::optional<uint32_t> run_firmware_service(uint32_t service, tovaquarn::ArmCpuState& cpu,
+                                             armv4t::Bus& memory);
 
 // Register state the firmware leaves after its boot path, with r15 = `entry`; also clears the guest's
 // interrupt handler word at 0x03007FFC through `memory`.
@@ -44,29 +45,29 @@ uint32_t key_to_frequency(tovaquarn::ArmCpuState& cpu, armv4t::Bus& memory);
 
 // Outputs of the arctangent polynomial for input `x` (1.0 = 0x4000).
 struct ArcTanCore {
-    uint32_t result;  // (x * polynomial) >> 16, unsigned
-    uint32_t a;       // -(x*x >> 14), or 0 when x*x overflowed to a negative value
-    uint32_t r3;      // the polynomial value
-    uint32_t cost;    // cycles
+    uint32_t result; // (x * polynomial) >> 16, unsigned
+    uint32_t a;      // -(x*x >> 14), or 0 when x*x overflowed to a negative value
+    uint32_t r3;     // the polynomial value
+    uint32_t cost;   // cycles
 };
 ArcTanCore arc_tan_core(uint32_t x);
 
 // Writes bytes to guest memory one at a time, or in 16-bit pairs (the byte at an even address is
 // held until its odd partner arrives; the pair goes to the even address).
 class ByteSink {
-public:
+  public:
     ByteSink(armv4t::Bus& memory, uint32_t address, bool halfwords)
         : memory_(memory), address_(address), halfwords_(halfwords) {}
     void put(uint8_t value);
     // Address one past the last byte put.
     uint32_t address() const { return address_; }
 
-private:
+  private:
     armv4t::Bus& memory_;
     uint32_t address_;
     bool halfwords_;
     uint8_t held_ = 0;
 };
 
-}  // namespace hle
-}  // namespace tova
+} // namespace hle
+} // namespace tova

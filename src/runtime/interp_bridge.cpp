@@ -40,7 +40,7 @@ struct StopRule {
     uint32_t stop = 0;
     bool in_interrupt = false;
     bool top_level = false;
-    bool innermost_return = false;  // the stop is the innermost pending call's return address
+    bool innermost_return = false; // the stop is the innermost pending call's return address
 };
 
 StopRule choose_stop(uint32_t pc, uint32_t stop_pc, uint32_t depth) {
@@ -57,17 +57,19 @@ StopRule choose_stop(uint32_t pc, uint32_t stop_pc, uint32_t depth) {
     }
     rule.top_level = true;
     rule.stop = g_cpu.R[14] & ~1u;
-    if (tovaquarn::self_heal_note_top_level_entry(pc & ~1u) && tovaquarn::env_flag_on("TOVAQUARN_SELFHEAL_VERBOSE")) {
-        std::fprintf(stderr,
-                     "runtime_arm: SELF-HEAL bridge entered at top level (empty call-return stack) for pc=0x%08X; "
-                     "LR=0x%08X (fallback stop) - will heal to the next static entry. [logged once/PC; see exit "
-                     "miss-report for counts]\n",
-                     pc, rule.stop);
+    if (tovaquarn::self_heal_note_top_level_entry(pc & ~1u) &&
+        tovaquarn::env_flag_on("TOVAQUARN_SELFHEAL_VERBOSE")) {
+        std::fprintf(
+            stderr,
+            "runtime_arm: SELF-HEAL bridge entered at top level (empty call-return stack) for pc=0x%08X; "
+            "LR=0x%08X (fallback stop) - will heal to the next static entry. [logged once/PC; see exit "
+            "miss-report for counts]\n",
+            pc, rule.stop);
     }
     return rule;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -76,8 +78,10 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
     tovaquarn::RuntimeDevices* devices = tovaquarn::active_devices();
     if (devices == nullptr) {
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "runtime_arm: bridge interpret for pc=0x%08X with no active bus \xE2\x80\x94 cannot bridge.\n", pc);
+        std::snprintf(
+            line, sizeof line,
+            "runtime_arm: bridge interpret for pc=0x%08X with no active bus \xE2\x80\x94 cannot bridge.\n",
+            pc);
         tovaquarn::runtime_fatal(line, 96);
     }
     const uint32_t depth = runtime_call_stack_depth();
@@ -122,11 +126,12 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
             tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
             char line[320];
-            std::snprintf(line, sizeof line,
-                          "runtime_arm: SELF-HEAL bridge hit interpreter %s at pc=0x%08X while bridging dispatch miss "
-                          "0x%08X. The reference interpreter cannot execute this op; add its lowering in "
-                          "src/armv4t/interpreter.\n",
-                          result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", cur, pc);
+            std::snprintf(
+                line, sizeof line,
+                "runtime_arm: SELF-HEAL bridge hit interpreter %s at pc=0x%08X while bridging dispatch miss "
+                "0x%08X. The reference interpreter cannot execute this op; add its lowering in "
+                "src/armv4t/interpreter.\n",
+                result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", cur, pc);
             tovaquarn::runtime_fatal(line, 96);
         }
         tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
@@ -137,18 +142,21 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             g_cpu.R[15] = cur + (cur_thumb ? 2u : 4u);
             runtime_swi(instr.imm);
         } else {
-            if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
+            if (result == armv4t::StepResult::ExceptionReturn)
+                runtime_note_interpreted_exception_return(old_mode);
             g_tick_ctx = "bridge";
             runtime_tick(cycles);
             g_tick_ctx = "gen";
         }
         // A software interrupt, an interrupt handler or a hook run by device ticking may have changed
         // the state; a plain tick leaves g_cpu as stored.
-        if (software_interrupt || g_runtime_irq_entries != irqs_before || g_idle_disturb_epoch != epoch_before)
+        if (software_interrupt || g_runtime_irq_entries != irqs_before ||
+            g_idle_disturb_epoch != epoch_before)
             tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
         const uint32_t next = state.r[15] & ~1u;
         if (next != ((cur + (cur_thumb ? 2u : 4u)) & ~1u)) {
-            while (!pending_returns.empty() && pending_returns.back() == next) pending_returns.pop_back();
+            while (!pending_returns.empty() && pending_returns.back() == next)
+                pending_returns.pop_back();
             if (is_link_branch(instr.op)) {
                 pending_returns.push_back(g_cpu.R[14] & ~1u);
                 if (pending_returns.size() > g_bridge_max_call_depth)
@@ -174,10 +182,11 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         if (count > budget) {
             if (max_insns != 0) return 0;
             char line[320];
-            std::snprintf(line, sizeof line,
-                          "runtime_arm: SELF-HEAL bridge for 0x%08X exceeded %llu instructions without returning to "
-                          "stop_pc=0x%08X (current pc=0x%08X). Aborting rather than spinning silently.\n",
-                          pc, static_cast<unsigned long long>(tovaquarn::kBridgeDefaultBudget), rule.stop, state.r[15]);
+            std::snprintf(
+                line, sizeof line,
+                "runtime_arm: SELF-HEAL bridge for 0x%08X exceeded %llu instructions without returning to "
+                "stop_pc=0x%08X (current pc=0x%08X). Aborting rather than spinning silently.\n",
+                pc, static_cast<unsigned long long>(tovaquarn::kBridgeDefaultBudget), rule.stop, state.r[15]);
             tovaquarn::runtime_fatal(line, 96);
         }
     }
@@ -193,11 +202,12 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
 
 void runtime_unimplemented_op(const char* name, uint32_t pc) {
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "runtime_arm: unimplemented op %s at pc=0x%08X (a CODEGEN gap, not a dispatch miss \xE2\x80\x94 NOT "
-                  "self-healed). Add the lowering in src/armv4t/arm_codegen.\n",
-                  name != nullptr ? name : "(null)", pc);
+    std::snprintf(
+        line, sizeof line,
+        "runtime_arm: unimplemented op %s at pc=0x%08X (a CODEGEN gap, not a dispatch miss \xE2\x80\x94 NOT "
+        "self-healed). Add the lowering in src/armv4t/arm_codegen.\n",
+        name != nullptr ? name : "(null)", pc);
     tovaquarn::runtime_fatal(line, 96);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -21,11 +21,11 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
 // Fatal stop for an operation the code generator has no lowering for; `name` may be null.
 [[noreturn]] void runtime_unimplemented_op(const char* name, uint32_t pc);
 
-}  // extern "C"
+} // extern "C"
 
 namespace tovaquarn {
 
 // Instructions a bridge run may take when its caller gives no budget.
 inline constexpr uint64_t kBridgeDefaultBudget = 200000000;
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

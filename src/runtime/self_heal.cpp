@@ -37,7 +37,8 @@ struct FileCloser {
 };
 
 // Writes `size` bytes of guest RAM from `base` to the file named by `variable`, once per process.
-void capture_ram(uint32_t pc, uint32_t low, uint32_t size, bool& captured, const char* variable, const char* what) {
+void capture_ram(uint32_t pc, uint32_t low, uint32_t size, bool& captured, const char* variable,
+                 const char* what) {
     if (captured || pc < low || pc > low + size - 1) return;
     const char* path = std::getenv(variable);
     RuntimeDevices* devices = active_devices();
@@ -46,11 +47,13 @@ void capture_ram(uint32_t pc, uint32_t low, uint32_t size, bool& captured, const
     if (!file) return;
     armv4t::Bus& memory = devices->memory();
     std::string bytes(size, '\0');
-    for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(memory.read8(low + i));
+    for (uint32_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(memory.read8(low + i));
     std::fwrite(bytes.data(), 1, bytes.size(), file.get());
     file.reset();
     captured = true;
-    std::fprintf(stderr, "runtime_arm: captured live %s at RAM dispatch miss pc=0x%08X path=\"%s\"\n", what, pc, path);
+    std::fprintf(stderr, "runtime_arm: captured live %s at RAM dispatch miss pc=0x%08X path=\"%s\"\n", what,
+                 pc, path);
 }
 
 void trace_on_first_miss(uint32_t pc) {
@@ -72,16 +75,18 @@ void announce_first_miss(uint32_t pc, const char* mode) {
         const char* hint = pc <= 0x3FFFu ? "Re-run `tova_recompile --bios bios/tova_bios.bin --config "
                                            "bios/tova_bios.toml` after merging the proposal."
                                          : "Merge the proposal into game.toml and regenerate.";
-        std::fprintf(stderr,
-                     "runtime_arm: SELF-HEAL dispatch miss for pc=0x%08X%s (%s) - no generated function; bridging "
-                     "through the interpreter and recording for a TOML proposal (Stage-1 self-healing; NOT fully "
-                     "static). %s\n",
-                     pc, near, mode, hint);
+        std::fprintf(
+            stderr,
+            "runtime_arm: SELF-HEAL dispatch miss for pc=0x%08X%s (%s) - no generated function; bridging "
+            "through the interpreter and recording for a TOML proposal (Stage-1 self-healing; NOT fully "
+            "static). %s\n",
+            pc, near, mode, hint);
     } else if (!g_miss_notice_logged) {
         g_miss_notice_logged = true;
-        std::fprintf(stderr,
-                     "self_heal: missing static coverage detected; healing in the background and recording a TOML "
-                     "proposal. Set TOVAQUARN_SELFHEAL_VERBOSE=1 for per-PC diagnostics.\n");
+        std::fprintf(
+            stderr,
+            "self_heal: missing static coverage detected; healing in the background and recording a TOML "
+            "proposal. Set TOVAQUARN_SELFHEAL_VERBOSE=1 for per-PC diagnostics.\n");
     }
 }
 
@@ -89,11 +94,15 @@ int overlay_try_trampoline(uint32_t address, uint32_t thumb) {
     return g_overlay_seam.try_dispatch != nullptr ? g_overlay_seam.try_dispatch(address, thumb) : 0;
 }
 
-void miss_trampoline(uint32_t target) { runtime_dispatch_miss(target); }
+void miss_trampoline(uint32_t target) {
+    runtime_dispatch_miss(target);
+}
 
-}  // namespace
+} // namespace
 
-void set_overlay_seam(const OverlaySeam& seam) { g_overlay_seam = seam; }
+void set_overlay_seam(const OverlaySeam& seam) {
+    g_overlay_seam = seam;
+}
 
 void install_interpreter_fallbacks() {
     set_dispatch_fallbacks(&overlay_try_trampoline, &miss_trampoline, &runtime_bridge_interpret);
@@ -110,14 +119,21 @@ void self_heal_set_program_identity(const char* title, const char* code, const c
     g_prog_sha1 = sha1 != nullptr ? sha1 : "";
 }
 
-bool self_heal_any_misses() { return !g_misses.empty(); }
-uint32_t self_heal_distinct_misses() { return static_cast<uint32_t>(g_misses.size()); }
-uint64_t self_heal_interpreted_insns() { return g_interp_insns; }
+bool self_heal_any_misses() {
+    return !g_misses.empty();
+}
+uint32_t self_heal_distinct_misses() {
+    return static_cast<uint32_t>(g_misses.size());
+}
+uint64_t self_heal_interpreted_insns() {
+    return g_interp_insns;
+}
 
 std::vector<SelfHealMiss> self_heal_miss_rows() {
     std::vector<SelfHealMiss> rows;
     rows.reserve(g_misses.size());
-    for (const auto& [pc, rec] : g_misses) rows.push_back({pc, rec.thumb, rec.bridged});
+    for (const auto& [pc, rec] : g_misses)
+        rows.push_back({pc, rec.thumb, rec.bridged});
     return rows;
 }
 
@@ -128,7 +144,7 @@ bool self_heal_note_top_level_entry(uint32_t pc) {
     return true;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn
 
 extern "C" int runtime_dispatch_miss(uint32_t target) {
     using namespace tovaquarn;
@@ -142,10 +158,11 @@ extern "C" int runtime_dispatch_miss(uint32_t target) {
     }
     if (env_flag_on("TOVAQUARN_STRICT_STATIC")) {
         char line[320];
-        std::snprintf(line, sizeof line,
-                      "runtime_arm: STRICT_STATIC dispatch miss for pc=0x%08X (%s) \u2014 interpreter and overlay "
-                      "fallback are disabled. Add reviewed static discovery/code-copy metadata and regenerate.\n",
-                      pc, mode);
+        std::snprintf(
+            line, sizeof line,
+            "runtime_arm: STRICT_STATIC dispatch miss for pc=0x%08X (%s) \u2014 interpreter and overlay "
+            "fallback are disabled. Add reviewed static discovery/code-copy metadata and regenerate.\n",
+            pc, mode);
         runtime_fatal(line, 96);
     }
     MissRec& rec = g_misses[pc];

@@ -13,7 +13,7 @@ extern "C" {
 // interprets the code through the bridge. Returns what ran it returned.
 int runtime_dispatch_miss(uint32_t target);
 
-}  // extern "C"
+} // extern "C"
 
 namespace tovaquarn {
 
@@ -28,16 +28,17 @@ struct SelfHealMiss {
 struct MissCluster {
     uint64_t first;
     uint64_t end;
-    bool jump_table_candidate;  // at least min_run rows
+    bool jump_table_candidate; // at least min_run rows
 };
 
 // What the miss path asks of the self-heal loader. Every member may be null (no loader: nothing
 // compiles, nothing is healed, counters read 0, "enabled" is false).
 struct OverlaySeam {
-    bool (*request_compile)(uint32_t pc, uint32_t thumb) = nullptr;  // true when a compile is done/ready
-    int (*try_dispatch)(uint32_t pc, uint32_t thumb) = nullptr;      // non-zero: ran a healed function
-    bool (*query)(uint32_t pc, uint32_t thumb, uint64_t* calls) = nullptr;  // healed? and its call count
-    void (*counters)(uint64_t* healed, uint64_t* native_calls, uint64_t* inflight, uint64_t* failed) = nullptr;
+    bool (*request_compile)(uint32_t pc, uint32_t thumb) = nullptr; // true when a compile is done/ready
+    int (*try_dispatch)(uint32_t pc, uint32_t thumb) = nullptr;     // non-zero: ran a healed function
+    bool (*query)(uint32_t pc, uint32_t thumb, uint64_t* calls) = nullptr; // healed? and its call count
+    void (*counters)(uint64_t* healed, uint64_t* native_calls, uint64_t* inflight,
+                     uint64_t* failed) = nullptr;
     bool (*was_enabled)() = nullptr;
 };
 // Installs the loader's side of the miss path (copied).
@@ -72,4 +73,4 @@ bool self_heal_write_coverage_json(const char* path);
 // time it is asked for that address (the caller then prints its notice).
 bool self_heal_note_top_level_entry(uint32_t pc);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -11,15 +11,15 @@ namespace tovaquarn {
 
 // Per-address miss record.
 struct MissRec {
-    bool thumb = false;             // instruction set of the latest miss
-    uint64_t bridged = 0;           // dispatch misses at this address
-    bool top_level_logged = false;  // the bridge's top-level notice was considered
+    bool thumb = false;            // instruction set of the latest miss
+    uint64_t bridged = 0;          // dispatch misses at this address
+    bool top_level_logged = false; // the bridge's top-level notice was considered
 };
 
-extern std::map<uint32_t, MissRec> g_misses;  // by guest address, bit 0 clear
+extern std::map<uint32_t, MissRec> g_misses; // by guest address, bit 0 clear
 extern std::string g_prog_title;
 extern std::string g_prog_code;
 extern std::string g_prog_sha1;
 extern OverlaySeam g_overlay_seam;
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -26,7 +26,8 @@ struct LoaderCounters {
 
 LoaderCounters loader_counters() {
     uint64_t healed = 0, native_calls = 0, inflight = 0, failed = 0;
-    if (g_overlay_seam.counters != nullptr) g_overlay_seam.counters(&healed, &native_calls, &inflight, &failed);
+    if (g_overlay_seam.counters != nullptr)
+        g_overlay_seam.counters(&healed, &native_calls, &inflight, &failed);
     return {healed, native_calls, inflight, failed};
 }
 
@@ -35,19 +36,24 @@ bool healed_query(uint32_t pc, bool thumb, uint64_t* calls) {
     return g_overlay_seam.query != nullptr && g_overlay_seam.query(pc, thumb ? 1u : 0u, calls);
 }
 
-const char* mode_text(bool thumb) { return thumb ? "thumb" : "arm"; }
+const char* mode_text(bool thumb) {
+    return thumb ? "thumb" : "arm";
+}
 
 // Per row: whether it lies in a jump-table candidate cluster.
-std::vector<bool> candidate_rows(const std::vector<SelfHealMiss>& rows, const std::vector<MissCluster>& clusters) {
+std::vector<bool> candidate_rows(const std::vector<SelfHealMiss>& rows,
+                                 const std::vector<MissCluster>& clusters) {
     std::vector<bool> flags(rows.size(), false);
     for (const MissCluster& c : clusters)
-        for (uint64_t i = c.first; i < c.end && c.jump_table_candidate; ++i) flags[i] = true;
+        for (uint64_t i = c.first; i < c.end && c.jump_table_candidate; ++i)
+            flags[i] = true;
     return flags;
 }
 
 size_t candidate_count(const std::vector<MissCluster>& clusters) {
     size_t k = 0;
-    for (const MissCluster& c : clusters) k += c.jump_table_candidate ? 1 : 0;
+    for (const MissCluster& c : clusters)
+        k += c.jump_table_candidate ? 1 : 0;
     return k;
 }
 
@@ -74,31 +80,33 @@ std::string json_escape(const std::string& text) {
     return out;
 }
 
-void write_proposal(std::FILE* f, const std::vector<SelfHealMiss>& rows, const std::vector<MissCluster>& clusters) {
-    std::fputs(
-        "# quarn_master_misses.toml.frag \u2014 AUTO-GENERATED proposal.\n"
-        "# These guest PCs were reached by runtime_dispatch with no generated\n"
-        "# function and were bridged through the interpreter this session.\n"
-        "# A HUMAN reviews these and merges the genuine ones into the binary's\n"
-        "# config; this file is NEVER auto-merged (PRINCIPLES.md \"Never\n"
-        "# auto-write game.toml\").\n"
-        "#\n"
-        "# Proposal shapes:\n"
-        "#   [[extra_func]]  \u2014 a standalone missed function entry.\n"
-        "#   [[jump_table]]  \u2014 flagged in a comment when a tight run of\n"
-        "#       consecutive same-mode misses looks like a computed-jump\n"
-        "#       switch's case targets. Sizing the table covers the whole\n"
-        "#       switch in ONE entry; prefer it over the per-case [[extra_func]].\n"
-        "# BIOS PCs (< 0x4000) belong in bios/tova_bios.toml; cart PCs in the\n"
-        "# game's game.toml.\n",
-        f);
+void write_proposal(std::FILE* f, const std::vector<SelfHealMiss>& rows,
+                    const std::vector<MissCluster>& clusters) {
+    std::fputs("# quarn_master_misses.toml.frag \u2014 AUTO-GENERATED proposal.\n"
+               "# These guest PCs were reached by runtime_dispatch with no generated\n"
+               "# function and were bridged through the interpreter this session.\n"
+               "# A HUMAN reviews these and merges the genuine ones into the binary's\n"
+               "# config; this file is NEVER auto-merged (PRINCIPLES.md \"Never\n"
+               "# auto-write game.toml\").\n"
+               "#\n"
+               "# Proposal shapes:\n"
+               "#   [[extra_func]]  \u2014 a standalone missed function entry.\n"
+               "#   [[jump_table]]  \u2014 flagged in a comment when a tight run of\n"
+               "#       consecutive same-mode misses looks like a computed-jump\n"
+               "#       switch's case targets. Sizing the table covers the whole\n"
+               "#       switch in ONE entry; prefer it over the per-case [[extra_func]].\n"
+               "# BIOS PCs (< 0x4000) belong in bios/tova_bios.toml; cart PCs in the\n"
+               "# game's game.toml.\n",
+               f);
     auto or_unknown = [](const std::string& s) { return s.empty() ? "(unknown)" : s.c_str(); };
-    std::fprintf(f, "#\n# game:  %s\n# code:  %s\n# sha1:  %s\n\n", or_unknown(g_prog_title), or_unknown(g_prog_code),
-                 or_unknown(g_prog_sha1));
+    std::fprintf(f, "#\n# game:  %s\n# code:  %s\n# sha1:  %s\n\n", or_unknown(g_prog_title),
+                 or_unknown(g_prog_code), or_unknown(g_prog_sha1));
     for (const MissCluster& c : clusters) {
         const size_t n = static_cast<size_t>(c.end - c.first);
         if (c.jump_table_candidate) {
-            std::fprintf(f, "# \u2500\u2500 JUMP-TABLE CANDIDATE: %zu consecutive %s misses in [0x%08X, 0x%08X] \u2500\u2500\n",
+            std::fprintf(f,
+                         "# \u2500\u2500 JUMP-TABLE CANDIDATE: %zu consecutive %s misses in [0x%08X, 0x%08X] "
+                         "\u2500\u2500\n",
                          n, mode_text(rows[c.first].thumb), rows[c.first].pc, rows[c.end - 1].pc);
             std::fputs("# Likely the case targets of a computed-jump switch the finder\n", f);
             std::fprintf(f, "# could not size. PREFER one sized [[jump_table]] over the %zu\n", n);
@@ -109,14 +117,18 @@ void write_proposal(std::FILE* f, const std::vector<SelfHealMiss>& rows, const s
                        f);
         }
         for (uint64_t i = c.first; i < c.end; ++i) {
-            std::fprintf(f, "[[extra_func]]\naddr = 0x%08X\nmode = \"%s\"\nnote = \"proposed from self-heal miss-log; bridged x%llu%s\"\n\n",
-                         rows[i].pc, mode_text(rows[i].thumb), static_cast<unsigned long long>(rows[i].bridged),
-                         c.jump_table_candidate ? "; part of a JUMP-TABLE CANDIDATE (prefer a sized [[jump_table]])" : "");
+            std::fprintf(
+                f,
+                "[[extra_func]]\naddr = 0x%08X\nmode = \"%s\"\nnote = \"proposed from self-heal miss-log; "
+                "bridged x%llu%s\"\n\n",
+                rows[i].pc, mode_text(rows[i].thumb), static_cast<unsigned long long>(rows[i].bridged),
+                c.jump_table_candidate ? "; part of a JUMP-TABLE CANDIDATE (prefer a sized [[jump_table]])"
+                                       : "");
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<MissCluster> self_heal_cluster_misses(const std::vector<SelfHealMiss>& rows, uint32_t max_gap,
                                                   uint64_t min_run) {
@@ -137,7 +149,8 @@ void self_heal_write_report(const char* path) {
     const LoaderCounters counters = loader_counters();
     const size_t m = g_misses.size();
     if (counters.healed == 0 && m == 0) {
-        std::printf("self_heal_coverage=FULLY_STATIC dispatch_misses=0 interpreted_insns=0 healed_native=0\n");
+        std::printf(
+            "self_heal_coverage=FULLY_STATIC dispatch_misses=0 interpreted_insns=0 healed_native=0\n");
         return;
     }
     std::printf("self_heal_coverage=NOT_STATIC dispatch_misses=%zu interpreted_insns=%llu healed_native=%llu "
@@ -152,9 +165,10 @@ void self_heal_write_report(const char* path) {
                     "[[jump_table]] proposals \u2014 human-review + merge, never auto-merged)\n",
                     m, path != nullptr ? path : "(none)");
         if (k > 0)
-            std::printf("  %zu jump-table candidate region(s) flagged \u2014 prefer a sized [[jump_table]] over the "
-                        "per-PC [[extra_func]] runs.\n",
-                        k);
+            std::printf(
+                "  %zu jump-table candidate region(s) flagged \u2014 prefer a sized [[jump_table]] over the "
+                "per-PC [[extra_func]] runs.\n",
+                k);
     }
     for (const SelfHealMiss& row : rows) {
         uint64_t calls = 0;
@@ -162,8 +176,8 @@ void self_heal_write_report(const char* path) {
         const char* symbol = tova_symbol_lookup(row.pc, &offset);
         std::printf("    bridged 0x%08X (%s) x%llu%s%s%s\n", row.pc, mode_text(row.thumb),
                     static_cast<unsigned long long>(row.bridged),
-                    healed_query(row.pc, row.thumb, &calls) ? " [HEALED->native]" : "", symbol ? " near " : "",
-                    symbol ? symbol : "");
+                    healed_query(row.pc, row.thumb, &calls) ? " [HEALED->native]" : "",
+                    symbol ? " near " : "", symbol ? symbol : "");
     }
     std::fflush(stdout);
     if (m == 0 || path == nullptr) return;
@@ -186,17 +200,19 @@ std::string self_heal_misses_json() {
     json += format(",\"coverage\":\"%s\",\"enabled\":%s,\"distinct_misses\":%zu,\"interpreted_insns\":%llu,"
                    "\"healed_native\":%llu,\"native_calls\":%llu,\"inflight\":%llu,\"failed\":%llu,"
                    "\"jump_table_candidate_regions\":%zu,\"misses\":[",
-                   (rows.empty() && counters.healed == 0) ? "FULLY_STATIC" : "NOT_STATIC", enabled ? "true" : "false",
-                   rows.size(), static_cast<unsigned long long>(g_interp_insns), counters.healed,
-                   counters.native_calls, counters.inflight, counters.failed, candidate_count(clusters));
+                   (rows.empty() && counters.healed == 0) ? "FULLY_STATIC" : "NOT_STATIC",
+                   enabled ? "true" : "false", rows.size(), static_cast<unsigned long long>(g_interp_insns),
+                   counters.healed, counters.native_calls, counters.inflight, counters.failed,
+                   candidate_count(clusters));
     for (size_t i = 0; i < rows.size(); ++i) {
         uint64_t calls = 0;
         const bool healed = healed_query(rows[i].pc, rows[i].thumb, &calls);
-        json += format("%s{\"pc\":\"0x%08X\",\"mode\":\"%s\",\"bridged\":%llu,\"healed\":%s,\"native_calls\":%llu,"
-                       "\"jump_table_candidate\":%s}",
-                       i == 0 ? "" : ",", rows[i].pc, mode_text(rows[i].thumb),
-                       static_cast<unsigned long long>(rows[i].bridged), healed ? "true" : "false",
-                       static_cast<unsigned long long>(healed ? calls : 0), in_candidate[i] ? "true" : "false");
+        json += format(
+            "%s{\"pc\":\"0x%08X\",\"mode\":\"%s\",\"bridged\":%llu,\"healed\":%s,\"native_calls\":%llu,"
+            "\"jump_table_candidate\":%s}",
+            i == 0 ? "" : ",", rows[i].pc, mode_text(rows[i].thumb),
+            static_cast<unsigned long long>(rows[i].bridged), healed ? "true" : "false",
+            static_cast<unsigned long long>(healed ? calls : 0), in_candidate[i] ? "true" : "false");
     }
     json += "]}";
     return json;
@@ -215,4 +231,4 @@ bool self_heal_write_coverage_json(const char* path) {
     return true;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

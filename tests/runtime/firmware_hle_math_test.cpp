@@ -23,11 +23,12 @@ TEST(FirmwareHleMath, divide_table_covers_zero_overflow_and_signs) {
         {7, -2, static_cast<uint32_t>(-3), 1, 3, 24},
         {INT32_MIN, -1, 0x80000000u, 0, 0x80000000u, 24},
         {-5, 0, 0xFFFFFFFFu, static_cast<uint32_t>(-5), 1, 427},
-        {5, 0, 1, 5, 1, 13 * 3 + 11},  // denominator counted as 32 leading zeros, 5 has 29
+        {5, 0, 1, 5, 1, 13 * 3 + 11}, // denominator counted as 32 leading zeros, 5 has 29
         {0, 0, 1, 0, 1, 24},
         {0, 9, 0, 0, 0, 24},
         {100, 7, 14, 2, 14, 13 * 4 + 11},
-        {-100, 7, static_cast<uint32_t>(-14), static_cast<uint32_t>(-2), 14, 13 * 29 + 11},  // negative: no leading zeros
+        {-100, 7, static_cast<uint32_t>(-14), static_cast<uint32_t>(-2), 14,
+         13 * 29 + 11}, // negative: no leading zeros
         {1, 0x40000000, 0, 1, 0, 13 * 1 + 11},
         {0x7FFFFFFF, 1, 0x7FFFFFFFu, 0, 0x7FFFFFFFu, 13 * 30 + 11},
     };
@@ -67,8 +68,10 @@ TEST(FirmwareHleMath, divide_matches_host_division_on_random_operands) {
 
 uint32_t reference_isqrt(uint32_t v) {
     uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(v)));
-    while (r * r > v) --r;
-    while ((r + 1) * (r + 1) <= v) ++r;
+    while (r * r > v)
+        --r;
+    while ((r + 1) * (r + 1) <= v)
+        ++r;
     return static_cast<uint32_t>(r);
 }
 
@@ -123,7 +126,8 @@ TEST(FirmwareHleMath, arc_tangent2_axes_and_every_octant) {
         int32_t x, y;
         uint32_t angle;
     };
-    for (const Axis& a : {Axis{1, 0, 0}, Axis{0, 1, 0x4000}, Axis{-1, 0, 0x8000}, Axis{0, -1, 0xC000}, Axis{0, 0, 0}}) {
+    for (const Axis& a :
+         {Axis{1, 0, 0}, Axis{0, 1, 0x4000}, Axis{-1, 0, 0x8000}, Axis{0, -1, 0xC000}, Axis{0, 0, 0}}) {
         ArmCpuState cpu{};
         cpu.R[0] = static_cast<uint32_t>(a.x);
         cpu.R[1] = static_cast<uint32_t>(a.y);
@@ -170,9 +174,9 @@ TEST(FirmwareHleMath, key_to_frequency_halves_per_octave) {
     ArmCpuState cpu{};
     cpu.R[0] = 0x03000010;
     cpu.R[1] = 168;
-    cpu.R[2] = 128;  // an octave down, then half a semitone up
+    cpu.R[2] = 128; // an octave down, then half a semitone up
     tova::hle::key_to_frequency(cpu, bus);
     EXPECT_NEAR(cpu.R[0], 0x00800000 * std::exp2(0.5 / 12), 2.0);
 }
 
-}  // namespace
+} // namespace

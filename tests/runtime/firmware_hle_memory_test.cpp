@@ -20,11 +20,12 @@ namespace {
 constexpr uint32_t kRam = 0x02000000;
 
 class FirmwareHleMemory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bus.add_region(kRam, 0x10000);
         bus.add_region(0x04000000, 0x400);
-        for (uint32_t i = 0; i < 0x100; ++i) bus.write8(kRam + i, static_cast<uint8_t>(i * 7 + 1));
+        for (uint32_t i = 0; i < 0x100; ++i)
+            bus.write8(kRam + i, static_cast<uint8_t>(i * 7 + 1));
     }
     RamBus bus;
 };
@@ -34,7 +35,7 @@ struct CopyCase {
     uint32_t service;
     uint32_t control;
     uint32_t source_offset;
-    uint32_t bytes_written;  // from the destination
+    uint32_t bytes_written; // from the destination
     bool fill;
 };
 
@@ -51,7 +52,8 @@ TEST_F(FirmwareHleMemory, copy_and_fill_table) {
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint32_t i = 0; i < 0x40; ++i) bus.write8(kRam + 0x1000 + i, 0xEE);
+        for (uint32_t i = 0; i < 0x40; ++i)
+            bus.write8(kRam + 0x1000 + i, 0xEE);
         ArmCpuState cpu{};
         cpu.R[0] = kRam + c.source_offset;
         cpu.R[1] = kRam + 0x1000;
@@ -121,15 +123,16 @@ TEST_F(FirmwareHleMemory, background_affine_matches_a_double_precision_model) {
     EXPECT_EQ(bus.read16(kRam + 0x4002), static_cast<uint16_t>(-256));
     EXPECT_EQ(bus.read16(kRam + 0x4004), 256u);
     EXPECT_EQ(bus.read16(kRam + 0x4006), 0u);
-    EXPECT_EQ(bus.read32(kRam + 0x4008), 120u * 256);  // 100 - (10*0 + 20*-1)
-    EXPECT_EQ(bus.read32(kRam + 0x400C), 40u * 256);   // 50 - (10*1 + 20*0)
+    EXPECT_EQ(bus.read32(kRam + 0x4008), 120u * 256); // 100 - (10*0 + 20*-1)
+    EXPECT_EQ(bus.read32(kRam + 0x400C), 40u * 256);  // 50 - (10*1 + 20*0)
     for (int r = 0; r < kRecords; ++r) {
         const uint32_t at = kRam + 0x2000 + 20 * r;
         const uint32_t out = kRam + 0x4000 + 16 * r;
         double m[4];
         expected_matrix(static_cast<int16_t>(bus.read16(at + 12)), static_cast<int16_t>(bus.read16(at + 14)),
                         bus.read16(at + 16), m);
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(static_cast<int16_t>(bus.read16(out + 2 * k)), m[k], 1.0) << r;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(static_cast<int16_t>(bus.read16(out + 2 * k)), m[k], 1.0) << r;
         const double scx = static_cast<int16_t>(bus.read16(at + 8));
         const double scy = static_cast<int16_t>(bus.read16(at + 10));
         const double x0 = static_cast<int32_t>(bus.read32(at)) - (scx * m[0] + scy * m[1]);
@@ -147,20 +150,22 @@ TEST_F(FirmwareHleMemory, background_affine_matches_a_double_precision_model) {
 }
 
 TEST_F(FirmwareHleMemory, object_affine_writes_with_the_stride) {
-    bus.write16(kRam + 0x2000, 512);   // scale x 2.0
-    bus.write16(kRam + 0x2002, 128);   // scale y 0.5
+    bus.write16(kRam + 0x2000, 512); // scale x 2.0
+    bus.write16(kRam + 0x2002, 128); // scale y 0.5
     bus.write16(kRam + 0x2004, 0x0000);
     bus.write16(kRam + 0x2008, 256);
     bus.write16(kRam + 0x200A, 256);
-    bus.write16(kRam + 0x200C, 0x8000);  // 180 degrees
+    bus.write16(kRam + 0x200C, 0x8000); // 180 degrees
     ArmCpuState cpu{};
     cpu.R[0] = kRam + 0x2000;
     cpu.R[1] = kRam + 0x3006;
     cpu.R[2] = 2;
     cpu.R[3] = 8;
     EXPECT_EQ(tova::run_firmware_service(0x0F, cpu, bus), 90u);
-    const uint16_t expected[] = {512, 0, 0, 128, static_cast<uint16_t>(-256), 0, 0, static_cast<uint16_t>(-256)};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(bus.read16(kRam + 0x3006 + 8 * i), expected[i]) << i;
+    const uint16_t expected[] = {
+        512, 0, 0, 128, static_cast<uint16_t>(-256), 0, 0, static_cast<uint16_t>(-256)};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(bus.read16(kRam + 0x3006 + 8 * i), expected[i]) << i;
     EXPECT_EQ(bus.read16(kRam + 0x3008), 0u) << "nothing between the strided entries";
 }
 
@@ -169,7 +174,7 @@ struct UnpackCase {
     uint8_t source_width, destination_width;
     uint32_t offset;
     std::vector<uint8_t> source;
-    std::vector<uint32_t> words;  // expected output
+    std::vector<uint32_t> words; // expected output
 };
 
 TEST_F(FirmwareHleMemory, bit_unpack_table) {
@@ -185,8 +190,10 @@ TEST_F(FirmwareHleMemory, bit_unpack_table) {
     };
     for (const UnpackCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint32_t i = 0; i < 0x40; ++i) bus.write8(kRam + 0x1000 + i, 0xEE);
-        for (size_t i = 0; i < c.source.size(); ++i) bus.write8(kRam + 0x800 + i, c.source[i]);
+        for (uint32_t i = 0; i < 0x40; ++i)
+            bus.write8(kRam + 0x1000 + i, 0xEE);
+        for (size_t i = 0; i < c.source.size(); ++i)
+            bus.write8(kRam + 0x800 + i, c.source[i]);
         bus.write16(kRam + 0x900, static_cast<uint16_t>(c.source.size()));
         bus.write8(kRam + 0x902, c.source_width);
         bus.write8(kRam + 0x903, c.destination_width);
@@ -198,7 +205,8 @@ TEST_F(FirmwareHleMemory, bit_unpack_table) {
         EXPECT_EQ(tova::run_firmware_service(0x10, cpu, bus), 45u);
         EXPECT_EQ(cpu.R[0], kRam + 0x800 + c.source.size());
         EXPECT_EQ(cpu.R[1], kRam + 0x1000 + 4 * c.words.size());
-        for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(bus.read32(kRam + 0x1000 + 4 * i), c.words[i]) << i;
+        for (size_t i = 0; i < c.words.size(); ++i)
+            EXPECT_EQ(bus.read32(kRam + 0x1000 + 4 * i), c.words[i]) << i;
         EXPECT_EQ(bus.read32(kRam + 0x1000 + 4 * c.words.size()), 0xEEEEEEEEu);
     }
 }
@@ -232,10 +240,11 @@ TEST_F(FirmwareHleMemory, sound_bias_sets_or_clears_at_once) {
 }
 
 TEST_F(FirmwareHleMemory, services_without_a_native_form_change_nothing) {
-    for (uint32_t service : {0x00u, 0x01u, 0x02u, 0x03u, 0x04u, 0x05u, 0x1Au, 0x1Bu, 0x1Cu, 0x1Du, 0x1Eu, 0x20u,
-                             0x2Au, 0x80u, 0xFFu}) {
+    for (uint32_t service : {0x00u, 0x01u, 0x02u, 0x03u, 0x04u, 0x05u, 0x1Au, 0x1Bu, 0x1Cu, 0x1Du, 0x1Eu,
+                             0x20u, 0x2Au, 0x80u, 0xFFu}) {
         ArmCpuState cpu{};
-        for (int i = 0; i < 16; ++i) cpu.R[i] = 0x100u * i + 1;
+        for (int i = 0; i < 16; ++i)
+            cpu.R[i] = 0x100u * i + 1;
         const ArmCpuState before = cpu;
         EXPECT_FALSE(tova::run_firmware_service(service, cpu, bus).has_value()) << service;
         EXPECT_EQ(0, std::memcmp(&cpu, &before, sizeof cpu));
@@ -244,13 +253,15 @@ TEST_F(FirmwareHleMemory, services_without_a_native_form_change_nothing) {
 
 TEST_F(FirmwareHleMemory, boot_skip_sets_the_post_boot_registers) {
     ArmCpuState cpu{};
-    for (int i = 0; i < 16; ++i) cpu.R[i] = 0xDEAD0000u + i;
+    for (int i = 0; i < 16; ++i)
+        cpu.R[i] = 0xDEAD0000u + i;
     cpu.r13_bank[1] = 0x1111;
     cpu.spsr[3] = 0x2222;
     bus.add_region(0x03000000, 0x8000);
     bus.write32(0x03007FFC, 0x08001234);
     tova::apply_boot_skip(cpu, bus, 0x08000000);
-    for (int i = 0; i <= 12; ++i) EXPECT_EQ(cpu.R[i], 0u);
+    for (int i = 0; i <= 12; ++i)
+        EXPECT_EQ(cpu.R[i], 0u);
     EXPECT_EQ(cpu.R[13], 0x03007F00u);
     EXPECT_EQ(cpu.R[14], 0u);
     EXPECT_EQ(cpu.R[15], 0x08000000u);
@@ -263,4 +274,4 @@ TEST_F(FirmwareHleMemory, boot_skip_sets_the_post_boot_registers) {
     EXPECT_EQ(bus.read32(0x03007FFC), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,9 @@ namespace fwref {
 struct Input {
     std::vector<uint8_t> bytes;
     uint8_t at(uint64_t i) const { return i < bytes.size() ? bytes[i] : 0; }
-    uint32_t word(uint64_t i) const { return at(i) | at(i + 1) << 8 | at(i + 2) << 16 | uint32_t(at(i + 3)) << 24; }
+    uint32_t word(uint64_t i) const {
+        return at(i) | at(i + 1) << 8 | at(i + 2) << 16 | uint32_t(at(i + 3)) << 24;
+    }
     uint32_t size() const { return word(0) >> 8; }
 };
 
@@ -68,12 +70,15 @@ inline Output run_length(const Input& in) {
         const uint8_t flag = in.at(i++);
         if (flag & 0x80) {
             const uint8_t v = in.at(i++);
-            for (int k = 0; k < (flag & 0x7F) + 3 && r.out.size() < size; ++k) r.out.push_back(v);
+            for (int k = 0; k < (flag & 0x7F) + 3 && r.out.size() < size; ++k)
+                r.out.push_back(v);
         } else {
-            for (int k = 0; k < (flag & 0x7F) + 1 && r.out.size() < size; ++k) r.out.push_back(in.at(i++));
+            for (int k = 0; k < (flag & 0x7F) + 1 && r.out.size() < size; ++k)
+                r.out.push_back(in.at(i++));
         }
     }
-    while (r.out.size() % 4) r.out.push_back(0);
+    while (r.out.size() % 4)
+        r.out.push_back(0);
     r.consumed = i;
     return r;
 }
@@ -83,7 +88,8 @@ inline Output diff8(const Input& in, bool halfwords) {
     Output r;
     const uint64_t count = halfwords ? (in.size() + 1) / 2 * 2 : in.size();
     uint8_t sum = 0;
-    for (uint64_t k = 0; k < count; ++k) r.out.push_back(sum = uint8_t(sum + in.at(4 + k)));
+    for (uint64_t k = 0; k < count; ++k)
+        r.out.push_back(sum = uint8_t(sum + in.at(4 + k)));
     r.consumed = 4 + count;
     return r;
 }
@@ -133,7 +139,8 @@ inline Output huffman(const Input& in, bool& ok) {
             word |= uint32_t(in.at(child) & ((1u << width) - 1)) << filled;
             filled += width;
             if (filled == 32) {
-                for (int k = 0; k < 4; ++k) r.out.push_back(uint8_t(word >> (8 * k)));
+                for (int k = 0; k < 4; ++k)
+                    r.out.push_back(uint8_t(word >> (8 * k)));
                 remaining -= 4;
                 word = filled = 0;
             }
@@ -163,7 +170,8 @@ inline std::vector<uint8_t> encode_lz77(const std::vector<uint8_t>& data, int mi
             size_t best_len = 0, best_dist = 0;
             for (size_t dist = size_t(min_distance); dist <= 4096 && dist <= pos; ++dist) {
                 size_t len = 0;
-                while (len < 18 && pos + len < data.size() && data[pos + len] == data[pos + len - dist]) ++len;
+                while (len < 18 && pos + len < data.size() && data[pos + len] == data[pos + len - dist])
+                    ++len;
                 if (len > best_len) best_len = len, best_dist = dist;
             }
             if (best_len >= 3) {
@@ -185,7 +193,8 @@ inline std::vector<uint8_t> encode_run_length(const std::vector<uint8_t>& data) 
     size_t pos = 0;
     while (pos < data.size()) {
         size_t run = 1;
-        while (pos + run < data.size() && run < 130 && data[pos + run] == data[pos]) ++run;
+        while (pos + run < data.size() && run < 130 && data[pos + run] == data[pos])
+            ++run;
         if (run >= 3) {
             v.push_back(uint8_t(0x80 | (run - 3)));
             v.push_back(data[pos]);
@@ -195,7 +204,8 @@ inline std::vector<uint8_t> encode_run_length(const std::vector<uint8_t>& data) 
         size_t start = pos, count = 0;
         while (pos < data.size() && count < 128) {
             size_t ahead = 1;
-            while (pos + ahead < data.size() && ahead < 3 && data[pos + ahead] == data[pos]) ++ahead;
+            while (pos + ahead < data.size() && ahead < 3 && data[pos + ahead] == data[pos])
+                ++ahead;
             if (ahead >= 3) break;
             ++pos, ++count;
         }
@@ -209,7 +219,8 @@ inline std::vector<uint8_t> encode_diff8(const std::vector<uint8_t>& data) {
     std::vector<uint8_t> v;
     put_header(v, 0x81, uint32_t(data.size()));
     uint8_t prev = 0;
-    for (uint8_t b : data) v.push_back(uint8_t(b - prev)), prev = b;
+    for (uint8_t b : data)
+        v.push_back(uint8_t(b - prev)), prev = b;
     return v;
 }
 
@@ -231,17 +242,22 @@ inline std::vector<uint8_t> encode_diff16(const std::vector<uint8_t>& data) {
 inline std::vector<uint8_t> encode_huffman(const std::vector<uint8_t>& data, uint32_t width) {
     std::vector<uint32_t> units;
     for (uint8_t b : data)
-        for (uint32_t s = 0; s < 8; s += width) units.push_back((b >> s) & ((1u << width) - 1));
+        for (uint32_t s = 0; s < 8; s += width)
+            units.push_back((b >> s) & ((1u << width) - 1));
     struct Node {
         uint64_t weight;
-        int symbol;  // -1 for an inner node
+        int symbol; // -1 for an inner node
         std::shared_ptr<Node> kid[2];
     };
     std::map<uint32_t, uint64_t> counts;
-    for (uint32_t u : units) ++counts[u];
-    auto cmp = [](const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) { return a->weight > b->weight; };
+    for (uint32_t u : units)
+        ++counts[u];
+    auto cmp = [](const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) {
+        return a->weight > b->weight;
+    };
     std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>, decltype(cmp)> heap(cmp);
-    for (auto [sym, w] : counts) heap.push(std::make_shared<Node>(Node{w, int(sym), {}}));
+    for (auto [sym, w] : counts)
+        heap.push(std::make_shared<Node>(Node{w, int(sym), {}}));
     while (heap.size() > 1) {
         auto a = heap.top();
         heap.pop();
@@ -286,7 +302,8 @@ inline std::vector<uint8_t> encode_huffman(const std::vector<uint8_t>& data, uin
     uint32_t word = 0;
     int used = 0;
     auto flush = [&] {
-        for (int k = 0; k < 4; ++k) v.push_back(uint8_t(word >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            v.push_back(uint8_t(word >> (8 * k)));
         word = 0;
         used = 0;
     };
@@ -300,4 +317,4 @@ inline std::vector<uint8_t> encode_huffman(const std::vector<uint8_t>& data, uin
     return v;
 }
 
-}  // namespace fwref
+} // namespace fwref

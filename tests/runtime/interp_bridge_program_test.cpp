@@ -24,15 +24,17 @@ uint32_t elf_symbol(const std::string& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto u32 = [&](size_t o) -> uint32_t {
-        return o + 4 <= b.size() ? uint32_t(b[o] | b[o + 1] << 8 | b[o + 2] << 16) | uint32_t(b[o + 3]) << 24 : 0;
+        return o + 4 <= b.size() ? uint32_t(b[o] | b[o + 1] << 8 | b[o + 2] << 16) | uint32_t(b[o + 3]) << 24
+                                 : 0;
     };
     auto u16 = [&](size_t o) -> uint32_t { return o + 2 <= b.size() ? uint32_t(b[o] | b[o + 1] << 8) : 0; };
     const uint32_t shoff = u32(0x20), shentsize = u16(0x2E), shnum = u16(0x30);
     for (uint32_t s = 0; s < shnum; ++s) {
         const size_t sh = shoff + size_t(s) * shentsize;
-        if (u32(sh + 4) != 2) continue;  // symbol table
+        if (u32(sh + 4) != 2) continue; // symbol table
         const size_t strtab = u32(shoff + size_t(u32(sh + 24)) * shentsize + 16);
-        for (size_t o = u32(sh + 16); o + 16 <= size_t(u32(sh + 16)) + u32(sh + 20) && o + 16 <= b.size(); o += 16) {
+        for (size_t o = u32(sh + 16); o + 16 <= size_t(u32(sh + 16)) + u32(sh + 20) && o + 16 <= b.size();
+             o += 16) {
             const size_t at = strtab + u32(o);
             if (at < b.size() && name == reinterpret_cast<const char*>(&b[at])) return u32(o + 4) & ~1u;
         }
@@ -54,7 +56,7 @@ struct Outcome {
 };
 
 class BridgeProgramTest : public RuntimeFixture {
-protected:
+  protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
         std::string error;
@@ -66,8 +68,10 @@ protected:
                                     0x08000000 + uint32_t(program_.bytes.size()), cart_pieces_, error))
             << error;
         uint32_t firmware_end = 0x4000;
-        while (firmware_end > 0 && firmware_.bytes[firmware_end - 1] == 0) --firmware_end;
-        ASSERT_TRUE(read_elf_pieces(dir + "/standin_firmware.elf", 0, (firmware_end + 3) & ~3u, firmware_pieces_, error))
+        while (firmware_end > 0 && firmware_.bytes[firmware_end - 1] == 0)
+            --firmware_end;
+        ASSERT_TRUE(read_elf_pieces(dir + "/standin_firmware.elf", 0, (firmware_end + 3) & ~3u,
+                                    firmware_pieces_, error))
             << error;
         mix_ = elf_symbol(dir + "/bridge_program.elf", "mix");
         spin_ = elf_symbol(dir + "/bridge_program.elf", "spin_until_vblank");
@@ -105,7 +109,7 @@ protected:
         devices.arm_timer(5000);
         set_active_devices(&devices);
         g_cpu = ArmCpuState{};
-        g_cpu.cpsr = 0xD3;  // reset: supervisor mode, interrupts masked, at the reset vector
+        g_cpu.cpsr = 0xD3; // reset: supervisor mode, interrupts masked, at the reset vector
         g_force_interp = mode == Mode::ForcedInterp ? 1 : 0;
         g_runtime_insn_trace = 1;
         for (uint64_t step = 0; devices.frames < frames && step < 5000000; ++step) {
@@ -124,7 +128,8 @@ protected:
         RuntimeFingerprint fp;
         for (uint64_t i = 0; runtime_fp_copy(i, &fp); ++i) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(&fp);
-            for (size_t k = 0; k < sizeof fp; ++k) hash = (hash ^ bytes[k]) * 1099511628211ull;
+            for (size_t k = 0; k < sizeof fp; ++k)
+                hash = (hash ^ bytes[k]) * 1099511628211ull;
         }
         out.fingerprint_hash = hash;
         out.iwram = devices.iwram;
@@ -142,8 +147,8 @@ protected:
 };
 
 void expect_same(const Outcome& a, const Outcome& b, const char* what) {
-    EXPECT_EQ(std::memcmp(&a.cpu, &b.cpu, sizeof a.cpu), 0) << what << ": registers differ (pc 0x" << std::hex
-                                                          << a.cpu.R[15] << " vs 0x" << b.cpu.R[15] << ")";
+    EXPECT_EQ(std::memcmp(&a.cpu, &b.cpu, sizeof a.cpu), 0)
+        << what << ": registers differ (pc 0x" << std::hex << a.cpu.R[15] << " vs 0x" << b.cpu.R[15] << ")";
     EXPECT_EQ(a.cycles, b.cycles) << what;
     EXPECT_EQ(a.irqs, b.irqs) << what;
     EXPECT_EQ(a.fingerprints, b.fingerprints) << what;
@@ -190,7 +195,7 @@ TEST_F(BridgeProgramTest, native_division_serves_the_software_interrupt_the_firm
 TEST_F(BridgeProgramTest, the_hook_charges_the_service_cost_and_leaves_r15_at_the_return_address) {
     tova::bios_hle_set_mode(tova::kBiosHleNative);
     EXPECT_STREQ(tova::bios_hle_mode_name(tova::bios_hle_mode()), "HLE (with LLE fallback)");
-    g_cpu.cpsr = kModeSystem;  // ARM state: the service number is bits 16-23 of the comment
+    g_cpu.cpsr = kModeSystem; // ARM state: the service number is bits 16-23 of the comment
     g_cpu.R[0] = 7;
     g_cpu.R[1] = static_cast<uint32_t>(-2);
     g_cpu.R[15] = 0x08000104;
@@ -211,5 +216,5 @@ TEST_F(BridgeProgramTest, the_hook_charges_the_service_cost_and_leaves_r15_at_th
     EXPECT_STREQ(tova::bios_hle_mode_name(7), "unknown");
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -11,11 +11,11 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint32_t kMovR0_1 = 0xE3A00001;    // mov r0, #1
-constexpr uint32_t kAddR0_2 = 0xE2800002;    // add r0, r0, #2
-constexpr uint32_t kBxLr = 0xE12FFF1E;       // bx lr
-constexpr uint32_t kBSelf = 0xEAFFFFFE;      // b .
-constexpr uint32_t kSwi = 0xEF120000;        // swi 0x120000 (service 0x12)
+constexpr uint32_t kMovR0_1 = 0xE3A00001; // mov r0, #1
+constexpr uint32_t kAddR0_2 = 0xE2800002; // add r0, r0, #2
+constexpr uint32_t kBxLr = 0xE12FFF1E;    // bx lr
+constexpr uint32_t kBSelf = 0xEAFFFFFE;   // b .
+constexpr uint32_t kSwi = 0xEF120000;     // swi 0x120000 (service 0x12)
 
 // ARM branch (with link when `link`) from `from` to `to`.
 uint32_t arm_branch(uint32_t from, uint32_t to, bool link = false) {
@@ -29,14 +29,15 @@ void native_piece() {
 }
 
 class InterpBridgeTest : public RuntimeFixture {
-protected:
+  protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
         g_native_runs = 0;
         self_heal_reset();
         // Host functions at 0x08000300 (ARM) and 0x08000400 (ARM) only.
-        install({{0x08000300, 0, native_piece, "gf_native_a", {}}, {0x08000400, 0, native_piece, "gf_native_b", {}}});
-        devices.line_cycles = 100000;  // no device events in these short runs
+        install({{0x08000300, 0, native_piece, "gf_native_a", {}},
+                 {0x08000400, 0, native_piece, "gf_native_b", {}}});
+        devices.line_cycles = 100000; // no device events in these short runs
         devices.hblank_dot = 99999;
     }
     void TearDown() override {
@@ -97,7 +98,8 @@ TEST_F(InterpBridgeTest, nested_calls_inside_the_bridge_are_followed_to_the_oute
     EXPECT_EQ(runtime_call_stack_depth(), 0u);
 }
 
-TEST_F(InterpBridgeTest, inside_an_interrupt_handler_the_first_other_host_function_stops_and_the_stack_is_kept) {
+TEST_F(InterpBridgeTest,
+       inside_an_interrupt_handler_the_first_other_host_function_stops_and_the_stack_is_kept) {
     put(0x08000100, {kMovR0_1, arm_branch(0x08000104, 0x08000300)});
     runtime_call_push_return(0x08000200);
     g_irq_nest_depth = 1;
@@ -163,14 +165,14 @@ TEST_F(InterpBridgeTest, a_halted_guest_hands_the_slice_back_before_executing) {
 TEST_F(InterpBridgeTest, data_accesses_go_through_the_bus_entry_points) {
     // ldr r0, [r1]: an I/O read first gives the devices their pending cycles.
     put(0x08000100, {0xE5910000, kBxLr});
-    g_cpu.R[1] = 0x04000006;  // V-count
+    g_cpu.R[1] = 0x04000006; // V-count
     g_cpu.R[14] = 0x08000400;
     devices.line_cycles = 100;
     devices.hblank_dot = 80;
     refresh_horizon();
     g_pending_cycles = 0;
     runtime_tick(0);
-    g_runtime_cycles += 250;  // cycles on the clock that the devices have not seen yet
+    g_runtime_cycles += 250; // cycles on the clock that the devices have not seen yet
     g_pending_cycles = 250;
     runtime_bridge_interpret(0x08000100, 0, 0, 0);
     EXPECT_EQ(g_cpu.R[0] & 0xFF, 2u) << "the line counter was brought up to date before the read";
@@ -179,15 +181,17 @@ TEST_F(InterpBridgeTest, data_accesses_go_through_the_bus_entry_points) {
 using InterpBridgeDeathTest = InterpBridgeTest;
 
 TEST_F(InterpBridgeDeathTest, fatal_stops_name_their_cause) {
-    devices.write16(0x08000100, 0xE800);  // undefined Thumb halfword (the second half of a later BLX)
+    devices.write16(0x08000100, 0xE800); // undefined Thumb halfword (the second half of a later BLX)
     EXPECT_DEATH(runtime_bridge_interpret(0x08000100, 1, 0, 0),
-                 "SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss 0x08000100");
+                 "SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss "
+                 "0x08000100");
     EXPECT_DEATH(runtime_unimplemented_op("mcr", 0x08001234),
                  "unimplemented op mcr at pc=0x08001234 \\(a CODEGEN gap");
     EXPECT_DEATH(runtime_unimplemented_op(nullptr, 0x10), "unimplemented op \\(null\\)");
     set_active_devices(nullptr);
-    EXPECT_DEATH(runtime_bridge_interpret(0x08000100, 0, 0, 0), "bridge interpret for pc=0x08000100 with no active bus");
+    EXPECT_DEATH(runtime_bridge_interpret(0x08000100, 0, 0, 0),
+                 "bridge interpret for pc=0x08000100 with no active bus");
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -14,7 +14,9 @@
 namespace tovaquarn::test {
 namespace {
 
-void native_piece() { g_runtime_resume_pc = 0; }
+void native_piece() {
+    g_runtime_resume_pc = 0;
+}
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -23,15 +25,17 @@ std::string read_text(const std::string& path) {
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
 class SelfHealTest : public RuntimeFixture {
-protected:
+  protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
-        for (const char* name : kMissEnv) unsetenv(name);
+        for (const char* name : kMissEnv)
+            unsetenv(name);
         self_heal_reset();
         self_heal_set_program_identity(nullptr, nullptr, nullptr);
         set_overlay_seam({});
@@ -41,7 +45,8 @@ protected:
         g_cpu.R[14] = 0x08000300;
     }
     void TearDown() override {
-        for (const char* name : kMissEnv) unsetenv(name);
+        for (const char* name : kMissEnv)
+            unsetenv(name);
         set_overlay_seam({});
         self_heal_reset();
         RuntimeFixture::TearDown();
@@ -59,18 +64,20 @@ protected:
         g_cpu.R[14] = 0x08000300;
         runtime_dispatch_miss(address);
     }
-    static constexpr const char* kMissEnv[] = {"TOVAQUARN_STRICT_STATIC", "TOVAQUARN_SELFHEAL_VERBOSE",
-                                               "TOVAQUARN_TRACE_ON_DISPATCH_MISS", "TOVAQUARN_TRACE_DUMP_DEPTH",
-                                               "TOVAQUARN_MISS_EWRAM_DUMP", "TOVAQUARN_MISS_IWRAM_DUMP"};
+    static constexpr const char* kMissEnv[] = {
+        "TOVAQUARN_STRICT_STATIC",    "TOVAQUARN_SELFHEAL_VERBOSE", "TOVAQUARN_TRACE_ON_DISPATCH_MISS",
+        "TOVAQUARN_TRACE_DUMP_DEPTH", "TOVAQUARN_MISS_EWRAM_DUMP",  "TOVAQUARN_MISS_IWRAM_DUMP"};
 };
 
 TEST_F(SelfHealTest, repeated_misses_make_one_record_and_one_verbose_line) {
     setenv("TOVAQUARN_SELFHEAL_VERBOSE", "1", 1);
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 5; ++i) miss(0x08000311, true);  // bit 0 of the target is ignored
+    for (int i = 0; i < 5; ++i)
+        miss(0x08000311, true); // bit 0 of the target is ignored
     miss(0x00001000, false);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count_of(err, "SELF-HEAL dispatch miss for pc=0x08000310 <near gf_native_a+0x10> (thumb)"), 1u) << err;
+    EXPECT_EQ(count_of(err, "SELF-HEAL dispatch miss for pc=0x08000310 <near gf_native_a+0x10> (thumb)"), 1u)
+        << err;
     EXPECT_EQ(count_of(err, "Merge the proposal into game.toml and regenerate."), 1u);
     EXPECT_EQ(count_of(err, "dispatch miss for pc=0x00001000 (arm)"), 1u);
     EXPECT_EQ(count_of(err, "Re-run `tova_recompile --bios bios/tova_bios.bin"), 1u);
@@ -100,7 +107,7 @@ TEST_F(SelfHealTest, ewram_is_captured_at_the_first_miss_inside_it_but_not_in_a_
     std::remove(path.c_str());
     setenv("TOVAQUARN_MISS_EWRAM_DUMP", path.c_str(), 1);
     devices.ewram[0x1234] = 0xA5;
-    miss(0x02040100, false);  // mirror of 0x02000100
+    miss(0x02040100, false); // mirror of 0x02000100
     EXPECT_TRUE(read_text(path).empty());
     testing::internal::CaptureStderr();
     miss(0x02000100, false);
@@ -143,12 +150,15 @@ TEST_F(SelfHealTest, a_healed_function_runs_instead_of_the_bridge_and_is_reporte
               std::string::npos)
         << out;
     EXPECT_NE(out.find("see (none) for"), std::string::npos);
-    EXPECT_NE(out.find("    bridged 0x08000500 (arm) x1 [HEALED->native] near gf_native_a\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("    bridged 0x08000500 (arm) x1 [HEALED->native] near gf_native_a\n"),
+              std::string::npos)
+        << out;
     const std::string json = self_heal_misses_json();
     EXPECT_NE(json.find("\"enabled\":true"), std::string::npos);
-    EXPECT_NE(json.find("{\"pc\":\"0x08000500\",\"mode\":\"arm\",\"bridged\":1,\"healed\":true,\"native_calls\":9,"
-                        "\"jump_table_candidate\":false}"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find("{\"pc\":\"0x08000500\",\"mode\":\"arm\",\"bridged\":1,\"healed\":true,\"native_calls\":9,"
+                  "\"jump_table_candidate\":false}"),
+        std::string::npos)
         << json;
 }
 
@@ -160,14 +170,18 @@ struct ClusterCase {
 
 TEST(SelfHealClusters, runs_break_on_gaps_and_instruction_sets) {
     const ClusterCase cases[] = {
-        {"gaps 64 and 128 join", {{0x08010000, true, 1}, {0x08010040, true, 1}, {0x080100C0, true, 1}}, {{0, 3, true}}},
+        {"gaps 64 and 128 join",
+         {{0x08010000, true, 1}, {0x08010040, true, 1}, {0x080100C0, true, 1}},
+         {{0, 3, true}}},
         {"gap 128 joins a fourth",
          {{0x08010000, true, 1}, {0x08010040, true, 1}, {0x080100C0, true, 1}, {0x08010140, true, 1}},
          {{0, 4, true}}},
         {"gap 130 starts anew",
          {{0x08010000, true, 1}, {0x08010040, true, 1}, {0x080100C0, true, 1}, {0x08010142, true, 1}},
          {{0, 3, true}, {3, 4, false}}},
-        {"different sets split", {{0x08000000, false, 1}, {0x08000004, true, 1}}, {{0, 1, false}, {1, 2, false}}},
+        {"different sets split",
+         {{0x08000000, false, 1}, {0x08000004, true, 1}},
+         {{0, 1, false}, {1, 2, false}}},
         {"two rows are no candidate", {{0x08000000, false, 1}, {0x08000004, false, 1}}, {{0, 2, false}}},
         {"empty", {}, {}},
     };
@@ -192,12 +206,14 @@ TEST_F(SelfHealTest, a_session_without_misses_prints_one_line_and_writes_no_prop
     EXPECT_FALSE(std::ifstream(path).good());
     EXPECT_EQ(self_heal_misses_json(),
               "{\"ok\":true,\"program\":\"\",\"code\":\"\",\"sha1\":\"\",\"coverage\":\"FULLY_STATIC\","
-              "\"enabled\":false,\"distinct_misses\":0,\"interpreted_insns\":0,\"healed_native\":0,\"native_calls\":0,"
+              "\"enabled\":false,\"distinct_misses\":0,\"interpreted_insns\":0,\"healed_native\":0,\"native_"
+              "calls\":0,"
               "\"inflight\":0,\"failed\":0,\"jump_table_candidate_regions\":0,\"misses\":[]}");
 }
 
 TEST_F(SelfHealTest, the_proposal_flags_a_jump_table_run_and_lists_every_miss) {
-    for (uint32_t a : {0x08010000u, 0x08010040u, 0x080100C0u}) miss(a, true);
+    for (uint32_t a : {0x08010000u, 0x08010040u, 0x080100C0u})
+        miss(a, true);
     miss(0x08020000, false);
     miss(0x08020000, false);
     self_heal_set_program_identity("Vorbak Kelmar", "TVKE", nullptr);
@@ -205,15 +221,19 @@ TEST_F(SelfHealTest, the_proposal_flags_a_jump_table_run_and_lists_every_miss) {
     testing::internal::CaptureStdout();
     self_heal_write_report(path.c_str());
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("  (the interpreter bridged 4 distinct PC(s) this session; see " + path), std::string::npos);
+    EXPECT_NE(out.find("  (the interpreter bridged 4 distinct PC(s) this session; see " + path),
+              std::string::npos);
     EXPECT_NE(out.find("  1 jump-table candidate region(s) flagged"), std::string::npos);
     EXPECT_NE(out.find("    bridged 0x08020000 (arm) x2 near gf_native_a\n"), std::string::npos) << out;
     const std::string toml = read_text(path);
     EXPECT_EQ(toml.rfind("# quarn_master_misses.toml.frag \u2014 AUTO-GENERATED proposal.\n", 0), 0u);
-    EXPECT_NE(toml.find("#\n# game:  Vorbak Kelmar\n# code:  TVKE\n# sha1:  (unknown)\n\n"), std::string::npos);
-    EXPECT_NE(toml.find("# \u2500\u2500 JUMP-TABLE CANDIDATE: 3 consecutive thumb misses in [0x08010000, 0x080100C0] "
-                        "\u2500\u2500\n"),
-              std::string::npos)
+    EXPECT_NE(toml.find("#\n# game:  Vorbak Kelmar\n# code:  TVKE\n# sha1:  (unknown)\n\n"),
+              std::string::npos);
+    EXPECT_NE(
+        toml.find(
+            "# \u2500\u2500 JUMP-TABLE CANDIDATE: 3 consecutive thumb misses in [0x08010000, 0x080100C0] "
+            "\u2500\u2500\n"),
+        std::string::npos)
         << toml;
     EXPECT_NE(toml.find("PREFER one sized [[jump_table]] over the 3\n"), std::string::npos);
     EXPECT_EQ(count_of(toml, "[[extra_func]]\naddr = "), 4u);
@@ -228,8 +248,10 @@ TEST_F(SelfHealTest, coverage_json_escapes_the_identity_and_reports_unwritable_p
     self_heal_set_program_identity("A \"quoted\" \\ title\n", "C\tD", "abc");
     miss(0x08000201, true);
     const std::string json = self_heal_misses_json();
-    EXPECT_NE(json.find("\"program\":\"A \\\"quoted\\\" \\\\ title\\u000a\",\"code\":\"C\\u0009D\",\"sha1\":\"abc\""),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "\"program\":\"A \\\"quoted\\\" \\\\ title\\u000a\",\"code\":\"C\\u0009D\",\"sha1\":\"abc\""),
+        std::string::npos)
         << json;
     EXPECT_NE(json.find("\"coverage\":\"NOT_STATIC\""), std::string::npos);
     EXPECT_FALSE(self_heal_write_coverage_json(nullptr));
@@ -262,5 +284,5 @@ TEST_F(SelfHealDeathTest, strict_mode_makes_every_miss_fatal) {
     EXPECT_EQ(self_heal_distinct_misses(), 1u);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test
