@@ -90,4 +90,28 @@ function(_tovaquarn_guest_programs_order)
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _tovaquarn_guest_programs_order)
 
+
+# tovaquarn_guest_blob(<name> BASE <address> SOURCE <file.S>)
+# Assembles one self-contained source (no start-up code, no libraries) linked at BASE, for guest code
+# that must sit at fixed addresses (".org" from BASE); writes <name>.elf, <name>.bin and <name>.info.
+function(tovaquarn_guest_blob name)
+    cmake_parse_arguments(G "" "BASE;SOURCE" "" ${ARGN})
+    if(NOT TOVAQUARN_HAVE_GUEST_PROGRAMS)
+        return()
+    endif()
+    set(out "${TOVAQUARN_GUEST_OUTPUT_DIR}")
+    set(work "${out}/${name}.d")
+    file(MAKE_DIRECTORY "${work}")
+    cmake_path(ABSOLUTE_PATH G_SOURCE BASE_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/guest" NORMALIZE)
+    file(WRITE "${out}/${name}.info" "base=${G_BASE}\nentry=${G_BASE}\n")
+    add_custom_command(OUTPUT "${out}/${name}.elf" "${out}/${name}.bin"
+        COMMAND "${TOVAQUARN_GUEST_CC}" -march=armv4t -c "${G_SOURCE}" -o "${work}/${name}.o"
+        COMMAND "${TOVAQUARN_GUEST_CC}" -nostdlib "-Wl,-Ttext=${G_BASE}" "${work}/${name}.o" -o "${out}/${name}.elf"
+        COMMAND "${TOVAQUARN_GUEST_OBJCOPY}" -O binary "${out}/${name}.elf" "${out}/${name}.bin"
+        DEPENDS "${G_SOURCE}"
+        COMMENT "Guest ${name}: assembling at ${G_BASE}" VERBATIM)
+    add_custom_target(guest_${name} DEPENDS "${out}/${name}.bin")
+    add_dependencies(tovaquarn_guest_programs guest_${name})
+endfunction()
+
 include("${PROJECT_SOURCE_DIR}/tests/guest/programs.cmake")
