@@ -33,6 +33,11 @@ bool fail(std::string* error, const std::string& message) {
     return false;
 }
 
+// A device's refusal ("PPU0: line ...") as a snapshot message.
+std::string device_message(const std::string& message) {
+    return message.rfind("snapshot: ", 0) == 0 ? message : "snapshot: " + message;
+}
+
 bool registry_active(const ModStateRegistry* registry) {
     return registry != nullptr && !registry->entries().empty();
 }
@@ -200,7 +205,8 @@ bool load_state_bytes(const uint8_t* data, uint64_t size, const SnapshotContext&
     const bool has_mods = index.has(kTagMods);
     if (active && !has_mods) return fail(error, "snapshot: missing MODS section for active mod catalog");
 
-    if (LoadResult result = check_sections(index, ctx); !result) return fail(error, result.error());
+    if (LoadResult result = check_sections(index, ctx); !result)
+        return fail(error, device_message(result.error()));
 
     ModStateRegistry empty_registry;
     const ModStateRegistry& registry = ctx.mod_registry ? *ctx.mod_registry : empty_registry;

@@ -148,6 +148,7 @@ class ConsoleRig {
         bus->rom_size = image_.bytes.size();
         bus->matrix.configure(bus->rom, bus->rom_size);
         bus->save.configure_sram(tova::kSramSmall);
+        bus->rtc.set_emulated_clock(1'000'000'000, 0); // a clock that stands still: equal machines save equal
         bus->io.bus = bus.get();
         bus->io.ppu = ppu.get();
         bus->io.audio = &bus->audio;
