@@ -11,6 +11,7 @@
 
 #include "runtime/diagnostics.h"
 #include "runtime/runtime_env.h"
+#include "runtime/self_heal.h"
 
 namespace tovaquarn {
 namespace fs = std::filesystem;
@@ -101,7 +102,15 @@ void write_session_diagnostics(const RunOptions& options, const std::string& rea
     std::fflush(stderr);
 }
 
-void write_exit_dumps(const uint8_t* iwram) {
+void write_exit_dumps(const std::string& game_code, const uint8_t* iwram) {
+    std::string id;
+    for (char c : game_code)
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) id.push_back(c);
+    if (id.empty()) id = "unknown";
+    const char* frag = std::getenv("TOVAQUARN_MISS_FRAG");
+    self_heal_write_report(frag != nullptr ? frag : ("quarn_master_misses_" + id + ".toml.frag").c_str());
+    const char* coverage = std::getenv("TOVAQUARN_COVERAGE_JSON");
+    self_heal_write_coverage_json(coverage != nullptr ? coverage : ("quarn_coverage_" + id + ".json").c_str());
     if (const char* path = std::getenv("TOVAQUARN_FP_SAVE")) {
         std::printf("fp_ring_saved path=\"%s\" records=%u\n", path, static_cast<unsigned>(runtime_fp_save_file(path)));
     }

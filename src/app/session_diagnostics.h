@@ -43,8 +43,10 @@ class FramePhaseRing {
 // diagnostics callback and TOVAQUARN_SESSION_DIAGNOSTICS is on; keeps the eight newest files.
 void write_session_diagnostics(const RunOptions& options, const std::string& reason, uint64_t frame);
 
-// The exit-time dumps: fingerprint ring, interrupt and software-interrupt logs and internal work RAM, each
-// when its TOVAQUARN_ variable is set. `iwram` points at the 32,768 bytes of internal work RAM.
-void write_exit_dumps(const uint8_t* iwram);
+// The exit-time dumps: the self-healing miss report and coverage document (named after the letters and
+// digits of `game_code`, or TOVAQUARN_MISS_FRAG / TOVAQUARN_COVERAGE_JSON), then the fingerprint ring,
+// interrupt and software-interrupt logs and internal work RAM, each when its TOVAQUARN_ variable is set.
+// `iwram` points at the 32,768 bytes of internal work RAM.
+void write_exit_dumps(const std::string& game_code, const uint8_t* iwram);
 
 } // namespace tovaquarn

@@ -78,8 +78,8 @@ int Session::run() {
 
 bool Session::windowed_iteration() {
     while (pause_ && !quit_) {
-        if (window_->pump()) quit_ = true;
-        window_->present(frame_buffer_.data(), ppu_->frame_width(), ppu_->frame_height());
+        host_pump();
+        window_->present(frame_buffer_.data());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (quit_) return false;
@@ -89,7 +89,7 @@ bool Session::windowed_iteration() {
     if (input_.replay.active()) input_.replay.apply(frame, bus_->io);
     if (frame == last_presented_frame_) {
         if (++idle_steps_ >= kIdleStepsBeforePump) {
-            if (window_->pump()) quit_ = true;
+            host_pump();
             idle_steps_ = 0;
         }
         return true;
@@ -110,8 +110,7 @@ bool Session::windowed_iteration() {
         window_->push_audio_samples(samples_.data(), count);
     }
     const uint64_t played = now_ns();
-    if (input_.recorder.active()) input_.recorder.record(frame, bus_->io);
-    if (window_->pump()) quit_ = true;
+    host_pump();
     const uint64_t pumped = now_ns();
     last_presented_frame_ = frame;
     if (presented) {
@@ -130,7 +129,18 @@ void Session::present_new_frame() {
     } else {
         devices_->render_frame(frame_buffer_.data());
     }
-    window_->present(frame_buffer_.data(), ppu_->frame_width(), ppu_->frame_height());
+    window_->present(frame_buffer_.data());
+}
+
+// The per-frame host pump: quit, the window's keys (unless a replay drives them), fast-forward held,
+// pause toggled, and the recorder.
+void Session::host_pump() {
+    const HostPumpResult events = window_->pump();
+    if (events.quit || platform::stop_requested()) quit_ = true;
+    if (!input_.replay.active()) bus_->io.set_keyinput(events.keypad);
+    fast_forward_ = events.fast_forward;
+    if (events.pause) pause_ = !pause_;
+    if (input_.recorder.active()) input_.recorder.record(frame_counter(), bus_->io);
 }
 
 void Session::common_steps() {
@@ -202,15 +212,12 @@ int Session::shut_down() {
     runtime_set_host_service_hook({});
     phase_ring_.dump();
     dump_io_capture();
-    if (window_open_) {
-        window_->close();
-        window_open_ = false;
-    }
+    if (window_ && window_->is_open()) window_->close();
     const bool flushed = flush_save_file(bus_->save, args_.save_path, quiet(), nullptr);
     write_session_diagnostics(options_, "exit", frame_counter());
     write_final_dumps();
     print_summary();
-    write_exit_dumps(bus_->iwram.data());
+    write_exit_dumps(header_.game_code, bus_->iwram.data());
     print_idle_report();
     shut_runtime_down();
     runtime_set_vblank_input_hook({});

@@ -15,12 +15,15 @@
 #include "app/session.h"
 #include "app/session_state.h"
 #include "app/text.h"
-#include "debug/snapshot/container.h"
+#include "debug/mod_state.h"
+#include "debug/savestate.h"
 #include "host/file_reader.h"
 #include "hw/digest.h"
 #include "platform/stop_signals.h"
 #include "runtime/runtime.h"
+#include "runtime/exec_context.h"
 #include "runtime/runtime_env.h"
+#include "runtime/self_heal.h"
 
 namespace tovaquarn {
 namespace {
@@ -112,16 +115,18 @@ int Session::start() {
     devices_ = std::make_unique<ConsoleDevices>(*bus_, *ppu_);
     set_active_devices(devices_.get());
     reset_runtime_state();
-    install_interpreter_fallbacks();
+    install_guest_fallbacks();
     runtime_init(bus_.get());
     runtime_started_ = true;
     runtime_trace_reset();
     reset_cpu();
+    self_heal_reset();
+    self_heal_set_program_identity(header_.title.c_str(), header_.game_code.c_str(), rom_sha1_.c_str());
 
     // Firmware intro: skipped on request, or by default with native firmware calls that do not keep it.
     const bool skip_intro =
         args_.bios_skip_intro == 1 || (args_.bios_skip_intro == -1 && args_.bios_hle && !args_.bios_hle_keep_intro);
-    if (skip_intro && args_.load_state.empty()) boot_straight_to_cartridge(g_cpu, *bus_, kCartridgeEntry);
+    if (skip_intro && args_.load_state.empty()) boot_straight_to_cartridge(kCartridgeEntry);
     if (!quiet() && args_.load_state.empty()) {
         std::printf("bios_boot=%s (%s)\n", args_.bios_hle ? "HLE" : "LLE", skip_intro ? "intro skipped" : "real intro");
     }
@@ -151,10 +156,11 @@ int Session::start() {
     if (const char* phase = std::getenv("TOVAQUARN_FRAME_PHASE"); phase != nullptr && phase[0] != '\0')
         phase_ring_.enable(phase);
 
+    window_ = std::make_unique<HostWindow>();
     if (args_.window && !open_window()) return 1;
     frame_buffer_.assign(ppu_->frame_bytes(), 0);
     last_presented_frame_ = frame_counter();
-    fast_forward_multiplier_ = 4;
+    fast_forward_multiplier_ = std::clamp(window_->is_open() ? window_->fast_forward_multiplier() : 4, 2, 10);
 
     if (!prepare_input_sources(quiet(), input_)) {
         shut_runtime_down();
@@ -162,9 +168,7 @@ int Session::start() {
     }
     present_in_place_ = !(env_is_set("TOVAQUARN_PRESENT_IN_PLACE") &&
                           std::getenv("TOVAQUARN_PRESENT_IN_PLACE")[0] == '0');
-    if (args_.window) runtime_set_host_service_hook([this] {
-        if (window_open_) window_->service_events();
-    });
+    if (args_.window) runtime_set_host_service_hook([this] { window_->service_events(); });
     if (args_.steps_set) step_limit_ = args_.steps < 0 ? 0 : static_cast<uint64_t>(args_.steps);
     if (!load_starting_state()) return 1;
     prepare_demo_input(args_.window, input_.demo);
@@ -180,6 +184,7 @@ int Session::start() {
             [this, frames] { return platform::stop_requested() || frame_counter() - first_frame_ >= frames; });
     }
     if (input_.replay.active()) input_.replay.apply(frame_counter(), bus_->io);
+    if (args_.window) host_pump();
     return -1;
 }
 
@@ -215,7 +220,7 @@ bool Session::resolve_and_verify() {
     args_.rom_path = rom.path;
 
     if (!args_.steps_set && !args_.frames_set && args_.tcp_port <= 0) {
-        if (!args_.window_explicit && make_session_window() != nullptr) {
+        if (!args_.window_explicit && HostWindow::is_available()) {
             args_.quiet = true;
             args_.window = true;
         } else if (!args_.window) {
@@ -426,45 +431,64 @@ void Session::reset_cpu() {
 }
 
 bool Session::open_window() {
-    window_ = make_session_window();
-    if (!window_) {
+    if (!HostWindow::is_available()) {
         fail_line("--window requested but SDL2 is not available in this build");
         shut_runtime_down();
         return false;
     }
-    WindowOpenRequest request;
-    request.scale = args_.scale;
-    request.view_width = ppu_->frame_width();
-    request.view_height = ppu_->frame_height();
-    request.title = options_.game_title != nullptr && options_.game_title[0] != '\0' ? options_.game_title : "tovaquarn";
-    request.screen = args_.screen;
-    request.linear_filter = args_.linear_filter;
-    request.sharp_filter = args_.sharp_filter;
-    request.fullscreen = args_.fullscreen;
-    request.volume = args_.volume;
-    if (!window_->open(request)) {
+    const char* title = options_.game_title != nullptr && options_.game_title[0] != '\0' ? options_.game_title : "tovaquarn";
+    if (!window_->open(args_.scale, static_cast<int>(ppu_->frame_width()), static_cast<int>(ppu_->frame_height()), title,
+                       args_.screen.empty() ? nullptr : args_.screen.c_str(), args_.linear_filter, args_.sharp_filter,
+                       false, options_.window_open_flag)) {
         shut_runtime_down();
         return false;
     }
-    window_open_ = true;
+    std::string folder = ".";
+    if (argc_ > 0 && argv_[0] != nullptr) {
+        const std::filesystem::path parent = std::filesystem::path(argv_[0]).parent_path();
+        if (!parent.empty()) folder = parent.string();
+    }
+    window_->load_input_config(folder.c_str(), options_.assist_tools_default, options_.fast_forward_multiplier_default);
+    window_->set_view_margins(ppu_->margin_left, ppu_->margin_right, ppu_->margin_top, ppu_->margin_bottom);
+    if (args_.fullscreen != 0) window_->set_fullscreen(args_.fullscreen);
+    window_->set_volume(args_.volume);
+    window_->set_fps_readout(options_.fps_readout);
     pacer_ = std::make_unique<FramePacer>(FramePacer::kConsoleHz);
     return true;
 }
 
 bool Session::load_starting_state() {
     if (args_.load_state.empty()) return true;
-    // Whole-machine savestates are not part of this build: the file is still checked, so that a missing or
-    // damaged file is reported as such, and then refused.
-    std::vector<uint8_t> data;
+    uint64_t frame_mark = frame_counter();
+    debug::SnapshotContext context;
+    context.bus = bus_.get();
+    context.ppu = ppu_.get();
+    context.rom_sha1 = rom_sha1_.c_str();
+    context.step_counter = &steps_run_;
+    context.cycle_counter = &halted_cycles_;
+    context.frame_mark = &frame_mark;
+    context.mod_registry = &debug::global_mod_state_registry();
     std::string error;
-    if (read_file(args_.load_state, data, &error)) {
-        debug::ContainerIndex index;
-        if (debug::parse_container(data.data(), data.size(), rom_sha1_.c_str(), &index, &error))
-            error = "savestates are not supported by this build";
+    if (!debug::load_state(args_.load_state.c_str(), context, &error)) {
+        std::fprintf(stderr, "[tovaquarn:runtime] --load-state \"%s\" failed: %s\n", args_.load_state.c_str(),
+                     error.c_str());
+        shut_runtime_down();
+        return false;
     }
-    std::fprintf(stderr, "[tovaquarn:runtime] --load-state \"%s\" failed: %s\n", args_.load_state.c_str(), error.c_str());
-    shut_runtime_down();
-    return false;
+    // The resets that follow every savestate load: the frame counter continues from the restored frame,
+    // the runtime's cycle counter starts again at 0 and the fingerprint ring is emptied.
+    RuntimeTimingContext timing;
+    runtime_capture_timing_context(timing);
+    timing.cycles = 0;
+    timing.vblank_starts = frame_mark;
+    timing.yielded_vblank_start = frame_mark;
+    runtime_restore_timing_context(timing);
+    runtime_fp_reset();
+    last_presented_frame_ = frame_mark;
+    std::printf("savestate_loaded path=\"%s\" pc=0x%08x frame=%llu\n", args_.load_state.c_str(), g_cpu.R[15],
+                static_cast<unsigned long long>(frame_mark));
+    std::fflush(stdout);
+    return true;
 }
 
 int run_game(int argc, const char* const* argv, const RunOptions& options) {

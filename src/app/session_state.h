@@ -13,8 +13,8 @@
 #include "app/memory_trace.h"
 #include "app/run_options.h"
 #include "app/session_diagnostics.h"
-#include "app/session_window.h"
 #include "host/frame_pacer.h"
+#include "host/host_window.h"
 #include "hw/bios.h"
 #include "hw/bus.h"
 #include "hw/ppu.h"
@@ -60,6 +60,7 @@ class Session {
     uint64_t frame_counter() const;
     bool windowed_iteration();
     void present_new_frame();
+    void host_pump();
     void common_steps();
     int shut_down();
     void write_final_dumps();
@@ -81,8 +82,7 @@ class Session {
     std::unique_ptr<ConsoleDevices> devices_;
     bool runtime_started_ = false;
 
-    std::unique_ptr<SessionWindow> window_;
-    bool window_open_ = false;
+    std::unique_ptr<HostWindow> window_;
     std::unique_ptr<FramePacer> pacer_;
     std::vector<uint8_t> frame_buffer_;
     std::array<int16_t, kAudioDrainSamples> samples_{};

@@ -11,6 +11,11 @@
 #include <thread>
 
 #include "app/run_options.h"
+#include "debug/mod_state.h"
+#include "debug/savestate.h"
+#include "hw/bus.h"
+#include "hw/ppu.h"
+#include "runtime/cpu/cpu_state.h"
 #include "app/session.h"
 #include "hw/digest.h"
 #include "platform/process.h"
@@ -274,7 +279,8 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
              args.push_back("none.state");
          },
          [](const fs::path&) {
-             return std::string("[tovaquarn:runtime] --load-state \"none.state\" failed: could not open none.state\n");
+             return std::string("[tovaquarn:runtime] --load-state \"none.state\" failed: snapshot: cannot open for read: "
+                                "none.state\n");
          }},
         {"savestate not a snapshot",
          [](const fs::path& dir, auto& args, auto&) {
@@ -359,6 +365,40 @@ TEST_F(SessionEndToEnd, a_stop_signal_ends_the_run_and_writes_the_save) {
     ASSERT_EQ(written.size(), 32768u);
     EXPECT_TRUE(std::equal(picture_.sram_text.begin(), picture_.sram_text.end(), written.begin()));
     tovaquarn::platform::clear_stop_request();
+}
+
+// A savestate made here (the machine at the cartridge's code with nothing drawn yet) starts the run: the
+// status line names it and the frames that follow are those of a normal run.
+TEST_F(SessionEndToEnd, load_state_starts_from_the_snapshot) {
+    {
+        tova::TovaBus bus;
+        tova::TovaPpu ppu;
+        bus.save.configure_sram(32768);
+        g_cpu = tovaquarn::ArmCpuState{};
+        g_cpu.cpsr = tovaquarn::kModeSystem;
+        g_cpu.R[13] = 0x03007F00;
+        g_cpu.R[15] = 0x080000C0;
+        const std::string sha = sha1_of(cartridge_);
+        tovaquarn::debug::SnapshotContext context;
+        context.bus = &bus;
+        context.ppu = &ppu;
+        context.rom_sha1 = sha.c_str();
+        context.mod_registry = &tovaquarn::debug::global_mod_state_registry();
+        std::string error;
+        ASSERT_TRUE(tovaquarn::debug::save_state((dir_ / "start.state").c_str(), context, &error)) << error;
+    }
+    const auto normal = run(basic_args(6));
+    ASSERT_EQ(normal.exit_code, 0) << normal.err;
+    const std::vector<uint8_t> normal_png = read_bytes(dir_ / "out.png");
+    fs::remove(dir_ / "out.png");
+    auto args = basic_args(6);
+    args.insert(args.end(), {"--load-state", "start.state"});
+    const auto loaded = run(args);
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("savestate_loaded path=\"start.state\" pc=0x080000c0 frame=0\n"), std::string::npos)
+        << loaded.out;
+    EXPECT_EQ(loaded.out.find("bios_boot="), std::string::npos);
+    EXPECT_EQ(read_bytes(dir_ / "out.png"), normal_png);
 }
 
 #ifdef TOVAQUARN_DEMO_DIR
