@@ -164,8 +164,10 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
     result.cpu = g_cpu;
     result.cycles = g_runtime_cycles - cycles;
 
-    EXPECT_TRUE(result.returned) << "routine 0x" << std::hex << entry << " did not return normally: r15=0x"
-                                 << g_cpu.R[15];
+    if (checks.returns) {
+        EXPECT_TRUE(result.returned) << "routine 0x" << std::hex << entry << " did not return normally: r15=0x"
+                                     << g_cpu.R[15];
+    }
     if (checks.callee_saved) {
         uint32_t mask = 0x2FF0;  // r4-r11, r13
         EXPECT_EQ(register_differences(before, g_cpu, mask), "") << "callee-saved registers changed";
@@ -181,7 +183,7 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
         for (uint32_t a : machine.poison_addresses) where << " 0x" << std::hex << a;
         ADD_FAILURE() << "read unplaced cartridge bytes (missing literal or table word?) at" << where.str();
     }
-    g_cpu.R[13] = before.R[13] + 4 * static_cast<uint32_t>(stacked.size());
+    if (result.returned) g_cpu.R[13] = before.R[13] + 4 * static_cast<uint32_t>(stacked.size());
     return result;
 }
 

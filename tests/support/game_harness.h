@@ -54,6 +54,7 @@ struct CallChecks {
     bool mode = true;          // processor mode restored
     bool depth = true;         // call-return depth restored
     bool no_poison = true;     // no read of an unplaced cartridge byte
+    bool returns = true;       // came back to the caller (off for tests of unwinding)
 };
 
 class GameRoutineTest : public ::testing::Test {
@@ -70,7 +71,8 @@ protected:
     // Sets r0, r1, ... in order.
     void set_args(std::initializer_list<uint32_t> values);
     // Calls the routine at `entry` as a Thumb BL from kHarnessReturn: stacked arguments go below
-    // sp (first at the lowest address). Checks the calling convention as `checks` says.
+    // sp (first at the lowest address). Checks the calling convention as `checks` says. After a
+    // normal return sp is the caller's again; after an unwind the guest state is left as it is.
     CallResult call_routine(uint32_t entry, bool thumb = true, std::vector<uint32_t> stacked = {},
                             CallChecks checks = {});
     // Runs the same call in the reference interpreter over the cartridge's code (no dispatch,

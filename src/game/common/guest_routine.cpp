@@ -7,7 +7,12 @@ uint32_t routine_entry(uint32_t entry, bool thumb) {
     uint32_t resume = g_runtime_resume_pc;
     g_runtime_resume_pc = 0;
     if (resume != 0) return resume;
-    if (tova_mod_function_entry(entry, thumb ? 1u : 0u, &g_cpu)) return kModPerformed;
+    if (tova_mod_function_entry(entry, thumb ? 1u : 0u, &g_cpu)) {
+        // The mod left r15 where the guest goes on: take that as the routine's return, so the
+        // caller's return record is consumed instead of left behind.
+        if (!runtime_call_should_return(g_cpu.R[15])) runtime_dispatch(g_cpu.R[15]);
+        return kModPerformed;
+    }
     if (g_runtime_fn_entry_hook != nullptr) g_runtime_fn_entry_hook(entry);
     return 0;
 }

@@ -19,8 +19,9 @@ inline uint32_t& lr() { return g_cpu.R[14]; }
 inline constexpr uint32_t kModPerformed = 1;
 
 // First statement of every routine: takes and clears the resume address and returns it when it is
-// set (jump to that resume label; the hooks are skipped); otherwise runs the mod hook (returns
-// kModPerformed when a mod performed the routine) and the entry hook and returns 0.
+// set (jump to that resume label; the hooks are skipped); otherwise runs the mod hook and the entry
+// hook and returns 0. When a mod performed the routine it returns kModPerformed after treating the
+// mod's r15 as the routine's return (the caller's record is consumed, or r15 is dispatched).
 uint32_t routine_entry(uint32_t entry, bool thumb);
 
 // Guest time of `instructions` data-processing instructions (1 cycle each).
