@@ -31,7 +31,9 @@ ConsoleDevices::ConsoleDevices(tova::TovaBus& bus, tova::TovaPpu& ppu) : bus_(bu
     bus_.io.guest_clock = &g_runtime_cycles;
 }
 
-ConsoleDevices::~ConsoleDevices() { bus_.io.guest_clock = nullptr; }
+ConsoleDevices::~ConsoleDevices() {
+    bus_.io.guest_clock = nullptr;
+}
 
 void ConsoleDevices::set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) {
     bus_.fetch_pc = pc;
@@ -44,7 +46,8 @@ bool ConsoleDevices::peek_code(uint32_t address, uint32_t size, uint32_t& value)
     const uint8_t* at = nullptr;
     switch (address >> 24) {
     case 0x00:
-        if (bus_.bios != nullptr && bus_.bios->loaded) at = inside(bus_.bios->data.data(), tova::kBiosSize, address, size);
+        if (bus_.bios != nullptr && bus_.bios->loaded)
+            at = inside(bus_.bios->data.data(), tova::kBiosSize, address, size);
         break;
     case 0x02:
         at = inside(bus_.ewram.data(), tova::kEwramSize, address & (tova::kEwramSize - 1), size);
@@ -52,7 +55,12 @@ bool ConsoleDevices::peek_code(uint32_t address, uint32_t size, uint32_t& value)
     case 0x03:
         at = inside(bus_.iwram.data(), tova::kIwramSize, address & (tova::kIwramSize - 1), size);
         break;
-    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
         at = inside(bus_.rom, bus_.rom_size, address & 0x01FFFFFFu, size);
         break;
     default:
@@ -63,7 +71,9 @@ bool ConsoleDevices::peek_code(uint32_t address, uint32_t size, uint32_t& value)
     return true;
 }
 
-void ConsoleDevices::latch_firmware_fetch(uint32_t pc, bool thumb) { bus_.bios_latch = bus_.prefetch_word(pc, thumb); }
+void ConsoleDevices::latch_firmware_fetch(uint32_t pc, bool thumb) {
+    bus_.bios_latch = bus_.prefetch_word(pc, thumb);
+}
 
 uint32_t ConsoleDevices::cycles_until_next_event() {
     return std::min({bus_.audio.cycles_until_next_sample(), bus_.io.cycles_until_next_timer_event(),
@@ -76,8 +86,9 @@ uint32_t ConsoleDevices::tick_units(uint32_t cycles) {
     bus_.io.tick_sio(cycles);
     // The video unit's event bits sit inside the runtime's event bytes (vertical blank in byte 0,
     // horizontal blank in byte 1, line match in byte 2, frame wrap in byte 3).
-    static_assert((tova::kPpuEventVblank & kVideoEventVBlank) && (tova::kPpuEventHblank & kVideoEventHBlank) &&
-                  (tova::kPpuEventLineMatch & kVideoEventVCount) && (tova::kPpuEventFrameWrap & kVideoEventNewFrame));
+    static_assert(
+        (tova::kPpuEventVblank & kVideoEventVBlank) && (tova::kPpuEventHblank & kVideoEventHBlank) &&
+        (tova::kPpuEventLineMatch & kVideoEventVCount) && (tova::kPpuEventFrameWrap & kVideoEventNewFrame));
     return ppu_.tick(cycles, static_cast<uint16_t>(bus_.io.dispstat() >> 8));
 }
 
@@ -91,7 +102,8 @@ void ConsoleDevices::render_scanline(uint32_t line) {
 }
 
 void ConsoleDevices::render_frame(uint8_t* out) const {
-    ppu_.render(out, display_control(), bus_.io.regs.data(), bus_.vram.data(), bus_.oam.data(), bus_.pal.data());
+    ppu_.render(out, display_control(), bus_.io.regs.data(), bus_.vram.data(), bus_.oam.data(),
+                bus_.pal.data());
 }
 
 uint32_t ConsoleDevices::take_dma_stall_cycles() {

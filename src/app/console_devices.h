@@ -1,4 +1,5 @@
-// The real console (TovaBus with its I/O, sound and save units, and TovaPpu) behind the runtime's device seam.
+// The real console (TovaBus with its I/O, sound and save units, and TovaPpu) behind the runtime's device
+// seam.
 #pragma once
 
 #include <cstdint>

@@ -19,11 +19,17 @@ const char* firmware_mode_name(bool hle) {
     return tova::bios_hle_mode_name(hle ? tova::kBiosHleNative : tova::kBiosHleOff);
 }
 
-void install_firmware_calls(bool hle) { tova::bios_hle_set_mode(hle ? tova::kBiosHleNative : tova::kBiosHleOff); }
+void install_firmware_calls(bool hle) {
+    tova::bios_hle_set_mode(hle ? tova::kBiosHleNative : tova::kBiosHleOff);
+}
 
-void boot_straight_to_cartridge(uint32_t entry) { tova::bios_hle_boot_skip(entry); }
+void boot_straight_to_cartridge(uint32_t entry) {
+    tova::bios_hle_boot_skip(entry);
+}
 
-void install_guest_fallbacks() { install_interpreter_fallbacks(); }
+void install_guest_fallbacks() {
+    install_interpreter_fallbacks();
+}
 
 void run_interpreted_slice() {
     RuntimeDevices* devices = active_devices();
@@ -34,7 +40,8 @@ void run_interpreted_slice() {
         const uint32_t pc = g_cpu.R[15];
         runtime_force_interp_step();
         if (g_runtime_yielded_vblank_start != yielded || g_frame_present_quit || devices->halted()) return;
-        if (g_runtime_cycles == cycles && g_cpu.R[15] == pc) return; // the yield test held the instruction back
+        if (g_runtime_cycles == cycles && g_cpu.R[15] == pc)
+            return; // the yield test held the instruction back
     }
 }
 

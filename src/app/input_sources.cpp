@@ -43,12 +43,18 @@ bool parse_event(const std::string& text, uint64_t previous, AssistScriptEvent& 
     if (colon == std::string::npos) return false;
     if (!parse_pump(text.substr(0, colon), previous, event.pump)) return false;
     event.action = text.substr(colon + 1);
-    if (event.action == "fast_on") event.kind = 0;
-    else if (event.action == "fast_off") event.kind = 1;
-    else if (event.action == "rewind") event.kind = 4;
-    else if (event.action.rfind("save", 0) == 0 && parse_slot(event.action.substr(4), event.slot)) event.kind = 2;
-    else if (event.action.rfind("load", 0) == 0 && parse_slot(event.action.substr(4), event.slot)) event.kind = 3;
-    else return false;
+    if (event.action == "fast_on")
+        event.kind = 0;
+    else if (event.action == "fast_off")
+        event.kind = 1;
+    else if (event.action == "rewind")
+        event.kind = 4;
+    else if (event.action.rfind("save", 0) == 0 && parse_slot(event.action.substr(4), event.slot))
+        event.kind = 2;
+    else if (event.action.rfind("load", 0) == 0 && parse_slot(event.action.substr(4), event.slot))
+        event.kind = 3;
+    else
+        return false;
     return true;
 }
 
@@ -113,10 +119,12 @@ uint16_t boss_pattern(const std::string& strategy, uint64_t f) {
 }
 
 constexpr uint16_t kDirs[4] = {kKeyRight, kKeyDown, kKeyLeft, kKeyUp};
-constexpr uint16_t kButtons[12] = {kKeyStart, kKeyA, kKeyA, kKeyDown, kKeyA, kKeyRight,
-                                   kKeyB,     kKeyA, kKeyLeft, kKeyA, kKeyUp, kKeyB};
+constexpr uint16_t kButtons[12] = {kKeyStart, kKeyA, kKeyA,    kKeyDown, kKeyA,  kKeyRight,
+                                   kKeyB,     kKeyA, kKeyLeft, kKeyA,    kKeyUp, kKeyB};
 
-uint16_t walk_pattern(uint64_t f) { return static_cast<uint16_t>(kDirs[(f / 180) % 4] | (f % 60 < 2 ? kKeyA : 0)); }
+uint16_t walk_pattern(uint64_t f) {
+    return static_cast<uint16_t>(kDirs[(f / 180) % 4] | (f % 60 < 2 ? kKeyA : 0));
+}
 
 } // namespace
 
@@ -136,12 +144,14 @@ bool parse_input_trace(std::istream& in, std::vector<InputReplayEvent>& events, 
     return true;
 }
 
-bool parse_assist_script(const std::string& text, std::vector<AssistScriptEvent>& events, std::string* bad_event) {
+bool parse_assist_script(const std::string& text, std::vector<AssistScriptEvent>& events,
+                         std::string* bad_event) {
     size_t start = 0;
     uint64_t previous = 0;
     while (start < text.size()) {
         const size_t end = text.find(';', start);
-        const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string piece =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         AssistScriptEvent event;
         if (!parse_event(piece, previous, event)) {
             if (bad_event != nullptr) *bad_event = piece;
@@ -242,7 +252,9 @@ bool prepare_input_sources(bool quiet, InputSources& sources) {
     const char* record = env_text("TOVAQUARN_INPUT_RECORD");
     const char* replay = env_text("TOVAQUARN_INPUT_REPLAY");
     if (record != nullptr && replay != nullptr) {
-        std::fprintf(stderr, "[tovaquarn:runtime] TOVAQUARN_INPUT_RECORD and TOVAQUARN_INPUT_REPLAY are mutually exclusive\n");
+        std::fprintf(
+            stderr,
+            "[tovaquarn:runtime] TOVAQUARN_INPUT_RECORD and TOVAQUARN_INPUT_REPLAY are mutually exclusive\n");
         return false;
     }
     if (record != nullptr) {
@@ -269,7 +281,8 @@ bool prepare_input_sources(bool quiet, InputSources& sources) {
             return false;
         }
         sources.replay = InputReplay(std::move(events));
-        if (!quiet) std::printf("input_replay=ENABLED path=\"%s\" events=%zu\n", replay, sources.replay.size());
+        if (!quiet)
+            std::printf("input_replay=ENABLED path=\"%s\" events=%zu\n", replay, sources.replay.size());
     } else if (!quiet) {
         std::printf("input_replay=DISABLED\n");
     }

@@ -38,7 +38,8 @@ struct AssistScriptEvent {
 bool parse_input_trace(std::istream& in, std::vector<InputReplayEvent>& events, std::string* bad_line);
 
 // Parses "pump:action;pump:action[;]". On an invalid event returns false with its text in *bad_event.
-bool parse_assist_script(const std::string& text, std::vector<AssistScriptEvent>& events, std::string* bad_event);
+bool parse_assist_script(const std::string& text, std::vector<AssistScriptEvent>& events,
+                         std::string* bad_event);
 
 // The replay of a trace: the current event only moves forward.
 class InputReplay {
@@ -71,7 +72,15 @@ class InputRecorder {
 };
 
 // Demo input modes (TOVAQUARN_DEMO_INPUT); Default is the button pattern used for any other value.
-enum class DemoMode { Default, Walk, Campaign, CampaignCombat, CampaignTraverse, CampaignSafe, CampaignClear };
+enum class DemoMode {
+    Default,
+    Walk,
+    Campaign,
+    CampaignCombat,
+    CampaignTraverse,
+    CampaignSafe,
+    CampaignClear
+};
 
 // The mode a TOVAQUARN_DEMO_INPUT value selects (exact comparison).
 DemoMode demo_mode_from_text(const std::string& text);

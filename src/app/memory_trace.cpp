@@ -24,7 +24,8 @@ void MemoryWriteTrace::trace_pass() {
             if (now == region.shadow[i]) continue;
             const uint32_t address = region.start + static_cast<uint32_t>(i);
             if (primed_ && address >= low_ && address <= high_) {
-                std::fprintf(file_.get(), "{\"f\":%llu,\"adr\":\"0x%08x\",\"old\":\"0x%02x\",\"val\":\"0x%02x\"}\n",
+                std::fprintf(file_.get(),
+                             "{\"f\":%llu,\"adr\":\"0x%08x\",\"old\":\"0x%02x\",\"val\":\"0x%02x\"}\n",
                              static_cast<unsigned long long>(pass_), address, region.shadow[i], now);
             }
             region.shadow[i] = now;

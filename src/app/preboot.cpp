@@ -12,7 +12,8 @@ namespace {
 
 // Arguments that mark an automated run, which never shows the launcher.
 constexpr std::array<std::string_view, 10> kAutomatedRunArgs = {
-    "--tcp", "--steps", "--frames", "--dump-bmp", "--dump-png", "--no-window", "--load-state", "--rom", "--help", "-h"};
+    "--tcp",       "--steps",      "--frames", "--dump-bmp", "--dump-png",
+    "--no-window", "--load-state", "--rom",    "--help",     "-h"};
 
 } // namespace
 
@@ -36,7 +37,9 @@ int game_launcher_preboot(std::vector<std::string>& args, const RunOptions& opti
     if (env_flag_on("TOVAQUARN_NO_LAUNCHER")) refused = true;
     if (automated || (refused && !forced)) return 0;
     if (options.netplay_host && options.netplay_match_active) return 0;
-    std::fprintf(stderr, "[tovaquarn:launcher] launcher unavailable in this build; starting with the given arguments\n");
+    std::fprintf(
+        stderr,
+        "[tovaquarn:launcher] launcher unavailable in this build; starting with the given arguments\n");
     return 0;
 }
 

@@ -35,12 +35,15 @@ bool flush_save_file(tova::TovaSave& save, const std::string& save_path, bool qu
     if (!parent.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
-        if (ec) return fail("could not create save directory " + parent.string() + ": " + ec.message(), error);
+        if (ec)
+            return fail("could not create save directory " + parent.string() + ": " + ec.message(), error);
     }
-    const platform::WriteOutcome written = platform::write_file_synced(temporary, contents.data(), contents.size());
+    const platform::WriteOutcome written =
+        platform::write_file_synced(temporary, contents.data(), contents.size());
     if (written.failed_step == platform::WriteStep::Open)
         return fail("could not open save file for write " + temporary, error);
-    if (!written.ok()) return fail("could not write save file " + temporary + ": " + written.system_error, error);
+    if (!written.ok())
+        return fail("could not write save file " + temporary + ": " + written.system_error, error);
 
     std::string rename_error;
     if (!platform::rename_over(temporary, save_path, &rename_error)) {

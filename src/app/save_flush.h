@@ -1,4 +1,5 @@
-// Save-file flushing: the cartridge save memory written whole to the save file through a synced temporary file.
+// Save-file flushing: the cartridge save memory written whole to the save file through a synced temporary
+// file.
 #pragma once
 
 #include <cstdint>

@@ -24,7 +24,9 @@ void FramePhaseRing::enable(const std::string& path) {
 void FramePhaseRing::record(uint64_t frame, uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3, uint64_t t4,
                             uint64_t t5) {
     if (entries_.empty()) return;
-    const auto micros = [](uint64_t from, uint64_t to) { return to > from ? static_cast<uint32_t>((to - from) / 1000) : 0u; };
+    const auto micros = [](uint64_t from, uint64_t to) {
+        return to > from ? static_cast<uint32_t>((to - from) / 1000) : 0u;
+    };
     FramePhaseEntry& entry = entries_[count_ % kCapacity];
     entry.frame = frame;
     entry.guest_us = last_end_ != 0 ? micros(last_end_, t0) : 0;
@@ -46,11 +48,12 @@ void FramePhaseRing::dump() const {
     const uint64_t held = std::min(count_, kCapacity);
     for (uint64_t i = count_ - held; i < count_; ++i) {
         const FramePhaseEntry& e = entries_[i % kCapacity];
-        std::fprintf(file, "%llu,%u,%u,%u,%u,%u,%u,%u\n", static_cast<unsigned long long>(e.frame), e.guest_us,
-                     e.render_us, e.present_us, e.audio_us, e.pump_us, e.pacer_us, e.compile_us);
+        std::fprintf(file, "%llu,%u,%u,%u,%u,%u,%u,%u\n", static_cast<unsigned long long>(e.frame),
+                     e.guest_us, e.render_us, e.present_us, e.audio_us, e.pump_us, e.pacer_us, e.compile_us);
     }
     std::fclose(file);
-    std::fprintf(stderr, "[frame-phase] dumped %llu frames -> %s\n", static_cast<unsigned long long>(held), path_.c_str());
+    std::fprintf(stderr, "[frame-phase] dumped %llu frames -> %s\n", static_cast<unsigned long long>(held),
+                 path_.c_str());
     std::fflush(stderr);
 }
 
@@ -67,14 +70,15 @@ void write_session_diagnostics(const RunOptions& options, const std::string& rea
     std::string text;
     text.reserve(1 << 20);
     char head[256];
-    std::snprintf(head, sizeof head, "{\"reason\":\"%s\",\"unix_time\":%lld,\"frame\":%llu,\"touch\":", reason.c_str(),
-                  now, static_cast<unsigned long long>(frame));
+    std::snprintf(head, sizeof head,
+                  "{\"reason\":\"%s\",\"unix_time\":%lld,\"frame\":%llu,\"touch\":", reason.c_str(), now,
+                  static_cast<unsigned long long>(frame));
     text += head;
     text += "null,\"game\":"; // this program has no touch hub
     std::string game;
     if (options.game_diagnostics) {
-        options.game_diagnostics([](const char* data, size_t size, std::string& sink) { sink.append(data, size); },
-                                 game);
+        options.game_diagnostics(
+            [](const char* data, size_t size, std::string& sink) { sink.append(data, size); }, game);
     }
     text += game.empty() ? "null" : game;
     text += "}\n";
@@ -84,7 +88,8 @@ void write_session_diagnostics(const RunOptions& options, const std::string& rea
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out) {
-            std::fprintf(stderr, "[tovaquarn:runtime] session diagnostics write FAILED: %s\n", temporary.c_str());
+            std::fprintf(stderr, "[tovaquarn:runtime] session diagnostics write FAILED: %s\n",
+                         temporary.c_str());
             return;
         }
     }
@@ -92,7 +97,8 @@ void write_session_diagnostics(const RunOptions& options, const std::string& rea
     std::vector<fs::path> sessions;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
-        if (file.rfind("session-", 0) == 0 && entry.path().extension() == ".json") sessions.push_back(entry.path());
+        if (file.rfind("session-", 0) == 0 && entry.path().extension() == ".json")
+            sessions.push_back(entry.path());
     }
     std::sort(sessions.begin(), sessions.end());
     for (size_t i = 0; i + 8 < sessions.size(); ++i)
@@ -110,21 +116,27 @@ void write_exit_dumps(const std::string& game_code, const uint8_t* iwram) {
     const char* frag = std::getenv("TOVAQUARN_MISS_FRAG");
     self_heal_write_report(frag != nullptr ? frag : ("quarn_master_misses_" + id + ".toml.frag").c_str());
     const char* coverage = std::getenv("TOVAQUARN_COVERAGE_JSON");
-    self_heal_write_coverage_json(coverage != nullptr ? coverage : ("quarn_coverage_" + id + ".json").c_str());
+    self_heal_write_coverage_json(coverage != nullptr ? coverage
+                                                      : ("quarn_coverage_" + id + ".json").c_str());
     if (const char* path = std::getenv("TOVAQUARN_FP_SAVE")) {
-        std::printf("fp_ring_saved path=\"%s\" records=%u\n", path, static_cast<unsigned>(runtime_fp_save_file(path)));
+        std::printf("fp_ring_saved path=\"%s\" records=%u\n", path,
+                    static_cast<unsigned>(runtime_fp_save_file(path)));
     }
     if (const char* path = std::getenv("TOVAQUARN_IRQ_LOG")) {
-        std::printf("irq_log_saved path=\"%s\" records=%u\n", path, static_cast<unsigned>(runtime_irq_log_save_file(path)));
+        std::printf("irq_log_saved path=\"%s\" records=%u\n", path,
+                    static_cast<unsigned>(runtime_irq_log_save_file(path)));
     }
     if (const char* path = std::getenv("TOVAQUARN_SWI_LOG")) {
-        std::printf("swi_log_saved path=\"%s\" records=%u\n", path, static_cast<unsigned>(runtime_swi_log_save_file(path)));
+        std::printf("swi_log_saved path=\"%s\" records=%u\n", path,
+                    static_cast<unsigned>(runtime_swi_log_save_file(path)));
     }
     if (const char* path = std::getenv("TOVAQUARN_IWRAM_DUMP")) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(iwram), 32768);
-        if (out) std::printf("iwram_dump_saved path=\"%s\" bytes=32768\n", path);
-        else std::fprintf(stderr, "[tovaquarn:runtime] could not write IWRAM dump \"%s\"\n", path);
+        if (out)
+            std::printf("iwram_dump_saved path=\"%s\" bytes=32768\n", path);
+        else
+            std::fprintf(stderr, "[tovaquarn:runtime] could not write IWRAM dump \"%s\"\n", path);
     }
 }
 

@@ -12,7 +12,8 @@ namespace tovaquarn {
 // Per-frame phase durations, microseconds.
 struct FramePhaseEntry {
     uint64_t frame = 0;
-    uint32_t guest_us = 0, render_us = 0, present_us = 0, audio_us = 0, pump_us = 0, pacer_us = 0, compile_us = 0;
+    uint32_t guest_us = 0, render_us = 0, present_us = 0, audio_us = 0, pump_us = 0, pacer_us = 0,
+             compile_us = 0;
 };
 
 // Ring of the last 16,384 frames' phase timings; allocated once when switched on.

@@ -22,11 +22,15 @@ size_t count_nonzero(const uint8_t* bytes, size_t size) {
     return static_cast<size_t>(std::count_if(bytes, bytes + size, [](uint8_t b) { return b != 0; }));
 }
 
-uint64_t now_ns() { return static_cast<uint64_t>(platform::monotonic_ns()); }
+uint64_t now_ns() {
+    return static_cast<uint64_t>(platform::monotonic_ns());
+}
 
 } // namespace
 
-uint64_t Session::frame_counter() const { return g_runtime_vblank_starts; }
+uint64_t Session::frame_counter() const {
+    return g_runtime_vblank_starts;
+}
 
 void Session::guest_step() {
     step_cycles_ = 0;
@@ -35,8 +39,9 @@ void Session::guest_step() {
         ++halted_steps_;
         uint32_t budget = kHaltedStepBudget;
         while (bus_->io.halted && budget > 0) {
-            uint32_t cycles = std::min({ppu_->cycles_until_next_event(), bus_->io.cycles_until_next_timer_event(),
-                                        bus_->audio.cycles_until_next_sample()});
+            uint32_t cycles =
+                std::min({ppu_->cycles_until_next_event(), bus_->io.cycles_until_next_timer_event(),
+                          bus_->audio.cycles_until_next_sample()});
             if (cycles == 0 || cycles == 0xFFFFFFFFu) cycles = 1;
             cycles = std::min(cycles, budget);
             runtime_tick(cycles);
@@ -66,11 +71,15 @@ int Session::run() {
         } else {
             guest_step();
             const uint64_t frame = frame_counter();
-            if (input_.replay.active()) input_.replay.apply(frame, bus_->io);
-            else input_.demo.apply(frame, bus_->io);
+            if (input_.replay.active())
+                input_.replay.apply(frame, bus_->io);
+            else
+                input_.demo.apply(frame, bus_->io);
         }
         common_steps();
-        if (!windowed && args_.frames >= 0 && frame_counter() - first_frame_ >= static_cast<uint64_t>(args_.frames)) break;
+        if (!windowed && args_.frames >= 0 &&
+            frame_counter() - first_frame_ >= static_cast<uint64_t>(args_.frames))
+            break;
         if (++step_count_ == step_limit_) break;
     }
     return shut_down();
@@ -96,10 +105,12 @@ bool Session::windowed_iteration() {
     }
     const bool presented = !fast_forward_ || frame % static_cast<uint64_t>(fast_forward_multiplier_) == 0;
     if (presented) present_new_frame();
-    const bool dump = !frame_dump_dir_.empty() && frame >= frame_dump_start_ && frames_dumped_ < frame_dump_count_;
+    const bool dump =
+        !frame_dump_dir_.empty() && frame >= frame_dump_start_ && frames_dumped_ < frame_dump_count_;
     if (dump) {
         char name[512];
-        std::snprintf(name, sizeof name, "%s/f_%06llu.png", frame_dump_dir_.c_str(), static_cast<unsigned long long>(frame));
+        std::snprintf(name, sizeof name, "%s/f_%06llu.png", frame_dump_dir_.c_str(),
+                      static_cast<unsigned long long>(frame));
         write_png(name, frame_buffer_.data(), ppu_->frame_width(), ppu_->frame_height());
         if (++frames_dumped_ >= frame_dump_count_) quit_ = true;
     }
@@ -170,8 +181,9 @@ void Session::dump_io_capture() const {
         if (got == 0) break;
         for (uint64_t i = 0; i < got; ++i) {
             const tova::MmioCapEntry& e = chunk[i];
-            std::fprintf(file, "%llu,%llu,0x%08x,0x%08x,0x%x,%u\n", static_cast<unsigned long long>(start + i),
-                         static_cast<unsigned long long>(e.cycle), e.pc, e.addr, e.value, static_cast<unsigned>(e.size));
+            std::fprintf(file, "%llu,%llu,0x%08x,0x%08x,0x%x,%u\n",
+                         static_cast<unsigned long long>(start + i), static_cast<unsigned long long>(e.cycle),
+                         e.pc, e.addr, e.value, static_cast<unsigned>(e.size));
         }
         next = start + got;
     }
@@ -183,22 +195,29 @@ void Session::dump_io_capture() const {
 void Session::write_final_dumps() {
     if (args_.dump_bmp.empty() && args_.dump_png.empty()) return;
     std::vector<uint8_t> frame(ppu_->frame_bytes());
-    if (ppu_->latched_valid) std::memcpy(frame.data(), ppu_->latched_framebuffer.get(), frame.size());
-    else devices_->render_frame(frame.data());
-    if (!args_.dump_bmp.empty() && !write_bmp(args_.dump_bmp, frame.data(), ppu_->frame_width(), ppu_->frame_height()))
+    if (ppu_->latched_valid)
+        std::memcpy(frame.data(), ppu_->latched_framebuffer.get(), frame.size());
+    else
+        devices_->render_frame(frame.data());
+    if (!args_.dump_bmp.empty() &&
+        !write_bmp(args_.dump_bmp, frame.data(), ppu_->frame_width(), ppu_->frame_height()))
         std::fprintf(stderr, "[tovaquarn:runtime] failed to write %s\n", args_.dump_bmp.c_str());
-    if (!args_.dump_png.empty() && !write_png(args_.dump_png, frame.data(), ppu_->frame_width(), ppu_->frame_height()))
+    if (!args_.dump_png.empty() &&
+        !write_png(args_.dump_png, frame.data(), ppu_->frame_width(), ppu_->frame_height()))
         std::fprintf(stderr, "[tovaquarn:runtime] failed to write %s\n", args_.dump_png.c_str());
 }
 
 void Session::print_summary() const {
-    std::printf("\nfinal_pc=0x%08x unmapped=%zu io_unhandled=%zu steps=%llu cycles=%llu ppu_vcount=%u ppu_frames=%llu "
+    std::printf("\nfinal_pc=0x%08x unmapped=%zu io_unhandled=%zu steps=%llu cycles=%llu ppu_vcount=%u "
+                "ppu_frames=%llu "
                 "frames_presented=%d\n",
-                g_cpu.R[15], static_cast<size_t>(bus_->unmapped_count), static_cast<size_t>(bus_->io.io_unhandled),
-                static_cast<unsigned long long>(steps_run_), static_cast<unsigned long long>(halted_cycles_), ppu_->line,
+                g_cpu.R[15], static_cast<size_t>(bus_->unmapped_count),
+                static_cast<size_t>(bus_->io.io_unhandled), static_cast<unsigned long long>(steps_run_),
+                static_cast<unsigned long long>(halted_cycles_), ppu_->line,
                 static_cast<unsigned long long>(frame_counter()), frames_presented_);
     std::printf("pal_nonzero=%zu/1024 vram_nonzero=%zu/98304 oam_nonzero=%zu/1024\n",
-                count_nonzero(bus_->pal.data(), bus_->pal.size()), count_nonzero(bus_->vram.data(), bus_->vram.size()),
+                count_nonzero(bus_->pal.data(), bus_->pal.size()),
+                count_nonzero(bus_->vram.data(), bus_->vram.size()),
                 count_nonzero(bus_->oam.data(), bus_->oam.size()));
     if (bus_->matrix.active) {
         std::printf("matrix_maps=%u matrix_highest_physical_end=0x%08x\n", bus_->matrix.remap_count,

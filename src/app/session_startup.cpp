@@ -2,9 +2,9 @@
 // CPU reset, boot mode and the loop's starting state, in the fixed start-up order.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/asset.h"
@@ -20,8 +20,8 @@
 #include "host/file_reader.h"
 #include "hw/digest.h"
 #include "platform/stop_signals.h"
-#include "runtime/runtime.h"
 #include "runtime/exec_context.h"
+#include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
 #include "runtime/self_heal.h"
 
@@ -32,7 +32,9 @@ constexpr uint64_t kMinRomBytes = 192;
 constexpr uint64_t kMaxRomBytes = 67108864;
 constexpr uint32_t kCartridgeEntry = 0x08000000;
 
-void fail_line(const std::string& text) { std::fprintf(stderr, "[tovaquarn:runtime] %s\n", text.c_str()); }
+void fail_line(const std::string& text) {
+    std::fprintf(stderr, "[tovaquarn:runtime] %s\n", text.c_str());
+}
 
 // The runtime's override slots that a previous session (or test) may have left set.
 void clear_override_slots() {
@@ -86,8 +88,8 @@ int Session::start() {
     }
     const float calibration = effective_gyro_calibration(options_);
     if (options_.gyro_offered && calibration != 1.0f) {
-        std::fprintf(stderr, "gyro_sensitivity: user=%.2fx calibration=%.2f effective=%.2fx\n", args_.gyro_sensitivity,
-                     calibration, args_.gyro_sensitivity * calibration);
+        std::fprintf(stderr, "gyro_sensitivity: user=%.2fx calibration=%.2f effective=%.2fx\n",
+                     args_.gyro_sensitivity, calibration, args_.gyro_sensitivity * calibration);
     }
     if (!resolve_and_verify()) return 1;
 
@@ -100,13 +102,15 @@ int Session::start() {
 
     choose_backends();
     if (env_flag_on("TOVAQUARN_STRICT_STATIC") && g_force_interp) {
-        std::fprintf(stderr, "force_interp=REJECTED strict static mode requires the generated native backend\n");
+        std::fprintf(stderr,
+                     "force_interp=REJECTED strict static mode requires the generated native backend\n");
         g_force_interp = 0;
         return 1;
     }
     if (!quiet()) {
         std::printf("force_interp=%s\n", g_force_interp ? "ENABLED" : "DISABLED");
-        if (g_force_interp) std::printf("force-interp: main-thread instructions interpreted (quarn backend disabled)\n");
+        if (g_force_interp)
+            std::printf("force-interp: main-thread instructions interpreted (quarn backend disabled)\n");
     }
     if (!configure_view()) return 1;
     configure_cartridge_devices();
@@ -124,11 +128,12 @@ int Session::start() {
     self_heal_set_program_identity(header_.title.c_str(), header_.game_code.c_str(), rom_sha1_.c_str());
 
     // Firmware intro: skipped on request, or by default with native firmware calls that do not keep it.
-    const bool skip_intro =
-        args_.bios_skip_intro == 1 || (args_.bios_skip_intro == -1 && args_.bios_hle && !args_.bios_hle_keep_intro);
+    const bool skip_intro = args_.bios_skip_intro == 1 ||
+                            (args_.bios_skip_intro == -1 && args_.bios_hle && !args_.bios_hle_keep_intro);
     if (skip_intro && args_.load_state.empty()) boot_straight_to_cartridge(kCartridgeEntry);
     if (!quiet() && args_.load_state.empty()) {
-        std::printf("bios_boot=%s (%s)\n", args_.bios_hle ? "HLE" : "LLE", skip_intro ? "intro skipped" : "real intro");
+        std::printf("bios_boot=%s (%s)\n", args_.bios_hle ? "HLE" : "LLE",
+                    skip_intro ? "intro skipped" : "real intro");
     }
 
     if (env_is_set("TOVAQUARN_WRAM_TRACE")) {
@@ -166,8 +171,8 @@ int Session::start() {
         shut_runtime_down();
         return 1;
     }
-    present_in_place_ = !(env_is_set("TOVAQUARN_PRESENT_IN_PLACE") &&
-                          std::getenv("TOVAQUARN_PRESENT_IN_PLACE")[0] == '0');
+    present_in_place_ =
+        !(env_is_set("TOVAQUARN_PRESENT_IN_PLACE") && std::getenv("TOVAQUARN_PRESENT_IN_PLACE")[0] == '0');
     if (args_.window) runtime_set_host_service_hook([this] { window_->service_events(); });
     if (args_.steps_set) step_limit_ = args_.steps < 0 ? 0 : static_cast<uint64_t>(args_.steps);
     if (!load_starting_state()) return 1;
@@ -175,13 +180,14 @@ int Session::start() {
     first_frame_ = frame_counter();
     last_flush_frame_ = first_frame_;
 
-    if (!args_.window && args_.frames >= 0 && args_.tcp_port <= 0 && !input_.demo.active && !input_.replay.active() &&
-        present_in_place_) {
+    if (!args_.window && args_.frames >= 0 && args_.tcp_port <= 0 && !input_.demo.active &&
+        !input_.replay.active() && present_in_place_) {
         std::fprintf(stderr, "[tovaquarn:runtime] headless present-in-place ON (unwind at final frame only; "
                              "TOVAQUARN_PRESENT_IN_PLACE=0 to disable)\n");
         const uint64_t frames = static_cast<uint64_t>(args_.frames);
-        runtime_set_frame_present_hook(
-            [this, frames] { return platform::stop_requested() || frame_counter() - first_frame_ >= frames; });
+        runtime_set_frame_present_hook([this, frames] {
+            return platform::stop_requested() || frame_counter() - first_frame_ >= frames;
+        });
     }
     if (input_.replay.active()) input_.replay.apply(frame_counter(), bus_->io);
     if (args_.window) host_pump();
@@ -253,7 +259,8 @@ bool Session::resolve_and_verify() {
         std::printf("bios_loaded sha1=%s size=%zu\n", bios_.sha1_hex.c_str(), size_t{tova::kBiosSize});
         std::printf("rom_loaded sha1=%s size=%zu title=\"%s\" code=%s entry=0x%08x save=%s signature=%s\n",
                     rom_sha1_.c_str(), rom_.size(), header_.title.c_str(), header_.game_code.c_str(),
-                    header_.entry_target, tova::save_type_name(header_.save_type), header_.save_signature.c_str());
+                    header_.entry_target, tova::save_type_name(header_.save_type),
+                    header_.save_signature.c_str());
     }
     return true;
 }
@@ -261,11 +268,13 @@ bool Session::resolve_and_verify() {
 void Session::choose_backends() {
     apply_switch("TOVAQUARN_BIOS_HLE", args_.bios_hle);
     apply_switch("TOVAQUARN_BIOS_HLE_KEEP_INTRO", args_.bios_hle_keep_intro);
-    if (env_is_set("TOVAQUARN_BIOS_SKIP_INTRO")) args_.bios_skip_intro = env_flag_on("TOVAQUARN_BIOS_SKIP_INTRO") ? 1 : 0;
+    if (env_is_set("TOVAQUARN_BIOS_SKIP_INTRO"))
+        args_.bios_skip_intro = env_flag_on("TOVAQUARN_BIOS_SKIP_INTRO") ? 1 : 0;
     install_firmware_calls(args_.bios_hle);
     if (!quiet()) std::printf("bios_backend=%s\n", firmware_mode_name(args_.bios_hle));
     g_force_interp = env_flag_on("TOVAQUARN_FORCE_INTERP") ? 1 : 0;
-    std::fprintf(stderr, "cpu_backend=%s\n", g_force_interp ? "interpreter (TOVAQUARN_FORCE_INTERP)" : "static-recompiled");
+    std::fprintf(stderr, "cpu_backend=%s\n",
+                 g_force_interp ? "interpreter (TOVAQUARN_FORCE_INTERP)" : "static-recompiled");
 }
 
 bool Session::configure_view() {
@@ -275,15 +284,18 @@ bool Session::configure_view() {
     const bool wip = env_flag_on("TOVAQUARN_WS_WIP");
     if (args_.resize_view && !quiet()) {
         const bool capable = options_.resize_view_capable && options_.max_resize_width > 240;
-        std::fprintf(stderr, "[tovaquarn:runtime] resize-driven request: capability=%s window=%s max=%u enabled=%s\n",
+        std::fprintf(stderr,
+                     "[tovaquarn:runtime] resize-driven request: capability=%s window=%s max=%u enabled=%s\n",
                      capable ? "yes" : "no", args_.window ? "yes" : "no", options_.max_resize_width,
                      capable && args_.window ? "yes" : "no");
         if (!capable) {
-            std::fprintf(stderr, "[tovaquarn:runtime] resize-driven view requested, but this game has not opted in; "
-                                 "rendering faithful/fixed view\n");
+            std::fprintf(stderr,
+                         "[tovaquarn:runtime] resize-driven view requested, but this game has not opted in; "
+                         "rendering faithful/fixed view\n");
         } else if (!args_.window) {
-            std::fprintf(stderr, "[tovaquarn:runtime] resize-driven view requires a host window; rendering the "
-                                 "configured fixed view\n");
+            std::fprintf(stderr,
+                         "[tovaquarn:runtime] resize-driven view requires a host window; rendering the "
+                         "configured fixed view\n");
         }
     }
     int64_t request = args_.view_width;
@@ -294,13 +306,16 @@ bool Session::configure_view() {
             request = value;
             width_given = true;
         } else if (!quiet()) {
-            std::fprintf(stderr, "[tovaquarn:runtime] ignoring invalid TOVAQUARN_VIEW_WIDTH='%s' (expected >= 240)\n", text);
+            std::fprintf(stderr,
+                         "[tovaquarn:runtime] ignoring invalid TOVAQUARN_VIEW_WIDTH='%s' (expected >= 240)\n",
+                         text);
         }
     }
     if (!width_given) {
         if (const char* text = std::getenv("TOVAQUARN_WIDESCREEN")) {
             int value = 0;
-            if (parse_int(text, value) && value >= 0 && value <= 0x3FFFFF87) request = 240 + 2 * int64_t{value};
+            if (parse_int(text, value) && value >= 0 && value <= 0x3FFFFF87)
+                request = 240 + 2 * int64_t{value};
         }
     }
     const int64_t limit = wip ? 576 : std::clamp<int64_t>(options_.max_view_width, 240, 576);
@@ -309,21 +324,29 @@ bool Session::configure_view() {
     const uint32_t right = static_cast<uint32_t>(width - 240) - left;
     if (!quiet()) {
         if (!wip && width == 240 && request > 240 && options_.max_view_width <= 240) {
-            std::fprintf(stderr, "[tovaquarn:runtime] extended view requested at %dx160, but this game has not opted "
-                                 "in; rendering faithful 240x160\n", static_cast<int>(request));
+            std::fprintf(stderr,
+                         "[tovaquarn:runtime] extended view requested at %dx160, but this game has not opted "
+                         "in; rendering faithful 240x160\n",
+                         static_cast<int>(request));
         } else if (width < request) {
-            std::fprintf(stderr, "[tovaquarn:runtime] requested view %dx160 exceeds this game's validated maximum; "
-                                 "clamping to %ux160\n", static_cast<int>(request), static_cast<unsigned>(width));
+            std::fprintf(stderr,
+                         "[tovaquarn:runtime] requested view %dx160 exceeds this game's validated maximum; "
+                         "clamping to %ux160\n",
+                         static_cast<int>(request), static_cast<unsigned>(width));
         }
     }
     ppu_->set_view_margins(left, right, 0, 0);
     args_.view_width = static_cast<int32_t>(ppu_->frame_width());
     if ((ppu_->margin_left | ppu_->margin_right) != 0) {
-        if (options_.view_margins_changed) options_.view_margins_changed(ppu_->margin_left, ppu_->margin_right, ppu_->margin_left);
+        if (options_.view_margins_changed)
+            options_.view_margins_changed(ppu_->margin_left, ppu_->margin_right, ppu_->margin_left);
         if (!quiet()) {
-            std::fprintf(stderr, "[tovaquarn:runtime] extended view ON: requested=%dx160 effective=%ux%u margins=%u/%u; "
-                                 "set --view-width 240 for the faithful view\n", static_cast<int>(request),
-                         ppu_->frame_width(), ppu_->frame_height(), ppu_->margin_left, ppu_->margin_right);
+            std::fprintf(
+                stderr,
+                "[tovaquarn:runtime] extended view ON: requested=%dx160 effective=%ux%u margins=%u/%u; "
+                "set --view-width 240 for the faithful view\n",
+                static_cast<int>(request), ppu_->frame_width(), ppu_->frame_height(), ppu_->margin_left,
+                ppu_->margin_right);
         }
     }
     return true;
@@ -338,8 +361,8 @@ void Session::configure_cartridge_devices() {
     bus_->gpio.attach(&bus_->gyro);
     bus_->gpio.attach(&bus_->solar);
     if (!quiet() && bus_->matrix.active) {
-        std::printf("matrix_mapper=active physical_size=%zu aperture=%zu page_size=%zu\n", rom_.size(), size_t{8192},
-                    size_t{512});
+        std::printf("matrix_mapper=active physical_size=%zu aperture=%zu page_size=%zu\n", rom_.size(),
+                    size_t{8192}, size_t{512});
     }
 }
 
@@ -347,7 +370,8 @@ bool Session::load_save_memory() {
     SaveConfiguration config;
     std::string error;
     const char* env_type = std::getenv("TOVAQUARN_SAVE_TYPE");
-    if (!resolve_save_configuration(header_.save_type, args_.save_type, args_.save_size, env_type, &config, &error)) {
+    if (!resolve_save_configuration(header_.save_type, args_.save_type, args_.save_size, env_type, &config,
+                                    &error)) {
         fail_line(error);
         return false;
     }
@@ -375,7 +399,8 @@ bool Session::load_save_memory() {
         break;
     case tova::SaveType::Flash64K:
     case tova::SaveType::Flash128K:
-        save.configure_flash(config.size != 0 ? config.size : (config.type == tova::SaveType::Flash64K ? 65536 : 131072));
+        save.configure_flash(config.size != 0 ? config.size
+                                              : (config.type == tova::SaveType::Flash64K ? 65536 : 131072));
         kind = "flash";
         memory_size = save.flash_size;
         break;
@@ -393,7 +418,8 @@ bool Session::load_save_memory() {
     const uintmax_t file_size = std::filesystem::file_size(args_.save_path, ec);
     if (!ec && file_size > memory_size) {
         std::fprintf(stderr, "[tovaquarn:runtime] save file too large: %s (%zu bytes, %s is %zu bytes)\n",
-                     args_.save_path.c_str(), static_cast<size_t>(file_size), kind, static_cast<size_t>(memory_size));
+                     args_.save_path.c_str(), static_cast<size_t>(file_size), kind,
+                     static_cast<size_t>(memory_size));
         return false;
     }
     std::vector<uint8_t> data;
@@ -407,11 +433,15 @@ bool Session::load_save_memory() {
         return false;
     }
     bool loaded = false;
-    if (config.type == tova::SaveType::Sram) loaded = save.load_sram_bytes(data.data(), data.size());
-    else if (config.type == tova::SaveType::Eeprom) loaded = save.load_eeprom_bytes(data.data(), data.size());
-    else loaded = save.load_flash_bytes(data.data(), data.size());
+    if (config.type == tova::SaveType::Sram)
+        loaded = save.load_sram_bytes(data.data(), data.size());
+    else if (config.type == tova::SaveType::Eeprom)
+        loaded = save.load_eeprom_bytes(data.data(), data.size());
+    else
+        loaded = save.load_flash_bytes(data.data(), data.size());
     if (!loaded) {
-        std::fprintf(stderr, "[tovaquarn:runtime] failed to load %s save %s\n", kind, args_.save_path.c_str());
+        std::fprintf(stderr, "[tovaquarn:runtime] failed to load %s save %s\n", kind,
+                     args_.save_path.c_str());
         return false;
     }
     if (!quiet()) {
@@ -436,10 +466,12 @@ bool Session::open_window() {
         shut_runtime_down();
         return false;
     }
-    const char* title = options_.game_title != nullptr && options_.game_title[0] != '\0' ? options_.game_title : "tovaquarn";
-    if (!window_->open(args_.scale, static_cast<int>(ppu_->frame_width()), static_cast<int>(ppu_->frame_height()), title,
-                       args_.screen.empty() ? nullptr : args_.screen.c_str(), args_.linear_filter, args_.sharp_filter,
-                       false, options_.window_open_flag)) {
+    const char* title =
+        options_.game_title != nullptr && options_.game_title[0] != '\0' ? options_.game_title : "tovaquarn";
+    if (!window_->open(args_.scale, static_cast<int>(ppu_->frame_width()),
+                       static_cast<int>(ppu_->frame_height()), title,
+                       args_.screen.empty() ? nullptr : args_.screen.c_str(), args_.linear_filter,
+                       args_.sharp_filter, false, options_.window_open_flag)) {
         shut_runtime_down();
         return false;
     }
@@ -448,7 +480,8 @@ bool Session::open_window() {
         const std::filesystem::path parent = std::filesystem::path(argv_[0]).parent_path();
         if (!parent.empty()) folder = parent.string();
     }
-    window_->load_input_config(folder.c_str(), options_.assist_tools_default, options_.fast_forward_multiplier_default);
+    window_->load_input_config(folder.c_str(), options_.assist_tools_default,
+                               options_.fast_forward_multiplier_default);
     window_->set_view_margins(ppu_->margin_left, ppu_->margin_right, ppu_->margin_top, ppu_->margin_bottom);
     if (args_.fullscreen != 0) window_->set_fullscreen(args_.fullscreen);
     window_->set_volume(args_.volume);

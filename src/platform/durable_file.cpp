@@ -11,7 +11,9 @@
 namespace tovaquarn::platform {
 namespace {
 
-std::string error_text(int error) { return std::strerror(error); }
+std::string error_text(int error) {
+    return std::strerror(error);
+}
 
 // Parent directory of `path` for the directory sync: "." for a bare file name.
 std::string parent_directory(const std::string& path) {

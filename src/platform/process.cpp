@@ -37,8 +37,10 @@ class CaptureFile {
         char buffer[8192];
         for (;;) {
             const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n > 0) text.append(buffer, static_cast<size_t>(n));
-            else if (n == 0 || errno != EINTR) break;
+            if (n > 0)
+                text.append(buffer, static_cast<size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                break;
         }
         return text;
     }
@@ -61,7 +63,8 @@ ProcessResult run_process(const ProcessRequest& request) {
     std::vector<std::string> env_text;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
-        const std::string name = equals ? std::string(*entry, static_cast<size_t>(equals - *entry)) : std::string(*entry);
+        const std::string name =
+            equals ? std::string(*entry, static_cast<size_t>(equals - *entry)) : std::string(*entry);
         if (replaced.count(name) == 0) env_text.emplace_back(*entry);
     }
     for (const auto& [name, value] : request.environment)
@@ -83,7 +86,8 @@ ProcessResult run_process(const ProcessRequest& request) {
     if (!request.working_directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, request.working_directory.c_str());
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, request.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, request.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
     int status = 0;

@@ -10,7 +10,9 @@ namespace {
 std::atomic<bool> g_stop_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
 
-extern "C" void on_stop_signal(int) { g_stop_requested.store(true, std::memory_order_relaxed); }
+extern "C" void on_stop_signal(int) {
+    g_stop_requested.store(true, std::memory_order_relaxed);
+}
 
 } // namespace
 
@@ -23,10 +25,16 @@ void install_stop_signal_handlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool stop_requested() { return g_stop_requested.load(std::memory_order_relaxed); }
+bool stop_requested() {
+    return g_stop_requested.load(std::memory_order_relaxed);
+}
 
-void clear_stop_request() { g_stop_requested.store(false, std::memory_order_relaxed); }
+void clear_stop_request() {
+    g_stop_requested.store(false, std::memory_order_relaxed);
+}
 
-void raise_stop_signal() { std::raise(SIGINT); }
+void raise_stop_signal() {
+    std::raise(SIGINT);
+}
 
 } // namespace tovaquarn::platform

@@ -69,7 +69,8 @@ TEST(InputTrace, the_recorder_writes_the_header_and_one_line_per_change) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "# tovaquarn-keyinput-v1\n# frame,keyinput_active_low\n1,0x03FF\n2,0x03FE\n5,0x03FF\n");
+    EXPECT_EQ(text.str(),
+              "# tovaquarn-keyinput-v1\n# frame,keyinput_active_low\n1,0x03FF\n2,0x03FE\n5,0x03FF\n");
     std::filesystem::remove(path);
 }
 

@@ -20,8 +20,8 @@ std::vector<uint8_t> read_bytes(const fs::path& path) {
 class SaveFlush : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               (std::string("tovaquarn_flush_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / (std::string("tovaquarn_flush_") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         previous_ = fs::current_path();

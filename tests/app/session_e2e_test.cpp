@@ -5,21 +5,21 @@
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
 #include "app/run_options.h"
+#include "app/session.h"
 #include "debug/mod_state.h"
 #include "debug/savestate.h"
 #include "hw/bus.h"
-#include "hw/ppu.h"
-#include "runtime/cpu/cpu_state.h"
-#include "app/session.h"
 #include "hw/digest.h"
+#include "hw/ppu.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
+#include "runtime/cpu/cpu_state.h"
 #include "synthetic_cartridge.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +37,9 @@ void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string sha1_of(const std::vector<uint8_t>& bytes) { return tova::sha1(bytes.data(), bytes.size()).hex(); }
+std::string sha1_of(const std::vector<uint8_t>& bytes) {
+    return tova::sha1(bytes.data(), bytes.size()).hex();
+}
 
 struct Pixels {
     int width = 0, height = 0;
@@ -57,9 +59,10 @@ Pixels decode_png(const fs::path& path) {
 
 // Variables of the caller's environment that would change a run.
 const std::vector<std::string> kSessionVariables = {
-    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",      "TOVAQUARN_BIOS_SKIP_INTRO", "TOVAQUARN_INPUT_RECORD",
-    "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_ASSIST_SCRIPT", "TOVAQUARN_SAVE_TYPE",       "TOVAQUARN_DEMO_INPUT",
-    "TOVAQUARN_STRICT_STATIC", "TOVAQUARN_NO_LAUNCHER",  "TOVAQUARN_PRESENT_IN_PLACE"};
+    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",        "TOVAQUARN_BIOS_SKIP_INTRO",
+    "TOVAQUARN_INPUT_RECORD", "TOVAQUARN_INPUT_REPLAY",    "TOVAQUARN_ASSIST_SCRIPT",
+    "TOVAQUARN_SAVE_TYPE",    "TOVAQUARN_DEMO_INPUT",      "TOVAQUARN_STRICT_STATIC",
+    "TOVAQUARN_NO_LAUNCHER",  "TOVAQUARN_PRESENT_IN_PLACE"};
 
 class SessionEndToEnd : public ::testing::Test {
   protected:
@@ -71,7 +74,8 @@ class SessionEndToEnd : public ::testing::Test {
         cartridge_ = tovaquarn::test::make_test_cartridge(picture_);
         write_bytes(dir_ / "cart.tova", cartridge_);
         firmware_.assign(16384, 0);
-        for (size_t i = 0; i < firmware_.size(); ++i) firmware_[i] = static_cast<uint8_t>(i * 7);
+        for (size_t i = 0; i < firmware_.size(); ++i)
+            firmware_[i] = static_cast<uint8_t>(i * 7);
         write_bytes(dir_ / "fw.bin", firmware_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -89,8 +93,20 @@ class SessionEndToEnd : public ::testing::Test {
         return tovaquarn::platform::run_process(request);
     }
     std::vector<std::string> basic_args(int frames) const {
-        return {"--rom",  "cart.tova", "--rom-sha1", sha1_of(cartridge_), "--bios", "fw.bin", "--bios-skip-intro",
-                "--no-window", "--frames", std::to_string(frames), "--save", "save.sav", "--dump-png", "out.png"};
+        return {"--rom",
+                "cart.tova",
+                "--rom-sha1",
+                sha1_of(cartridge_),
+                "--bios",
+                "fw.bin",
+                "--bios-skip-intro",
+                "--no-window",
+                "--frames",
+                std::to_string(frames),
+                "--save",
+                "save.sav",
+                "--dump-png",
+                "out.png"};
     }
 
     fs::path dir_;
@@ -102,12 +118,14 @@ class SessionEndToEnd : public ::testing::Test {
 TEST_F(SessionEndToEnd, runs_a_cartridge_headless_with_status_lines_frame_and_save_file) {
     const auto result = run(basic_args(5));
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    const std::string rom_line = "rom_loaded sha1=" + sha1_of(cartridge_) + " size=" + std::to_string(cartridge_.size()) +
+    const std::string rom_line = "rom_loaded sha1=" + sha1_of(cartridge_) +
+                                 " size=" + std::to_string(cartridge_.size()) +
                                  " title=\"E2ETEST\" code=TEST entry=0x080000c0 save=SRAM signature=SRAM_V\n";
     for (const std::string& line :
          {"bios_loaded sha1=" + sha1_of(firmware_) + " size=16384\n", rom_line,
           std::string("bios_backend=LLE (recompiled BIOS)\n"), std::string("force_interp=DISABLED\n"),
-          std::string("bios_boot=LLE (intro skipped)\n"), std::string("save_flushed path=\"save.sav\" size=32768\n"),
+          std::string("bios_boot=LLE (intro skipped)\n"),
+          std::string("save_flushed path=\"save.sav\" size=32768\n"),
           std::string("ppu_frames=5 frames_presented=0\n"), std::string("unmapped=0 io_unhandled=0")})
         EXPECT_NE(result.out.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << result.out;
     EXPECT_NE(result.err.find("cpu_backend=static-recompiled\n"), std::string::npos) << result.err;
@@ -140,16 +158,19 @@ TEST_F(SessionEndToEnd, an_existing_save_is_loaded_and_an_unchanged_one_is_not_r
     write_bytes(dir_ / "save.sav", old_save);
     const auto result = run(basic_args(3));
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("save_loaded path=\"save.sav\" size=32768/32768\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("save_loaded path=\"save.sav\" size=32768/32768\n"), std::string::npos)
+        << result.out;
     EXPECT_EQ(result.out.find("save_flushed"), std::string::npos) << result.out;
     EXPECT_EQ(read_bytes(dir_ / "save.sav"), old_save);
 }
 
 TEST_F(SessionEndToEnd, game_toml_supplies_paths_and_the_expected_digest_in_upper_case) {
     std::string digest = sha1_of(cartridge_);
-    for (char& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::ofstream(dir_ / "game.toml") << "[rom]\npath = \"cart.tova\"\nsha1 = \"" << digest
-                                      << "\"\n[bios]\npath = \"fw.bin\"\nskip_intro = true\n[save]\npath = \"s.sav\"\n";
+    for (char& c : digest)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::ofstream(dir_ / "game.toml")
+        << "[rom]\npath = \"cart.tova\"\nsha1 = \"" << digest
+        << "\"\n[bios]\npath = \"fw.bin\"\nskip_intro = true\n[save]\npath = \"s.sav\"\n";
     const auto result = run({"--no-window", "--frames", "2"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(result.out.find("rom_loaded sha1=" + sha1_of(cartridge_)), std::string::npos);
@@ -194,7 +215,8 @@ struct FailureCase {
 
 TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
     const std::string sha = sha1_of(cartridge_);
-    auto replace_arg = [](std::vector<std::string>& args, const std::string& option, const std::string& value) {
+    auto replace_arg = [](std::vector<std::string>& args, const std::string& option,
+                          const std::string& value) {
         for (size_t i = 0; i + 1 < args.size(); ++i)
             if (args[i] == option) args[i + 1] = value;
     };
@@ -207,12 +229,15 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
         {"no expected digest",
          [](const fs::path&, auto& args, auto&) { args.erase(args.begin() + 2, args.begin() + 4); },
          [](const fs::path&) {
-             return std::string("[tovaquarn:runtime] missing expected ROM SHA-1; refusing to launch (per-game TOML must "
-                                "set [rom].sha1)\n");
+             return std::string(
+                 "[tovaquarn:runtime] missing expected ROM SHA-1; refusing to launch (per-game TOML must "
+                 "set [rom].sha1)\n");
          }},
-        {"digest mismatch", [&](const fs::path&, auto& args, auto&) { replace_arg(args, "--rom-sha1", std::string(40, '0')); },
+        {"digest mismatch",
+         [&](const fs::path&, auto& args, auto&) { replace_arg(args, "--rom-sha1", std::string(40, '0')); },
          [&](const fs::path&) {
-             return "[tovaquarn:runtime] ROM SHA-1 mismatch: got " + sha + " expected " + std::string(40, '0') + "\n";
+             return "[tovaquarn:runtime] ROM SHA-1 mismatch: got " + sha + " expected " +
+                    std::string(40, '0') + "\n";
          }},
         {"image of 191 bytes",
          [&](const fs::path& dir, auto& args, auto&) {
@@ -229,7 +254,9 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
              replace_arg(args, "--rom", "bad.tova");
              replace_arg(args, "--rom-sha1", sha1_of(image));
          },
-         [](const fs::path&) { return std::string("[tovaquarn:runtime] invalid ROM header: fixed byte 0xB2 != 0x96\n"); }},
+         [](const fs::path&) {
+             return std::string("[tovaquarn:runtime] invalid ROM header: fixed byte 0xB2 != 0x96\n");
+         }},
         {"entry is no branch",
          [&](const fs::path& dir, auto& args, auto&) {
              std::vector<uint8_t> image = cartridge_;
@@ -238,15 +265,18 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
              replace_arg(args, "--rom", "bad.tova");
              replace_arg(args, "--rom-sha1", sha1_of(image));
          },
-         [](const fs::path&) { return std::string("[tovaquarn:runtime] invalid ROM header: entry word is not an ARM B/BL\n"); }},
+         [](const fs::path&) {
+             return std::string("[tovaquarn:runtime] invalid ROM header: entry word is not an ARM B/BL\n");
+         }},
         {"missing image",
          [](const fs::path&, auto& args, auto&) {
              for (size_t i = 0; i + 1 < args.size(); ++i)
                  if (args[i] == "--rom") args[i + 1] = "none.tova";
          },
          [](const fs::path&) {
-             return std::string("[tovaquarn:runtime] ROM resolution failed: Vorbak Kelmar: file is missing or is not a "
-                                "regular file.\n");
+             return std::string(
+                 "[tovaquarn:runtime] ROM resolution failed: Vorbak Kelmar: file is missing or is not a "
+                 "regular file.\n");
          }},
         {"firmware of 100 bytes",
          [](const fs::path& dir, auto& args, auto&) {
@@ -255,8 +285,9 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
                  if (args[i] == "--bios") args[i + 1] = "short.bin";
          },
          [](const fs::path&) {
-             return std::string("[tovaquarn:runtime] BIOS resolution failed: Tova BIOS size mismatch: got 100 bytes, "
-                                "expected 16384 bytes.\n");
+             return std::string(
+                 "[tovaquarn:runtime] BIOS resolution failed: Tova BIOS size mismatch: got 100 bytes, "
+                 "expected 16384 bytes.\n");
          }},
         {"firmware digest mismatch",
          [](const fs::path&, auto& args, auto&) {
@@ -268,7 +299,9 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
                     sha1_of(firmware_) + "\n";
          }},
         {"save file one byte too large",
-         [](const fs::path& dir, auto&, auto&) { write_bytes(dir / "save.sav", std::vector<uint8_t>(32769, 7)); },
+         [](const fs::path& dir, auto&, auto&) {
+             write_bytes(dir / "save.sav", std::vector<uint8_t>(32769, 7));
+         },
          [](const fs::path&) {
              return std::string(
                  "[tovaquarn:runtime] save file too large: save.sav (32769 bytes, SRAM is 32768 bytes)\n");
@@ -279,8 +312,9 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
              args.push_back("none.state");
          },
          [](const fs::path&) {
-             return std::string("[tovaquarn:runtime] --load-state \"none.state\" failed: snapshot: cannot open for read: "
-                                "none.state\n");
+             return std::string(
+                 "[tovaquarn:runtime] --load-state \"none.state\" failed: snapshot: cannot open for read: "
+                 "none.state\n");
          }},
         {"savestate not a snapshot",
          [](const fs::path& dir, auto& args, auto&) {
@@ -288,41 +322,51 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
              args.push_back("--load-state");
              args.push_back("junk.state");
          },
-         [](const fs::path&) { return std::string("[tovaquarn:runtime] --load-state \"junk.state\" failed: "); }},
+         [](const fs::path&) {
+             return std::string("[tovaquarn:runtime] --load-state \"junk.state\" failed: ");
+         }},
         {"record and replay together",
          [](const fs::path&, auto&, auto& env) {
              env.push_back({"TOVAQUARN_INPUT_RECORD", "rec.txt"});
              env.push_back({"TOVAQUARN_INPUT_REPLAY", "rec.txt"});
          },
          [](const fs::path&) {
-             return std::string(
-                 "[tovaquarn:runtime] TOVAQUARN_INPUT_RECORD and TOVAQUARN_INPUT_REPLAY are mutually exclusive\n");
+             return std::string("[tovaquarn:runtime] TOVAQUARN_INPUT_RECORD and TOVAQUARN_INPUT_REPLAY are "
+                                "mutually exclusive\n");
          }},
         {"replay without events",
          [](const fs::path& dir, auto&, auto& env) {
              std::ofstream(dir / "keys.txt") << "# tovaquarn-keyinput-v1\n# frame,keyinput_active_low\n";
              env.push_back({"TOVAQUARN_INPUT_REPLAY", "keys.txt"});
          },
-         [](const fs::path&) { return std::string("[tovaquarn:runtime] input trace has no events: keys.txt\n"); }},
+         [](const fs::path&) {
+             return std::string("[tovaquarn:runtime] input trace has no events: keys.txt\n");
+         }},
         {"replay line above 0x3FF",
          [](const fs::path& dir, auto&, auto& env) {
              std::ofstream(dir / "keys.txt") << "10,0x400\n";
              env.push_back({"TOVAQUARN_INPUT_REPLAY", "keys.txt"});
          },
-         [](const fs::path&) { return std::string("[tovaquarn:runtime] invalid input trace line: 10,0x400\n"); }},
+         [](const fs::path&) {
+             return std::string("[tovaquarn:runtime] invalid input trace line: 10,0x400\n");
+         }},
         {"assist event numbered 0",
-         [](const fs::path&, auto&, auto& env) { env.push_back({"TOVAQUARN_ASSIST_SCRIPT", "0:fast_on"}); },
-         [](const fs::path&) { return std::string("[tovaquarn:runtime] invalid Assist script event: 0:fast_on\n"); }},
+         [](const fs::path&, auto&, auto& env) {
+             env.push_back({"TOVAQUARN_ASSIST_SCRIPT", "0:fast_on"});
+         },
+         [](const fs::path&) {
+             return std::string("[tovaquarn:runtime] invalid Assist script event: 0:fast_on\n");
+         }},
         {"interpreter refused in strict static mode",
          [](const fs::path&, auto&, auto& env) {
              env.push_back({"TOVAQUARN_STRICT_STATIC", "1"});
              env.push_back({"TOVAQUARN_FORCE_INTERP", "1"});
          },
          [](const fs::path&) {
-             return std::string("force_interp=REJECTED strict static mode requires the generated native backend\n");
+             return std::string(
+                 "force_interp=REJECTED strict static mode requires the generated native backend\n");
          }},
-        {"unknown option",
-         [](const fs::path&, auto& args, auto&) { args.push_back("--no-such-option"); },
+        {"unknown option", [](const fs::path&, auto& args, auto&) { args.push_back("--no-such-option"); },
          [](const fs::path&) { return std::string("[tovaquarn:runtime] "); }},
     };
     for (const FailureCase& c : cases) {
@@ -337,7 +381,8 @@ TEST_F(SessionEndToEnd, start_up_failures_print_their_line_and_exit_1) {
         const auto result = run(args, env);
         EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
         EXPECT_NE(result.err.find(c.expected_line(dir_)), std::string::npos) << result.err;
-        EXPECT_EQ(read_bytes(dir_ / "save.sav"), save_before) << "a failed start-up must leave the save file alone";
+        EXPECT_EQ(read_bytes(dir_ / "save.sav"), save_before)
+            << "a failed start-up must leave the save file alone";
         EXPECT_FALSE(fs::exists(dir_ / "out.png"));
     }
 }
@@ -347,17 +392,31 @@ TEST_F(SessionEndToEnd, a_stop_signal_ends_the_run_and_writes_the_save) {
     const std::string sha = sha1_of(cartridge_);
     const std::string cart = (dir_ / "cart.tova").string(), fw = (dir_ / "fw.bin").string();
     const std::string save = (dir_ / "stop.sav").string();
-    std::vector<std::string> args = {(dir_ / "tovaquarn").string(), "--rom", cart, "--rom-sha1", sha, "--bios", fw, "--bios-skip-intro",
-                                     "--no-window", "--frames", "100000000", "--save", save, "--quiet"};
+    std::vector<std::string> args = {(dir_ / "tovaquarn").string(),
+                                     "--rom",
+                                     cart,
+                                     "--rom-sha1",
+                                     sha,
+                                     "--bios",
+                                     fw,
+                                     "--bios-skip-intro",
+                                     "--no-window",
+                                     "--frames",
+                                     "100000000",
+                                     "--save",
+                                     save,
+                                     "--quiet"};
     std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
     tovaquarn::platform::clear_stop_request();
     tovaquarn::platform::install_stop_signal_handlers();
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         tovaquarn::platform::raise_stop_signal();
     });
-    const int code = tovaquarn::run_game(static_cast<int>(argv.size()), argv.data(), tovaquarn::make_run_options());
+    const int code =
+        tovaquarn::run_game(static_cast<int>(argv.size()), argv.data(), tovaquarn::make_run_options());
     stopper.join();
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(tovaquarn::platform::stop_requested());
@@ -395,7 +454,8 @@ TEST_F(SessionEndToEnd, load_state_starts_from_the_snapshot) {
     args.insert(args.end(), {"--load-state", "start.state"});
     const auto loaded = run(args);
     ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
-    EXPECT_NE(loaded.out.find("savestate_loaded path=\"start.state\" pc=0x080000c0 frame=0\n"), std::string::npos)
+    EXPECT_NE(loaded.out.find("savestate_loaded path=\"start.state\" pc=0x080000c0 frame=0\n"),
+              std::string::npos)
         << loaded.out;
     EXPECT_EQ(loaded.out.find("bios_boot="), std::string::npos);
     EXPECT_EQ(read_bytes(dir_ / "out.png"), normal_png);

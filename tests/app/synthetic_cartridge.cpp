@@ -17,8 +17,10 @@ void ArmAssembler::load(int rd, uint32_t value) {
 }
 
 void ArmAssembler::store16(int rd, int rn, uint32_t post) {
-    if (post == 0) emit(0xE1C000B0u | rn << 16 | rd << 12);
-    else emit(0xE0C000B0u | rn << 16 | rd << 12 | (post >> 4) << 8 | (post & 15));
+    if (post == 0)
+        emit(0xE1C000B0u | rn << 16 | rd << 12);
+    else
+        emit(0xE0C000B0u | rn << 16 | rd << 12 | (post >> 4) << 8 | (post & 15));
 }
 
 void ArmAssembler::branch(uint32_t target, uint32_t condition) {
