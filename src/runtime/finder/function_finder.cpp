@@ -4,7 +4,9 @@
 namespace tovaquarn {
 
 FunctionFinder::FunctionFinder(const uint8_t* image_bytes, uint64_t size, uint32_t base)
-    : image(image_bytes), image_size(image_bytes ? size : 0), image_base(base) {}
+    : image(image_bytes), image_size(image_bytes ? size : 0), image_base(base),
+      jump_tables_enabled(jump_tables_enabled_by_environment()),
+      jump_table_report(jump_table_report_by_environment()) {}
 
 FunctionFinder::~FunctionFinder() = default;
 
@@ -89,6 +91,12 @@ bool FunctionFinder::addr_in_data_range(uint32_t addr) const { return find_data_
 const FunctionFinder::DataRange* FunctionFinder::find_data_range(uint32_t addr) const {
     for (const DataRange& range : data_ranges)
         if (range.start <= addr && addr < range.end) return &range;
+    return nullptr;
+}
+
+const Function* FunctionFinder::find_function(uint32_t entry, CpuMode mode) const {
+    for (const Function& fn : functions)
+        if (fn.entry == entry && is_thumb(fn.mode) == is_thumb(mode)) return &fn;
     return nullptr;
 }
 

@@ -17,6 +17,11 @@ namespace tovaquarn {
 
 struct ValueTracker;
 
+// TOVAQUARN_NO_JT unset (read once per process): jump-table recovery is on.
+bool jump_tables_enabled_by_environment();
+// TOVAQUARN_JT_REPORT set (read once per process): examined tables are reported on standard error.
+bool jump_table_report_by_environment();
+
 // Explores guest machine code in a byte image (not owned) whose first byte is at guest address `image_base`.
 // Add seeds (and optionally data ranges, code copies, exclusions), call `run`, read `functions`.
 // Every read of the image is bounds-checked; hostile bytes end a trace, they never read outside the image.
@@ -117,6 +122,9 @@ class FunctionFinder {
     // beyond what user seeds reach; then sorts, cuts overlaps and folds pinned entries into mid entries.
     void run(uint64_t max_functions);
 
+    // The function entered at `entry` in `mode`, or null.
+    const Function* find_function(uint32_t entry, CpuMode mode) const;
+
     // --- state (read by callers after `run`) ---
     const uint8_t* image = nullptr;
     uint64_t image_size = 0; // bytes
@@ -124,7 +132,9 @@ class FunctionFinder {
 
     std::vector<FunctionSeed> seeds;
     std::vector<Function> functions;
-    std::unordered_map<uint64_t, size_t> function_index; // key -> index in `functions` (as discovered)
+    // Key -> index in `functions` at discovery time: marks each key as discovered once per finder. `run` sorts
+    // and filters `functions` afterwards, so use `find_function` to look a function up.
+    std::unordered_map<uint64_t, size_t> function_index;
     std::unordered_set<uint64_t> pinned_keys;
     std::vector<JumpTable> jump_tables;
     std::unordered_set<uint32_t> jump_table_bases;
@@ -177,10 +187,17 @@ class FunctionFinder {
     bool trial = false;
     bool trial_collision = false;
 
+    // Jump-table recovery on (from TOVAQUARN_NO_JT, read once per process: set means off).
+    bool jump_tables_enabled = true;
+    // One "[jt]" line per examined table on standard error (from TOVAQUARN_JT_REPORT, read once per process).
+    bool jump_table_report = false;
+
   private:
-    // True when the translated address x lies in the image.
+    // True when the image address x lies in the image.
     bool in_image(uint32_t x) const;
-    // Decodes `count` instructions from addr in mode; false on an undefined one or when none is readable.
+    // Decodes the instruction at guest addr (read through the code copies); false when it is not readable.
+    bool decode_at(uint32_t addr, CpuMode mode, armv4t::Instr& out) const;
+    // Decodes up to `count` instructions from addr: false on an undefined one or when none is readable.
     bool decodes_cleanly(uint32_t addr, CpuMode mode, unsigned count) const;
     // The note-target rule: target t in mode m for function `fn`.
     void note_target(Function& fn, uint32_t t, CpuMode m);
