@@ -1,10 +1,10 @@
 /* The demo cartridge: draws a landscape in the bitmap mode, moves a square across the sky every frame,
    plays a tone on the first square-wave channel whose note changes every half second, and counts its
-   boots in the battery-backed SRAM. It waits for each frame by halting until the vertical blank. */
+   boots in the battery-backed SRAM. It waits for each frame with the firmware's vertical-blank wait, woken
+   by its own interrupt handler. */
 #include "../common/guest.h"
 
 #define REG16(offset) (*(volatile u16*)(0x04000000 + (offset)))
-#define REG8(offset) (*(volatile u8*)(0x04000000 + (offset)))
 #define VRAM ((volatile u16*)0x06000000)
 #define SRAM ((volatile u8*)0x0E000000)
 
@@ -13,6 +13,13 @@ enum { kWidth = 240, kHeight = 160, kSquare = 16, kSquareY = 24 };
 static const char kSaveMagic[8] = "TQDEMO1";
 /* Note periods for 131072 / (2048 - n) Hz: A4, C5, E5, A5. */
 static const u16 kNotes[4] = {1750, 1797, 1849, 1899};
+
+/* ARM interrupt handler in cart_header.S; the firmware calls the address stored at 0x03007FFC. */
+void demo_irq_handler(void);
+#define IRQ_HANDLER (*(volatile u32*)0x03007FFC)
+
+/* The firmware's vertical-blank wait (software interrupt 5). */
+static void wait_for_vblank(void) { __asm__ volatile("swi 0x05" ::: "r0", "r1", "r2", "r3", "memory"); }
 
 static u16 rgb(u32 r, u32 g, u32 b) { return (u16)(r | (g << 5) | (b << 10)); }
 
@@ -64,12 +71,13 @@ int main(void) {
     REG16(0x062) = 0xF080; /* envelope volume 15, 50 % duty */
     play_note(0);
 
+    IRQ_HANDLER = (u32)demo_irq_handler;
     REG16(0x004) = 0x0008; /* vertical-blank interrupt request */
-    REG16(0x200) = 0x0001; /* wakes the halted CPU; IME stays 0, so no handler runs */
+    REG16(0x200) = 0x0001; /* enable the vertical-blank interrupt */
+    REG16(0x208) = 0x0001; /* master interrupt enable */
     u32 frame = 0, left = 0;
     for (;;) {
-        REG16(0x202) = 0x0001; /* acknowledge the last vertical blank */
-        REG8(0x301) = 0;       /* halt until the next one */
+        wait_for_vblank();
         ++frame;
         fill_square(left, 0);
         left = (frame * 2) % (kWidth - kSquare);
