@@ -19,9 +19,13 @@ void demo_irq_handler(void);
 #define IRQ_HANDLER (*(volatile u32*)0x03007FFC)
 
 /* The firmware's vertical-blank wait (software interrupt 5). */
-static void wait_for_vblank(void) { __asm__ volatile("swi 0x05" ::: "r0", "r1", "r2", "r3", "memory"); }
+static void wait_for_vblank(void) {
+    __asm__ volatile("swi 0x05" ::: "r0", "r1", "r2", "r3", "memory");
+}
 
-static u16 rgb(u32 r, u32 g, u32 b) { return (u16)(r | (g << 5) | (b << 10)); }
+static u16 rgb(u32 r, u32 g, u32 b) {
+    return (u16)(r | (g << 5) | (b << 10));
+}
 
 /* The landscape colour at (x, y): sky gradient, a sun and a ridge of hills. */
 static u16 landscape(u32 x, u32 y) {
@@ -45,10 +49,13 @@ static u32 count_boot(void) {
         if (SRAM[i] != (u8)kSaveMagic[i]) valid = 0;
     u32 boots = 0;
     if (valid)
-        for (u32 i = 0; i < 4; ++i) boots |= (u32)SRAM[8 + i] << (8 * i);
+        for (u32 i = 0; i < 4; ++i)
+            boots |= (u32)SRAM[8 + i] << (8 * i);
     ++boots;
-    for (u32 i = 0; i < 8; ++i) SRAM[i] = (u8)kSaveMagic[i];
-    for (u32 i = 0; i < 4; ++i) SRAM[8 + i] = (u8)(boots >> (8 * i));
+    for (u32 i = 0; i < 8; ++i)
+        SRAM[i] = (u8)kSaveMagic[i];
+    for (u32 i = 0; i < 4; ++i)
+        SRAM[8 + i] = (u8)(boots >> (8 * i));
     return boots;
 }
 
@@ -61,7 +68,8 @@ int main(void) {
     REG16(0x020) = 0x0100; /* background 2 drawn unscaled: x step 1.0 */
     REG16(0x026) = 0x0100; /* and line step 1.0 */
     for (u32 y = 0; y < kHeight; ++y)
-        for (u32 x = 0; x < kWidth; ++x) VRAM[y * kWidth + x] = landscape(x, y);
+        for (u32 x = 0; x < kWidth; ++x)
+            VRAM[y * kWidth + x] = landscape(x, y);
     count_boot();
 
     REG16(0x084) = 0x0080; /* sound on */
