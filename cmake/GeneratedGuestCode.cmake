@@ -69,3 +69,22 @@ endif()
 if(TARGET tovaquarn_bench)
     target_link_libraries(tovaquarn_bench PRIVATE tovaquarn_generated_guests)
 endif()
+
+# Two self-heal overlay sources (the firmware's interrupt and software-interrupt entries) built as
+# shared modules in the overlay form: the header and the overlay text compile as C on their own.
+if(TOVAQUARN_HAVE_GUEST_PROGRAMS)
+    set(overlay_sources)
+    foreach(symbol irq_entry swi_entry)
+        set(out "${TOVAQUARN_GENERATED_DIR}/overlay_${symbol}.c")
+        add_custom_command(OUTPUT "${out}"
+            COMMAND tovaquarn_codegen_tool --image "${TOVAQUARN_GUEST_OUTPUT_DIR}/standin_firmware.bin"
+                    --elf "${TOVAQUARN_GUEST_OUTPUT_DIR}/standin_firmware.elf" --base 0 --overlay-symbol ${symbol}
+                    --out "${out}"
+            DEPENDS tovaquarn_codegen_tool "${TOVAQUARN_GUEST_OUTPUT_DIR}/standin_firmware.bin" guest_standin_firmware
+            COMMENT "Generating the overlay source of firmware ${symbol}" VERBATIM)
+        add_library(tovaquarn_overlay_${symbol} MODULE "${out}")
+        target_include_directories(tovaquarn_overlay_${symbol} PRIVATE "${PROJECT_SOURCE_DIR}/src/runtime")
+        target_compile_options(tovaquarn_overlay_${symbol} PRIVATE -fvisibility=hidden -Wno-unused-label
+                                                                   -Wno-unused-variable -Wno-unused-function)
+    endforeach()
+endif()

@@ -4,9 +4,12 @@
 //   tovaquarn_codegen_tool --image <file.bin> --base <address> --prefix <c-identifier> --out <file.c>
 //                          [--elf <file.elf>] [--seed <address>[:t]]... [--every-instruction-resumable]
 //                          [--max-functions <n>]
+//   tovaquarn_codegen_tool --image <file.bin> --base <address> --overlay <address>[:t] --out <file.c>
+//   tovaquarn_codegen_tool --image <file.bin> --base <address> --elf <file.elf> --overlay-symbol <name> --out <file.c>
 //
 // Seeds: the image base (ARM, the program entry), every --seed, and the function symbols of --elf
-// that lie in the image (bit 0 of a symbol marks Thumb code).
+// that lie in the image (bit 0 of a symbol marks Thumb code). --overlay writes instead the self-heal
+// overlay source of the one function at that address.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "armv4t/codegen/generated_unit.h"
+#include "armv4t/codegen/overlay_source.h"
 #include "runtime/finder/function_finder.h"
 
 namespace {
@@ -71,6 +75,19 @@ bool identifier(const std::string& s) {
     return true;
 }
 
+// Writes `text` to `path` through a temporary file, so a failed run leaves no partial output.
+bool write_output(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".tmp";
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "tovaquarn_codegen_tool: %s\n", message.c_str());
     return 1;
@@ -84,6 +101,9 @@ int main(int argc, char** argv) {
     bool have_base = false, every_instruction = false;
     uint64_t max_functions = 100000;
     std::vector<tovaquarn::FunctionSeed> seeds;
+    bool overlay = false;
+    std::string overlay_symbol;
+    tovaquarn::FunctionSeed overlay_seed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -109,22 +129,49 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-functions") {
             max_functions = std::strtoull(v, &end, 0);
             if (end == v || *end != '\0') return fail(std::string("bad function limit ") + v);
-        } else if (arg == "--seed") {
+        } else if (arg == "--overlay-symbol") {
+            overlay_symbol = v;
+        } else if (arg == "--seed" || arg == "--overlay") {
             tovaquarn::FunctionSeed seed;
             seed.addr = static_cast<uint32_t>(std::strtoul(v, &end, 0));
             if (end == v || (*end != '\0' && std::strcmp(end, ":t") != 0 && std::strcmp(end, ":a") != 0))
                 return fail(std::string("bad seed ") + v);
             seed.mode = std::strcmp(end, ":t") == 0 ? tovaquarn::CpuMode::Thumb : tovaquarn::CpuMode::Arm;
-            seeds.push_back(seed);
+            if (arg == "--overlay") {
+                overlay = true;
+                overlay_seed = seed;
+            } else {
+                seeds.push_back(seed);
+            }
         } else {
             return fail("unknown option " + arg);
         }
     }
     if (image_path.empty() || out_path.empty() || !have_base)
         return fail("--image, --base and --out are required");
-    if (!identifier(prefix)) return fail("--prefix must be a C identifier");
+    if (!overlay && !identifier(prefix)) return fail("--prefix must be a C identifier");
     std::vector<uint8_t> image;
     if (!read_file(image_path, image) || image.empty()) return fail("cannot read image " + image_path);
+    std::vector<std::pair<uint32_t, std::string>> symbols;
+    if (!elf_path.empty()) {
+        std::vector<uint8_t> elf;
+        if (!read_file(elf_path, elf) || !elf_function_symbols(elf, symbols)) return fail("cannot read ELF " + elf_path);
+    }
+    if (!overlay_symbol.empty()) {
+        for (const auto& [value, name] : symbols) {
+            if (name != overlay_symbol) continue;
+            overlay = true;
+            overlay_seed.addr = value & ~1u;
+            overlay_seed.mode = (value & 1u) ? tovaquarn::CpuMode::Thumb : tovaquarn::CpuMode::Arm;
+        }
+        if (!overlay) return fail("no function symbol " + overlay_symbol + " in " + elf_path);
+    }
+    if (overlay) {
+        const std::string text = tovaquarn::emit_overlay_c(overlay_seed.addr, tovaquarn::is_thumb(overlay_seed.mode),
+                                                           image.data(), image.size(), base, nullptr);
+        if (text.empty()) return fail("the function finder found no function at the overlay address");
+        return write_output(out_path, text) ? 0 : fail("cannot write " + out_path);
+    }
 
     tovaquarn::FunctionFinder finder(image.data(), image.size(), base);
     finder.every_instruction_mid_entries = every_instruction;
@@ -148,14 +195,7 @@ int main(int argc, char** argv) {
 
     const std::string text =
         armv4t::emit_generated_unit(finder.functions, image.data(), image.size(), base, prefix, image_path);
-    const std::string temp = out_path + ".tmp";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (out == nullptr) return fail("cannot write " + temp);
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0 || !written || std::rename(temp.c_str(), out_path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return fail("cannot write " + out_path);
-    }
+    if (!write_output(out_path, text)) return fail("cannot write " + out_path);
     std::printf("tovaquarn_codegen_tool: %s: %zu functions (%llu ARM, %llu Thumb, %llu mid entries)\n",
                 prefix.c_str(), finder.functions.size(),
                 static_cast<unsigned long long>(finder.arm_function_count),
