@@ -46,4 +46,4 @@ std::string emit_overlay_c(uint32_t pc, bool thumb, const uint8_t* image, uint64
     return text;
 }
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

@@ -15,4 +15,4 @@ inline constexpr uint32_t kOverlayAbiVersion = 5;
 std::string emit_overlay_c(uint32_t pc, bool thumb, const uint8_t* image, uint64_t size, uint32_t base,
                            uint32_t* end);
 
-}  // namespace tovaquarn
+} // namespace tovaquarn

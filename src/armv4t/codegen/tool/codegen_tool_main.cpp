@@ -5,7 +5,8 @@
 //                          [--elf <file.elf>] [--seed <address>[:t]]... [--every-instruction-resumable]
 //                          [--max-functions <n>]
 //   tovaquarn_codegen_tool --image <file.bin> --base <address> --overlay <address>[:t] --out <file.c>
-//   tovaquarn_codegen_tool --image <file.bin> --base <address> --elf <file.elf> --overlay-symbol <name> --out <file.c>
+//   tovaquarn_codegen_tool --image <file.bin> --base <address> --elf <file.elf> --overlay-symbol <name> --out
+//   <file.c>
 //
 // Seeds: the image base (ARM, the program entry), every --seed, and the function symbols of --elf
 // that lie in the image (bit 0 of a symbol marks Thumb code). --overlay writes instead the self-heal
@@ -149,13 +150,14 @@ int main(int argc, char** argv) {
     }
     if (image_path.empty() || out_path.empty() || !have_base)
         return fail("--image, --base and --out are required");
-    if (!overlay && !identifier(prefix)) return fail("--prefix must be a C identifier");
+    if (!overlay && overlay_symbol.empty() && !identifier(prefix)) return fail("--prefix must be a C identifier");
     std::vector<uint8_t> image;
     if (!read_file(image_path, image) || image.empty()) return fail("cannot read image " + image_path);
     std::vector<std::pair<uint32_t, std::string>> symbols;
     if (!elf_path.empty()) {
         std::vector<uint8_t> elf;
-        if (!read_file(elf_path, elf) || !elf_function_symbols(elf, symbols)) return fail("cannot read ELF " + elf_path);
+        if (!read_file(elf_path, elf) || !elf_function_symbols(elf, symbols))
+            return fail("cannot read ELF " + elf_path);
     }
     if (!overlay_symbol.empty()) {
         for (const auto& [value, name] : symbols) {
@@ -167,8 +169,9 @@ int main(int argc, char** argv) {
         if (!overlay) return fail("no function symbol " + overlay_symbol + " in " + elf_path);
     }
     if (overlay) {
-        const std::string text = tovaquarn::emit_overlay_c(overlay_seed.addr, tovaquarn::is_thumb(overlay_seed.mode),
-                                                           image.data(), image.size(), base, nullptr);
+        const std::string text =
+            tovaquarn::emit_overlay_c(overlay_seed.addr, tovaquarn::is_thumb(overlay_seed.mode), image.data(),
+                                      image.size(), base, nullptr);
         if (text.empty()) return fail("the function finder found no function at the overlay address");
         return write_output(out_path, text) ? 0 : fail("cannot write " + out_path);
     }
