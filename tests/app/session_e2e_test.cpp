@@ -185,6 +185,37 @@ TEST_F(SessionEndToEnd, no_window_without_limits_runs_exactly_one_frame) {
     EXPECT_NE(result.out.find("ppu_frames=1 "), std::string::npos) << result.out;
 }
 
+TEST_F(SessionEndToEnd, step_limits_and_the_periodic_flush) {
+    auto args = basic_args(5);
+    args.insert(args.end(), {"--steps", "0"});
+    const auto none = run(args);
+    ASSERT_EQ(none.exit_code, 0) << none.err;
+    EXPECT_NE(none.out.find("steps=0 cycles=0 ppu_vcount=0 ppu_frames=0 "), std::string::npos) << none.out;
+    EXPECT_FALSE(fs::exists(dir_ / "save.sav")) << "no guest instruction ran, so nothing was saved";
+
+    // A program that changes its save memory every frame: over 130 frames the loop writes it twice (at
+    // least 60 frames apart) and the exit once more, and the file ends with the last frame's count.
+    picture_.count_frames = true;
+    cartridge_ = tovaquarn::test::make_test_cartridge(picture_);
+    write_bytes(dir_ / "cart.tova", cartridge_);
+    const auto long_run = run(basic_args(130));
+    ASSERT_EQ(long_run.exit_code, 0) << long_run.err;
+    size_t flushes = 0;
+    for (size_t at = long_run.out.find("save_flushed"); at != std::string::npos;
+         at = long_run.out.find("save_flushed", at + 1))
+        ++flushes;
+    EXPECT_EQ(flushes, 3u) << long_run.out;
+    const std::vector<uint8_t> save = read_bytes(dir_ / "save.sav");
+    ASSERT_EQ(save.size(), 32768u);
+    fs::remove(dir_ / "save.sav");
+    const auto forced = run(basic_args(130), {{"TOVAQUARN_FORCE_INTERP", "1"}});
+    ASSERT_EQ(forced.exit_code, 0) << forced.err;
+    EXPECT_EQ(read_bytes(dir_ / "save.sav"), save) << "the same frame count under forced interpretation";
+    const int counted = (save[4] + 1) & 0xFF; // the byte started at 0xFF (blank SRAM)
+    EXPECT_GE(counted, 125) << "one count per frame waited for";
+    EXPECT_LE(counted, 130);
+}
+
 TEST_F(SessionEndToEnd, forced_interpretation_gives_the_same_frames_and_save) {
     for (int frames : {1, 4, 20}) {
         auto args = basic_args(frames);

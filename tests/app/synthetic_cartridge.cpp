@@ -63,7 +63,7 @@ std::vector<uint8_t> make_test_cartridge(const TestPicture& picture, const std::
     for (char c : picture.sram_text) {
         a.load(2, static_cast<uint8_t>(c));
         a.store8(2, 0);
-        a.emit(0xE2800001u); // add r0, r0, #1
+        a.increment(0);
     }
     a.load(0, 0x04000004);
     a.load(1, 0x0008);
@@ -73,9 +73,15 @@ std::vector<uint8_t> make_test_cartridge(const TestPicture& picture, const std::
     a.store16(1, 0); // IE: vertical blank (IME stays 0: the halt ends, no handler runs)
     a.load(3, 0x04000202);
     a.load(4, 0x04000301);
+    a.load(6, 0x0E000000 + static_cast<uint32_t>(picture.sram_text.size()));
     const uint32_t frame_loop = a.here();
     a.store16(1, 3); // acknowledge
     a.store8(1, 4);  // halt
+    if (picture.count_frames) {
+        a.load8(5, 6);
+        a.increment(5);
+        a.store8(5, 6);
+    }
     a.branch(frame_loop);
 
     std::vector<uint8_t> image(0xC0 + 4 * a.words().size());

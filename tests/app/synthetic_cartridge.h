@@ -15,6 +15,10 @@ class ArmAssembler {
     uint32_t here() const { return base_ + static_cast<uint32_t>(4 * words_.size()); }
     // rd = value (up to four MOV/ORR immediates).
     void load(int rd, uint32_t value);
+    // rd = [rn] (8 bits).
+    void load8(int rd, int rn) { emit(0xE5D00000u | rn << 16 | rd << 12); }
+    // rd = rd + 1.
+    void increment(int rd) { emit(0xE2800001u | rd << 16 | rd << 12); }
     // [rn] = rd (32, 16 or 8 bits); the 16-bit form can post-increment rn by `post` bytes.
     void store32(int rd, int rn) { emit(0xE5800000u | rn << 16 | rd << 12); }
     void store16(int rd, int rn, uint32_t post = 0);
@@ -37,6 +41,7 @@ struct TestPicture {
     uint16_t bottom = 0x7C00; // 15-bit colour of lines 80-159
     uint16_t dot = 0x03E0;    // 15-bit colour of the pixel at (10, 10)
     std::string sram_text = "E2E!";
+    bool count_frames = false; // add 1 to the SRAM byte after the text at every frame
 };
 
 // A cartridge image (header at 0, code at 0xC0, "SRAM_V113" after the code) whose program draws the
