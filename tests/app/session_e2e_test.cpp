@@ -216,6 +216,45 @@ TEST_F(SessionEndToEnd, step_limits_and_the_periodic_flush) {
     EXPECT_LE(counted, 130);
 }
 
+// The windowed loop on SDL's dummy drivers: presented frames are counted, and the frame-dump folder ends
+// the run after its count with one PNG per frame, named by frame number.
+TEST_F(SessionEndToEnd, window_loop_presents_frames_and_dumps_by_number) {
+    const std::vector<std::pair<std::string, std::string>> dummy = {{"SDL_VIDEODRIVER", "dummy"},
+                                                                    {"SDL_AUDIODRIVER", "dummy"}};
+    std::vector<std::string> args = {"--rom",
+                                     "cart.tova",
+                                     "--rom-sha1",
+                                     sha1_of(cartridge_),
+                                     "--bios",
+                                     "fw.bin",
+                                     "--bios-skip-intro",
+                                     "--window",
+                                     "--frames",
+                                     "12",
+                                     "--save",
+                                     "save.sav",
+                                     "--dump-png",
+                                     "out.png"};
+    const auto windowed = run(args, dummy);
+    ASSERT_EQ(windowed.exit_code, 0) << windowed.err;
+    EXPECT_NE(windowed.out.find("frames_presented=12\n"), std::string::npos) << windowed.out;
+    EXPECT_EQ(decode_png(dir_ / "out.png").width, 240);
+
+    fs::create_directories(dir_ / "frames");
+    auto env = dummy;
+    env.push_back({"TOVAQUARN_FRAMEDUMP_DIR", "frames"});
+    env.push_back({"TOVAQUARN_FRAMEDUMP_COUNT", "3"});
+    env.push_back({"TOVAQUARN_FRAMEDUMP_START", "5"});
+    args.erase(args.begin() + 8, args.begin() + 10); // no frame limit: the dump count ends the run
+    const auto dumped = run(args, env);
+    ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "frames"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"f_000005.png", "f_000006.png", "f_000007.png"}));
+}
+
 TEST_F(SessionEndToEnd, forced_interpretation_gives_the_same_frames_and_save) {
     for (int frames : {1, 4, 20}) {
         auto args = basic_args(frames);
