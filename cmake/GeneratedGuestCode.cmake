@@ -50,6 +50,7 @@ tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES bridge_program PREFIX
 tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES bridge_program PREFIX gen_bridge_resumable
                                EVERY_INSTRUCTION_RESUMABLE)
 tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES codegen_program PREFIX gen_codegen)
+tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES asm_edges PREFIX gen_asm_edges)
 tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES workload_arm PREFIX gen_workload_arm)
 tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES workload_thumb PREFIX gen_workload_thumb)
 

@@ -103,6 +103,32 @@ TEST_F(GeneratedProgramTest, interrupts_software_interrupts_and_jump_tables_ran)
     EXPECT_NE(out.cpu.R[0], 0u);
 }
 
+TEST_F(GeneratedProgramTest, idle_loop_elision_in_generated_code_reaches_the_same_end) {
+    const std::vector<GeneratedProgram> programs = generated_programs(false);
+    if (programs.empty()) GTEST_SKIP() << "no generated guest code in this build (no cross compiler)";
+    uint64_t skipped = 0;
+    for (const GeneratedProgram& program : programs) {
+        SCOPED_TRACE(program.name);
+        std::string error;
+        ASSERT_TRUE(session_.load(program, error)) << error;
+        session_.reset();
+        const SessionOutcome interpreted = session_.run(true, false);
+        setenv("TOVAQUARN_IDLE_ELISION", "1", 1);
+        reset_runtime_state(); // forgets the cached switch
+        session_.reset();
+        const SessionOutcome elided = session_.run(false, false);
+        skipped += g_idle_skipped_iters;
+        unsetenv("TOVAQUARN_IDLE_ELISION");
+        ASSERT_TRUE(elided.finished);
+        // Skipped polling iterations change the path, not the outcome the program computes.
+        EXPECT_EQ(elided.cpu.R[0], interpreted.cpu.R[0]);
+        EXPECT_EQ(elided.irqs, interpreted.irqs);
+        EXPECT_TRUE(elided.iwram == interpreted.iwram) << "internal work RAM differs";
+        EXPECT_TRUE(elided.ewram == interpreted.ewram) << "external work RAM differs";
+    }
+    EXPECT_GT(skipped, 0u) << "the polling loop of the bridge program was elided";
+}
+
 TEST_F(GeneratedProgramTest, a_forced_yield_at_any_instruction_changes_nothing) {
     const std::vector<GeneratedProgram> programs = generated_programs(true);
     if (programs.empty()) GTEST_SKIP() << "no generated guest code in this build (no cross compiler)";
