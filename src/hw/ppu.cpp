@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hw/ppu_foreign.h"
 #include "hw/ppu_line.h"
 #include "hw/ppu_render.h"
+#include "hw/ppu_wide.h"
 
 namespace tova {
 namespace {
@@ -57,6 +59,7 @@ TovaPpu::TovaPpu()
       latched_framebuffer(std::make_unique<uint8_t[]>(kFramebufferBytes)) {}
 
 void TovaPpu::reset() {
+    foreign_presentation_internal::clear();
     line = 0;
     dot = 0;
     dot_cycles = 0;
@@ -117,21 +120,29 @@ uint32_t TovaPpu::cycles_until_next_event() const {
     return left > 0 ? static_cast<uint32_t>(left) : 1;
 }
 
-void TovaPpu::draw_line(uint8_t* out, uint32_t line_number, uint16_t dispcnt, const uint8_t* io,
+bool TovaPpu::has_margins() const {
+    return margin_left != 0 || margin_right != 0 || margin_top != 0 || margin_bottom != 0;
+}
+
+void TovaPpu::draw_line(uint8_t* out, int32_t line_number, uint16_t dispcnt, const uint8_t* io,
                         const uint8_t* vram, const uint8_t* oam, const uint8_t* palette) const {
-    if (line_number >= kScreenHeight) return;
-    if (margin_left == 0 && margin_right == 0 && margin_top == 0 && margin_bottom == 0) {
-        render_scanline_internal(out, line_number, dispcnt, io, vram, oam, palette);
+    if (!has_margins()) {
+        if (line_number >= 0) {
+            render_scanline_internal(out, static_cast<uint32_t>(line_number), dispcnt, io, vram, oam, palette);
+        }
         return;
     }
-    // With margins the native line is placed at its offset and the margin columns stay black; the
-    // margin rows above and below are black as well (see draw_margin_rows).
-    uint8_t row[kScreenWidth * 3];
-    detail::render_line_row(row, line_number, dispcnt, io, vram, oam, palette);
-    const size_t stride = size_t{frame_width()} * 3;
-    uint8_t* dst = out + (size_t{margin_top} + line_number) * stride;
-    std::memset(dst, 0, stride);
-    std::memcpy(dst + size_t{margin_left} * 3, row, sizeof(row));
+    render_scanline_wide(out, line_number, dispcnt, io, vram, oam, palette, frame_width(), margin_left,
+                         margin_top);
+}
+
+void TovaPpu::draw_margin_rows(uint8_t* out, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
+                               const uint8_t* oam, const uint8_t* palette) const {
+    for (int32_t y = -static_cast<int32_t>(margin_top); y < 0; ++y)
+        draw_line(out, y, dispcnt, io, vram, oam, palette);
+    const auto last = static_cast<int32_t>(kScreenHeight + margin_bottom);
+    for (auto y = static_cast<int32_t>(kScreenHeight); y < last; ++y)
+        draw_line(out, y, dispcnt, io, vram, oam, palette);
 }
 
 void TovaPpu::render_scanline(uint32_t line_number, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
@@ -142,22 +153,18 @@ void TovaPpu::render_scanline(uint32_t line_number, uint16_t dispcnt, const uint
     std::memcpy(regs, io, sizeof(regs));
     apply_affine_latch(bg2_ref, kBg2Registers, line_number, regs);
     apply_affine_latch(bg3_ref, kBg3Registers, line_number, regs);
+    // The margin lines are drawn once a frame, on line 0, from the registers as passed in.
     if (line_number == 0 && (margin_top != 0 || margin_bottom != 0)) {
-        const size_t stride = size_t{frame_width()} * 3;
-        std::memset(live_framebuffer.get(), 0, margin_top * stride);
-        std::memset(live_framebuffer.get() + (margin_top + kScreenHeight) * stride, 0,
-                    margin_bottom * stride);
+        draw_margin_rows(live_framebuffer.get(), dispcnt, io, vram, oam, palette);
     }
-    draw_line(live_framebuffer.get(), line_number, dispcnt, regs, vram, oam, palette);
+    draw_line(live_framebuffer.get(), static_cast<int32_t>(line_number), dispcnt, regs, vram, oam, palette);
 }
 
 void TovaPpu::render(uint8_t* out, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
                      const uint8_t* oam, const uint8_t* palette) const {
-    const size_t stride = size_t{frame_width()} * 3;
-    std::memset(out, 0, margin_top * stride);
-    std::memset(out + (margin_top + kScreenHeight) * stride, 0, margin_bottom * stride);
+    draw_margin_rows(out, dispcnt, io, vram, oam, palette);
     for (uint32_t y = 0; y < kScreenHeight; ++y)
-        draw_line(out, y, dispcnt, io, vram, oam, palette);
+        draw_line(out, static_cast<int32_t>(y), dispcnt, io, vram, oam, palette);
 }
 
 void TovaPpu::latch_framebuffer(uint16_t dispcnt, const uint8_t* io, const uint8_t* vram, const uint8_t* oam,

@@ -85,7 +85,8 @@ class TovaPpu {
     TovaPpu(const TovaPpu&) = delete;
     TovaPpu& operator=(const TovaPpu&) = delete;
 
-    // Back to line 0, dot 0, frame 0, no latched frame, both latches clear, both whole buffers white;
+    // Clears the three foreign presentation hooks; back to line 0, dot 0, frame 0, no latched frame, both
+    // latches clear, both whole buffers white;
     // the margins stay.
     void reset();
 
@@ -129,6 +130,7 @@ class TovaPpu {
     // Reads and validates a whole "PPU0" payload (with or without the extension) and applies it only when
     // valid. A payload of another length or with impossible values is refused (with the reason) and
     // changes nothing.
+    // A valid load also clears the foreign presentation hooks and, with margins, sets the pillarbox.
     tovaquarn::debug::LoadResult deserialize(tovaquarn::debug::SnapshotReader& reader);
     // The same checks as `deserialize` on a copy of the reader, without applying anything.
     tovaquarn::debug::LoadResult check(tovaquarn::debug::SnapshotReader reader) const;
@@ -156,9 +158,15 @@ class TovaPpu {
     uint32_t margin_bottom = 0; // lines
 
   private:
-    // Draws one line into `out` (a frame of frame_width() pixels a row) at its row.
-    void draw_line(uint8_t* out, uint32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
+    // Whether any view margin is non-zero (the extended renderer draws the frame then).
+    bool has_margins() const;
+    // Draws one line (-margin_top to 159 + margin_bottom) into `out` (a frame of frame_width() pixels a
+    // row) at its row: the native renderer without margins, the extended renderer with them.
+    void draw_line(uint8_t* out, int32_t line, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
                    const uint8_t* oam, const uint8_t* palette) const;
+    // Draws the margin lines above and below the native picture (nothing without top/bottom margins).
+    void draw_margin_rows(uint8_t* out, uint16_t dispcnt, const uint8_t* io, const uint8_t* vram,
+                          const uint8_t* oam, const uint8_t* palette) const;
 };
 
 } // namespace tova

@@ -102,6 +102,10 @@ void evaluate_windows(const LineInput& in, LineLayers& layers);
 // The whole line (forced blank, windows, layers by mode, objects, composition) into 720 bytes at `out_row`.
 void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io,
                      const uint8_t* vram, const uint8_t* oam, const uint8_t* palette);
+// The same line drawn by the per-pixel engine in native mode, which also draws the foreign presentation
+// layers; used while any of them is set.
+void render_foreign_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io,
+                             const uint8_t* vram, const uint8_t* oam, const uint8_t* palette);
 // Priority resolution, colour effects and RGB888 output of 240 pixels into `out_row`.
 void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row);
 

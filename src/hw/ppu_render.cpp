@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "hw/ppu_foreign.h"
 #include "hw/ppu_line.h"
 
 namespace tova::detail {
@@ -71,6 +72,10 @@ void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const ui
                      const uint8_t* vram, const uint8_t* oam, const uint8_t* palette) {
     if (dispcnt & 0x80) {
         std::memset(out_row, 0xFF, kScreenWidth * 3);
+        return;
+    }
+    if (foreign_presentation_active()) {
+        render_foreign_line_row(out_row, line, dispcnt, io, vram, oam, palette);
         return;
     }
     LineInput in{line, dispcnt, io, vram, oam, palette};

@@ -7,6 +7,8 @@
 #include "debug/snapshot/snapshot_reader.h"
 #include "debug/snapshot/snapshot_writer.h"
 #include "hw/ppu.h"
+#include "hw/ppu_foreign.h"
+#include "hw/ppu_wide.h"
 
 namespace tova {
 
@@ -137,6 +139,7 @@ LoadResult TovaPpu::deserialize(SnapshotReader& reader) {
     StagedPpu staged;
     LoadResult result = stage(reader, staged);
     if (!result.ok()) return result;
+    foreign_presentation_internal::clear();
     line = staged.line;
     dot = staged.dot;
     dot_cycles = staged.dot_cycles;
@@ -160,6 +163,10 @@ LoadResult TovaPpu::deserialize(SnapshotReader& reader) {
                         live.data() + y * row_bytes, row_bytes);
         }
         latched_valid = false;
+        // The loaded picture has no margin content: bar the side margins unless they are authored.
+        g_ws_pillarbox_left = 0;
+        g_ws_pillarbox_right = 0;
+        g_ws_pillarbox = g_ws_authored_margin_layers == 0 ? 1 : 0;
     }
     bg2_ref = staged.extended ? staged.latches[0] : AffineReferenceLatch{};
     bg3_ref = staged.extended ? staged.latches[1] : AffineReferenceLatch{};

@@ -196,7 +196,7 @@ TEST(PpuAffineLatch, presentation_unit_draws_with_the_source_units_reference_poi
                              presenting.live_framebuffer.get() + 30 * 720, 720));
 }
 
-TEST(PpuFrame, latch_copies_the_frame_and_render_draws_margins_black) {
+TEST(PpuFrame, latch_copies_the_frame_and_render_draws_margin_rows_black_and_continues_the_picture) {
     AffineScene scene;
     TovaPpu ppu;
     ppu.latch_framebuffer(scene.dispcnt, scene.io.data(), scene.vram.data(), scene.oam.data(),
@@ -211,8 +211,13 @@ TEST(PpuFrame, latch_copies_the_frame_and_render_draws_margins_black) {
     const size_t stride = ppu.frame_width() * 3;
     EXPECT_EQ(wide[0], 0);                  // top margin row
     EXPECT_EQ(wide[wide.size() - 1], 0);    // bottom margin row
-    EXPECT_EQ(wide[3 * stride + 3 * 3], 0); // left margin column
     EXPECT_EQ(0, std::memcmp(wide.data() + (3 + 77) * stride + 4 * 3, scene.reference(77).data(), 720));
+    // The left margin continues the affine transform: the native picture of a reference point moved four
+    // pixels to the left (X - 4 PA, Y - 4 PC).
+    AffineScene moved;
+    moved.set32(0x28, 0x1234 - 4 * 0x100);
+    moved.set32(0x2C, (0x0FFFFF00 - 4 * 0x10) & 0x0FFFFFFF);
+    EXPECT_EQ(0, std::memcmp(wide.data() + (3 + 77) * stride, moved.reference(77).data(), 4 * 3));
 }
 
 // Counts calls so the observer's slots are known to fire.
