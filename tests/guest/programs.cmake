@@ -14,3 +14,4 @@ tovaquarn_guest_program(bridge_program BASE 0x08000000 ARM_SOURCES bridge/bridge
 tovaquarn_guest_program(savestate_mix BASE 0x08000000 ARM_SOURCES savestate/machine_mix.c)
 tovaquarn_guest_blob(runtime_library_ref BASE 0x080A3400 SOURCE runtime_library/library.S)
 tovaquarn_guest_program(codegen_program BASE 0x08000000 ARM_SOURCES codegen/cg_arm.c THUMB_SOURCES codegen/cg_main.c)
+tovaquarn_guest_program(finder_mix BASE 0x08000000 ARM_SOURCES finder/mix_arm.c THUMB_SOURCES finder/mix_thumb.c)
