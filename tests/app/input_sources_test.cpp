@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "unique_temp.h"
+
 namespace {
 
 using namespace tovaquarn;
@@ -53,7 +55,7 @@ TEST(InputTrace, replay_takes_the_last_record_of_a_frame_and_leaves_earlier_fram
 }
 
 TEST(InputTrace, the_recorder_writes_the_header_and_one_line_per_change) {
-    const auto path = std::filesystem::temp_directory_path() / "tovaquarn_record_test.txt";
+    const auto path = tovaquarn::test::unique_temp_path("tovaquarn_record_test");
     {
         InputRecorder recorder;
         ASSERT_TRUE(recorder.open(path.string()));

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "unique_temp.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,8 +22,9 @@ std::vector<uint8_t> read_bytes(const fs::path& path) {
 class SaveFlush : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / (std::string("tovaquarn_flush_") +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = tovaquarn::test::unique_temp_path(
+            std::string("tovaquarn_flush_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         previous_ = fs::current_path();

@@ -21,6 +21,7 @@
 #include "platform/stop_signals.h"
 #include "runtime/cpu/cpu_state.h"
 #include "synthetic_cartridge.h"
+#include "unique_temp.h"
 
 namespace fs = std::filesystem;
 using tovaquarn::test::TestPicture;
@@ -68,7 +69,7 @@ class SessionEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("tovaquarn_e2e_") + info->name());
+        dir_ = tovaquarn::test::unique_temp_path(std::string("tovaquarn_e2e_") + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         cartridge_ = tovaquarn::test::make_test_cartridge(picture_);
@@ -479,6 +480,9 @@ TEST_F(SessionEndToEnd, a_stop_signal_ends_the_run_and_writes_the_save) {
     std::vector<const char*> argv;
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
+    // The session writes its exit reports into the current folder: the test's own.
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
     tovaquarn::platform::clear_stop_request();
     tovaquarn::platform::install_stop_signal_handlers();
     std::thread stopper([] {
@@ -488,6 +492,7 @@ TEST_F(SessionEndToEnd, a_stop_signal_ends_the_run_and_writes_the_save) {
     const int code =
         tovaquarn::run_game(static_cast<int>(argv.size()), argv.data(), tovaquarn::make_run_options());
     stopper.join();
+    fs::current_path(previous);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(tovaquarn::platform::stop_requested());
     const std::vector<uint8_t> written = read_bytes(save);

@@ -10,6 +10,7 @@
 #include "app/memory_trace.h"
 #include "app/preboot.h"
 #include "app/session_diagnostics.h"
+#include "unique_temp.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,7 @@ std::string read_text(const fs::path& path) {
 }
 
 TEST(MemoryWriteTrace, first_pass_is_the_baseline_and_bounds_select_regions_and_bytes) {
-    const fs::path path = fs::temp_directory_path() / "tovaquarn_trace_test.jsonl";
+    const fs::path path = tovaquarn::test::unique_temp_path("tovaquarn_trace_test");
     std::vector<uint8_t> ewram(16, 0), iwram(16, 0);
     tovaquarn::MemoryWriteTrace trace;
     ASSERT_TRUE(trace.open(path.string(), 0x03000000, 0x03000003));
@@ -43,7 +44,7 @@ TEST(MemoryWriteTrace, first_pass_is_the_baseline_and_bounds_select_regions_and_
 }
 
 TEST(FramePhaseRing, records_durations_and_dumps_the_newest_entries_oldest_first) {
-    const fs::path path = fs::temp_directory_path() / "tovaquarn_phase_test.csv";
+    const fs::path path = tovaquarn::test::unique_temp_path("tovaquarn_phase_test");
     tovaquarn::FramePhaseRing ring;
     ring.enable(path.string());
     ring.record(7, 1'000'000, 3'000'000, 3'500'000, 3'500'000, 4'000'000, 10'000'000);
