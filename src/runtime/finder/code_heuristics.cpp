@@ -1,4 +1,5 @@
-// The finder's code tests: plausible-code decoding, ARM and Thumb prologues, code-copy prologue scans, pointer tables.
+// The finder's code tests: plausible-code decoding, ARM and Thumb prologues, code-copy prologue scans,
+// pointer tables.
 #include <algorithm>
 
 #include "armv4t/arm_decoder.h"
@@ -8,9 +9,9 @@
 namespace tovaquarn {
 namespace {
 
-constexpr uint32_t kMovR12Sp = 0xE1A0C00D;    // MOV r12, sp, which often precedes an ARM push
-constexpr uint32_t kMaxTableWords = 1024;      // a harvested pointer table is read at most this deep
-constexpr unsigned kStrictDecodeCount = 6;     // instructions a strict code test decodes
+constexpr uint32_t kMovR12Sp = 0xE1A0C00D; // MOV r12, sp, which often precedes an ARM push
+constexpr uint32_t kMaxTableWords = 1024;  // a harvested pointer table is read at most this deep
+constexpr unsigned kStrictDecodeCount = 6; // instructions a strict code test decodes
 
 // True for STMDB sp!, {list} with a non-empty list (a full-descending push).
 bool is_push(const armv4t::Instr& in) {
@@ -47,7 +48,8 @@ bool FunctionFinder::looks_like_code(uint32_t addr, CpuMode mode, bool strict) c
     const uint32_t width = instruction_width(mode);
     if ((addr & (width - 1)) != 0) return false;
     uint32_t x = 0;
-    if (!map_addr_to_source(addr, x) || static_cast<uint64_t>(x - image_base) + width > image_size) return false;
+    if (!map_addr_to_source(addr, x) || static_cast<uint64_t>(x - image_base) + width > image_size)
+        return false;
     if (addr_in_data_range(addr)) return false;
     return decodes_cleanly(addr, mode, strict ? kStrictDecodeCount : 1);
 }
@@ -67,7 +69,8 @@ bool FunctionFinder::is_thumb_func_prologue(uint32_t addr) const {
 
 std::vector<FunctionSeed> FunctionFinder::collect_code_copy_seeds() const {
     std::unordered_set<uint64_t> keys;
-    for (const FunctionSeed& seed : seeds) keys.insert(function_key(seed.addr, seed.mode));
+    for (const FunctionSeed& seed : seeds)
+        keys.insert(function_key(seed.addr, seed.mode));
     std::vector<FunctionSeed> found;
     auto add = [&](uint32_t addr, CpuMode mode, const CodeCopy& copy) {
         if (!looks_like_code(addr, mode, true) || !keys.insert(function_key(addr, mode)).second) return;
@@ -88,7 +91,8 @@ std::vector<FunctionSeed> FunctionFinder::collect_code_copy_seeds() const {
         // The end of the copy in 64 bits, so a copy reaching the top of the address space cannot wrap.
         const uint64_t copy_end = static_cast<uint64_t>(copy.dest) + copy.size;
         if (has_arm) {
-            for (uint64_t j = (static_cast<uint64_t>(copy.dest) + 3) & ~uint64_t{3}; j + 4 <= copy_end; j += 4) {
+            for (uint64_t j = (static_cast<uint64_t>(copy.dest) + 3) & ~uint64_t{3}; j + 4 <= copy_end;
+                 j += 4) {
                 const uint32_t at = static_cast<uint32_t>(j);
                 armv4t::Instr in;
                 if (!decode_at(at, CpuMode::Arm, in)) break;
@@ -101,7 +105,8 @@ std::vector<FunctionSeed> FunctionFinder::collect_code_copy_seeds() const {
             }
         }
         if (has_thumb) {
-            for (uint64_t i = (static_cast<uint64_t>(copy.dest) + 1) & ~uint64_t{1}; i + 2 <= copy_end; i += 2) {
+            for (uint64_t i = (static_cast<uint64_t>(copy.dest) + 1) & ~uint64_t{1}; i + 2 <= copy_end;
+                 i += 2) {
                 const uint32_t at = static_cast<uint32_t>(i);
                 if (!can_read_at(at, 2)) break;
                 const uint16_t h = read_u16(at);
@@ -134,7 +139,8 @@ void FunctionFinder::harvest_aot_pointer_table(uint32_t table) {
 
     // Classify the distinct targets.
     std::vector<uint32_t> distinct;
-    for (const Entry& e : entries) distinct.push_back(e.target);
+    for (const Entry& e : entries)
+        distinct.push_back(e.target);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::unordered_set<uint32_t> odd_targets;
@@ -143,7 +149,8 @@ void FunctionFinder::harvest_aot_pointer_table(uint32_t table) {
     size_t thumb_bit = 0, thumb_push = 0, arm_prologue = 0;
     for (uint32_t t : distinct) {
         if (odd_targets.count(t) && looks_like_code(t, CpuMode::Thumb, true)) ++thumb_bit;
-        const bool push = can_read_at(t, 2) && (read_u16(t) >> 8) == 0xB5 && looks_like_code(t, CpuMode::Thumb, true);
+        const bool push =
+            can_read_at(t, 2) && (read_u16(t) >> 8) == 0xB5 && looks_like_code(t, CpuMode::Thumb, true);
         if (push)
             ++thumb_push;
         else if (is_arm_func_prologue(t) && looks_like_code(t, CpuMode::Arm, true))
@@ -162,7 +169,7 @@ void FunctionFinder::harvest_aot_pointer_table(uint32_t table) {
 
     bool added = false;
     for (const Entry& e : entries) {
-        const CpuMode mode = rule == Rule::OwnBit ? ((e.raw & 1) ? CpuMode::Thumb : CpuMode::Arm)
+        const CpuMode mode = rule == Rule::OwnBit     ? ((e.raw & 1) ? CpuMode::Thumb : CpuMode::Arm)
                              : rule == Rule::AllThumb ? CpuMode::Thumb
                                                       : CpuMode::Arm;
         if (!looks_like_code(e.target, mode, true)) continue;

@@ -17,7 +17,8 @@ void FunctionFinder::note_target(Function& fn, uint32_t t, CpuMode m) {
     const uint32_t d = t & ~1u;
     if (d == 0) return;
     uint32_t x = 0;
-    if (!map_addr_to_source(d, x) || static_cast<uint64_t>(x - image_base) + instruction_width(m) > image_size)
+    if (!map_addr_to_source(d, x) ||
+        static_cast<uint64_t>(x - image_base) + instruction_width(m) > image_size)
         return;
     if (addr_in_data_range(d)) {
         record_collision(d, fn.entry, fn.name, "branch");
@@ -99,7 +100,8 @@ void FunctionFinder::discover_one(uint32_t addr, CpuMode mode, const std::string
         if (thumb) {
             in = armv4t::ThumbDecoder::decode(halfword_at(offset), pc);
         } else {
-            const uint32_t word = static_cast<uint32_t>(image[offset]) | static_cast<uint32_t>(image[offset + 1]) << 8 |
+            const uint32_t word = static_cast<uint32_t>(image[offset]) |
+                                  static_cast<uint32_t>(image[offset + 1]) << 8 |
                                   static_cast<uint32_t>(image[offset + 2]) << 16 |
                                   static_cast<uint32_t>(image[offset + 3]) << 24;
             in = armv4t::ArmDecoder::decode(word, pc);

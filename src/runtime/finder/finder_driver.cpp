@@ -1,4 +1,5 @@
-// The discovery driver: works through the seed queue, then sorts, cuts and folds pinned entries into mid entries.
+// The discovery driver: works through the seed queue, then sorts, cuts and folds pinned entries into mid
+// entries.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -18,20 +19,25 @@ struct QueuedSeed {
     bool from_user_seed = false;
 };
 
-// source - entry as a signed 64-bit value (no wrap), which tells a code copy from the code it was copied from.
-int64_t displacement(const Function& fn) { return static_cast<int64_t>(fn.source) - static_cast<int64_t>(fn.entry); }
+// source - entry as a signed 64-bit value (no wrap), which tells a code copy from the code it was copied
+// from.
+int64_t displacement(const Function& fn) {
+    return static_cast<int64_t>(fn.source) - static_cast<int64_t>(fn.entry);
+}
 
 } // namespace
 
 void FunctionFinder::run(uint64_t max_functions) {
     // Preparation.
     std::unordered_set<uint64_t> user_keys;
-    for (const FunctionSeed& seed : seeds) user_keys.insert(function_key(seed.addr, seed.mode));
+    for (const FunctionSeed& seed : seeds)
+        user_keys.insert(function_key(seed.addr, seed.mode));
     const size_t user_seeds = seeds.size();
     user_seed_count = user_seeds;
     std::vector<FunctionSeed> copy_seeds = collect_code_copy_seeds();
     code_copy_seed_count = copy_seeds.size();
-    for (FunctionSeed& seed : copy_seeds) seeds.push_back(std::move(seed));
+    for (FunctionSeed& seed : copy_seeds)
+        seeds.push_back(std::move(seed));
     for (const FunctionSeed& seed : seeds)
         if (addr_in_data_range(seed.addr)) record_collision(seed.addr, 0, seed.name, "seed");
 
@@ -76,7 +82,8 @@ void FunctionFinder::run(uint64_t max_functions) {
             if (entry.seed.source == 0) entry.seed.source = seed.source;
         }
         const size_t before = functions.size();
-        discover_one(entry.seed.addr, entry.seed.mode, entry.seed.name, entry.seed.source, entry.seed.speculative);
+        discover_one(entry.seed.addr, entry.seed.mode, entry.seed.name, entry.seed.source,
+                     entry.seed.speculative);
         if (functions.size() == before) continue;
 
         const Function& fn = functions.back();
@@ -95,16 +102,19 @@ void FunctionFinder::run(uint64_t max_functions) {
             if (fn.source != fn.entry) {
                 // The target's bytes at the same displacement, when that lands inside the image.
                 const int64_t s = static_cast<int64_t>(target) - fn.entry + fn.source;
-                if (s >= 0 && s <= 0xFFFFFFFF && in_image(static_cast<uint32_t>(s))) seed.source = static_cast<uint32_t>(s);
+                if (s >= 0 && s <= 0xFFFFFFFF && in_image(static_cast<uint32_t>(s)))
+                    seed.source = static_cast<uint32_t>(s);
             }
             seed.speculative = entry.seed.speculative;
             enqueue(seed);
         }
         for (auto* list : {&pending_seeds, &literal_seeds, &table_seeds}) {
-            for (const FunctionSeed& seed : *list) enqueue(seed);
+            for (const FunctionSeed& seed : *list)
+                enqueue(seed);
             list->clear();
         }
-        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) waiting.push_front(std::move(*it));
+        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
+            waiting.push_front(std::move(*it));
     }
 
     // Post-processing.
@@ -164,7 +174,8 @@ void FunctionFinder::run(uint64_t max_functions) {
             for (uint64_t a = static_cast<uint64_t>(fn.entry) + width; a < fn.end; a += width)
                 fn.mid_entries.push_back(static_cast<uint32_t>(a));
             std::sort(fn.mid_entries.begin(), fn.mid_entries.end());
-            fn.mid_entries.erase(std::unique(fn.mid_entries.begin(), fn.mid_entries.end()), fn.mid_entries.end());
+            fn.mid_entries.erase(std::unique(fn.mid_entries.begin(), fn.mid_entries.end()),
+                                 fn.mid_entries.end());
             mid_entry_count += fn.mid_entries.size();
             if (!fn.mid_entries.empty()) ++functions_with_mid_entries;
         }

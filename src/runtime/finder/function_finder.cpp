@@ -1,4 +1,5 @@
-// The function finder's image view and bookkeeping: address translation, bounded readers, ranges, seeds, collisions.
+// The function finder's image view and bookkeeping: address translation, bounded readers, ranges, seeds,
+// collisions.
 #include "runtime/finder/function_finder.h"
 
 namespace tovaquarn {
@@ -71,8 +72,8 @@ uint32_t FunctionFinder::read_u32(uint32_t addr) const {
     uint32_t x = addr;
     if (!map_addr_to_source(addr, x) || static_cast<uint64_t>(x - image_base) + 4 > image_size) return 0;
     const uint8_t* p = image + (x - image_base);
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 uint16_t FunctionFinder::read_u16(uint32_t addr) const {
@@ -86,7 +87,9 @@ uint32_t FunctionFinder::read_u32_public(uint32_t addr) const {
     return can_read_at(addr, 4) ? read_u32(addr) : 0;
 }
 
-bool FunctionFinder::addr_in_data_range(uint32_t addr) const { return find_data_range(addr) != nullptr; }
+bool FunctionFinder::addr_in_data_range(uint32_t addr) const {
+    return find_data_range(addr) != nullptr;
+}
 
 const FunctionFinder::DataRange* FunctionFinder::find_data_range(uint32_t addr) const {
     for (const DataRange& range : data_ranges)

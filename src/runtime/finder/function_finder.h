@@ -48,8 +48,8 @@ class FunctionFinder {
     };
     // A trace (or seed) that ran into a data range.
     struct Collision {
-        uint32_t addr = 0;        // the offending address
-        uint32_t owner = 0;       // entry of the function that met it (0 for a seed)
+        uint32_t addr = 0;  // the offending address
+        uint32_t owner = 0; // entry of the function that met it (0 for a seed)
         std::string owner_name;
         std::string kind;         // "branch" or "seed"
         uint32_t range_start = 0; // the data range holding addr, 0/0 when none
@@ -59,12 +59,12 @@ class FunctionFinder {
     // A recovered jump table.
     struct JumpTable {
         uint32_t base = 0;
-        uint32_t entry_size = 4;  // bytes
-        uint32_t count = 0;       // entries accepted
-        uint32_t site = 0;        // address of the dispatching instruction
+        uint32_t entry_size = 4; // bytes
+        uint32_t count = 0;      // entries accepted
+        uint32_t site = 0;       // address of the dispatching instruction
         CpuMode mode = CpuMode::Arm;
-        bool bx_style = false;    // entries carry the Thumb bit
-        bool bounded = false;     // the count came from a compare bound
+        bool bx_style = false; // entries carry the Thumb bit
+        bool bounded = false;  // the count came from a compare bound
     };
 
     // Explores `image_size` bytes at `image` (kept by pointer) that the guest sees at `image_base`.
@@ -83,10 +83,12 @@ class FunctionFinder {
     // Drops any function entered at `addr` from the result of `run`; a later reason replaces an earlier one.
     void add_exclude(uint32_t addr, const std::string& reason);
     // Records a collision with the first data range holding addr; in trial mode only flags `trial_collision`.
-    void record_collision(uint32_t addr, uint32_t owner, const std::string& owner_name, const std::string& kind);
+    void record_collision(uint32_t addr, uint32_t owner, const std::string& owner_name,
+                          const std::string& kind);
 
     // --- image view ---
-    // Translates a guest address through the first matching code copy; true (and `out` set) when in the image.
+    // Translates a guest address through the first matching code copy; true (and `out` set) when in the
+    // image.
     bool map_addr_to_source(uint32_t addr, uint32_t& out) const;
     // True when `n` bytes at the translated `addr` lie wholly in the image.
     bool can_read_at(uint32_t addr, uint32_t n) const;
@@ -132,8 +134,8 @@ class FunctionFinder {
 
     std::vector<FunctionSeed> seeds;
     std::vector<Function> functions;
-    // Key -> index in `functions` at discovery time: marks each key as discovered once per finder. `run` sorts
-    // and filters `functions` afterwards, so use `find_function` to look a function up.
+    // Key -> index in `functions` at discovery time: marks each key as discovered once per finder. `run`
+    // sorts and filters `functions` afterwards, so use `find_function` to look a function up.
     std::unordered_map<uint64_t, size_t> function_index;
     std::unordered_set<uint64_t> pinned_keys;
     std::vector<JumpTable> jump_tables;

@@ -1,4 +1,5 @@
-// Jump-table validation: reads a table of code addresses, accepts it whole or not at all, and seeds its cases.
+// Jump-table validation: reads a table of code addresses, accepts it whole or not at all, and seeds its
+// cases.
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,8 +22,8 @@ bool jump_table_report_by_environment() {
     return report;
 }
 
-void FunctionFinder::try_jump_table(Function& fn, uint32_t base, uint32_t entry_size, uint32_t site, bool bx_style,
-                                    uint32_t want) {
+void FunctionFinder::try_jump_table(Function& fn, uint32_t base, uint32_t entry_size, uint32_t site,
+                                    bool bx_style, uint32_t want) {
     if (entry_size != 4) return;
     if (!jump_table_bases.insert(base).second) return;
 
@@ -60,9 +61,11 @@ void FunctionFinder::try_jump_table(Function& fn, uint32_t base, uint32_t entry_
     const bool good = want != 0 ? got == want : got >= 2;
 
     if (jump_table_report) {
-        std::fprintf(stderr, "[jt] base=0x%08X site=0x%08X %-6s bound=%-4s want=%u got=%zu -> %s\n", base, site,
-                     bx_style ? "BX" : "MOVpc", want != 0 ? "yes" : "no", want, got,
-                     good ? "EMIT" : overlapping ? "overlap" : "reject");
+        std::fprintf(stderr, "[jt] base=0x%08X site=0x%08X %-6s bound=%-4s want=%u got=%zu -> %s\n", base,
+                     site, bx_style ? "BX" : "MOVpc", want != 0 ? "yes" : "no", want, got,
+                     good          ? "EMIT"
+                     : overlapping ? "overlap"
+                                   : "reject");
     }
     if (!good) {
         if (overlapping)

@@ -1,4 +1,5 @@
-// The per-function register tracking state of discovery: known values, bounds, copies, table descriptors, stores.
+// The per-function register tracking state of discovery: known values, bounds, copies, table descriptors,
+// stores.
 #pragma once
 
 #include <array>
@@ -6,7 +7,8 @@
 
 namespace tovaquarn {
 
-// What discovery knows about the guest registers while it traces one function. Fixed-size; reset per function.
+// What discovery knows about the guest registers while it traces one function. Fixed-size; reset per
+// function.
 struct ValueTracker {
     static constexpr uint8_t kNoRegister = 255;
     static constexpr int kStoreSlots = 8;
@@ -81,7 +83,8 @@ struct ValueTracker {
             if (slot.used && slot.base == base) slot.used = false;
     }
     void clear_slots() { slots = {}; }
-    // Records a known value stored at (base, offset): same key updated, else the first free slot, else slot 0.
+    // Records a known value stored at (base, offset): same key updated, else the first free slot, else slot
+    // 0.
     void store(uint8_t base, uint32_t offset, uint32_t value) {
         StoreSlot* target = nullptr;
         for (StoreSlot& slot : slots)

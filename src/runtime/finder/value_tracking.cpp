@@ -1,4 +1,5 @@
-// Value tracking during discovery: register facts per instruction, computed targets, literal pointers, table loads.
+// Value tracking during discovery: register facts per instruction, computed targets, literal pointers, table
+// loads.
 #include <bit>
 
 #include "armv4t/thumb_decoder.h"
@@ -17,9 +18,13 @@ constexpr uint8_t kPc = 15;
 constexpr uint8_t kLr = 14;
 
 // r15 read as an ordinary operand: address + 8 in ARM, + 4 in Thumb.
-uint32_t pc_operand(const Instr& in) { return in.addr + (in.thumb ? 4u : 8u); }
+uint32_t pc_operand(const Instr& in) {
+    return in.addr + (in.thumb ? 4u : 8u);
+}
 // r15 as the base of a pc-relative load or ADD rd, pc, #imm: word-aligned in Thumb.
-uint32_t pc_relative(const Instr& in) { return in.thumb ? (in.addr & ~3u) + 4u : in.addr + 8u; }
+uint32_t pc_relative(const Instr& in) {
+    return in.thumb ? (in.addr & ~3u) + 4u : in.addr + 8u;
+}
 
 // A register operand without any shift.
 bool plain_register(const armv4t::Op2& op2) {
@@ -30,14 +35,22 @@ bool plain_register(const armv4t::Op2& op2) {
 bool lsl_by_immediate(const armv4t::Op2& op2) {
     return op2.is_reg && !op2.shift_by_reg && op2.shift == static_cast<uint8_t>(ShiftType::Lsl);
 }
-bool is_data_processing(IrOp op) { return op >= IrOp::And && op <= IrOp::Mvn; }
-bool is_compare(IrOp op) { return op >= IrOp::Tst && op <= IrOp::Cmn; }
+bool is_data_processing(IrOp op) {
+    return op >= IrOp::And && op <= IrOp::Mvn;
+}
+bool is_compare(IrOp op) {
+    return op >= IrOp::Tst && op <= IrOp::Cmn;
+}
 bool is_single_load(IrOp op) {
     return op == IrOp::Ldr || op == IrOp::Ldrb || op == IrOp::Ldrh || op == IrOp::Ldrsb || op == IrOp::Ldrsh;
 }
-bool is_single_store(IrOp op) { return op == IrOp::Str || op == IrOp::Strb || op == IrOp::Strh; }
+bool is_single_store(IrOp op) {
+    return op == IrOp::Str || op == IrOp::Strb || op == IrOp::Strh;
+}
 // A word load with an immediate offset and no write-back.
-bool is_plain_word_load(const Instr& in) { return in.op == IrOp::Ldr && !in.mem.reg_offset && !in.mem.writeback; }
+bool is_plain_word_load(const Instr& in) {
+    return in.op == IrOp::Ldr && !in.mem.reg_offset && !in.mem.writeback;
+}
 // The effective address of an immediate-offset transfer from `base_value`.
 uint32_t immediate_address(const Instr& in, uint32_t base_value) {
     if (!in.mem.pre_index) return base_value;
@@ -51,19 +64,39 @@ uint32_t immediate_offset(const Instr& in) {
 // Combines a data-processing operation into r15; false for operations that give no target.
 bool combine(IrOp op, uint32_t rn, uint32_t operand, uint32_t& out) {
     switch (op) {
-    case IrOp::And: out = rn & operand; return true;
-    case IrOp::Eor: out = rn ^ operand; return true;
-    case IrOp::Sub: out = rn - operand; return true;
-    case IrOp::Rsb: out = operand - rn; return true;
-    case IrOp::Add: out = rn + operand; return true;
-    case IrOp::Orr: out = rn | operand; return true;
-    case IrOp::Bic: out = rn & ~operand; return true;
-    case IrOp::Mov: out = operand; return true;
-    case IrOp::Mvn: out = ~operand; return true;
-    default: return false;
+    case IrOp::And:
+        out = rn & operand;
+        return true;
+    case IrOp::Eor:
+        out = rn ^ operand;
+        return true;
+    case IrOp::Sub:
+        out = rn - operand;
+        return true;
+    case IrOp::Rsb:
+        out = operand - rn;
+        return true;
+    case IrOp::Add:
+        out = rn + operand;
+        return true;
+    case IrOp::Orr:
+        out = rn | operand;
+        return true;
+    case IrOp::Bic:
+        out = rn & ~operand;
+        return true;
+    case IrOp::Mov:
+        out = operand;
+        return true;
+    case IrOp::Mvn:
+        out = ~operand;
+        return true;
+    default:
+        return false;
     }
 }
-// Word at a possibly unaligned address as the core loads it: the aligned word rotated right by 8 x (address mod 4).
+// Word at a possibly unaligned address as the core loads it: the aligned word rotated right by 8 x (address
+// mod 4).
 uint32_t rotate_loaded(uint32_t aligned_word, uint32_t address) {
     return std::rotr(aligned_word, static_cast<int>(8 * (address & 3)));
 }
@@ -156,7 +189,8 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
                 }
             }
             if (have) note_target(fn, word, mode_of(word));
-        } else if (in.op == IrOp::Ldm && in.block.load && (in.block.reg_list & 0x8000u) && in.block.base < 15) {
+        } else if (in.op == IrOp::Ldm && in.block.load && (in.block.reg_list & 0x8000u) &&
+                   in.block.base < 15) {
             const uint32_t count = static_cast<uint32_t>(std::popcount(in.block.reg_list));
             uint32_t lowest = 0;
             uint32_t delta = 0;
@@ -206,13 +240,15 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
                 ++jt_candidates;
                 const auto load = pending;
                 vt.table_load.active = false;
-                try_jump_table(fn, load.base, load.entry_size, in.addr, bx_style, load.bounded ? load.want : 0);
+                try_jump_table(fn, load.base, load.entry_size, in.addr, bx_style,
+                               load.bounded ? load.want : 0);
             }
         }
-        // LDR pc, [pc, rm, LSL #2]: the table follows the dispatch, bounded by a CMP rm, #n just before an LDRLS.
-        if (in.op == IrOp::Ldr && in.rd == kPc && in.mem.base == kPc && in.mem.reg_offset && in.mem.pre_index &&
-            in.mem.up && !in.mem.writeback && in.mem.offset_shift == static_cast<uint8_t>(ShiftType::Lsl) &&
-            in.mem.offset_amount == 2) {
+        // LDR pc, [pc, rm, LSL #2]: the table follows the dispatch, bounded by a CMP rm, #n just before an
+        // LDRLS.
+        if (in.op == IrOp::Ldr && in.rd == kPc && in.mem.base == kPc && in.mem.reg_offset &&
+            in.mem.pre_index && in.mem.up && !in.mem.writeback &&
+            in.mem.offset_shift == static_cast<uint8_t>(ShiftType::Lsl) && in.mem.offset_amount == 2) {
             uint32_t want = 0;
             const auto& cmp = vt.compare;
             if (cmp.active && cmp.addr + width == in.addr && cmp.reg == in.mem.offset_rm) {
@@ -252,8 +288,8 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
     ValueTracker::PendingTableLoad new_load{};
     if (jump_tables_enabled && in.op == IrOp::Ldr && in.rd != kPc && in.mem.base < 15) {
         const uint8_t base = in.mem.base;
-        if (in.mem.reg_offset && in.mem.pre_index && in.mem.up && !in.mem.writeback && in.mem.offset_rm < 15 &&
-            in.mem.offset_shift == static_cast<uint8_t>(ShiftType::Lsl)) {
+        if (in.mem.reg_offset && in.mem.pre_index && in.mem.up && !in.mem.writeback &&
+            in.mem.offset_rm < 15 && in.mem.offset_shift == static_cast<uint8_t>(ShiftType::Lsl)) {
             const uint8_t rm = in.mem.offset_rm;
             uint32_t base_value = 0;
             uint32_t index_value = 0;
@@ -262,7 +298,8 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
             if (in.mem.offset_amount == 2 && base_known) {
                 // LDR rd, [rn, rm, LSL #2]
                 new_load = {true, in.rd, base_value, 4, regs[rm].bounded, regs[rm].max + 1};
-            } else if (in.mem.offset_amount == 0 && base_known && regs[rm].has_index && regs[rm].index_shift == 2) {
+            } else if (in.mem.offset_amount == 0 && base_known && regs[rm].has_index &&
+                       regs[rm].index_shift == 2) {
                 // LDR rd, [rn, rm] with rm = index << 2 (the Thumb form, which has no shifted offset)
                 new_load = {true, in.rd, base_value, 4, regs[rm].index_bounded, regs[rm].index_max + 1};
             } else if (in.mem.offset_amount == 0 && index_known && regs[base].has_index &&
@@ -271,7 +308,11 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
             }
         } else if (!in.mem.reg_offset && regs[base].has_table && regs[base].table_scale == 4) {
             // LDR rd, [rn, #imm] with rn = table base + index x 4
-            new_load = {true, in.rd, immediate_address(in, regs[base].table_base), 4, regs[base].table_bounded,
+            new_load = {true,
+                        in.rd,
+                        immediate_address(in, regs[base].table_base),
+                        4,
+                        regs[base].table_bounded,
                         regs[base].table_max + 1};
         }
         // A bound of 0xFFFFFFFF says nothing: the count would wrap to 0.
@@ -374,7 +415,8 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
             result.table_bounded = regs[rm].bounded;
             result.table_max = regs[rm].max;
         }
-    } else if (is_plain_word_load(in) && (in.mem.base == kPc || (in.mem.base <= 15 && regs[in.mem.base].known))) {
+    } else if (is_plain_word_load(in) &&
+               (in.mem.base == kPc || (in.mem.base <= 15 && regs[in.mem.base].known))) {
         covered = true;
         const uint32_t base_value = in.mem.base == kPc ? pc_relative(in) : regs[in.mem.base].value;
         const uint32_t address = immediate_address(in, base_value);
@@ -434,7 +476,8 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
             uint32_t lowest = 0;
             uint32_t delta = 0;
             block_layout(block, count, lowest, delta);
-            const uint32_t shift = block.writeback ? delta : 0u; // offsets relative to the base after the transfer
+            const uint32_t shift =
+                block.writeback ? delta : 0u; // offsets relative to the base after the transfer
             uint32_t slot_index = 0;
             for (uint8_t r = 0; r < 16; ++r) {
                 if (!(block.reg_list & (1u << r))) continue;

@@ -1,4 +1,5 @@
-// Test helper: the function and mapping symbols of a little-endian ELF32 file, read straight from its symbol table.
+// Test helper: the function and mapping symbols of a little-endian ELF32 file, read straight from its symbol
+// table.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,18 @@ struct ElfSymbol {
 // Reads every symbol of the file's symbol table; false (and `error` set) when the file is not a usable ELF32.
 inline bool read_elf_symbols(const std::string& path, std::vector<ElfSymbol>& out, std::string& error) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t at) -> uint32_t { return at + 2 <= bytes.size() ? bytes[at] | bytes[at + 1] << 8 : 0; };
-    auto u32 = [&](size_t at) -> uint32_t { return at + 4 <= bytes.size() ? u16(at) | u16(at + 2) << 16 : 0; };
-    if (bytes.size() < 52 || std::memcmp(bytes.data(), "\x7F" "ELF\x01\x01", 6) != 0) {
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) -> uint32_t {
+        return at + 2 <= bytes.size() ? bytes[at] | bytes[at + 1] << 8 : 0;
+    };
+    auto u32 = [&](size_t at) -> uint32_t {
+        return at + 4 <= bytes.size() ? u16(at) | u16(at + 2) << 16 : 0;
+    };
+    if (bytes.size() < 52 || std::memcmp(bytes.data(),
+                                         "\x7F"
+                                         "ELF\x01\x01",
+                                         6) != 0) {
         error = path + ": not a little-endian ELF32 file";
         return false;
     }
@@ -36,7 +45,8 @@ inline bool read_elf_symbols(const std::string& path, std::vector<ElfSymbol>& ou
         for (uint32_t at = offset; at + 16 <= offset + size && at + 16 <= bytes.size(); at += 16) {
             ElfSymbol symbol;
             const size_t name_at = static_cast<size_t>(strtab) + u32(at);
-            for (size_t c = name_at; c < bytes.size() && bytes[c] != 0; ++c) symbol.name.push_back(static_cast<char>(bytes[c]));
+            for (size_t c = name_at; c < bytes.size() && bytes[c] != 0; ++c)
+                symbol.name.push_back(static_cast<char>(bytes[c]));
             symbol.value = u32(at + 4);
             symbol.size = u32(at + 8);
             symbol.type = bytes[at + 12] & 0xF;

@@ -1,4 +1,5 @@
-// Function finder: tracing one function, its targets and ending rules, value tracking and jump-table recovery.
+// Function finder: tracing one function, its targets and ending rules, value tracking and jump-table
+// recovery.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ TEST(FinderDiscovery, thumb_branches_calls_and_returns) {
     EXPECT_EQ(fn.source, kBase + 0x100);
     EXPECT_EQ(fn.end, kBase + 0x10A);
     EXPECT_EQ(fn.scan_end, fn.end);
-    EXPECT_EQ(fn.targets, (std::vector<uint32_t>{kBase + 0x110, kBase + 0x1000, kBase + 0x106, kBase + 0x108}));
+    EXPECT_EQ(fn.targets,
+              (std::vector<uint32_t>{kBase + 0x110, kBase + 0x1000, kBase + 0x106, kBase + 0x108}));
     EXPECT_TRUE(fn.has_indirect_branch);
 
     finder.discover_one(kBase + 0x100, CpuMode::Thumb, "again", 0, false);
@@ -63,7 +65,8 @@ TEST(FinderDiscovery, arm_endings) {
     finder.discover_one(kBase + 0x100, CpuMode::Arm, "g", 0, false);
     finder.discover_one(kBase + 0x200, CpuMode::Arm, "h", 0, false);
     ASSERT_EQ(finder.functions.size(), 3u);
-    EXPECT_EQ(finder.functions[0].targets, (std::vector<uint32_t>{kBase + 0x400, kBase + 8})); // BL: target only
+    EXPECT_EQ(finder.functions[0].targets,
+              (std::vector<uint32_t>{kBase + 0x400, kBase + 8})); // BL: target only
     EXPECT_EQ(finder.functions[0].end, kBase + 8);
     EXPECT_EQ(finder.functions[1].end, kBase + 0x108);
     EXPECT_EQ(finder.functions[2].end, kBase + 0x204);
@@ -72,7 +75,8 @@ TEST(FinderDiscovery, arm_endings) {
 
 TEST(FinderDiscovery, straight_code_stops_at_the_budget_or_the_image_end) {
     TestImage image(kBase, 0x8000);
-    for (uint32_t a = kBase; a < kBase + 0x8000; a += 4) image.put32(a, kArmNop);
+    for (uint32_t a = kBase; a < kBase + 0x8000; a += 4)
+        image.put32(a, kArmNop);
     FunctionFinder finder(image.data(), image.size(), kBase);
     finder.discover_one(kBase, CpuMode::Arm, "", 0, false);
     finder.discover_one(kBase + 0x7FF0, CpuMode::Arm, "", 0, false);
@@ -121,13 +125,16 @@ struct ThumbSwitch {
     static constexpr uint32_t kTable = 0x08200000;
 
     explicit ThumbSwitch(unsigned cond, unsigned cases = 5) {
-        for (uint32_t a = kBase + 0x100; a < kBase + 0x200; a += 2) image.put16(a, kThumbBxLr);
-        image.put16(kBase, 0x2804);                                    // cmp r0, #4
+        for (uint32_t a = kBase + 0x100; a < kBase + 0x200; a += 2)
+            image.put16(a, kThumbBxLr);
+        image.put16(kBase, 0x2804);                                         // cmp r0, #4
         image.put16(kBase + 2, thumb_bcond(kBase + 2, cond, kBase + 0x20)); // to the default or the cases
-        image.thumb(kBase + 4, {0x0080, 0x4902, 0x1840, 0x6800, 0x4687}); // lsls; ldr r1, [pc, #8]; adds; ldr; mov pc
+        image.thumb(kBase + 4,
+                    {0x0080, 0x4902, 0x1840, 0x6800, 0x4687}); // lsls; ldr r1, [pc, #8]; adds; ldr; mov pc
         image.put32(kBase + 0x10, kTable);
         image.put16(kBase + 0x20, kThumbBxLr);
-        for (unsigned i = 0; i < cases; ++i) image.put32(kTable + 4 * i, kBase + 0x100 + 0x10 * i + 1);
+        for (unsigned i = 0; i < cases; ++i)
+            image.put32(kTable + 4 * i, kBase + 0x100 + 0x10 * i + 1);
     }
 };
 

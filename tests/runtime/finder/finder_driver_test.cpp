@@ -1,4 +1,5 @@
-// Function finder driver: the queue with its limits, origins and statistics, cutting, mid entries, exclusions.
+// Function finder driver: the queue with its limits, origins and statistics, cutting, mid entries,
+// exclusions.
 #include <gtest/gtest.h>
 
 #include "runtime/finder/finder_test_image.h"
@@ -11,7 +12,9 @@ using namespace test;
 
 constexpr uint32_t kBase = 0x08000000;
 
-FunctionSeed seed(uint32_t addr, CpuMode mode, bool pinned = false) { return {addr, mode, "", 0, false, pinned}; }
+FunctionSeed seed(uint32_t addr, CpuMode mode, bool pinned = false) {
+    return {addr, mode, "", 0, false, pinned};
+}
 
 // A chain of ARM functions at 0x100 x i, each calling the next, the last returning.
 TestImage call_chain(unsigned length) {
@@ -80,17 +83,18 @@ TEST(FinderDriver, copied_code_and_other_modes_never_cut_each_other) {
     const Function* ram_callee = finder.find_function(0x03000100, CpuMode::Arm);
     ASSERT_NE(ram_callee, nullptr);
     EXPECT_EQ(ram_callee->source, kBase + 0x100); // the copy's call target keeps the copy's displacement
-    EXPECT_EQ(finder.code_copy_seed_count, 1u); // the push at 0x03000100; 0x03000000 is a user seed
+    EXPECT_EQ(finder.code_copy_seed_count, 1u);   // the push at 0x03000100; 0x03000000 is a user seed
 }
 
 TEST(FinderDriver, pinned_entries_become_mid_entries_of_the_innermost_function) {
     TestImage image(kBase, 0x400);
-    for (uint32_t a = kBase; a < kBase + 0x40; a += 4) image.put32(a, kArmNop);
+    for (uint32_t a = kBase; a < kBase + 0x40; a += 4)
+        image.put32(a, kArmNop);
     image.put32(kBase + 0x40, kArmBxLr);
     FunctionFinder finder(image.data(), image.size(), kBase);
     finder.add_seed(seed(kBase, CpuMode::Arm));
-    finder.add_seed(seed(kBase + 0x10, CpuMode::Arm));        // cuts the first function
-    finder.add_seed(seed(kBase + 0x20, CpuMode::Arm, true));  // resume point inside the second
+    finder.add_seed(seed(kBase + 0x10, CpuMode::Arm));       // cuts the first function
+    finder.add_seed(seed(kBase + 0x20, CpuMode::Arm, true)); // resume point inside the second
     finder.add_seed(seed(kBase + 0x28, CpuMode::Arm, true));
     finder.add_seed(seed(kBase + 0x300, CpuMode::Arm, true)); // contained by nothing: stays
     finder.add_exclude(kBase + 0x300, "not wanted");
@@ -140,7 +144,8 @@ TEST(FinderDriver, seed_in_data_is_reported_and_explored) {
 
 TEST(FinderDriver, interworking_targets_become_functions_of_the_other_set) {
     TestImage image(kBase, 0x200);
-    // Thumb at 0x00: BX pc; NOP -> ARM at 0x04: B 0x100 (ARM), and LDR r12, [pc, #0]; BX r12 at 0x100 to Thumb 0x180.
+    // Thumb at 0x00: BX pc; NOP -> ARM at 0x04: B 0x100 (ARM), and LDR r12, [pc, #0]; BX r12 at 0x100 to
+    // Thumb 0x180.
     image.thumb(kBase, {0x4778, kThumbNop});
     image.put32(kBase + 4, arm_b(kBase + 4, kBase + 0x100));
     image.arm(kBase + 0x100, {0xE59FC000, 0xE12FFF1C, kBase + 0x181});

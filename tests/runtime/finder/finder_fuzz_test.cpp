@@ -26,7 +26,8 @@ void expect_sound_result(const FunctionFinder& finder, const std::vector<uint8_t
         ASSERT_LE(length, 4096u * instruction_width(fn.mode)) << "trace over its budget";
         if (length > 0) {
             ASSERT_GE(fn.source, base);
-            ASSERT_LE(static_cast<uint64_t>(fn.source - base) + length, bytes.size()) << "function outside the image";
+            ASSERT_LE(static_cast<uint64_t>(fn.source - base) + length, bytes.size())
+                << "function outside the image";
         }
         for (size_t m = 0; m < fn.mid_entries.size(); ++m) {
             ASSERT_GT(fn.mid_entries[m], fn.entry);
@@ -68,10 +69,12 @@ TEST(FinderFuzz, random_images_seeds_ranges_and_copies) {
             const uint32_t start = base + pick(size + 8);
             finder.add_data_range(start, start + pick(256), "data");
         }
-        if (pick(3) == 0) finder.add_code_copy(0x03000000 + pick(64), base + pick(size + 64), pick(size + 64), "copy");
+        if (pick(3) == 0)
+            finder.add_code_copy(0x03000000 + pick(64), base + pick(size + 64), pick(size + 64), "copy");
         for (int s = 1 + pick(4); s > 0; --s) {
             const uint32_t addr = pick(4) == 0 ? 0x03000000 + pick(256) : base + pick(size + 16) - 8;
-            finder.add_seed({addr, pick(2) ? CpuMode::Thumb : CpuMode::Arm, "", 0, pick(4) == 0, pick(5) == 0});
+            finder.add_seed(
+                {addr, pick(2) ? CpuMode::Thumb : CpuMode::Arm, "", 0, pick(4) == 0, pick(5) == 0});
         }
         finder.run(pick(2) ? 256 : 8);
         expect_sound_result(finder, bytes, base);
@@ -90,16 +93,21 @@ TEST(FinderFuzz, jump_tables_with_wild_entries) {
         // The Thumb switch of the discovery tests, its table filled with a mix of good and wild words.
         const uint32_t size = 0x400 + static_cast<uint32_t>(rng() % 0x200);
         test::TestImage image(kBase, size);
-        for (uint32_t a = kBase + 0x100; a < kBase + 0x200; a += 2) image.put16(a, test::kThumbBxLr);
+        for (uint32_t a = kBase + 0x100; a < kBase + 0x200; a += 2)
+            image.put16(a, test::kThumbBxLr);
         const uint32_t bound = rng() % 12;
         image.put16(kBase, static_cast<uint16_t>(0x2800 | bound)); // cmp r0, #bound
         image.put16(kBase + 2, test::thumb_bcond(kBase + 2, rng() % 2 ? 8 : 9, kBase + 0x20));
-        image.thumb(kBase + 4, {0x0080, 0x4902, 0x1840, 0x6800, static_cast<uint16_t>(rng() % 2 ? 0x4687 : 0x4700)});
-        const uint32_t table = kBase + 0x200 + (static_cast<uint32_t>(rng()) % (size - 0x200)) - (rng() % 2 ? 0 : 2);
+        image.thumb(kBase + 4,
+                    {0x0080, 0x4902, 0x1840, 0x6800, static_cast<uint16_t>(rng() % 2 ? 0x4687 : 0x4700)});
+        const uint32_t table =
+            kBase + 0x200 + (static_cast<uint32_t>(rng()) % (size - 0x200)) - (rng() % 2 ? 0 : 2);
         image.put32(kBase + 0x10, rng() % 8 ? table : static_cast<uint32_t>(rng()));
         for (uint32_t at = table & ~3u; at + 4 <= kBase + size; at += 4) {
             const uint32_t r = static_cast<uint32_t>(rng());
-            const uint32_t word = r % 4 == 0 ? r : r % 4 == 1 ? kBase + 0x100 + (r >> 8) % 0x100 : kBase + (r >> 8) % (size + 64);
+            const uint32_t word = r % 4 == 0   ? r
+                                  : r % 4 == 1 ? kBase + 0x100 + (r >> 8) % 0x100
+                                               : kBase + (r >> 8) % (size + 64);
             image.put32(at, word);
         }
         std::vector<uint8_t> bytes = image.bytes;
@@ -112,7 +120,8 @@ TEST(FinderFuzz, jump_tables_with_wild_entries) {
             ADD_FAILURE() << "round " << round;
             return;
         }
-        for (const auto& t : finder.jump_tables) EXPECT_TRUE(t.bounded ? t.count == bound + 1 : t.count >= 2);
+        for (const auto& t : finder.jump_tables)
+            EXPECT_TRUE(t.bounded ? t.count == bound + 1 : t.count >= 2);
         emitted += finder.jt_emitted;
         rejected += finder.jt_rejected_bounded + finder.jt_rejected_unbounded + finder.jt_overlapping;
     }

@@ -1,5 +1,6 @@
-// Function finder on compiled guest programs: every function of the symbol table is found from the entry alone,
-// in its own instruction set, and no discovered function runs over data or code of the other instruction set.
+// Function finder on compiled guest programs: every function of the symbol table is found from the entry
+// alone, in its own instruction set, and no discovered function runs over data or code of the other
+// instruction set.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -16,7 +17,8 @@ namespace {
 struct ProgramCase {
     const char* name;
     std::set<std::string> unreachable; // symbols that nothing in the program references
-    size_t jump_tables = 0;             // switch tables the program holds
+    size_t jump_tables = 0;            // switch tables the program holds
+    size_t min_symbols = 4;            // sized function symbols it must have (hand-written assembly has none)
 };
 
 // The kind of bytes at each address from the mapping symbols: 'a' ARM, 't' Thumb, 'd' data.
@@ -48,7 +50,8 @@ TEST_P(FinderGuestProgram, finds_every_symbol_in_its_instruction_set_and_never_t
     std::string error;
     ASSERT_TRUE(test::load_guest_image(program.name, image, error)) << error;
     std::vector<test::ElfSymbol> symbols;
-    ASSERT_TRUE(test::read_elf_symbols(std::string(TOVAQUARN_GUEST_DIR) + "/" + program.name + ".elf", symbols, error))
+    ASSERT_TRUE(test::read_elf_symbols(std::string(TOVAQUARN_GUEST_DIR) + "/" + program.name + ".elf",
+                                       symbols, error))
         << error;
 
     FunctionFinder finder(image.bytes.data(), image.bytes.size(), image.base);
@@ -59,26 +62,29 @@ TEST_P(FinderGuestProgram, finds_every_symbol_in_its_instruction_set_and_never_t
     finder.run(100000);
 
     std::map<uint64_t, const Function*> by_key;
-    for (const Function& fn : finder.functions) by_key[function_key(fn.entry, fn.mode)] = &fn;
+    for (const Function& fn : finder.functions)
+        by_key[function_key(fn.entry, fn.mode)] = &fn;
     size_t checked = 0;
     for (const auto& s : symbols) {
         if (s.type != 2 || s.size == 0 || program.unreachable.count(s.name)) continue;
         const CpuMode mode = (s.value & 1) ? CpuMode::Thumb : CpuMode::Arm;
         const uint32_t entry = s.value & ~1u;
         EXPECT_TRUE(by_key.count(function_key(entry, mode)))
-            << program.name << ": " << s.name << " at 0x" << std::hex << entry << (is_thumb(mode) ? " (Thumb)" : " (ARM)")
-            << " not found";
+            << program.name << ": " << s.name << " at 0x" << std::hex << entry
+            << (is_thumb(mode) ? " (Thumb)" : " (ARM)") << " not found";
         const CpuMode other = is_thumb(mode) ? CpuMode::Arm : CpuMode::Thumb;
-        EXPECT_FALSE(by_key.count(function_key(entry, other))) << s.name << " also found in the other instruction set";
+        EXPECT_FALSE(by_key.count(function_key(entry, other)))
+            << s.name << " also found in the other instruction set";
         ++checked;
     }
-    EXPECT_GT(checked, 3u);
+    EXPECT_GE(checked, program.min_symbols);
     EXPECT_EQ(finder.jump_tables.size(), program.jump_tables);
     for (const auto& table : finder.jump_tables) {
         for (uint32_t i = 0; i < table.count; ++i) {
             const uint32_t word = finder.read_u32_public(table.base + 4 * i);
             const CpuMode mode = table.bx_style ? ((word & 1) ? CpuMode::Thumb : CpuMode::Arm) : table.mode;
-            EXPECT_TRUE(by_key.count(function_key(word & ~1u, mode))) << "case " << i << " of 0x" << std::hex << table.base;
+            EXPECT_TRUE(by_key.count(function_key(word & ~1u, mode)))
+                << "case " << i << " of 0x" << std::hex << table.base;
         }
     }
 
@@ -87,30 +93,34 @@ TEST_P(FinderGuestProgram, finds_every_symbol_in_its_instruction_set_and_never_t
         const char want = is_thumb(fn.mode) ? 't' : 'a';
         for (uint32_t a = fn.entry; a < fn.scan_end; a += instruction_width(fn.mode)) {
             if (map.kind_at(a) != want) {
-                ADD_FAILURE() << program.name << ": " << fn.name << " traces 0x" << std::hex << a << " of kind '"
-                              << map.kind_at(a) << "'";
+                ADD_FAILURE() << program.name << ": " << fn.name << " traces 0x" << std::hex << a
+                              << " of kind '" << map.kind_at(a) << "'";
                 break;
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FinderGuestProgram,
-                         ::testing::Values(
-                             // Library routines that the linker keeps with their object file but nothing calls
-                             // (checked with arm-none-eabi-objdump: no branch to them, no pointer to them).
-                             // finder_mix: a Thumb and an ARM switch, and a call through a table of Thumb function pointers.
-                             ProgramCase{"finder_mix", {"__divsi3", "__aeabi_idivmod"}, 3},
-                             ProgramCase{"demo", {"memcpy", "memset"}},
-                             ProgramCase{"workload_arm", {"memcpy", "memset", "__aeabi_uidivmod", "__aeabi_idivmod"}, 1},
-                             // Its switch takes the table base from a register loaded before an unconditional branch, which a
-                             // straight-line trace does not see: the dispatch stays an indirect jump.
-                             ProgramCase{"workload_thumb", {"memcpy", "memset", "__aeabi_idivmod"}, 0},
-                             // irq_handler is reached only through a pointer in a literal pool, and the literal
-                             // heuristic accepts ARM code only when it starts with a push of lr; it has none.
-                             ProgramCase{"runtime_resume", {"memcpy", "memset", "irq_handler"}},
-                             ProgramCase{"bridge_program", {"memcpy", "memset", "irq_handler"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, FinderGuestProgram,
+    ::testing::Values(
+        // Library routines that the linker keeps with their object file but nothing calls
+        // (checked with arm-none-eabi-objdump: no branch to them, no pointer to them).
+        // finder_mix: a Thumb and an ARM switch, and a call through a table of Thumb function pointers.
+        ProgramCase{"finder_mix", {"__divsi3", "__aeabi_idivmod"}, 3},
+        ProgramCase{"demo", {"memcpy", "memset"}},
+        ProgramCase{"workload_arm", {"memcpy", "memset", "__aeabi_uidivmod", "__aeabi_idivmod"}, 1},
+        // Its switch takes the table base from a register loaded before an unconditional branch, which a
+        // straight-line trace does not see: the dispatch stays an indirect jump.
+        ProgramCase{"workload_thumb", {"memcpy", "memset", "__aeabi_idivmod"}, 0},
+        // irq_handler is reached only through a pointer in a literal pool, and the literal
+        // heuristic accepts ARM code only when it starts with a push of lr; it has none.
+        ProgramCase{"runtime_resume", {"memcpy", "memset", "irq_handler"}},
+        ProgramCase{"bridge_program", {"memcpy", "memset", "irq_handler"}},
+        ProgramCase{"codegen_program", {"memcpy", "memset", "__divsi3", "irq_handler"}, 2},
+        // Hand-written assembly: only the data and mode check of the traces applies.
+        ProgramCase{"asm_edges", {"memcpy", "memset"}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tovaquarn

@@ -22,7 +22,8 @@ TEST(FinderImage, code_copies_translate_first_match_and_stop_at_their_end) {
     ASSERT_TRUE(finder.map_addr_to_source(0x03000010, out));
     EXPECT_EQ(out, 0x08001010u);
     out = 7;
-    // One past the first copy falls into the second (overlapping copies: the earlier one wins where both hold).
+    // One past the first copy falls into the second (overlapping copies: the earlier one wins where both
+    // hold).
     ASSERT_TRUE(finder.map_addr_to_source(0x03000100, out));
     EXPECT_EQ(out, 0x08000100u);
     out = 7;
@@ -43,7 +44,7 @@ TEST(FinderImage, readers_never_leave_the_image) {
     EXPECT_FALSE(finder.can_read_at2(kBase + 0xFF));
     EXPECT_EQ(finder.read_u32_public(kBase + 0xFC), 0x11223344u);
     EXPECT_EQ(finder.read_u32_public(kBase + 0xFD), 0u); // the last three bytes
-    EXPECT_EQ(finder.read_u32(kBase + 0xFE), 0u);       // unchecked readers are safe too
+    EXPECT_EQ(finder.read_u32(kBase + 0xFE), 0u);        // unchecked readers are safe too
     EXPECT_EQ(finder.read_u16(0xFFFFFFFF), 0u);
     // An image at the top of the address space: a read there cannot wrap around to its start.
     FunctionFinder top(image.data(), image.size(), 0xFFFFFF00);
@@ -89,7 +90,8 @@ TEST(FinderImage, seeds_excludes_and_collisions_are_recorded_as_given) {
 
 TEST(FinderHeuristics, looks_like_code_checks_alignment_bounds_ranges_and_decoding) {
     TestImage image(kBase, 0x40);
-    for (uint32_t a = kBase; a < kBase + 0x40; a += 4) image.put32(a, test::kArmNop);
+    for (uint32_t a = kBase; a < kBase + 0x40; a += 4)
+        image.put32(a, test::kArmNop);
     image.put32(kBase + 0x14, 0xE7F000F0); // permanently undefined
     FunctionFinder finder(image.data(), image.size(), kBase);
     ASSERT_TRUE(armv4t::ArmDecoder::decode(0xE7F000F0, 0).undefined);
@@ -110,9 +112,9 @@ TEST(FinderHeuristics, prologue_tests) {
     image.arm(kBase, {test::kArmNop, test::kArmPushR4Lr, 0xE92D00F0 /* stmdb sp!, {r4-r7} */});
     image.thumb(kBase + 0x20, {0xB500, 0xB400, 0xB410});
     FunctionFinder finder(image.data(), image.size(), kBase);
-    EXPECT_TRUE(finder.is_arm_func_prologue(kBase));      // the push is the second word
+    EXPECT_TRUE(finder.is_arm_func_prologue(kBase)); // the push is the second word
     EXPECT_TRUE(finder.is_arm_func_prologue(kBase + 4));
-    EXPECT_FALSE(finder.is_arm_func_prologue(kBase + 8)); // no lr
+    EXPECT_FALSE(finder.is_arm_func_prologue(kBase + 8));    // no lr
     EXPECT_FALSE(finder.is_arm_func_prologue(kBase + 0x3C)); // second word beyond the image
     EXPECT_TRUE(finder.is_thumb_func_prologue(kBase + 0x20));
     EXPECT_FALSE(finder.is_thumb_func_prologue(kBase + 0x22));
@@ -123,11 +125,13 @@ TEST(FinderHeuristics, prologue_tests) {
 TEST(FinderHeuristics, code_copy_scan_finds_pushes_of_the_seeded_mode_only) {
     TestImage image(kBase, 0x200);
     // ARM copy at 0x08000000 -> 0x03000000: MOV r12, sp; STMDB sp!, {r4-r7}; ...; STMDB sp!, {r4, lr}
-    for (uint32_t a = kBase; a < kBase + 0x100; a += 4) image.put32(a, test::kArmNop);
+    for (uint32_t a = kBase; a < kBase + 0x100; a += 4)
+        image.put32(a, test::kArmNop);
     image.arm(kBase + 0x10, {0xE1A0C00D, 0xE92D00F0});
     image.arm(kBase + 0x40, {test::kArmPushR4Lr});
     // Thumb copy at 0x08000100 -> 0x03001000: PUSH {r4}, PUSH {} (none), PUSH {lr}
-    for (uint32_t a = kBase + 0x100; a < kBase + 0x200; a += 2) image.put16(a, test::kThumbNop);
+    for (uint32_t a = kBase + 0x100; a < kBase + 0x200; a += 2)
+        image.put16(a, test::kThumbNop);
     image.thumb(kBase + 0x120, {0xB410, test::kThumbNop, 0xB400, 0xB500});
     FunctionFinder finder(image.data(), image.size(), kBase);
     finder.add_code_copy(0x03000000, kBase, 0x100, "arm code");
@@ -150,7 +154,8 @@ TEST(FinderHeuristics, code_copy_scan_finds_pushes_of_the_seeded_mode_only) {
 
 TEST(FinderHeuristics, pointer_table_harvest) {
     TestImage image(kBase, 0x400);
-    for (uint32_t a = kBase; a < kBase + 0x200; a += 2) image.put16(a, test::kThumbNop);
+    for (uint32_t a = kBase; a < kBase + 0x200; a += 2)
+        image.put16(a, test::kThumbNop);
     image.arm(kBase + 0x300, {kBase + 0x11, kBase + 0x41, kBase + 0x81, 0x00000002, kBase + 0xC1});
     FunctionFinder finder(image.data(), image.size(), kBase);
     finder.harvest_aot_pointer_table(kBase + 0x300); // inactive without a pointer range
@@ -168,9 +173,11 @@ TEST(FinderHeuristics, pointer_table_harvest) {
 
     // One Thumb-push target and three ARM-prologue targets: neither rule holds.
     TestImage mixed(kBase, 0x400);
-    for (uint32_t a = kBase; a < kBase + 0x200; a += 4) mixed.put32(a, test::kArmNop);
+    for (uint32_t a = kBase; a < kBase + 0x200; a += 4)
+        mixed.put32(a, test::kArmNop);
     mixed.thumb(kBase + 0x100, {test::kThumbPushR4Lr, test::kThumbNop});
-    for (uint32_t t : {0x00u, 0x40u, 0x80u}) mixed.put32(kBase + t, test::kArmPushR4Lr);
+    for (uint32_t t : {0x00u, 0x40u, 0x80u})
+        mixed.put32(kBase + t, test::kArmPushR4Lr);
     mixed.arm(kBase + 0x300, {kBase + 0x100, kBase, kBase + 0x40, kBase + 0x80});
     FunctionFinder second(mixed.data(), mixed.size(), kBase);
     second.pointer_range_lo = kBase;

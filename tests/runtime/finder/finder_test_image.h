@@ -22,12 +22,14 @@ struct TestImage {
     }
     // Writes consecutive Thumb halfwords from addr; returns the address after them.
     uint32_t thumb(uint32_t addr, std::initializer_list<uint16_t> halfwords) {
-        for (uint16_t h : halfwords) put16(addr, h), addr += 2;
+        for (uint16_t h : halfwords)
+            put16(addr, h), addr += 2;
         return addr;
     }
     // Writes consecutive ARM words from addr; returns the address after them.
     uint32_t arm(uint32_t addr, std::initializer_list<uint32_t> words) {
-        for (uint32_t w : words) put32(addr, w), addr += 4;
+        for (uint32_t w : words)
+            put32(addr, w), addr += 4;
         return addr;
     }
     const uint8_t* data() const { return bytes.data(); }
@@ -59,12 +61,12 @@ inline uint32_t arm_bl(uint32_t addr, uint32_t target) {
 
 // Common encodings.
 inline constexpr uint16_t kThumbBxLr = 0x4770;
-inline constexpr uint16_t kThumbNop = 0x46C0;       // mov r8, r8
+inline constexpr uint16_t kThumbNop = 0x46C0; // mov r8, r8
 inline constexpr uint16_t kThumbPushR4Lr = 0xB510;
 inline constexpr uint16_t kThumbPopR4Pc = 0xBD10;
 inline constexpr uint16_t kThumbMovsR0_1 = 0x2001;
 inline constexpr uint32_t kArmBxLr = 0xE12FFF1E;
-inline constexpr uint32_t kArmNop = 0xE1A00000;      // mov r0, r0
+inline constexpr uint32_t kArmNop = 0xE1A00000; // mov r0, r0
 inline constexpr uint32_t kArmPushR4Lr = 0xE92D4010;
 inline constexpr uint32_t kArmPopR4Pc = 0xE8BD8010;
 inline constexpr uint32_t kArmMovR0_1 = 0xE3A00001;
