@@ -69,6 +69,11 @@ Session::Session(int argc, const char* const* argv, const RunOptions& options)
     : argc_(argc), argv_(argv), options_(options) {}
 
 Session::~Session() {
+    // The hooks capture this session: none may outlive it, whichever way the run ended.
+    runtime_set_frame_present_hook({});
+    runtime_set_host_service_hook({});
+    runtime_set_frame_start_hook({});
+    runtime_set_vblank_input_hook({});
     set_active_devices(nullptr);
 }
 
@@ -150,6 +155,11 @@ int Session::start() {
         }
     }
 
+    if (options_.frame_start_hook) {
+        runtime_set_frame_start_hook([this] { run_frame_start_hook(); });
+        run_frame_start_hook();
+    }
+
     if (args_.tcp_port > 0) {
         fail_line("--tcp: the headless control mode is not available in this build");
         shut_runtime_down();
@@ -192,6 +202,20 @@ int Session::start() {
     if (input_.replay.active()) input_.replay.apply(frame_counter(), bus_->io);
     if (args_.window) host_pump();
     return -1;
+}
+
+void Session::run_frame_start_hook() {
+    FrameStartRecord record;
+    record.frame = frame_counter();
+    record.view_width = ppu_->frame_width();
+    record.margin_left = ppu_->margin_left;
+    record.margin_right = ppu_->margin_right;
+    record.view_height = ppu_->frame_height();
+    record.margin_top = ppu_->margin_top;
+    record.margin_bottom = ppu_->margin_bottom;
+    record.io_registers = bus_->io.regs.data();
+    record.io_size = tova::kIoRegsSize;
+    options_.frame_start_hook(&record);
 }
 
 bool Session::resolve_and_verify() {

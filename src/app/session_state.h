@@ -54,6 +54,8 @@ class Session {
     bool open_window();
     bool load_starting_state();
     void shut_runtime_down();
+    // Calls the run options' frame-start hook with this frame's record.
+    void run_frame_start_hook();
 
     // Loop pieces (session_loop.cpp).
     void guest_step();

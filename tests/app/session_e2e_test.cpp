@@ -165,6 +165,22 @@ TEST_F(SessionEndToEnd, an_existing_save_is_loaded_and_an_unchanged_one_is_not_r
     EXPECT_EQ(read_bytes(dir_ / "save.sav"), old_save);
 }
 
+// A final save flush that cannot write ends the run with exit code 1 after the whole shut-down.
+TEST_F(SessionEndToEnd, a_failed_final_flush_gives_exit_code_1) {
+    auto args = basic_args(3);
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--save")
+            args[i + 1] = "/proc/tovaquarn_cannot_exist.sav"; // no files can be made there
+    const auto result = run(args);
+    EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find("[tovaquarn:runtime] could not open save file for write "
+                              "/proc/tovaquarn_cannot_exist.sav.tmp\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("final_pc="), std::string::npos) << "the shut-down still ran to its end";
+    EXPECT_EQ(decode_png(dir_ / "out.png").width, 240);
+}
+
 TEST_F(SessionEndToEnd, game_toml_supplies_paths_and_the_expected_digest_in_upper_case) {
     std::string digest = sha1_of(cartridge_);
     for (char& c : digest)
@@ -534,6 +550,35 @@ TEST_F(SessionEndToEnd, load_state_starts_from_the_snapshot) {
         << loaded.out;
     EXPECT_EQ(loaded.out.find("bios_boot="), std::string::npos);
     EXPECT_EQ(read_bytes(dir_ / "out.png"), normal_png);
+}
+
+// The run options' frame-start hook is called once at start-up and then at the start of every frame.
+TEST_F(SessionEndToEnd, the_frame_start_hook_sees_every_frame) {
+    const std::string sha = sha1_of(cartridge_);
+    std::vector<std::string> args = {
+        (dir_ / "tovaquarn").string(), "--rom",       "cart.tova", "--rom-sha1", sha,      "--bios", "fw.bin",
+        "--bios-skip-intro",           "--no-window", "--frames",  "10",         "--quiet"};
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    tovaquarn::RunOptions options = tovaquarn::make_run_options();
+    std::vector<uint64_t> frames;
+    uint32_t width = 0, io_size = 0;
+    options.frame_start_hook = [&](const tovaquarn::FrameStartRecord* record) {
+        frames.push_back(record->frame);
+        width = record->view_width;
+        io_size = record->io_size;
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    const int code = tovaquarn::run_game(static_cast<int>(argv.size()), argv.data(), options);
+    fs::current_path(previous);
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(frames.size(), 10u);
+    EXPECT_EQ(frames.front(), 0u);
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    EXPECT_EQ(width, 240u);
+    EXPECT_EQ(io_size, 1024u);
 }
 
 #ifdef TOVAQUARN_DEMO_DIR
