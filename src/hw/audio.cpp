@@ -2,6 +2,9 @@
 #include "hw/audio.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace tova {
 namespace {
@@ -143,6 +146,47 @@ void TovaAudio::recompute_rates() {
     envelope_unit_ = samples_per_second >> 6;
     length_period_ = samples_per_second >> 8;
     sweep_unit_ = samples_per_second >> 7;
+    // The shadow follows the output rate: its voice steps, hold period and reverb delay, and the period of
+    // its frame hook (one driver frame, rate / 60 samples).
+    if (shadow_) shadow_->set_output_rate(samples_per_second);
+    shadow_hook_period_ = samples_per_second >= 60 ? samples_per_second / 60 : 1097;
+}
+
+void TovaAudio::configure_shadow(const std::vector<SorraSig>& signatures, const uint8_t* image,
+                                 size_t image_size, const uint8_t* ewram, size_t ewram_size,
+                                 const uint8_t* iwram, size_t iwram_size, bool requested) {
+    shadow_view_.rom = {image, image_size};
+    shadow_view_.ewram = {ewram, ewram_size};
+    shadow_view_.iwram = {iwram, iwram_size};
+    shadow_ = std::make_unique<SorraShadow>();
+    shadow_->init(signatures);
+    shadow_samples_ = 0;
+    shadow_since_hook_ = 0;
+    recompute_rates();
+    const bool found = shadow_->address_count() != 0;
+    const char* env = std::getenv("TOVAQUARN_AUDIO_SHADOW");
+    shadow_armed_ = found && (env ? std::strcmp(env, "0") != 0 : requested);
+    if (shadow_armed_) {
+        std::fprintf(stderr,
+                     "[audio] Sorra shadow mixer ARMED (verified-enhancement; reverts to hardware mix on divergence)\n");
+    }
+}
+
+int16_t TovaAudio::mix_with_shadow(uint32_t slot, ChannelTap* tap) {
+    AudioState& s = state_;
+    float left = 0, right = 0;
+    shadow_->render(shadow_view_, s.fifo_a.slots[slot], s.fifo_b.slots[slot], left, right, shadow_message_);
+    if (!shadow_message_.empty()) std::fprintf(stderr, "[audio] Sorra shadow DEGRADED: %s\n", shadow_message_.c_str());
+    ++shadow_samples_;
+    if (++shadow_since_hook_ >= shadow_hook_period_) {
+        shadow_->frame_hook(shadow_view_, shadow_samples_, shadow_->address_count() ? shadow_->address(0) : 0);
+        shadow_since_hook_ = 0;
+    }
+    if (!(shadow_->enabled() && shadow_->live() && shadow_->verifier().trusted())) {
+        return mix_one_sample(slot, true, tap);
+    }
+    const int32_t enhanced = mix_one_sample(slot, false, tap) + static_cast<int32_t>((static_cast<double>(left) + right) * 0.5 * 24000.0);
+    return static_cast<int16_t>(std::clamp(enhanced, -kClampLimit, kClampLimit));
 }
 
 void TovaAudio::update_soundbias(uint16_t value) {
@@ -451,7 +495,7 @@ void TovaAudio::run_sample_event() {
     for (uint32_t slot = s.samples_done; slot < S; ++slot) {
         CapSample& record = capture_[(base + slot) % kCaptureRecords];
         record.tap = ChannelTap{};
-        record.mixed = mix_one_sample(slot, true, &record.tap);
+        record.mixed = shadow_armed_ ? mix_with_shadow(slot, &record.tap) : mix_one_sample(slot, true, &record.tap);
         s.event_buffer[slot] = record.mixed;
         s.samples_done = slot + 1;
     }

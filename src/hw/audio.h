@@ -8,6 +8,7 @@
 
 #include "debug/snapshot/snapshot_reader.h"
 #include "hw/audio_state.h"
+#include "hw/sorra_shadow.h"
 
 namespace tovaquarn::debug {
 class SnapshotWriter;
@@ -143,6 +144,22 @@ class TovaAudio {
     // The i-th oldest stored trace entry, or an all-zero entry when there is none.
     FifoTraceEntry debug_trace_entry(uint32_t i) const;
 
+    // Arms the sound driver's shadow mixer (once, at start-up) with the detected driver copies, the
+    // cartridge image, EWRAM and IWRAM; `requested` is the per-game setting, which TOVAQUARN_AUDIO_SHADOW
+    // overrides. It arms only when a driver copy was found.
+    void configure_shadow(const std::vector<SorraSig>& signatures, const uint8_t* image, size_t image_size,
+                          const uint8_t* ewram, size_t ewram_size, const uint8_t* iwram, size_t iwram_size,
+                          bool requested);
+    // Whether the shadow mixer runs on every output sample.
+    bool shadow_armed() const { return shadow_armed_; }
+    // The shadow mixer (null until configure_shadow).
+    const SorraShadow* shadow() const { return shadow_.get(); }
+    SorraShadow* shadow() { return shadow_.get(); }
+    // Output samples between two shadow frame hooks (output rate / 60).
+    uint32_t shadow_hook_period() const { return shadow_hook_period_; }
+    // Output samples the shadow has rendered.
+    uint64_t shadow_sample_count() const { return shadow_samples_; }
+
     // Read-only view of the whole state (tests, diagnostics).
     const AudioState& state() const { return state_; }
     // Total samples produced since power-on or the last reset/load.
@@ -162,6 +179,9 @@ class TovaAudio {
     void ch4_trigger();
     void ring_push(int16_t sample);
     void recompute_rates();
+    // One output sample through the shadow mixer (armed only): the hardware mix, or the tone channels plus
+    // the shadow's render while the shadow is live and trusted.
+    int16_t mix_with_shadow(uint32_t slot, ChannelTap* tap);
     // Reads and validates a whole "AUD0" payload into `staged` (starting from the current state).
     tovaquarn::debug::LoadResult stage(tovaquarn::debug::SnapshotReader& reader, AudioState& staged) const;
 
@@ -175,6 +195,14 @@ class TovaAudio {
     std::vector<FifoTraceEntry> trace_; // allocated on the first traced step
     uint32_t trace_write_ = 0;
     uint32_t trace_count_ = 0;
+
+    std::unique_ptr<SorraShadow> shadow_;
+    MemView shadow_view_;
+    bool shadow_armed_ = false;
+    uint64_t shadow_samples_ = 0;
+    uint32_t shadow_since_hook_ = 0;
+    uint32_t shadow_hook_period_ = 1097;
+    std::string shadow_message_;
 };
 
 } // namespace tova
