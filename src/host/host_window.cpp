@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/touch_clock.h"
+#include "host/touch_pad.h"
 #include "host/window_backend.h"
 
 namespace tovaquarn {
@@ -196,6 +197,7 @@ bool HostWindow::open(int scale, int width, int height, const char* title, const
     b->sharp = sharp;
     b->title = title ? title : "tovaquarn";
     read_touch_environment(*b);
+    b->touch = make_touch_pad_router();
     b->bindings = default_input_bindings();
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "linear" : "nearest");

@@ -108,8 +108,18 @@ class HostWindow {
     // Rumble for ms milliseconds at strength 0..1 (haptics set up on first use).
     void haptic_pulse(int ms, float strength);
 
-    // Installs the touch pad and hub routing (built by the touch layer); null removes it.
+    // Installs the touch pad and hub routing (the on-screen pad is installed at open); null removes it.
     void set_touch_router(std::unique_ptr<TouchRouter> router);
+    // Touch policy: the game takes touch (with its claim bits), the pad's default visibility (pad_mode > 0
+    // shows it with touch controls) and mouse-as-finger emulation (also enables touch controls). Sets the
+    // hub's claims and long-press time and logs the policy. Nothing when closed.
+    void configure_touch(bool game_policy, uint32_t claims, int pad_mode, bool emulation);
+    // Stores the folder of config.ini and applies its [Touch] section. Nothing when closed or dir is null.
+    void set_touch_config_dir(const char* dir);
+    // Whether the on-screen pad is shown (false when closed).
+    bool touch_pad_visible() const;
+    // Shows or hides the pad (shown only with touch controls); saves [Touch]. Nothing when closed.
+    void set_touch_pad_visible(bool visible);
 
     // Implementation record for the host layer's own files (overlay, touch); null while closed.
     Backend* backend() { return backend_.get(); }

@@ -15,6 +15,7 @@
 #include "host/input_bindings.h"
 #include "host/present_cadence.h"
 #include "host/presentation_layout.h"
+#include "host/touch_pad_state.h"
 #include "host/window_touch.h"
 
 namespace tovaquarn {
@@ -62,9 +63,11 @@ struct HostWindow::Backend {
     SDL_Sensor* device_gyro = nullptr;
     bool gyro_input_reported = false;
 
-    // Touch: the flags read at open and the router of the touch layer (null until installed).
+    // Touch: the flags read at open, the policy, pad settings and finger slots, and the router of the touch
+    // layer (the on-screen pad, installed at open).
     bool touch_controls = false;
     bool pad_visible = false;
+    TouchPadState touch_pad;
     std::unique_ptr<TouchRouter> touch;
 
     // Density.
