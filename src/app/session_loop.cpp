@@ -62,6 +62,7 @@ void Session::guest_step() {
 
 int Session::run() {
     platform::install_stop_signal_handlers();
+    if (args_.tcp_port > 0) return run_control_mode();
     const bool windowed = args_.window;
     while (step_limit_ != 0) {
         if (platform::stop_requested()) quit_ = true;

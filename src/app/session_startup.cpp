@@ -160,11 +160,7 @@ int Session::start() {
         run_frame_start_hook();
     }
 
-    if (args_.tcp_port > 0) {
-        fail_line("--tcp: the headless control mode is not available in this build");
-        shut_runtime_down();
-        return 1;
-    }
+    if (args_.tcp_port > 0) return -1; // the headless control mode sets up nothing more
     if (const char* dir = std::getenv("TOVAQUARN_FRAMEDUMP_DIR")) frame_dump_dir_ = dir;
     frame_dump_start_ = env_u64("TOVAQUARN_FRAMEDUMP_START", 0);
     frame_dump_count_ = static_cast<int32_t>(env_i64_decimal("TOVAQUARN_FRAMEDUMP_COUNT", 200));
@@ -514,36 +510,33 @@ bool Session::open_window() {
     return true;
 }
 
-bool Session::load_starting_state() {
-    if (args_.load_state.empty()) return true;
-    uint64_t frame_mark = frame_counter();
-    debug::SnapshotContext context;
-    context.bus = bus_.get();
-    context.ppu = ppu_.get();
-    context.rom_sha1 = rom_sha1_.c_str();
-    context.step_counter = &steps_run_;
-    context.cycle_counter = &halted_cycles_;
-    context.frame_mark = &frame_mark;
-    context.mod_registry = &debug::global_mod_state_registry();
-    std::string error;
-    if (!debug::load_state(args_.load_state.c_str(), context, &error)) {
-        std::fprintf(stderr, "[tovaquarn:runtime] --load-state \"%s\" failed: %s\n", args_.load_state.c_str(),
-                     error.c_str());
-        shut_runtime_down();
-        return false;
-    }
+bool Session::load_snapshot(const std::string& path, std::string& error) {
+    snapshot_frame_mark_ = frame_counter();
+    if (!debug::load_state(path.c_str(), snapshot_context(), &error)) return false;
     // The resets that follow every savestate load: the frame counter continues from the restored frame,
     // the runtime's cycle counter starts again at 0 and the fingerprint ring is emptied.
     RuntimeTimingContext timing;
     runtime_capture_timing_context(timing);
     timing.cycles = 0;
-    timing.vblank_starts = frame_mark;
-    timing.yielded_vblank_start = frame_mark;
+    timing.vblank_starts = snapshot_frame_mark_;
+    timing.yielded_vblank_start = snapshot_frame_mark_;
     runtime_restore_timing_context(timing);
     runtime_fp_reset();
-    last_presented_frame_ = frame_mark;
+    last_presented_frame_ = snapshot_frame_mark_;
+    return true;
+}
+
+bool Session::load_starting_state() {
+    if (args_.load_state.empty()) return true;
+    std::string error;
+    if (!load_snapshot(args_.load_state, error)) {
+        std::fprintf(stderr, "[tovaquarn:runtime] --load-state \"%s\" failed: %s\n", args_.load_state.c_str(),
+                     error.c_str());
+        shut_runtime_down();
+        return false;
+    }
     std::printf("savestate_loaded path=\"%s\" pc=0x%08x frame=%llu\n", args_.load_state.c_str(), g_cpu.R[15],
-                static_cast<unsigned long long>(frame_mark));
+                static_cast<unsigned long long>(frame_counter()));
     std::fflush(stdout);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "app/memory_trace.h"
 #include "app/run_options.h"
 #include "app/session_diagnostics.h"
+#include "debug/savestate.h"
 #include "host/frame_pacer.h"
 #include "host/host_window.h"
 #include "hw/bios.h"
@@ -53,6 +54,10 @@ class Session {
     void reset_cpu();
     bool open_window();
     bool load_starting_state();
+    // Loads the savestate at `path` with the resets that follow every load; false with the reason.
+    bool load_snapshot(const std::string& path, std::string& error);
+    // What a savestate covers: the machine, the loop's counters and the mod state.
+    debug::SnapshotContext snapshot_context();
     void shut_runtime_down();
     // Calls the run options' frame-start hook with this frame's record.
     void run_frame_start_hook();
@@ -68,6 +73,8 @@ class Session {
     void write_final_dumps();
     void print_summary() const;
     void dump_io_capture() const;
+    // The headless control mode (session_control.cpp): core thread and debug server; returns the exit code.
+    int run_control_mode();
 
     int argc_;
     const char* const* argv_;
@@ -96,6 +103,7 @@ class Session {
 
     // Loop state.
     uint64_t last_presented_frame_ = 0;
+    uint64_t snapshot_frame_mark_ = 0; // the frame counter as savestates carry it
     uint64_t first_frame_ = 0;
     uint64_t last_flush_frame_ = 0;
     uint64_t last_traced_frame_ = ~uint64_t{0};

@@ -8,12 +8,15 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <thread>
 
 #include "app/run_options.h"
 #include "app/session.h"
 #include "debug/mod_state.h"
 #include "debug/savestate.h"
+#include "debug/server/loopback_client.h"
 #include "hw/bus.h"
 #include "hw/digest.h"
 #include "hw/ppu.h"
@@ -579,6 +582,52 @@ TEST_F(SessionEndToEnd, the_frame_start_hook_sees_every_frame) {
     EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
     EXPECT_EQ(width, 240u);
     EXPECT_EQ(io_size, 1024u);
+}
+
+// The headless control mode: the protocol steps frames, saves a state and quits; the run then flushes
+// its save, and the saved state starts a later run at the frame it was taken.
+TEST_F(SessionEndToEnd, control_mode_steps_saves_a_state_and_quits) {
+    std::random_device random;
+    tovaquarn::platform::ProcessResult result;
+    bool done = false;
+    for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+        const uint16_t port = static_cast<uint16_t>(20000 + random() % 40000);
+        auto args = basic_args(1);
+        args.erase(args.begin() + 7, args.begin() + 10); // no "--no-window --frames 1"
+        args.insert(args.end(), {"--tcp", std::to_string(port)});
+        std::thread program([&] { result = run(args); });
+        std::optional<tovaquarn::test::LoopbackClient> client;
+        for (int wait = 0; wait < 100 && !(client && client->connected()); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            client.emplace(port);
+        }
+        if (!client->connected()) { // the port was taken: the program has ended with its message
+            program.join();
+            continue;
+        }
+        for (int frame = 1; frame <= 3; ++frame) {
+            const auto reply = client->request(R"({"cmd":"step"})");
+            EXPECT_EQ(reply.value("ok", false), true) << reply.dump();
+        }
+        const auto saved = client->request(R"({"cmd":"savestate_save","path":"three.state"})");
+        EXPECT_EQ(saved.value("ok", false), true) << saved.dump();
+        EXPECT_EQ(client->request(R"({"cmd":"quit"})").value("bye", false), true);
+        program.join();
+        done = true;
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    const std::vector<uint8_t> save = read_bytes(dir_ / "save.sav");
+    ASSERT_EQ(save.size(), 32768u);
+    EXPECT_TRUE(std::equal(picture_.sram_text.begin(), picture_.sram_text.end(), save.begin()));
+
+    auto args = basic_args(2);
+    args.insert(args.end(), {"--load-state", "three.state"});
+    const auto loaded = run(args);
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("savestate_loaded path=\"three.state\" pc="), std::string::npos) << loaded.out;
+    EXPECT_NE(loaded.out.find(" frame=3\n"), std::string::npos) << loaded.out;
+    EXPECT_NE(loaded.out.find("ppu_frames=5 "), std::string::npos) << loaded.out;
 }
 
 #ifdef TOVAQUARN_DEMO_DIR
