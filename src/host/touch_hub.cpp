@@ -23,6 +23,12 @@ template <typename T> void keep_newest(std::vector<T>& list, size_t limit) {
         list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - limit));
 }
 
+// Pending lists may grow to twice their limit between drains and are cut back to it in one move, so that a
+// hub nobody drains does not move its whole list for every new entry; a drain hands over only the newest.
+template <typename T> void trim_pending(std::vector<T>& list, size_t limit) {
+    if (list.size() > 2 * limit) keep_newest(list, limit);
+}
+
 // elapsed frames of the script clock in ms, rounded, modulo 2^32 (the clock wraps like the touch clock).
 uint32_t script_frames_ms(uint64_t elapsed) {
     const double ms = std::round(static_cast<double>(elapsed) * kScriptFrameMs);
@@ -139,7 +145,7 @@ void TouchHub::submit_locked(TouchEvent event) {
     event_history_[(seq - 1) % kTouchEventHistory] = event;
     ++total_events_;
     pending_events_.push_back(event);
-    keep_newest(pending_events_, kTouchEventHistory);
+    trim_pending(pending_events_, kTouchEventHistory);
     std::vector<Gesture> gestures;
     recognizer_.on_event(event, gestures);
     push_gestures_locked(gestures);
@@ -162,7 +168,7 @@ void TouchHub::push_gestures_locked(std::vector<Gesture>& list) {
                           (g.kind == GestureKind::Back && !(claims_ & kClaimBack));
         if (host) host_actions_.push_back(g);
     }
-    keep_newest(pending_gestures_, kGestureHistory);
+    trim_pending(pending_gestures_, kGestureHistory);
     keep_newest(host_actions_, kHostActionLimit);
 }
 
@@ -260,6 +266,8 @@ TouchDrain TouchHub::drain(uint64_t frame, uint32_t now_ms) {
     std::vector<Gesture> gestures;
     if (!recognizer_.multi()) recognizer_.advance(clock, gestures);
     push_gestures_locked(gestures);
+    keep_newest(pending_events_, kTouchEventHistory);
+    keep_newest(pending_gestures_, kGestureHistory);
 
     for (TouchEvent& e : pending_events_) {
         e.frame = frame;

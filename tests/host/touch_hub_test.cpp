@@ -50,6 +50,15 @@ TEST_F(Hub, event_history_keeps_the_newest_8192_and_reports_by_sequence_number) 
     const TouchDrain d = hub.drain(3, 0);
     EXPECT_EQ(d.events.size(), 8192u);
     EXPECT_EQ(d.events.front().seq, 1809u);
+
+    Gesture back;
+    back.kind = GestureKind::Back;
+    for (int i = 0; i < 9000; ++i) // beyond twice the pending limit between two drains
+        hub.submit_gesture(back);
+    const TouchDrain g = hub.drain(4, 0);
+    ASSERT_EQ(g.gestures.size(), 4096u);
+    EXPECT_EQ(g.gestures.front().seq, 9000u - 4096u + 1u);
+    EXPECT_EQ(g.gestures.back().frame, 4u);
 }
 
 TEST_F(Hub, host_actions_follow_the_claims_and_keep_the_newest_64) {
