@@ -609,6 +609,8 @@ TEST_F(SessionEndToEnd, control_mode_steps_saves_a_state_and_quits) {
             const auto reply = client->request(R"({"cmd":"step"})");
             EXPECT_EQ(reply.value("ok", false), true) << reply.dump();
         }
+        const auto touch = client->request(R"({"cmd":"touch_tap","x":120,"y":80})"); // the touch commands
+        EXPECT_EQ(touch.value("queued_steps", 0), 2) << touch.dump();
         const auto saved = client->request(R"({"cmd":"savestate_save","path":"three.state"})");
         EXPECT_EQ(saved.value("ok", false), true) << saved.dump();
         EXPECT_EQ(client->request(R"({"cmd":"quit"})").value("bye", false), true);
