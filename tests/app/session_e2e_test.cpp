@@ -168,6 +168,28 @@ TEST_F(SessionEndToEnd, an_existing_save_is_loaded_and_an_unchanged_one_is_not_r
     EXPECT_EQ(read_bytes(dir_ / "save.sav"), old_save);
 }
 
+// Image sizes: 192 bytes is the smallest accepted (a header only; the run goes on), 67,108,865 bytes one
+// more than the largest.
+TEST_F(SessionEndToEnd, image_size_limits) {
+    std::vector<uint8_t> header_only(cartridge_.begin(), cartridge_.begin() + 192);
+    write_bytes(dir_ / "c192.tova", header_only);
+    auto args = basic_args(2);
+    args[1] = "c192.tova";
+    args[3] = sha1_of(header_only);
+    const auto smallest = run(args);
+    EXPECT_EQ(smallest.exit_code, 0) << smallest.err;
+    EXPECT_EQ(smallest.err.find("invalid ROM size"), std::string::npos) << smallest.err;
+
+    write_bytes(dir_ / "huge.tova", cartridge_);
+    fs::resize_file(dir_ / "huge.tova", 67108865); // the rest reads as zero bytes
+    args[1] = "huge.tova";
+    args[3] = sha1_of(read_bytes(dir_ / "huge.tova"));
+    const auto huge = run(args);
+    EXPECT_EQ(huge.exit_code, 1);
+    EXPECT_NE(huge.err.find("[tovaquarn:runtime] invalid ROM size: 67108865 bytes\n"), std::string::npos)
+        << huge.err;
+}
+
 // A final save flush that cannot write ends the run with exit code 1 after the whole shut-down.
 TEST_F(SessionEndToEnd, a_failed_final_flush_gives_exit_code_1) {
     auto args = basic_args(3);
