@@ -82,6 +82,15 @@ void run_watchdog(uint32_t provisional) {
     }
 }
 
+// A frame-boundary yield unwinds every host frame that waits on the call-return stack, and the
+// guest later goes on by dispatching r15. That works only at a safe point: no host frame waits (every
+// pending record is host-less, depth 0 included), or r15 is a dispatch entry (a routine's start or
+// one of its resume points). Elsewhere the yield waits for the next safe point.
+bool at_safe_point(uint32_t pc, bool thumb) {
+    return runtime_call_stack_depth() <= tovaquarn::call_stack_hostless() ||
+           runtime_has_static_entry(pc & ~1u, thumb ? 1u : 0u) != 0;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -138,7 +147,7 @@ uint32_t standard_should_yield() {
     if (g_frame_present_quit && outside_handlers) return 1;
     uint32_t result = (devices != nullptr && devices->halted()) ? 1u : 0u;
     if (g_settings.yield_on_vblank && outside_handlers && g_runtime_vblank_starts != g_runtime_yielded_vblank_start &&
-        is_user_or_system(g_cpu.cpsr & kCpsrModeMask)) {
+        is_user_or_system(g_cpu.cpsr & kCpsrModeMask) && (g_frame_present_hook || at_safe_point(pc, thumb))) {
         g_runtime_yielded_vblank_start = g_runtime_vblank_starts;
         if (!g_frame_present_hook) return 1;
         if (g_frame_present_hook()) {

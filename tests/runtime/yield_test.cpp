@@ -30,6 +30,38 @@ TEST_F(YieldTest, a_vertical_blank_yields_once_at_the_first_user_or_system_instr
     EXPECT_EQ(yield_now(), 0u) << "only once per vertical blank";
 }
 
+void no_op_routine() {}
+constexpr uint32_t kSafeResume[] = {0x08000210};
+
+// A frame-boundary yield unwinds the waiting host frames, so it waits for a point where the guest
+// can go on by dispatching r15: no host frame waits, or r15 is a routine's entry or resume point.
+TEST_F(YieldTest, a_frame_boundary_yield_waits_for_a_safe_point) {
+    install({{0x08000200, 1, no_op_routine, "gf_safe", kSafeResume}});
+    g_cpu.cpsr = kModeSystem | kCpsrT;
+    runtime_call_push_return(0x08000100);  // a host frame waits for this callee
+    runtime_call_push_return(0x08000104);
+    ++g_runtime_vblank_starts;
+    g_cpu.R[15] = 0x08000300;  // interpreted code inside the callee: no dispatch entry
+    EXPECT_EQ(yield_now(), 0u);
+    EXPECT_EQ(yield_now(), 0u) << "still no safe point";
+    g_cpu.R[15] = 0x08000210;  // a resume point
+    EXPECT_EQ(yield_now(), 1u);
+    EXPECT_EQ(yield_now(), 0u) << "once per vertical blank";
+    ++g_runtime_vblank_starts;
+    g_cpu.R[15] = 0x08000200;  // a routine's entry
+    EXPECT_EQ(yield_now(), 1u);
+    ++g_runtime_vblank_starts;
+    g_cpu.R[15] = 0x08000300;
+    g_cpu.cpsr = kModeSystem;  // the same address in the other instruction set has no entry
+    EXPECT_EQ(yield_now(), 0u);
+    const uint32_t hostless[] = {0x08000100, 0x08000104};
+    runtime_call_stack_restore(hostless, 2);  // records without host frames (a loaded savestate)
+    EXPECT_EQ(yield_now(), 1u);
+    ++g_runtime_vblank_starts;
+    call_stack_truncate(0);
+    EXPECT_EQ(yield_now(), 1u) << "depth 0 is always safe";
+}
+
 TEST_F(YieldTest, settings_follow_their_parsing_rules) {
     struct Case {
         const char* value;
