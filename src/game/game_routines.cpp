@@ -2,11 +2,12 @@
 #include "game/game_routines.h"
 
 #include "game/runtime_library/runtime_library.h"
+#include "game/system_core/system_core.h"
 
 namespace tovaquarn::game {
 
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
-    return {runtime_library_routines()};
+    return {system_core_routines(), runtime_library_routines()};
 }
 
 void register_game_routines() {

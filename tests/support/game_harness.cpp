@@ -13,6 +13,8 @@
 #include "armv4t/thumb_decoder.h"
 #include "game/common/guest_routine.h"
 #include "runtime/cpu/cpu_interp_bridge.h"
+#include "runtime/interp_bridge.h"
+#include "support/guest_program.h"
 
 namespace tovaquarn::test {
 
@@ -30,6 +32,17 @@ constexpr uint32_t kMissStop = 0xFFFFFFF0u;
 void fail_on_miss(uint32_t target) {
     ADD_FAILURE() << "dispatch miss at 0x" << std::hex << target << " (no routine registered there)";
     g_cpu.R[15] = kMissStop;
+}
+
+// Firmware and work-RAM code have no host functions in these tests: interpret them.
+void interpret_or_fail(uint32_t target) {
+    const uint32_t address = target & ~1u;
+    const uint32_t region = address >> 24;
+    if (address < 0x4000u || region == 0x02 || region == 0x03) {
+        runtime_bridge_interpret(address, (g_cpu.cpsr & kCpsrT) != 0 ? 1u : 0u, 0, 0);
+        return;
+    }
+    fail_on_miss(target);
 }
 
 // Stub host functions: one trampoline per slot (host functions take no context).
@@ -239,6 +252,20 @@ bool GameRoutineTest::run_frames(uint32_t frames, uint64_t max_steps) {
         }
     }
     return g_runtime_vblank_starts >= target;
+}
+
+void GameRoutineTest::interpret_firmware_and_ram() { set_dispatch_fallbacks(nullptr, interpret_or_fail, nullptr); }
+
+bool GameRoutineTest::load_standin_firmware(const std::string& dir, std::string& error) {
+    GuestImage image;
+    if (!load_guest_image(dir, "standin_firmware", image, error)) return false;
+    if (image.bytes.size() > machine.firmware.size()) {
+        error = "stand-in firmware image is larger than 16 KiB";
+        return false;
+    }
+    std::copy(image.bytes.begin(), image.bytes.end(), machine.firmware.begin());
+    interpret_firmware_and_ram();
+    return true;
 }
 
 std::string register_differences(const ArmCpuState& a, const ArmCpuState& b, uint32_t mask) {

@@ -87,6 +87,17 @@ protected:
     bool run_frames(uint32_t frames, uint64_t max_steps = 1000000);
     std::function<void()> session_step;
 
+    // Firmware code and code in work RAM (an interrupt handler copy, code copied onto the stack)
+    // run through the interpreter bridge when dispatched; a cartridge miss still fails the test.
+    void interpret_firmware_and_ram();
+    // Loads the stand-in firmware image from the guest-program directory `dir` into
+    // machine.firmware and interprets firmware and RAM code. False (with the reason) when the
+    // image was not built.
+    bool load_standin_firmware(const std::string& dir, std::string& error);
+#ifdef TOVAQUARN_GUEST_DIR
+    bool load_standin_firmware(std::string& error) { return load_standin_firmware(TOVAQUARN_GUEST_DIR, error); }
+#endif
+
     // Installs the registration arrays, with the stubs in place of their routines.
     void install();
 

@@ -40,7 +40,12 @@ uint8_t* GameMachine::at(uint32_t address, Kind& kind) {
         case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
             kind = Kind::Cartridge;
             return nullptr;
-        case 0x0E: case 0x0F: return &save[address & 0xFFFF];
+        case 0x0E: case 0x0F:
+            if (save_device != nullptr) {
+                kind = Kind::Save;
+                return nullptr;
+            }
+            return &save[address & 0xFFFF];
         default:
             kind = Kind::Unmapped;
             return nullptr;
@@ -81,7 +86,39 @@ void GameMachine::io_write8(uint32_t offset, uint8_t value) {
             break;
         default: break;
     }
+    const bool dma_start = offset >= 0xB0 && offset < 0xE0 && (offset - 0xB0) % 12 == 11 && (io[offset] & 0x80) == 0 &&
+                           (value & 0x80) != 0 && (value & 0x30) == 0;
     io[offset] = value;
+    if (dma_start) run_dma((offset - 0xB0) / 12);
+}
+
+void GameMachine::run_dma(uint32_t channel) {
+    const uint32_t block = 0xB0 + 12 * channel;
+    auto word = [&](uint32_t at) {
+        return static_cast<uint32_t>(io[at] | io[at + 1] << 8 | io[at + 2] << 16 | static_cast<uint32_t>(io[at + 3]) << 24);
+    };
+    const uint32_t source = word(block), destination = word(block + 4), control = word(block + 8);
+    dma_log.push_back(DmaTransfer{channel, source, destination, control});
+    const uint32_t unit = (control & (1u << 26)) ? 4 : 2;
+    uint32_t count = control & 0xFFFF;
+    if (count == 0) count = channel == 3 ? 0x10000 : 0x4000;
+    const int32_t steps[4] = {1, -1, 0, 1};
+    const int32_t source_step = steps[(control >> 23) & 3] * static_cast<int32_t>(unit);
+    const int32_t destination_step = steps[(control >> 21) & 3] * static_cast<int32_t>(unit);
+    uint32_t from = source & ~(unit - 1), to = destination & ~(unit - 1);
+    const bool was_logging = logging;
+    logging = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (unit == 4)
+            write32(to, read32(from));
+        else
+            write16(to, read16(from));
+        from += static_cast<uint32_t>(source_step);
+        to += static_cast<uint32_t>(destination_step);
+    }
+    logging = was_logging;
+    if ((control & (1u << 25)) == 0) io[block + 11] &= 0x7F;
+    if (control & (1u << 30)) if_ |= static_cast<uint16_t>(1u << (8 + channel));
 }
 
 uint8_t GameMachine::raw_read8(uint32_t address, bool count_poison) {
@@ -89,6 +126,9 @@ uint8_t GameMachine::raw_read8(uint32_t address, bool count_poison) {
     if (uint8_t* p = at(address, kind)) return *p;
     switch (kind) {
         case Kind::Firmware: return firmware[address];
+        case Kind::Save:
+            if (save_device->flash_enabled) return save_device->flash_read(address & 0xFFFF);
+            return save_device->sram_read(address & 0xFFFF);
         case Kind::Io: return static_cast<uint8_t>(io_read16((address & 0x3FE)) >> (8 * (address & 1)));
         case Kind::Cartridge: {
             uint32_t offset = address & 0x1FFFFFF;
@@ -108,6 +148,11 @@ void GameMachine::raw_write8(uint32_t address, uint8_t value) {
         *p = value;
     } else if (kind == Kind::Io) {
         io_write8(address & 0x3FF, value);
+    } else if (kind == Kind::Save) {
+        if (save_device->flash_enabled)
+            save_device->flash_write(address & 0xFFFF, value);
+        else
+            save_device->sram_write(address & 0xFFFF, value);
     }
 }
 
@@ -148,13 +193,15 @@ uint8_t GameMachine::read8(uint32_t address) {
     return static_cast<uint8_t>(v);
 }
 uint16_t GameMachine::read16(uint32_t address) {
-    uint32_t v = read_value(address, 2, true);
-    record(false, 2, address & ~1u, v);
+    const bool fetch = is_fetch(address);
+    uint32_t v = read_value(address, 2, !fetch);
+    if (!fetch) record(false, 2, address & ~1u, v);
     return static_cast<uint16_t>(v);
 }
 uint32_t GameMachine::read32(uint32_t address) {
-    uint32_t v = read_value(address, 4, true);
-    record(false, 4, address & ~3u, v);
+    const bool fetch = is_fetch(address);
+    uint32_t v = read_value(address, 4, !fetch);
+    if (!fetch) record(false, 4, address & ~3u, v);
     return v;
 }
 void GameMachine::write8(uint32_t address, uint8_t value) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "armv4t/bus.h"
+#include "hw/save.h"
 #include "runtime/runtime_devices.h"
 #include "support/synthetic_cartridge.h"
 
@@ -66,6 +67,18 @@ public:
     Memories memories() const { return {ewram, iwram, io, palette, vram, oam, save}; }
     void restore(const Memories& m);
 
+    // Save memory: when set, guest accesses from 0x0E000000 go to the console's save model (its SRAM
+    // or flash protocol, whichever form is enabled) instead of the flat `save` bytes.
+    tova::TovaSave* save_device = nullptr;
+
+    // DMA: a control write that sets the enable bit with start timing 0 runs the whole transfer
+    // (unlogged, like the console's DMA unit) and is recorded here.
+    struct DmaTransfer {
+        uint32_t channel, source, destination, control;
+        bool operator==(const DmaTransfer&) const = default;
+    };
+    std::vector<DmaTransfer> dma_log;
+
     // Interrupt registers and the halt flag.
     uint16_t ie = 0, if_ = 0, ime = 0;
     bool halt = false;
@@ -83,7 +96,11 @@ public:
 
     // --- RuntimeDevices ---
     armv4t::Bus& memory() override { return *this; }
-    void set_fetch_context(uint32_t, bool, bool) override {}
+    // The interpreter bridge announces each instruction before fetching it: that fetch is not logged.
+    void set_fetch_context(uint32_t pc, bool, bool) override {
+        fetch_pc_ = pc;
+        fetch_pending_ = true;
+    }
     bool peek_code(uint32_t address, uint32_t size, uint32_t& value) override;
     void latch_firmware_fetch(uint32_t, bool) override {}
     uint32_t cycles_until_next_event() override;
@@ -102,13 +119,21 @@ public:
     uint32_t take_dma_stall_cycles() override { return 0; }
 
 private:
-    enum class Kind { Memory, Cartridge, Io, Firmware, Unmapped };
+    uint32_t fetch_pc_ = 0;
+    bool fetch_pending_ = false;
+    bool is_fetch(uint32_t address) {
+        const bool fetch = fetch_pending_ && address == fetch_pc_;
+        if (fetch) fetch_pending_ = false;
+        return fetch;
+    }
+    enum class Kind { Memory, Cartridge, Io, Firmware, Save, Unmapped };
     // Host byte behind `address`, or null for the cartridge, I/O, firmware and unmapped space.
     uint8_t* at(uint32_t address, Kind& kind);
     uint8_t raw_read8(uint32_t address, bool count_poison);
     void raw_write8(uint32_t address, uint8_t value);
     uint16_t io_read16(uint32_t offset);
     void io_write8(uint32_t offset, uint8_t value);
+    void run_dma(uint32_t channel);
     void note_bad_write(uint32_t address, uint32_t width, uint32_t value);
     void record(bool write, uint8_t width, uint32_t address, uint32_t value);
     uint32_t read_value(uint32_t address, uint32_t width, bool count_poison);

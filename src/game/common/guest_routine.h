@@ -44,6 +44,7 @@ inline uint32_t table_half(uint32_t base, uint32_t index) { return load16(base +
 inline uint32_t table_byte(uint32_t base, uint32_t index) { return load8(base + index); }
 
 // Register-list bits for push and pop: bit n = rn.
+inline constexpr uint32_t kR0 = 1u << 0, kR1 = 1u << 1, kR2 = 1u << 2, kR3 = 1u << 3;
 inline constexpr uint32_t kR4 = 1u << 4, kR5 = 1u << 5, kR6 = 1u << 6, kR7 = 1u << 7;
 inline constexpr uint32_t kR8 = 1u << 8, kR9 = 1u << 9, kR10 = 1u << 10;
 inline constexpr uint32_t kLr = 1u << 14, kPc = 1u << 15;
