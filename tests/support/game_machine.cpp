@@ -80,7 +80,7 @@ void GameMachine::io_write8(uint32_t offset, uint8_t value) {
         case 0x208: ime = static_cast<uint16_t>((ime & ~mask) | bits); return;
         case 0x300:
             if (offset == 0x301) {
-                halt = true;
+                set_halted(true);
                 return;
             }
             break;

@@ -82,6 +82,7 @@ public:
     // Interrupt registers and the halt flag.
     uint16_t ie = 0, if_ = 0, ime = 0;
     bool halt = false;
+    uint64_t halts = 0;  // times the processor went to sleep
     // Video position and frames completed.
     uint32_t line = 0, dot = 0;
     uint64_t frames = 0;
@@ -115,7 +116,10 @@ public:
     uint16_t pending_irq_bits() const override { return ie & if_; }
     bool master_irq_enabled() const override { return ime & 1; }
     bool halted() const override { return halt; }
-    void set_halted(bool h) override { halt = h; }
+    void set_halted(bool h) override {
+        halts += h && !halt;
+        halt = h;
+    }
     uint32_t take_dma_stall_cycles() override { return 0; }
 
 private:

@@ -170,6 +170,8 @@ bool SystemCoreTest::place_guest_code(std::string& error) {
     // The handler copy is 512 bytes: whatever follows the handler and is not a literal word is zero.
     for (uint32_t a = 0x08000104; a < 0x08000304; ++a)
         if (!cart.placed(a & 0x1FFFFFF)) cart.byte(a, 0);
+    // The wait's SWI 2: firmware that reads the comment from the caller's code finds it here.
+    cart.half(kMainWaitHaltReturn - 2, 0xDF02, "wait_swi");
     for (auto [name, unused] : blobs) {
         (void)unused;
         GuestImage image;
