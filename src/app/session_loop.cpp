@@ -93,7 +93,6 @@ bool Session::windowed_iteration() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (quit_) return false;
-    const uint64_t start = now_ns();
     guest_step();
     const uint64_t frame = frame_counter();
     if (input_.replay.active()) input_.replay.apply(frame, bus_->io);
@@ -104,18 +103,37 @@ bool Session::windowed_iteration() {
         }
         return true;
     }
+    frame_host_work(frame, true);
+    idle_steps_ = 0;
+    return true;
+}
+
+void Session::draw_frame() {
+    if (ppu_->latched_valid) {
+        std::memcpy(frame_buffer_.data(), ppu_->latched_framebuffer.get(), frame_buffer_.size());
+    } else {
+        devices_->render_frame(frame_buffer_.data());
+    }
+}
+
+// The host work of one new frame: draw and present (unless fast-forward skips it), the frame dump (loop
+// only), sound, the host pump, the replay (present-in-place only: the loop applies it after its step),
+// frame counting with the frame limit, pacing and the phase record.
+void Session::frame_host_work(uint64_t frame, bool from_loop) {
+    const uint64_t start = now_ns();
     const bool presented = !fast_forward_ || frame % static_cast<uint64_t>(fast_forward_multiplier_) == 0;
-    if (presented) present_new_frame();
-    const bool dump =
-        !frame_dump_dir_.empty() && frame >= frame_dump_start_ && frames_dumped_ < frame_dump_count_;
-    if (dump) {
+    if (presented) draw_frame();
+    const uint64_t drawn = now_ns();
+    if (presented) window_->present(frame_buffer_.data());
+    const uint64_t shown = now_ns();
+    if (from_loop && !frame_dump_dir_.empty() && frame >= frame_dump_start_ &&
+        frames_dumped_ < frame_dump_count_) {
         char name[512];
         std::snprintf(name, sizeof name, "%s/f_%06llu.png", frame_dump_dir_.c_str(),
                       static_cast<unsigned long long>(frame));
         write_png(name, frame_buffer_.data(), ppu_->frame_width(), ppu_->frame_height());
         if (++frames_dumped_ >= frame_dump_count_) quit_ = true;
     }
-    const uint64_t drawn = now_ns();
     const size_t count = bus_->audio.drain_samples(samples_.data(), samples_.size());
     if (count > 0 && !fast_forward_) {
         tova_mod_audio_mix(samples_.data(), static_cast<int32_t>(count));
@@ -123,6 +141,7 @@ bool Session::windowed_iteration() {
     }
     const uint64_t played = now_ns();
     host_pump();
+    if (!from_loop && input_.replay.active()) input_.replay.apply(frame, bus_->io);
     const uint64_t pumped = now_ns();
     last_presented_frame_ = frame;
     if (presented) {
@@ -130,18 +149,13 @@ bool Session::windowed_iteration() {
         if (args_.frames >= 0 && frames_presented_ >= args_.frames) quit_ = true;
         pacer_->wait_for_next_frame();
     }
-    phase_ring_.record(frame, start, drawn, drawn, played, pumped, now_ns());
-    idle_steps_ = 0;
-    return true;
+    phase_ring_.record(frame, start, drawn, shown, played, pumped, now_ns());
 }
 
-void Session::present_new_frame() {
-    if (ppu_->latched_valid) {
-        std::memcpy(frame_buffer_.data(), ppu_->latched_framebuffer.get(), frame_buffer_.size());
-    } else {
-        devices_->render_frame(frame_buffer_.data());
-    }
-    window_->present(frame_buffer_.data());
+bool Session::present_in_place_frame() {
+    const uint64_t frame = frame_counter();
+    if (frame != last_presented_frame_) frame_host_work(frame, false);
+    return quit_;
 }
 
 // The per-frame host pump: quit, the window's keys (unless a replay drives them), fast-forward held,

@@ -180,6 +180,12 @@ int Session::start() {
     present_in_place_ =
         !(env_is_set("TOVAQUARN_PRESENT_IN_PLACE") && std::getenv("TOVAQUARN_PRESENT_IN_PLACE")[0] == '0');
     if (args_.window) runtime_set_host_service_hook([this] { window_->service_events(); });
+    if (args_.window && present_in_place_) {
+        std::fprintf(stderr,
+                     "[tovaquarn:runtime] present-in-place ON (frame-boundary resume misses eliminated "
+                     "structurally; TOVAQUARN_PRESENT_IN_PLACE=0 to disable)\n");
+        runtime_set_frame_present_hook([this] { return present_in_place_frame(); });
+    }
     if (args_.steps_set) step_limit_ = args_.steps < 0 ? 0 : static_cast<uint64_t>(args_.steps);
     if (!load_starting_state()) return 1;
     prepare_demo_input(args_.window, input_.demo);

@@ -66,7 +66,10 @@ class Session {
     void guest_step();
     uint64_t frame_counter() const;
     bool windowed_iteration();
-    void present_new_frame();
+    void draw_frame();
+    void frame_host_work(uint64_t frame, bool from_loop);
+    // The frame-present hook of present-in-place in a window; true when the run is to end.
+    bool present_in_place_frame();
     void host_pump();
     void common_steps();
     int shut_down();

@@ -258,8 +258,9 @@ TEST_F(SessionEndToEnd, step_limits_and_the_periodic_flush) {
     EXPECT_LE(counted, 130);
 }
 
-// The windowed loop on SDL's dummy drivers: presented frames are counted, and the frame-dump folder ends
-// the run after its count with one PNG per frame, named by frame number.
+// The windowed loop on SDL's dummy drivers: frames presented from inside the guest slice are counted up to
+// the limit, and (present-in-place off) the frame-dump folder ends the run after its count with one PNG
+// per frame, named by frame number.
 TEST_F(SessionEndToEnd, window_loop_presents_frames_and_dumps_by_number) {
     const std::vector<std::pair<std::string, std::string>> dummy = {{"SDL_VIDEODRIVER", "dummy"},
                                                                     {"SDL_AUDIODRIVER", "dummy"}};
@@ -280,6 +281,8 @@ TEST_F(SessionEndToEnd, window_loop_presents_frames_and_dumps_by_number) {
     const auto windowed = run(args, dummy);
     ASSERT_EQ(windowed.exit_code, 0) << windowed.err;
     EXPECT_NE(windowed.out.find("frames_presented=12\n"), std::string::npos) << windowed.out;
+    EXPECT_NE(windowed.err.find("[tovaquarn:runtime] present-in-place ON"), std::string::npos)
+        << windowed.err;
     EXPECT_EQ(decode_png(dir_ / "out.png").width, 240);
 
     fs::create_directories(dir_ / "frames");
@@ -287,6 +290,8 @@ TEST_F(SessionEndToEnd, window_loop_presents_frames_and_dumps_by_number) {
     env.push_back({"TOVAQUARN_FRAMEDUMP_DIR", "frames"});
     env.push_back({"TOVAQUARN_FRAMEDUMP_COUNT", "3"});
     env.push_back({"TOVAQUARN_FRAMEDUMP_START", "5"});
+    env.push_back(
+        {"TOVAQUARN_PRESENT_IN_PLACE", "0"}); // frames are dumped by the loop, not from inside the slice
     args.erase(args.begin() + 8, args.begin() + 10); // no frame limit: the dump count ends the run
     const auto dumped = run(args, env);
     ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
