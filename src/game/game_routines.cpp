@@ -1,13 +1,14 @@
 // The list of the game subsystems' registration arrays.
 #include "game/game_routines.h"
 
+#include "game/in_game/in_game.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/system_core/system_core.h"
 
 namespace tovaquarn::game {
 
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
-    return {system_core_routines(), runtime_library_routines()};
+    return {system_core_routines(), runtime_library_routines(), in_game_routines()};
 }
 
 void register_game_routines() {

@@ -46,7 +46,7 @@ void interpret_or_fail(uint32_t target) {
 }
 
 // Stub host functions: one trampoline per slot (host functions take no context).
-constexpr size_t kStubSlots = 32;
+constexpr size_t kStubSlots = 64;
 std::array<StubRecord*, kStubSlots> g_stub_slots{};
 GameMachine* g_stub_machine = nullptr;
 

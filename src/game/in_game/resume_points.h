@@ -1,0 +1,139 @@
+// Return addresses of the calls that the in-game handler and the load sequence make into other
+// routines, each registered as a resume point: a callee that unwinds (a yield at a routine entry,
+// a halt) brings the guest back here later and the host function goes on from guest state. The
+// addresses are chosen inside each routine's code, clear of its jump table and literal pools.
+#pragma once
+
+#include <cstdint>
+
+namespace tovaquarn::game::in_game {
+
+// gf_InGameHandler (code 0x0800DD24-0x0800DF56).
+inline constexpr uint32_t kHandlerAfterSetVblank = 0x0800DD2C;
+// Sub-mode 0.
+inline constexpr uint32_t kLoadAfterResetDemo = 0x0800DD70;
+inline constexpr uint32_t kLoadAfterCopyDemo = 0x0800DD7C;
+inline constexpr uint32_t kLoadAfterInitAndLoad = 0x0800DD80;
+// Sub-mode 1.
+inline constexpr uint32_t kFadeInAfterIoWrite = 0x0800DDA4;
+inline constexpr uint32_t kFadeInAfterReveal = 0x0800DDA8;
+// Sub-mode 2.
+inline constexpr uint32_t kPlayAfterDemo = 0x0800DDDC;
+inline constexpr uint32_t kPlayAfterIoWrite = 0x0800DDE0;
+inline constexpr uint32_t kPlayAfterPause = 0x0800DDF0;
+inline constexpr uint32_t kPlayAfterPhysics = 0x0800DE14;
+inline constexpr uint32_t kPlayAfterCollision = 0x0800DE18;
+inline constexpr uint32_t kPlayAfterTimer = 0x0800DE1C;
+inline constexpr uint32_t kPlayAfterFrameEffects = 0x0800DE20;
+// Sub-mode 3.
+inline constexpr uint32_t kTransitionAfterIoWrite = 0x0800DE50;
+inline constexpr uint32_t kTransitionAfterProcess = 0x0800DE54;
+// Sub-mode 4.
+inline constexpr uint32_t kElevatorAfterScene = 0x0800DE94;
+// Sub-mode 5.
+inline constexpr uint32_t kPlayerOnlyAfterIoWrite = 0x0800DE9C;
+inline constexpr uint32_t kPlayerOnlyAfterPhysics = 0x0800DEA0;
+inline constexpr uint32_t kPlayerOnlyAfterDraw = 0x0800DEA4;
+inline constexpr uint32_t kPlayerOnlyAfterGraphics = 0x0800DEA8;
+inline constexpr uint32_t kPlayerOnlyAfterFrameEffects = 0x0800DEAC;
+// Sub-mode 6.
+inline constexpr uint32_t kFreeMovementAfterUpdate = 0x0800DEB4;
+inline constexpr uint32_t kFreeMovementAfterFrameEffects = 0x0800DEB8;
+// Common tail: the short form (sub-modes 4 and 5, freeze byte) and the full order.
+inline constexpr uint32_t kShortTailAfterResetOam = 0x0800DEEC;
+inline constexpr uint32_t kShortTailAfterRoomUpdate = 0x0800DEF0;
+inline constexpr uint32_t kTailAfterAnimatedGraphics = 0x0800DEF8;
+inline constexpr uint32_t kTailAfterSpriteUpdate = 0x0800DEFC;
+inline constexpr uint32_t kTailAfterScroll = 0x0800DF0C;
+inline constexpr uint32_t kTailAfterPlayerGraphics = 0x0800DF10;
+inline constexpr uint32_t kTailAfterScrollOverride = 0x0800DF14;
+inline constexpr uint32_t kTailAfterProjectileUpdate = 0x0800DF18;
+inline constexpr uint32_t kTailAfterHud = 0x0800DF1C;
+inline constexpr uint32_t kTailAfterHighPriority = 0x0800DF20;
+inline constexpr uint32_t kTailAfterParticles = 0x0800DF24;
+inline constexpr uint32_t kTailAfterProjectilesEarly = 0x0800DF28;
+inline constexpr uint32_t kTailAfterSprites = 0x0800DF2C;
+inline constexpr uint32_t kTailAfterPlayerDraw = 0x0800DF34;
+inline constexpr uint32_t kTailAfterLowPriority = 0x0800DF38;
+inline constexpr uint32_t kTailAfterProjectilesLate = 0x0800DF3C;
+inline constexpr uint32_t kTailAfterResetOam = 0x0800DF40;
+inline constexpr uint32_t kTailAfterRoomUpdate = 0x0800DF44;
+inline constexpr uint32_t kTailAfterLowHealth = 0x0800DF48;
+
+inline constexpr uint32_t kInGameHandlerResume[] = {
+    kHandlerAfterSetVblank,
+    kLoadAfterResetDemo,
+    kLoadAfterCopyDemo,
+    kLoadAfterInitAndLoad,
+    kFadeInAfterIoWrite,
+    kFadeInAfterReveal,
+    kPlayAfterDemo,
+    kPlayAfterIoWrite,
+    kPlayAfterPause,
+    kPlayAfterPhysics,
+    kPlayAfterCollision,
+    kPlayAfterTimer,
+    kPlayAfterFrameEffects,
+    kTransitionAfterIoWrite,
+    kTransitionAfterProcess,
+    kElevatorAfterScene,
+    kPlayerOnlyAfterIoWrite,
+    kPlayerOnlyAfterPhysics,
+    kPlayerOnlyAfterDraw,
+    kPlayerOnlyAfterGraphics,
+    kPlayerOnlyAfterFrameEffects,
+    kFreeMovementAfterUpdate,
+    kFreeMovementAfterFrameEffects,
+    kShortTailAfterResetOam,
+    kShortTailAfterRoomUpdate,
+    kTailAfterAnimatedGraphics,
+    kTailAfterSpriteUpdate,
+    kTailAfterScroll,
+    kTailAfterPlayerGraphics,
+    kTailAfterScrollOverride,
+    kTailAfterProjectileUpdate,
+    kTailAfterHud,
+    kTailAfterHighPriority,
+    kTailAfterParticles,
+    kTailAfterProjectilesEarly,
+    kTailAfterSprites,
+    kTailAfterPlayerDraw,
+    kTailAfterLowPriority,
+    kTailAfterProjectilesLate,
+    kTailAfterResetOam,
+    kTailAfterRoomUpdate,
+    kTailAfterLowHealth,
+};
+
+// gf_InitAndLoadGenerics (code 0x0800E420-0x0800E48E and 0x0800E4BC-0x0800E61A).
+inline constexpr uint32_t kLoadSeqAfterLoadVblank = 0x0800E440;
+inline constexpr uint32_t kLoadSeqAfterClearGfx = 0x0800E448;
+inline constexpr uint32_t kLoadSeqAfterParticleGfx = 0x0800E44C;
+inline constexpr uint32_t kLoadSeqAfterFirstBlock = 0x0800E4E8;
+inline constexpr uint32_t kLoadSeqAfterRavikInit = 0x0800E508;
+inline constexpr uint32_t kLoadSeqAfterRoomLoad = 0x0800E518;
+inline constexpr uint32_t kLoadSeqAfterPhysics = 0x0800E534;
+inline constexpr uint32_t kLoadSeqAfterCollision = 0x0800E538;
+inline constexpr uint32_t kLoadSeqAfterGraphics = 0x0800E53C;
+inline constexpr uint32_t kLoadSeqAfterTransfer = 0x0800E558;
+inline constexpr uint32_t kLoadSeqAfterParticleReset = 0x0800E568;
+inline constexpr uint32_t kLoadSeqAfterSpriteLoad = 0x0800E56C;
+inline constexpr uint32_t kLoadSeqAfterProjectileLoad = 0x0800E570;
+inline constexpr uint32_t kLoadSeqAfterSecondBlock = 0x0800E58C;
+inline constexpr uint32_t kLoadSeqAfterEventEffect = 0x0800E5AC;
+inline constexpr uint32_t kLoadSeqAfterFadePalette = 0x0800E5B0;
+inline constexpr uint32_t kLoadSeqAfterMusic = 0x0800E5B4;
+inline constexpr uint32_t kLoadSeqAfterSpriteUpdate = 0x0800E5C0;
+inline constexpr uint32_t kLoadSeqAfterFadeInVblank = 0x0800E614;
+
+inline constexpr uint32_t kInitAndLoadGenericsResume[] = {
+    kLoadSeqAfterLoadVblank,     kLoadSeqAfterClearGfx,      kLoadSeqAfterParticleGfx,
+    kLoadSeqAfterFirstBlock,     kLoadSeqAfterRavikInit,     kLoadSeqAfterRoomLoad,
+    kLoadSeqAfterPhysics,        kLoadSeqAfterCollision,     kLoadSeqAfterGraphics,
+    kLoadSeqAfterTransfer,       kLoadSeqAfterParticleReset, kLoadSeqAfterSpriteLoad,
+    kLoadSeqAfterProjectileLoad, kLoadSeqAfterSecondBlock,   kLoadSeqAfterEventEffect,
+    kLoadSeqAfterFadePalette,    kLoadSeqAfterMusic,         kLoadSeqAfterSpriteUpdate,
+    kLoadSeqAfterFadeInVblank,
+};
+
+} // namespace tovaquarn::game::in_game
