@@ -109,9 +109,9 @@ inline constexpr uint32_t kVexaPaletteControl = 0x80000010;
 inline constexpr uint32_t kFirstMask = 0x0000FFFE;
 inline constexpr uint32_t kSecondMask = 0x0000FFF7;
 inline constexpr uint32_t kBg3ControlValue = 0xABCD1E0B;
-inline constexpr uint32_t kPreInitSource = 0x08201000, kPreInitDestination = 0x06014000,
+inline constexpr uint32_t kPreInitSource = 0x02020000, kPreInitDestination = 0x06014000,
                           kPreInitControl = 0x84000100;
-inline constexpr uint32_t kPostBlockSource = 0x08203000, kPostBlockDestination = 0x05000300,
+inline constexpr uint32_t kPostBlockSource = 0x02021000, kPostBlockDestination = 0x05000300,
                           kPostBlockControl = 0x80000010;
 inline constexpr uint32_t kFirstBlockSource = 0x08200000, kFirstBlockDestination = 0x06010000;
 inline constexpr uint32_t kSecondBlockSource = 0x08202000, kSecondBlockDestination = 0x0600C000;

@@ -8,9 +8,9 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint32_t kPartSources[6] = {0x08300000, 0x08300100, 0x08300200, 0x08300300, 0x08300400, 0x08300500};
+constexpr uint32_t kPartSources[6] = {0x02000000, 0x02001000, 0x02002000, 0x02003000, 0x02004000, 0x02005000};
 constexpr uint32_t kPartOffsets[6][2] = {{4, 8}, {12, 16}, {20, 24}, {28, 32}, {44, 48}, {52, 56}};
-constexpr uint32_t kVexaTopSource = 0x08310000, kVexaBottomSource = 0x08310100;
+constexpr uint32_t kVexaTopSource = 0x02008000, kVexaBottomSource = 0x02009000;
 constexpr uint16_t kPaletteLength = 96;
 
 struct Records {
