@@ -150,6 +150,39 @@ TEST(ArmCodegenBranch, thumb_bl_pair) {
     EXPECT_TRUE(has(lo, "    runtime_dispatch(_blt_08000102);\n"));
 }
 
+TEST(ArmCodegenBlock, block_transfer_forms) {
+    // push {r4-r7, lr}: five registers from base - 20, lowest first, base written back.
+    const std::string push = thumb(0xB5F0);
+    EXPECT_TRUE(has(
+        push,
+        "    uint32_t _a_08000100 = _b_08000100 - 20u;\n    uint32_t _fb_08000100 = _b_08000100 - 20u;\n"));
+    EXPECT_TRUE(has(push, "bus_write_u32(_a_08000100 & ~3u, g_cpu.R[4]);"));
+    EXPECT_TRUE(has(push, "    g_cpu.R[13] = _fb_08000100;\n"));
+    // pop {r4, pc}: the return test after the tick, then the dispatch.
+    EXPECT_TRUE(has(thumb(0xBD10),
+                    "    runtime_tick(_cyc_08000100);\n    if (runtime_call_should_return(g_cpu.R[15])) "
+                    "return;\n    runtime_dispatch(g_cpu.R[15]);\n    return;\n"));
+    // ldmia r0!, {r0, r1}: the loaded base wins, no write-back line.
+    EXPECT_FALSE(has(arm(0xE8B00003), "g_cpu.R[0] = _fb_08000100;"));
+    // stmia r1!, {r0, r1}: r1 is not the lowest register, so its final value is stored.
+    EXPECT_TRUE(has(arm(0xE8A10003), "bus_write_u32(_a_08000100 & ~3u, _fb_08000100);"));
+    EXPECT_FALSE(has(arm(0xE8A00003), "bus_write_u32(_a_08000100 & ~3u, _fb_08000100);"));
+    // Empty lists move the base by 0x40 and access r15 alone.
+    EXPECT_TRUE(has(arm(0xE8100000), "_a_08000100 = _b_08000100 - 0x3Cu;")); // ldmda r0, {}
+    EXPECT_TRUE(has(arm(0xE9000000), "_a_08000100 = _b_08000100 - 0x40u;")); // stmdb r0, {}
+    // STM with r15 stores the address plus 12; the S form stores the user-bank registers.
+    EXPECT_TRUE(has(arm(0xE8808000), "bus_write_u32(_a_08000100 & ~3u, 0x0800010Cu);"));
+    EXPECT_TRUE(has(arm(0xE8C06000), "runtime_read_user_reg(13u)"));
+    // ldmfd sp!, {r0, pc}^ in a privileged mode: the base is written back (in the mode that runs the
+    // instruction) before the exception return switches the bank.
+    EXPECT_TRUE(
+        has(arm(0xE8FD8001), "if (" +
+                                 std::string("((g_cpu.cpsr & 0x1Fu) != 0x10u && (g_cpu.cpsr & 0x1Fu) != "
+                                             "0x1Fu)") +
+                                 ") { g_cpu.R[13] = _fb_08000100; runtime_tick(_cyc_08000100); "
+                                 "runtime_exception_return(_pc_08000100 & ~1u); return; }\n"));
+}
+
 // A function over `code` (ARM words or Thumb halfwords) at kBase.
 struct TestImage {
     std::vector<uint8_t> bytes;
