@@ -109,6 +109,17 @@ TEST_F(TransferTest, PartCases) {
     }
 }
 
+TEST_F(TransferTest, TilesLandAtTheirDestinations) {
+    for (uint32_t i = 0; i < 64; ++i) machine.poke16(kPartSources[1] + 2 * i, static_cast<uint16_t>(0xA000 + i));
+    for (uint32_t i = 0; i < 48; ++i) machine.poke16(var::kRavikPalette + 2 * i, static_cast<uint16_t>(0x1000 + i));
+    run({.sizes = {0, 128, 0, 0, 0, 0}, .flag = 1});
+    for (uint32_t i = 0; i < 64; ++i)
+        ASSERT_EQ(machine.peek16(value::kRavikPartDestinations[1] + 2 * i), 0xA000 + i) << i;
+    EXPECT_EQ(machine.peek16(value::kRavikPartDestinations[1] + 128), 0);
+    for (uint32_t i = 0; i < 48; ++i)
+        ASSERT_EQ(machine.peek16(value::kRavikPaletteDestination + 2 * i), 0x1000 + i) << i;
+}
+
 TEST_F(TransferTest, MatchesTheModelOnRandomRecords) {
     std::mt19937 rng(27);
     auto size = [&] { return static_cast<uint16_t>(rng() % 3 == 0 ? 0 : rng() % 0x800); };
