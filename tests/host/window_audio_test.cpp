@@ -57,7 +57,9 @@ class WindowAudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         capture_ = dir_.file("audio.raw");
-        test::use_headless_sdl(capture_, 6); // 1,024 frames per 6 ms: about 2.6 x real time
+        // 1,024 frames per 15 ms: about real time, so a test thread delayed by a loaded machine (parallel
+        // ctest, sanitizers) still keeps the bridge fed; faster playback made the pusher underrun.
+        test::use_headless_sdl(capture_, 15);
         unsetenv("TOVAQUARN_AUDIO_DIRECT");
     }
     void TearDown() override { unsetenv("TOVAQUARN_AUDIO_DIRECT"); }
