@@ -1,6 +1,7 @@
 // Generated code against the interpreter on the same guest programs, both inside the runtime on the
 // fake console with wait states: guest instructions per host second of the host functions that the
-// build-time generator wrote, and of forced interpretation (one runtime step per instruction).
+// build-time generator wrote, of forced interpretation (one runtime step per instruction), and of the
+// interpreter bridge (no host function registered: every routine misses and is interpreted).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,11 +13,15 @@ namespace {
 using tovaquarn::test::GeneratedProgram;
 using tovaquarn::test::GeneratedSession;
 
-void run_program(benchmark::State& state, const char* name, bool forced_interp) {
-    const std::vector<GeneratedProgram> programs = tovaquarn::test::generated_programs(false);
-    const GeneratedProgram* program = nullptr;
-    for (const GeneratedProgram& p : programs)
+enum class Engine { Generated, ForcedInterp, Bridge };
+
+void run_program(benchmark::State& state, const char* name, Engine engine) {
+    std::vector<GeneratedProgram> programs = tovaquarn::test::generated_programs(false);
+    GeneratedProgram* program = nullptr;
+    for (GeneratedProgram& p : programs)
         if (std::string(p.name) == name) program = &p;
+    if (program != nullptr && engine == Engine::Bridge) program->code = program->firmware = {};
+    const bool forced_interp = engine == Engine::ForcedInterp;
     GeneratedSession session;
     std::string error;
     if (program == nullptr || !session.load(*program, error)) {
@@ -43,30 +48,24 @@ void run_program(benchmark::State& state, const char* name, bool forced_interp) 
     state.counters["guest_insns"] = static_cast<double>(instructions);
 }
 
-void BM_GeneratedCode_WorkloadArm(benchmark::State& s) {
-    run_program(s, "workload_arm", false);
-}
-void BM_ForcedInterp_WorkloadArm(benchmark::State& s) {
-    run_program(s, "workload_arm", true);
-}
-void BM_GeneratedCode_WorkloadThumb(benchmark::State& s) {
-    run_program(s, "workload_thumb", false);
-}
-void BM_ForcedInterp_WorkloadThumb(benchmark::State& s) {
-    run_program(s, "workload_thumb", true);
-}
-void BM_GeneratedCode_CodegenProgram(benchmark::State& s) {
-    run_program(s, "codegen_program", false);
-}
-void BM_ForcedInterp_CodegenProgram(benchmark::State& s) {
-    run_program(s, "codegen_program", true);
-}
+void BM_GeneratedCode_WorkloadArm(benchmark::State& s) { run_program(s, "workload_arm", Engine::Generated); }
+void BM_ForcedInterp_WorkloadArm(benchmark::State& s) { run_program(s, "workload_arm", Engine::ForcedInterp); }
+void BM_Bridge_WorkloadArm(benchmark::State& s) { run_program(s, "workload_arm", Engine::Bridge); }
+void BM_GeneratedCode_WorkloadThumb(benchmark::State& s) { run_program(s, "workload_thumb", Engine::Generated); }
+void BM_ForcedInterp_WorkloadThumb(benchmark::State& s) { run_program(s, "workload_thumb", Engine::ForcedInterp); }
+void BM_Bridge_WorkloadThumb(benchmark::State& s) { run_program(s, "workload_thumb", Engine::Bridge); }
+void BM_GeneratedCode_CodegenProgram(benchmark::State& s) { run_program(s, "codegen_program", Engine::Generated); }
+void BM_ForcedInterp_CodegenProgram(benchmark::State& s) { run_program(s, "codegen_program", Engine::ForcedInterp); }
+void BM_Bridge_CodegenProgram(benchmark::State& s) { run_program(s, "codegen_program", Engine::Bridge); }
 
 BENCHMARK(BM_GeneratedCode_WorkloadArm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedInterp_WorkloadArm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bridge_WorkloadArm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratedCode_WorkloadThumb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedInterp_WorkloadThumb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bridge_WorkloadThumb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratedCode_CodegenProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedInterp_CodegenProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bridge_CodegenProgram)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -136,6 +136,66 @@ int tova_mod_function_entry(uint32_t address, uint32_t thumb, TovaArmCpuState* c
 /* Only the low byte of the yield answer counts. */
 #define runtime_should_yield() (((runtime_should_yield)() & 0xFFu) != 0u)
 
+/* The condition test and the flag setters work on g_cpu.cpsr alone; inline copies of the runtime's
+ * functions (same results, the generated-code tests compare them with the interpreter) let the
+ * compiler fold a constant condition and keep the flags in registers. */
+static inline uint32_t tova_cond_passes(uint32_t cond) {
+    const uint32_t cpsr = g_cpu.cpsr;
+    const uint32_t n = (cpsr >> 31) & 1u, z = (cpsr >> 30) & 1u, c = (cpsr >> 29) & 1u, v = (cpsr >> 28) & 1u;
+    switch (cond & 0xFu) {
+    case 0: return z;
+    case 1: return !z;
+    case 2: return c;
+    case 3: return !c;
+    case 4: return n;
+    case 5: return !n;
+    case 6: return v;
+    case 7: return !v;
+    case 8: return c && !z;
+    case 9: return !c || z;
+    case 10: return n == v;
+    case 11: return n != v;
+    case 12: return !z && n == v;
+    case 13: return z || n != v;
+    case 14: return 1u;
+    default: return 0u;
+    }
+}
+static inline uint32_t tova_with_nz(uint32_t cpsr, uint32_t result) {
+    return (cpsr & ~(CPSR_N_BIT | CPSR_Z_BIT)) | (result & CPSR_N_BIT) | (result == 0u ? CPSR_Z_BIT : 0u);
+}
+static inline uint32_t tova_set_nzcv(uint32_t result, uint32_t carry, uint32_t overflow_bit31) {
+    uint32_t cpsr = tova_with_nz(g_cpu.cpsr, result) & ~(CPSR_C_BIT | CPSR_V_BIT);
+    cpsr |= (carry ? CPSR_C_BIT : 0u) | ((overflow_bit31 >> 31) ? CPSR_V_BIT : 0u);
+    g_cpu.cpsr = cpsr;
+    return cpsr;
+}
+static inline uint32_t tova_set_nz(uint32_t result) { return g_cpu.cpsr = tova_with_nz(g_cpu.cpsr, result); }
+static inline uint32_t tova_set_nzc_logic(uint32_t result, uint32_t carry) {
+    return g_cpu.cpsr = (tova_with_nz(g_cpu.cpsr, result) & ~CPSR_C_BIT) | (carry ? CPSR_C_BIT : 0u);
+}
+static inline uint32_t tova_set_nzcv_add(uint32_t a, uint32_t b, uint32_t result) {
+    return tova_set_nzcv(result, result < a, ~(a ^ b) & (a ^ result));
+}
+static inline uint32_t tova_set_nzcv_adc(uint32_t a, uint32_t b, uint32_t carry_in, uint32_t result) {
+    const uint64_t sum = (uint64_t)a + b + (carry_in ? 1u : 0u);
+    return tova_set_nzcv(result, (uint32_t)(sum >> 32), ~(a ^ b) & (a ^ result));
+}
+static inline uint32_t tova_set_nzcv_sub(uint32_t a, uint32_t b, uint32_t result) {
+    return tova_set_nzcv(result, a >= b, (a ^ b) & (a ^ result));
+}
+static inline uint32_t tova_set_nzcv_sbc(uint32_t a, uint32_t b, uint32_t carry_in, uint32_t result) {
+    const uint64_t sum = (uint64_t)a + (uint32_t)~b + (carry_in ? 1u : 0u);
+    return tova_set_nzcv(result, (uint32_t)(sum >> 32), (a ^ b) & (a ^ result));
+}
+#define arm_cond_passes(c) tova_cond_passes(c)
+#define arm_set_nz(r) tova_set_nz(r)
+#define arm_set_nzc_logic(r, c) tova_set_nzc_logic((r), (c))
+#define arm_set_nzcv_add(a, b, r) tova_set_nzcv_add((a), (b), (r))
+#define arm_set_nzcv_adc(a, b, c, r) tova_set_nzcv_adc((a), (b), (c), (r))
+#define arm_set_nzcv_sub(a, b, r) tova_set_nzcv_sub((a), (b), (r))
+#define arm_set_nzcv_sbc(a, b, c, r) tova_set_nzcv_sbc((a), (b), (c), (r))
+
 #else /* an overlay library */
 
 extern const TovaOverlayCallbacks* g_ovl;
