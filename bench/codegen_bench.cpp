@@ -48,15 +48,33 @@ void run_program(benchmark::State& state, const char* name, Engine engine) {
     state.counters["guest_insns"] = static_cast<double>(instructions);
 }
 
-void BM_GeneratedCode_WorkloadArm(benchmark::State& s) { run_program(s, "workload_arm", Engine::Generated); }
-void BM_ForcedInterp_WorkloadArm(benchmark::State& s) { run_program(s, "workload_arm", Engine::ForcedInterp); }
-void BM_Bridge_WorkloadArm(benchmark::State& s) { run_program(s, "workload_arm", Engine::Bridge); }
-void BM_GeneratedCode_WorkloadThumb(benchmark::State& s) { run_program(s, "workload_thumb", Engine::Generated); }
-void BM_ForcedInterp_WorkloadThumb(benchmark::State& s) { run_program(s, "workload_thumb", Engine::ForcedInterp); }
-void BM_Bridge_WorkloadThumb(benchmark::State& s) { run_program(s, "workload_thumb", Engine::Bridge); }
-void BM_GeneratedCode_CodegenProgram(benchmark::State& s) { run_program(s, "codegen_program", Engine::Generated); }
-void BM_ForcedInterp_CodegenProgram(benchmark::State& s) { run_program(s, "codegen_program", Engine::ForcedInterp); }
-void BM_Bridge_CodegenProgram(benchmark::State& s) { run_program(s, "codegen_program", Engine::Bridge); }
+void BM_GeneratedCode_WorkloadArm(benchmark::State& s) {
+    run_program(s, "workload_arm", Engine::Generated);
+}
+void BM_ForcedInterp_WorkloadArm(benchmark::State& s) {
+    run_program(s, "workload_arm", Engine::ForcedInterp);
+}
+void BM_Bridge_WorkloadArm(benchmark::State& s) {
+    run_program(s, "workload_arm", Engine::Bridge);
+}
+void BM_GeneratedCode_WorkloadThumb(benchmark::State& s) {
+    run_program(s, "workload_thumb", Engine::Generated);
+}
+void BM_ForcedInterp_WorkloadThumb(benchmark::State& s) {
+    run_program(s, "workload_thumb", Engine::ForcedInterp);
+}
+void BM_Bridge_WorkloadThumb(benchmark::State& s) {
+    run_program(s, "workload_thumb", Engine::Bridge);
+}
+void BM_GeneratedCode_CodegenProgram(benchmark::State& s) {
+    run_program(s, "codegen_program", Engine::Generated);
+}
+void BM_ForcedInterp_CodegenProgram(benchmark::State& s) {
+    run_program(s, "codegen_program", Engine::ForcedInterp);
+}
+void BM_Bridge_CodegenProgram(benchmark::State& s) {
+    run_program(s, "codegen_program", Engine::Bridge);
+}
 
 BENCHMARK(BM_GeneratedCode_WorkloadArm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForcedInterp_WorkloadArm)->Unit(benchmark::kMillisecond);
