@@ -9,6 +9,7 @@
 #include "app/frame_dump.h"
 #include "app/save_flush.h"
 #include "app/session_state.h"
+#include "app/state_paths.h"
 #include "hw/mod_audio.h"
 #include "platform/clock.h"
 #include "platform/stop_signals.h"
@@ -94,6 +95,12 @@ bool Session::windowed_iteration() {
     }
     if (quit_) return false;
     guest_step();
+    if (pending_.any()) {
+        run_machine_work();
+        // The slice was ended for this work; the present hook is armed again for the next one.
+        if (present_in_place_) runtime_set_frame_present_hook([this] { return present_in_place_frame(); });
+        if (quit_) return false;
+    }
     const uint64_t frame = frame_counter();
     if (input_.replay.active()) input_.replay.apply(frame, bus_->io);
     if (frame == last_presented_frame_) {
@@ -140,10 +147,13 @@ void Session::frame_host_work(uint64_t frame, bool from_loop) {
         window_->push_audio_samples(samples_.data(), count);
     }
     const uint64_t played = now_ns();
+    // Set before the pump, so a restore that the pump carries out can make the restored frame the next one.
+    last_presented_frame_ = frame;
+    in_slice_ = !from_loop;
     host_pump();
+    in_slice_ = false;
     if (!from_loop && input_.replay.active()) input_.replay.apply(frame, bus_->io);
     const uint64_t pumped = now_ns();
-    last_presented_frame_ = frame;
     if (presented) {
         ++frames_presented_;
         if (args_.frames >= 0 && frames_presented_ >= args_.frames) quit_ = true;
@@ -155,18 +165,8 @@ void Session::frame_host_work(uint64_t frame, bool from_loop) {
 bool Session::present_in_place_frame() {
     const uint64_t frame = frame_counter();
     if (frame != last_presented_frame_) frame_host_work(frame, false);
-    return quit_;
-}
-
-// The per-frame host pump: quit, the window's keys (unless a replay drives them), fast-forward held,
-// pause toggled, and the recorder.
-void Session::host_pump() {
-    const HostPumpResult events = window_->pump();
-    if (events.quit || platform::stop_requested()) quit_ = true;
-    if (!input_.replay.active()) bus_->io.set_keyinput(events.keypad);
-    fast_forward_ = events.fast_forward;
-    if (events.pause) pause_ = !pause_;
-    if (input_.recorder.active()) input_.recorder.record(frame_counter(), bus_->io);
+    // Machine work asked for inside the slice ends the slice; the loop carries it out.
+    return quit_ || pending_.any();
 }
 
 void Session::common_steps() {
@@ -248,6 +248,8 @@ int Session::shut_down() {
     dump_io_capture();
     if (window_ && window_->is_open()) window_->close();
     const bool flushed = flush_save_file(bus_->save, args_.save_path, quiet(), nullptr);
+    // A clean windowed exit forgets an old suspend; a termination that wrote one keeps its marker.
+    if (args_.window && !suspend_written_) clear_suspend_pending(args_.rom_path);
     write_session_diagnostics(options_, "exit", frame_counter());
     write_final_dumps();
     print_summary();

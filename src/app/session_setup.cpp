@@ -8,10 +8,12 @@
 
 #include "app/save_config.h"
 #include "app/session_state.h"
+#include "app/solar_override.h"
 #include "app/text.h"
 #include "debug/mod_state.h"
 #include "debug/savestate.h"
 #include "host/file_reader.h"
+#include "hw/mod_audio.h"
 #include "runtime/exec_context.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
@@ -113,6 +115,9 @@ void Session::configure_cartridge_devices() {
     bus_->gpio.attach(&bus_->rtc);
     bus_->gpio.attach(&bus_->gyro);
     bus_->gpio.attach(&bus_->solar);
+    g_solar_override_step = -1;
+    g_solar_game_provider = options_.solar_game_provider;
+    if (bus_->solar.active) bus_->solar.brightness_provider = &solar_host_brightness;
     if (!quiet() && bus_->matrix.active) {
         std::printf("matrix_mapper=active physical_size=%zu aperture=%zu page_size=%zu\n", rom_.size(),
                     size_t{8192}, size_t{512});
@@ -246,8 +251,16 @@ bool Session::open_window() {
 bool Session::load_snapshot(const std::string& path, std::string& error) {
     snapshot_frame_mark_ = frame_counter();
     if (!debug::load_state(path.c_str(), snapshot_context(), &error)) return false;
+    tova_mod_audio_on_savestate_load();
+    reset_after_load();
+    last_presented_frame_ = snapshot_frame_mark_;
+    return true;
+}
+
+void Session::reset_after_load() {
     // The resets that follow every savestate load: the frame counter continues from the restored frame,
-    // the runtime's cycle counter starts again at 0 and the fingerprint ring is emptied.
+    // the runtime's cycle counter starts again at 0, the fingerprint ring is emptied and the state epoch
+    // moves on (restoring the timing context counts the epoch).
     RuntimeTimingContext timing;
     runtime_capture_timing_context(timing);
     timing.cycles = 0;
@@ -255,8 +268,6 @@ bool Session::load_snapshot(const std::string& path, std::string& error) {
     timing.yielded_vblank_start = snapshot_frame_mark_;
     runtime_restore_timing_context(timing);
     runtime_fp_reset();
-    last_presented_frame_ = snapshot_frame_mark_;
-    return true;
 }
 
 bool Session::load_starting_state() {

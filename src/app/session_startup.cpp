@@ -179,6 +179,8 @@ int Session::start() {
     }
     if (args_.steps_set) step_limit_ = args_.steps < 0 ? 0 : static_cast<uint64_t>(args_.steps);
     if (!load_starting_state()) return 1;
+    if (args_.load_state.empty() && options_.resume_suspend) resume_suspended();
+    rewind_ = std::make_unique<RewindRing>(options_.rewind_seconds, options_.rewind_interval, frame_counter());
     prepare_demo_input(args_.window, input_.demo);
     first_frame_ = frame_counter();
     last_flush_frame_ = first_frame_;

@@ -11,6 +11,7 @@
 #include "app/console_devices.h"
 #include "app/input_sources.h"
 #include "app/memory_trace.h"
+#include "app/rewind_ring.h"
 #include "app/run_options.h"
 #include "app/session_diagnostics.h"
 #include "debug/savestate.h"
@@ -56,6 +57,8 @@ class Session {
     bool load_starting_state();
     // Loads the savestate at `path` with the resets that follow every load; false with the reason.
     bool load_snapshot(const std::string& path, std::string& error);
+    // The runtime's resets after any load: frame counter from the snapshot, cycles 0, fingerprints, epoch.
+    void reset_after_load();
     // What a savestate covers: the machine, the loop's counters and the mod state.
     debug::SnapshotContext snapshot_context();
     void shut_runtime_down();
@@ -70,7 +73,28 @@ class Session {
     void frame_host_work(uint64_t frame, bool from_loop);
     // The frame-present hook of present-in-place in a window; true when the run is to end.
     bool present_in_place_frame();
+    // The per-frame host pump (host_pump.cpp): events, keypad, assist script, hotkeys, sensors.
     void host_pump();
+    void apply_solar_hotkeys(const HostPumpResult& events);
+    void apply_gyro(const HostPumpResult& events);
+    // Machine work asked for by the pump (session_states.cpp). Inside the guest slice it waits until the
+    // slice has unwound to the loop; elsewhere it runs at once.
+    void run_machine_work();
+    void capture_rewind_point();
+    void save_slot(int32_t slot);
+    void load_slot(int32_t slot);
+    void rewind();
+    void suspend(bool terminating);
+    void resume_suspended();
+    // The loop's state after a restore from a slot, a rewind or a resume: the restored frame is the next
+    // one presented, and the pacer starts afresh.
+    void after_restore();
+    // Whether the assist gate lets slots and rewind run.
+    bool assist_allowed() const;
+    // Frame hooks (frame_hooks.cpp).
+    void feed_touch_keys();
+    void publish_view_presentation();
+    bool update_resize_view();
     void common_steps();
     int shut_down();
     void write_final_dumps();
@@ -126,6 +150,27 @@ class Session {
     uint64_t frame_dump_start_ = 0;
     int32_t frame_dump_count_ = 200;
     int32_t frames_dumped_ = 0;
+
+    // Savestate slots, rewind and suspend.
+    std::unique_ptr<RewindRing> rewind_;
+    bool suspend_written_ = false; // a termination in this run wrote the suspend snapshot
+    bool in_slice_ = false;        // the host work runs from inside the guest slice
+    struct MachineWork {
+        bool capture = false;
+        int suspend = 0; // 1 entering background, 2 terminating
+        int32_t save_slot = 0;
+        int32_t load_slot = 0;
+        bool rewind = false;
+        bool any() const { return capture || suspend != 0 || save_slot != 0 || load_slot != 0 || rewind; }
+    } pending_;
+    // The host pump.
+    uint64_t pump_count_ = 0;
+    size_t next_assist_event_ = 0;
+    bool script_fast_forward_ = false;
+    // The resize-driven view.
+    bool resize_view_active_ = false;
+    bool margins_reported_ = false;
+    bool replay_requested_ = false; // TOVAQUARN_INPUT_REPLAY was set and not empty at start-up
 };
 
 } // namespace tovaquarn
