@@ -2,13 +2,14 @@
 #include "game/game_routines.h"
 
 #include "game/in_game/in_game.h"
+#include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/system_core/system_core.h"
 
 namespace tovaquarn::game {
 
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
-    return {system_core_routines(), runtime_library_routines(), in_game_routines()};
+    return {system_core_routines(), runtime_library_routines(), in_game_routines(), rooms_routines()};
 }
 
 void register_game_routines() {

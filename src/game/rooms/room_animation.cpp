@@ -1,0 +1,87 @@
+// Room animations per frame: animated tiles, tanks and palette, and the two hatch-flashing colour
+// cycles copied into palette memory by DMA.
+#include "game/common/guest_routine.h"
+#include "game/rooms/room_common.h"
+#include "game/rooms/rooms.h"
+
+namespace tovaquarn::game {
+
+namespace {
+
+constexpr uint32_t kAnimationStopWord = 0x08065B54;
+constexpr uint32_t kDmaBlockWord = 0x08065C24;
+constexpr uint32_t kSecurityTableWord = 0x08065C28;
+constexpr uint32_t kSecurityDestWord = 0x08065C2C;
+constexpr uint32_t kGateWords[3] = {0x08065C30, 0x08065C34, 0x08065C38};
+constexpr uint32_t kSecondTableWord = 0x08065C3C;
+constexpr uint32_t kSecondDestWord = 0x08065C40;
+constexpr uint32_t kSecondControlWord = 0x08065C44;
+
+int32_t s16(uint32_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
+int32_t s8(uint32_t value) { return static_cast<int8_t>(value & 0xFFu); }
+
+}  // namespace
+
+void gf_RoomUpdateAnimatedGraphicsAndPalette() {
+    if (routine_entry(kRoomUpdateAnimatedGraphicsAndPalette, true) == kModPerformed) return;
+    push(kLr);
+    const int32_t mode = s16(load16(kSubGameMode1));
+    cost(4);
+    if (mode >= 1 && mode <= 3 && load16(pool_word(kAnimationStopWord)) == 0) {
+        const uint32_t timer = load8(kDisableAnimatedGraphicsTimer);
+        if (timer != 0) {
+            store8(kDisableAnimatedGraphicsTimer, timer - 1);
+        } else {
+            constexpr uint32_t kSteps[] = {kAnimatedGraphicsUpdate, kAnimatedGraphicsUpdateTanks, kAnimatedPaletteUpdate,
+                                           kRoomUpdateHatchFlashingAnimation};
+            uint32_t back = kRoomUpdateAnimatedGraphicsAndPalette + 0x28;
+            for (uint32_t target : kSteps) {
+                if (!call(target, back)) return;
+                back += 4;
+            }
+        }
+    }
+    ret(pop(kPc), false);
+}
+
+void gf_RoomUpdateHatchFlashingAnimation() {
+    if (routine_entry(kRoomUpdateHatchFlashingAnimation, true) == kModPerformed) return;
+    push(kR4 | kLr);
+    cost(3);
+    if (s16(load16(kSubGameMode1)) == 2) {
+        const uint32_t flash = kHatchFlashAnimation;
+        const uint32_t level = load8(kSecurityHatchLevel);
+        if (level <= 4) {
+            const uint32_t delay = (load8(flash) + 1) & 0xFFu;
+            store8(flash, delay);
+            if (delay > 7) {
+                store8(flash, 0);
+                uint32_t row = (load8(flash + 1) + 1) & 0xFFu;
+                store8(flash + 1, row);
+                if (row > 5) store8(flash + 1, 0);
+                row = load8(flash + 1);
+                dma_start(pool_word(kDmaBlockWord), pool_word(kSecurityTableWord) + s8(row) * 32,
+                          pool_word(kSecurityDestWord), 0x80000000u | ((level + 1) * 2));
+                cost(10);
+            }
+        }
+        if (load8(pool_word(kGateWords[0])) == 0 && load8(pool_word(kGateWords[1])) != 0 &&
+            s8(load8(pool_word(kGateWords[2]))) < 0) {
+            const uint32_t delay = (load8(flash + 2) + 1) & 0xFFu;
+            store8(flash + 2, delay);
+            if (delay > 7) {
+                store8(flash + 2, 0);
+                const uint32_t row = (load8(flash + 3) + 1) & 0xFFu;
+                store8(flash + 3, row);
+                if (s8(row) > 7) store8(flash + 3, 0);
+                dma_start(pool_word(kDmaBlockWord), pool_word(kSecondTableWord) + s8(load8(flash + 3)) * 32,
+                          pool_word(kSecondDestWord), pool_word(kSecondControlWord));
+                cost(10);
+            }
+        }
+    }
+    pop(kR4);
+    ret(pop(kPc), false);
+}
+
+}  // namespace tovaquarn::game

@@ -1,0 +1,246 @@
+// The room load sequence, the room reset that decides the room and the player's place from the
+// entry door, and the removal of destroyed blocks and collected tanks after the maps are loaded.
+#include "game/common/guest_routine.h"
+#include "game/rooms/rooms.h"
+
+namespace tovaquarn::game {
+
+namespace {
+
+// gf_RoomLoad's cartridge words.
+constexpr uint32_t kRavikWord = 0x080646AC;
+constexpr uint32_t kPreviousXWord = 0x080646A8;
+constexpr uint32_t kPreviousYWord = 0x080646B0;
+constexpr uint32_t kFlag1Word = 0x080646B4;
+constexpr uint32_t kFlag2Word = 0x080646B8;
+constexpr uint32_t kP1Word = 0x080646BC;
+constexpr uint32_t kRecordSWord = 0x080646C0;
+constexpr uint32_t kP2Word = 0x080646C4;
+constexpr uint32_t kEntryWord = 0x080646C8;
+constexpr uint32_t kP3Word = 0x080646CC;
+constexpr uint32_t kFlag3Word = 0x080646D0;
+constexpr uint32_t kP4Word = 0x080646E4;
+constexpr uint32_t kElevatorPose = 23;
+
+void zero8(uint32_t word) { store8(pool_word(word), 0); }
+void zero16(uint32_t word) { store16(pool_word(word), 0); }
+int32_t s8(uint32_t word) { return static_cast<int8_t>(load8(pool_word(word))); }
+// Copies `words` 32-bit words from the address in `from_word` to the address in `to_word`.
+void copy_words(uint32_t from_word, uint32_t to_word, uint32_t words) {
+    const uint32_t from = pool_word(from_word);
+    const uint32_t to = pool_word(to_word);
+    for (uint32_t i = 0; i < words; ++i) store32(to + 4 * i, load32(from + 4 * i));
+}
+// Fills `words` 32-bit words at the address in `table_word` with the u32 at the address in
+// `value_word`, highest word first.
+void fill_words(uint32_t table_word_address, uint32_t value_word, uint32_t words) {
+    const uint32_t table = pool_word(table_word_address);
+    const uint32_t value = load32(pool_word(value_word));
+    for (uint32_t i = words; i-- > 0;) store32(table + 4 * i, value);
+    cost(words);
+}
+
+// The rest of gf_RoomReset from phase 4 on (the room entry and, unless kept, the door placement).
+bool reset_room_entry() {
+    constexpr uint32_t kZeroBytes[] = {0x08064D88, 0x08064D8C, 0x08064D94, 0x08064D9C,
+                                       0x08064DA0, 0x08064DA8, 0x08064DAC, 0x08064DB0};
+    for (uint32_t word : kZeroBytes) zero8(word);
+    for (uint32_t word : {0x08064D90u, 0x08064D98u, 0x08064DA4u}) zero16(word);
+    const uint32_t area = load8(pool_word(0x08064DB8));
+    const uint32_t door = table_word(pool_word(0x08064DB4), area) + 12 * load8(pool_word(0x08064DBC));
+    const uint32_t room = load8(door + 1);
+    store8(pool_word(0x08064DC0), room);
+    const uint32_t type = load8(door);
+    store8(pool_word(0x08064DC4), type);
+    store8(pool_word(0x08064DC8), (type >> 6) & 1);
+    const uint32_t pair = pool_word(0x08064DCC);
+    store16(pair, load8(door + 2));
+    store16(pair + 2, load8(door + 4));
+    copy_words(0x08064DD4, 0x08064DD0, 1);
+    copy_words(0x08064DDC, 0x08064DD8, 3);
+    copy_words(0x08064DE4, 0x08064DE0, 2);
+    cost(30);
+    reg(0) = load8(pool_word(0x08064DC0)) + 1;
+    if (!call(kEventCheckRoomHasEventTrigger, kRoomReset + 0x2C0)) return false;
+    fill_words(0x08064DE8, 0x08064DEC, 32);
+    fill_words(0x08064E10, 0x08064DEC, 32);
+    fill_words(0x08064E14, 0x08064E18, 4);
+    zero8(0x08064DFC);
+    zero8(0x08064E00);
+    const uint32_t halves = pool_word(0x08064E1C);
+    for (uint32_t i = 64; i-- > 0;) store16(halves + 2 * i, 0);
+    const uint32_t value = load32(pool_word(0x08064DF4));
+    store32(pool_word(0x08064E04), value);
+    store32(pool_word(0x08064DF0), value);
+    zero8(0x08064E08);
+    zero8(0x08064E0C);
+    const uint32_t ravik = pool_word(0x08064E20);
+    if (s8(0x08064DF8) != 0) {
+        if (area == 0 && load8(pool_word(0x08064DC0)) == 0) {
+            store16(ravik + 22, 1600);
+            store16(ravik + 24, pool_word(0x08064E24) & 0xFFFFu);
+        }
+        return true;
+    }
+    // Phase 5: the player at the door's exit.
+    const uint32_t record = pool_word(0x08064E88);
+    store16(record + 0, 0);
+    store16(record + 4, 0);
+    for (uint32_t i = 6; i <= 9; ++i) store8(record + i, 0);
+    const int32_t exit_x = static_cast<int8_t>(load8(door + 7));
+    const int32_t exit_y = static_cast<int8_t>(load8(door + 8));
+    store16(ravik + 22, load8(door + 2) * 64 + static_cast<uint32_t>((exit_x + 8) * 4));
+    store16(ravik + 24, (load8(door + 5) + 1) * 64 + static_cast<uint32_t>(exit_y * 4) - 1);
+    cost(20);
+    if (load8(pool_word(0x08064E90)) & 0x80) {
+        reg(0) = 1;
+        if (!call(kDemoLoadRam, kRoomReset + 0x360)) return false;
+    }
+    const uint32_t behind = pool_word(0x08064E94);
+    const uint32_t x = load16(ravik + 22);
+    store16(behind, x);
+    store16(behind + 2, load16(ravik + 24));
+    if (exit_x > 0) store16(behind, x - 32);
+    if (exit_x < 0) store16(behind, x + 32);
+    const uint32_t offset_address = pool_word(0x08064EB8);
+    int32_t v = static_cast<int16_t>(load16(offset_address));
+    if (v != 0) {
+        if (v < 0) {
+            v = 0;
+        } else {
+            const uint32_t h = static_cast<uint32_t>(-static_cast<int32_t>(static_cast<int16_t>(load16(ravik + 38)))) & 0xFFFFu;
+            if (static_cast<uint32_t>(v) + h > 255) v = static_cast<int32_t>(255 - h);
+        }
+        store16(offset_address, static_cast<uint32_t>(v));
+        store16(ravik + 24, load16(ravik + 24) - load16(offset_address));
+        store16(offset_address, 0);
+    }
+    if (load8(ravik + 32) == 1) store8(ravik + 32, 2);
+    for (uint32_t word : {0x08064F20u, 0x08064F24u, 0x08064F28u, 0x08064F2Cu}) zero16(word);
+    if (load8(ravik + 1) == kElevatorPose) store8(pool_word(0x08064F30), 128);
+    cost(20);
+    return true;
+}
+
+}  // namespace
+
+void gf_RoomReset() {
+    if (routine_entry(kRoomReset, true) == kModPerformed) return;
+    push(kR4 | kR5 | kR6 | kLr);
+    // Phase 1.
+    const uint32_t state = pool_word(0x08064BC4);
+    for (uint32_t offset : {3u, 2u, 4u, 1u}) store8(state + offset, 0);
+    store8(state + 5, load8(state + 5) & 0xF0);
+    const uint32_t saved = pool_word(0x08064BC8);
+    if (load8(saved) != 0) store32(pool_word(0x08064BCC), load32(pool_word(0x08064BD0)));
+    copy_words(0x08064BD4, 0x08064BC8, 5);
+    zero16(0x08064BD8);
+    zero8(0x08064BDC);
+    cost(20);
+    // Phase 2: entry values.
+    if (s8(0x08064BE0) == 0) {
+        store8(state, 2);
+        const uint32_t record = pool_word(0x08064BE4);
+        store16(record, 0);
+        store8(record + 2, 0);
+        zero8(0x08064BE8);
+        store8(pool_word(0x08064BEC), 255);
+        for (uint32_t word : {0x08064BF0u, 0x08064BF4u, 0x08064BF8u, 0x08064BFCu}) zero8(word);
+        if (load8(pool_word(0x08064C00)) == 0) {
+            const uint32_t five = pool_word(0x08064C10);
+            for (uint32_t i = 5; i-- > 0;) store8(five + i, 0);
+            zero8(0x08064C04);
+            zero8(0x08064C08);
+            if (load8(pool_word(0x08064C0C)) & 0x80) {
+                reg(0) = 0;
+                if (!call(kDemoLoadRam, kRoomReset + 0x90)) return;
+            }
+            reg(0) = load8(pool_word(0x08064C14));
+            if (!call(kSetAbilityCount, kRoomReset + 0x98)) return;
+        }
+        const uint32_t pair = pool_word(0x08064C18);
+        store16(pair, 0);
+        store16(pair + 2, 0);
+        store8(pool_word(0x08064C1C), load8(pool_word(0x08064C20) + 13));
+        cost(20);
+        if (!call(kSramWriteRoomResetRecord, kRoomReset + 0xB0)) return;
+    }
+    // Phase 3.
+    const uint32_t kind = load8(state);
+    if (kind == 4 || kind == 6) {
+        store8(pool_word(0x08064C24), 4);
+    } else {
+        store8(pool_word(0x08064D7C), 3);
+    }
+    if (load8(pool_word(0x08064D80)) != 0) {
+        if (!call(kEventCheckUpdateAfterCutscene, kRoomReset + 0xD0)) return;
+    }
+    if (s8(0x08064D84) == 0) {
+        if (!reset_room_entry()) return;
+    }
+    pop(kR4 | kR5 | kR6);
+    ret(pop(kPc), false);
+}
+
+void gf_RoomRemoveNeverReformBlocksAndCollectedTanks() {
+    if (routine_entry(kRoomRemoveNeverReformBlocksAndCollectedTanks, true) == kModPerformed) return;
+    push(kLr);
+    if (!call(kBlockRemoveNeverReformBlocks, kRoomRemoveNeverReformBlocksAndCollectedTanks + 4)) return;
+    if (!call(kBgClipRemoveCollectedTanks, kRoomRemoveNeverReformBlocksAndCollectedTanks + 8)) return;
+    ret(pop(kPc), false);
+}
+
+void gf_RoomLoad() {
+    if (routine_entry(kRoomLoad, true) == kModPerformed) return;
+    push(kR4 | kLr);
+    constexpr uint32_t kFirstSteps[] = {kClipdataSetupCode,
+                                        kRoomReset,
+                                        kRoomLoadEntry,
+                                        kRoomLoadTileset,
+                                        kRoomLoadScrollsAndEventBasedEffects,
+                                        kRoomLoadBackgrounds,
+                                        kRoomRemoveNeverReformBlocksAndCollectedTanks};
+    uint32_t back = kRoomLoad + 4;
+    for (uint32_t target : kFirstSteps) {
+        if (!call(target, back)) return;
+        back += 4;
+    }
+    const uint32_t ravik = pool_word(kRavikWord);
+    store16(pool_word(kPreviousXWord), load16(ravik + 22));
+    store16(pool_word(kPreviousYWord), load16(ravik + 24));
+    if (!call(kRoomEffectSetTransparency, kRoomLoad + 0x2C)) return;
+    cost(6);
+    if (s8(kFlag1Word) == 0 && s8(kFlag2Word) == 0) {
+        if (!call(kScrollProcessGeneral, kRoomLoad + 0x3C)) return;
+        const uint32_t s = pool_word(kRecordSWord);
+        store16(pool_word(kP1Word), load16(s + 4));
+        store16(pool_word(kP2Word), load16(s + 0));
+        if (!call(kScrollSetInitialBg3Position, kRoomLoad + 0x4C)) return;
+        if (!call(kScrollProcessGeneral, kRoomLoad + 0x50)) return;
+        if (load8(pool_word(kEntryWord) + 1) == 0x44) store16(pool_word(kP3Word), 512);
+    }
+    if (!call(kRoomUpdateBackgroundPositions, kRoomLoad + 0x64)) return;
+    if (!call(kRoomLoadDoors, kRoomLoad + 0x68)) return;
+    for (uint32_t n = 0; n < 3; ++n) {
+        reg(0) = n;
+        if (!call(kRoomSetInitialTilemap, kRoomLoad + 0x6E + 6 * n)) return;
+    }
+    constexpr uint32_t kLateSteps[] = {kBlockRedrawBrokenBlocks,    kAnimatedGraphicsLoad, kAnimatedGraphicsResetTanks,
+                                       kScanlineEffectSetupForRoom, kScanlineEffectProcess, kMinimapLoadOnRoomLoad,
+                                       kRoomEffectCheckSetCurrentEventBased};
+    back = kRoomLoad + 0x84;
+    for (uint32_t target : kLateSteps) {
+        if (!call(target, back)) return;
+        back += 4;
+    }
+    if (s8(kFlag2Word) == 0 && s8(kFlag3Word) != 0 && s8(kFlag1Word) == 0 && load8(ravik + 1) == kElevatorPose) {
+        const uint32_t y = load16(ravik + 24);
+        const uint32_t moved = (load16(ravik + 20) == 64 ? y + 192 : y - 192) & 0xFFFFu;
+        store16(ravik + 24, moved);
+        store16(pool_word(kP4Word), moved);
+    }
+    pop(kR4);
+    ret(pop(kPc), false);
+}
+
+}  // namespace tovaquarn::game
