@@ -5,6 +5,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 // No resume points: a callee that unwinds returns into the interpreter's run of the rest of the

@@ -6,6 +6,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 constexpr uint32_t kAnimationStopWord = 0x08065B54;

@@ -5,6 +5,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 constexpr uint32_t kSkipWord = 0x08064F8C;

@@ -6,6 +6,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 constexpr uint32_t kSkipFlagWord = 0x080648A8;

@@ -6,6 +6,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 constexpr uint32_t kPaletteRam = 0x05000000;

@@ -5,6 +5,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 // gf_RoomLoad's cartridge words.

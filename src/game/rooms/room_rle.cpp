@@ -4,6 +4,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 constexpr uint32_t kRunMaskWord = 0x08065970;

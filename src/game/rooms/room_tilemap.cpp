@@ -5,6 +5,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 constexpr uint32_t kVram = 0x06000000;

@@ -6,6 +6,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 constexpr uint32_t kSuspendWord = 0x08065CD0;

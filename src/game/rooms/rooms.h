@@ -11,6 +11,9 @@
 
 namespace tovaquarn::game {
 
+// Entries and addresses live in their own namespace, apart from the same names other subsystems declare.
+namespace rooms {
+
 // --- Guest entries of this subsystem (all Thumb) ---
 inline constexpr uint32_t kRoomLoad = 0x080645C4;
 inline constexpr uint32_t kRoomLoadTileset = 0x080646E8;
@@ -96,6 +99,10 @@ inline constexpr uint32_t kRavikData = 0x03001244;              // 44-byte recor
 inline constexpr uint32_t kHatchFlashAnimation = 0x03004FC4;    // 4 bytes
 inline constexpr uint32_t kScrollCounter = 0x03004FCC;          // u8
 
+inline constexpr uint32_t kRoomRleOutputLimit = 0x3000;
+
+}  // namespace rooms
+
 // The room subsystem's routines (load, update, shake); each takes its arguments in r0-r3 as its
 // routine does and leaves its result in r0.
 void gf_RoomLoad();
@@ -124,10 +131,9 @@ void gf_ScreenShakeUpdateVertical();
 void gf_ScreenShakeUpdateHorizontal();
 
 // Host side of the run-length decoder, shared with tests and tools: decodes `mode`'s header and
-// the two passes from guest `source` into guest `destination`, writing at most kRoomRleOutputLimit
-// bytes from `destination`; `run_mask` is the cartridge's 16-bit run mask. Returns the mode-0
-// tilemap size in bytes, else 0.
-inline constexpr uint32_t kRoomRleOutputLimit = 0x3000;
+// the two passes from guest `source` into guest `destination`, writing at most
+// rooms::kRoomRleOutputLimit bytes from `destination`; `run_mask` is the cartridge's 16-bit run
+// mask. Returns the mode-0 tilemap size in bytes, else 0.
 uint32_t room_rle_decompress(uint32_t mode, uint32_t source, uint32_t destination, uint32_t run_mask);
 
 // The registration array of this subsystem.

@@ -5,6 +5,8 @@
 
 namespace tovaquarn::game {
 
+using namespace rooms;
+
 namespace {
 
 // One shake axis: the cartridge words of its record and offset byte in the start and update routines.

@@ -12,6 +12,7 @@ namespace tovaquarn::test {
 namespace {
 
 using namespace tovaquarn::game;
+using namespace tovaquarn::game::rooms;
 
 constexpr uint32_t kSource = 0x08200000;
 constexpr uint32_t kDest = 0x02026000;
