@@ -62,7 +62,8 @@ bool CoreControl::step_frame() {
     step_done_ = false;
     state_ = kStepping;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return step_done_ || state_ == kQuit; });
+    // Returns once the core has parked again, so the machine is this thread's when the step reports.
+    changed_.wait(lock, [&] { return (step_done_ && parked_) || state_ == kQuit; });
     return step_done_ && step_reached_frame_;
 }
 
@@ -92,7 +93,9 @@ bool CoreControl::park(std::string& error) {
 
 bool CoreControl::with_parked(const std::function<void()>& work, std::string& error) {
     std::unique_lock lock(mutex_);
-    if (!parked_) {
+    // A paused core that has not reached its parking point yet gets there within one loop round.
+    if (state_ != kPaused || !changed_.wait_for(lock, kParkTimeout, [&] { return parked_ || state_ != kPaused; }) ||
+        !parked_) {
         error = "core running \xe2\x80\x94 pause first";
         return false;
     }
