@@ -64,6 +64,18 @@ TEST_F(CoreControlTest, StartsParkedAndStepsOneFrameAtATime) {
     EXPECT_EQ(status["pc"], "0x08000014");
 }
 
+TEST_F(CoreControlTest, MachineIsAccessibleRightAfterEveryStep) {
+    core.steps_per_frame = 1;
+    start();
+    std::string error;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(control.step_frame());
+        uint64_t frames = 0;
+        ASSERT_TRUE(control.with_parked([&] { frames = core.frames; }, error)) << "step " << i << ": " << error;
+        ASSERT_EQ(frames, static_cast<uint64_t>(i + 1));
+    }
+}
+
 TEST_F(CoreControlTest, RunningCoreRefusesMachineAccessUntilPaused) {
     start();
     control.resume();
