@@ -9,6 +9,7 @@
 #include "armv4t/arm_decoder.h"
 #include "armv4t/codegen/arm_codegen.h"
 #include "armv4t/codegen/function_body.h"
+#include "armv4t/codegen/overlay_source.h"
 #include "armv4t/thumb_decoder.h"
 
 namespace armv4t {
@@ -183,6 +184,17 @@ TEST(ArmCodegenBlock, block_transfer_forms) {
                                  "runtime_exception_return(_pc_08000100 & ~1u); return; }\n"));
 }
 
+// Little-endian code bytes.
+struct TestImageBytes {
+    std::vector<uint8_t> bytes;
+    void halves(std::initializer_list<uint16_t> list) {
+        for (uint16_t h : list) {
+            bytes.push_back(static_cast<uint8_t>(h));
+            bytes.push_back(static_cast<uint8_t>(h >> 8));
+        }
+    }
+};
+
 // A function over `code` (ARM words or Thumb halfwords) at kBase.
 struct TestImage {
     std::vector<uint8_t> bytes;
@@ -280,3 +292,32 @@ TEST(FunctionBody, link_register_liveness) {
 
 } // namespace
 } // namespace armv4t
+
+namespace tovaquarn {
+namespace {
+
+TEST(OverlaySource, one_function_with_its_exports) {
+    armv4t::TestImageBytes image; // movs r0, #1; bx lr (Thumb)
+    image.halves({0x2001, 0x4770});
+    uint32_t end = 0;
+    const std::string text =
+        emit_overlay_c(0x08000000, true, image.bytes.data(), image.bytes.size(), 0x08000000, &end);
+    EXPECT_EQ(end, 0x08000004u);
+    EXPECT_EQ(
+        text.rfind("// AUTO-GENERATED Stage-2 self-heal overlay. Do not edit.\n"
+                   "// function 0x08000000 mode=thumb end=0x08000004\n#include \"overlay_runtime_arm.h\"\n",
+                   0),
+        0u);
+    EXPECT_NE(text.find("OVL_EXPORT uint32_t overlay_abi(void) { return 5u; }\n"), std::string::npos);
+    EXPECT_NE(text.find("OVL_EXPORT void func_08000000(void) {\n"
+                        "    if (tova_mod_function_entry(0x08000000u, 1u, &g_cpu)) return;\n"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+    // The same address as ARM code is another function, which the finder does not give for this seed.
+    uint32_t untouched = 7;
+    EXPECT_EQ(emit_overlay_c(0x08000000, false, nullptr, 0, 0x08000000, &untouched), "");
+    EXPECT_EQ(untouched, 7u);
+}
+
+} // namespace
+} // namespace tovaquarn
