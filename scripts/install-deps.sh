@@ -5,7 +5,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
           libunicorn-dev libsdl2-dev
-          libstb-dev nlohmann-json3-dev)
+          libstb-dev nlohmann-json3-dev
+          tcc)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
