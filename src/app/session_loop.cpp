@@ -116,7 +116,9 @@ bool Session::windowed_iteration() {
 }
 
 void Session::draw_frame() {
-    if (ppu_->latched_valid) {
+    // A view that has just changed size has no latched frame of its size yet: the frame is drawn afresh.
+    const bool resized = resize_view_active_ && update_resize_view();
+    if (ppu_->latched_valid && !resized) {
         std::memcpy(frame_buffer_.data(), ppu_->latched_framebuffer.get(), frame_buffer_.size());
     } else {
         devices_->render_frame(frame_buffer_.data());

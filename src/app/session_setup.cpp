@@ -226,19 +226,15 @@ bool Session::open_window() {
     }
     const char* title =
         options_.game_title != nullptr && options_.game_title[0] != '\0' ? options_.game_title : "tovaquarn";
+    resize_view_active_ = args_.resize_view && options_.resize_view_capable && options_.max_resize_width > 240;
     if (!window_->open(args_.scale, static_cast<int>(ppu_->frame_width()),
                        static_cast<int>(ppu_->frame_height()), title,
                        args_.screen.empty() ? nullptr : args_.screen.c_str(), args_.linear_filter,
-                       args_.sharp_filter, false, options_.window_open_flag)) {
+                       args_.sharp_filter, resize_view_active_, options_.window_open_flag)) {
         shut_runtime_down();
         return false;
     }
-    std::string folder = ".";
-    if (argc_ > 0 && argv_[0] != nullptr) {
-        const std::filesystem::path parent = std::filesystem::path(argv_[0]).parent_path();
-        if (!parent.empty()) folder = parent.string();
-    }
-    window_->load_input_config(folder.c_str(), options_.assist_tools_default,
+    window_->load_input_config(program_folder().c_str(), options_.assist_tools_default,
                                options_.fast_forward_multiplier_default);
     window_->set_view_margins(ppu_->margin_left, ppu_->margin_right, ppu_->margin_top, ppu_->margin_bottom);
     if (args_.fullscreen != 0) window_->set_fullscreen(args_.fullscreen);
@@ -246,6 +242,14 @@ bool Session::open_window() {
     window_->set_fps_readout(options_.fps_readout);
     pacer_ = std::make_unique<FramePacer>(FramePacer::kConsoleHz);
     return true;
+}
+
+std::string Session::program_folder() const {
+    if (argc_ > 0 && argv_[0] != nullptr) {
+        const std::filesystem::path parent = std::filesystem::path(argv_[0]).parent_path();
+        if (!parent.empty()) return parent.string();
+    }
+    return ".";
 }
 
 bool Session::load_snapshot(const std::string& path, std::string& error) {

@@ -11,6 +11,8 @@
 #include "app/session.h"
 #include "app/session_state.h"
 #include "hw/digest.h"
+#include "hw/ppu_wide.h"
+#include "hw/sorra_detect.h"
 #include "platform/stop_signals.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
@@ -95,6 +97,11 @@ int Session::start() {
     bus_->rom = rom_.data();
     bus_->rom_size = rom_.size();
     bus_->audio_shadow_requested = args_.audio_shadow;
+    bus_->audio.configure_shadow(tova::sorra_detect(rom_.data(), rom_.size()), rom_.data(), rom_.size(),
+                                 bus_->ewram.data(), bus_->ewram.size(), bus_->iwram.data(), bus_->iwram.size(),
+                                 args_.audio_shadow);
+    tova::ws_reset_hooks();
+    tova::g_ws_affine_filter_enabled = args_.affine_filter ? 1u : 0u;
 
     choose_backends();
     if (env_flag_on("TOVAQUARN_STRICT_STATIC") && g_force_interp) {
@@ -161,6 +168,16 @@ int Session::start() {
     window_ = std::make_unique<HostWindow>();
     if (args_.window && !open_window()) return 1;
     frame_buffer_.assign(ppu_->frame_bytes(), 0);
+    if (window_->is_open()) {
+        window_->configure_touch(static_cast<bool>(options_.touch_input), options_.touch_claims,
+                                 options_.touch_pad_mode, args_.touch_emulation);
+        window_->set_touch_config_dir(program_folder().c_str());
+        update_resize_view();
+    } else if (options_.touch_input) {
+        publish_view_presentation();
+    }
+    if (options_.touch_input) runtime_set_vblank_input_hook([this] { feed_touch_keys(); });
+    replay_requested_ = env_is_set("TOVAQUARN_INPUT_REPLAY") && std::getenv("TOVAQUARN_INPUT_REPLAY")[0] != '\0';
     last_presented_frame_ = frame_counter();
     fast_forward_multiplier_ = std::clamp(window_->is_open() ? window_->fast_forward_multiplier() : 4, 2, 10);
 

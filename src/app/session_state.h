@@ -54,6 +54,8 @@ class Session {
     bool load_save_memory();
     void reset_cpu();
     bool open_window();
+    // The folder of the program (argv[0]'s parent, else "."): config.ini and keybinds.ini live there.
+    std::string program_folder() const;
     bool load_starting_state();
     // Loads the savestate at `path` with the resets that follow every load; false with the reason.
     bool load_snapshot(const std::string& path, std::string& error);

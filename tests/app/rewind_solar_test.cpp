@@ -1,6 +1,7 @@
 // The rewind history's capacity, trimming and target search, slot file names, and the solar override keys.
 #include <gtest/gtest.h>
 
+#include "app/resize_view.h"
 #include "app/rewind_ring.h"
 #include "app/solar_override.h"
 #include "app/state_paths.h"
@@ -75,6 +76,61 @@ TEST(SolarOverride, keys_move_the_step_and_live_releases_it) {
     EXPECT_EQ(tovaquarn::apply_solar_keys(true, false, false), "solar_override=off (game provider resumes)\n");
     EXPECT_EQ(tovaquarn::solar_host_brightness(), 0xFF);
     tovaquarn::g_solar_game_provider = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using tovaquarn::ResizeView;
+using tovaquarn::ResizeViewInput;
+
+TEST(ResizeView, logical_size_and_margins_from_the_drawable) {
+    ResizeViewInput wide;
+    wide.drawable_w = 1920;
+    wide.drawable_h = 1080;
+    wide.max_resize_width = 576;
+    ResizeView view = tovaquarn::choose_resize_view(wide);
+    EXPECT_EQ(view.width, 284u);
+    EXPECT_EQ(view.height, 160u);
+    EXPECT_EQ(view.left, 22u);
+    EXPECT_EQ(view.right, 22u);
+
+    ResizeViewInput square;
+    square.drawable_w = 1000;
+    square.drawable_h = 1000;
+    square.max_resize_width = 576;
+    square.max_resize_height = 864;
+    view = tovaquarn::choose_resize_view(square);
+    EXPECT_EQ(view.width, 240u);
+    EXPECT_EQ(view.height, 240u);
+    EXPECT_EQ(view.top, 40u);
+    EXPECT_EQ(view.bottom, 40u);
+
+    // This program's limits keep 240 x 160 whatever the window; so do the native flag and no drawable.
+    ResizeViewInput fixed = square;
+    fixed.max_resize_width = 240;
+    fixed.max_resize_height = 160;
+    view = tovaquarn::choose_resize_view(fixed);
+    EXPECT_EQ(view.width * 1000 + view.height, 240160u);
+    square.native = true;
+    view = tovaquarn::choose_resize_view(square);
+    EXPECT_EQ(view.width * 1000 + view.height, 240160u);
+    wide.drawable_h = 0;
+    view = tovaquarn::choose_resize_view(wide);
+    EXPECT_EQ(view.width * 1000 + view.height, 240160u);
+
+    // Density: 0.3 mm per view pixel at 10 px/mm wants 3 drawable pixels per view pixel.
+    ResizeViewInput dense;
+    dense.drawable_w = 1200;
+    dense.drawable_h = 600;
+    dense.max_resize_width = 576;
+    dense.max_resize_height = 864;
+    dense.view_density = true;
+    dense.px_per_mm = 10.0f;
+    view = tovaquarn::choose_resize_view(dense);
+    EXPECT_EQ(view.width, 400u);
+    EXPECT_EQ(view.height, 200u);
 }
 
 } // namespace

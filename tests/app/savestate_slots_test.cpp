@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/run_options.h"
 #include "app/session.h"
 #include "app/state_paths.h"
+#include "app/touch_policy.h"
 #include "hw/bus.h"
 #include "hw/digest.h"
 #include "platform/process.h"
@@ -253,6 +255,34 @@ TEST_F(SavestateSlots, a_corrupt_suspend_file_is_refused_and_kept_aside) {
     EXPECT_FALSE(fs::exists(tovaquarn::suspend_pending_path(rom)));
     EXPECT_FALSE(fs::exists(tovaquarn::suspend_state_path(rom)));
     EXPECT_EQ(read_bytes(tovaquarn::suspend_state_path(rom) + ".rejected"), junk);
+}
+
+// With a game touch callback, the vertical-blank hook hands it every frame's touch drain and geometry and
+// puts its keys into the I/O unit beside the physical ones.
+TEST_F(SavestateSlots, the_touch_callback_gives_keys_at_every_vertical_blank) {
+    ScopedEnv env(kDummyDrivers);
+    tovaquarn::RunOptions options = tovaquarn::make_run_options();
+    std::vector<uint64_t> frames;
+    uint32_t view_w = 0;
+    uint16_t host = 0;
+    options.touch_input = [&](const tovaquarn::TouchPolicyInput& input) -> uint32_t {
+        frames.push_back(input.frame);
+        view_w = input.view_w;
+        host = input.host_keys;
+        return 0xFFFFFC00u | 0x3FEu; // A pressed; bits above the ten keys are dropped
+    };
+    uint16_t synthesized = 0;
+    ASSERT_EQ(run_in_process(20, options, nullptr, [&](uint64_t) {
+                  if (tovaquarn::active_devices() == nullptr) return;
+                  synthesized = dynamic_cast<tova::TovaBus*>(&tovaquarn::active_devices()->memory())
+                                    ->io.keys_synthesized;
+              }),
+              0);
+    ASSERT_GE(frames.size(), 19u);
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    EXPECT_EQ(view_w, 240u);
+    EXPECT_EQ(host, 0x3FF);
+    EXPECT_EQ(synthesized, 0x3FE);
 }
 
 } // namespace
