@@ -349,13 +349,15 @@ void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
             (user ? user_reg(s, reg) : s.r[reg]) = value;
             address += 4;
         }
-        uint32_t pc_value = 0;
+        // The base is written back before r15 is loaded: with the S bit, loading r15 restores the
+        // CPSR and switches banks, and the write-back belongs to the mode that ran the instruction
+        // (otherwise an exception handler's `ldmfd sp!, {..., pc}^` would leave its stack unpopped
+        // and move the interrupted mode's stack pointer instead).
+        if (b.writeback && !(list & (1u << b.base))) write_back(s, in, b.base, final_base, out);
         if (list & 0x8000) {
             extra += bus.access_cycles(address, 4, sequential);
-            pc_value = bus.read32(address & ~3u);
-            block_load_pc(s, in, pc_value, out);
+            block_load_pc(s, in, bus.read32(address & ~3u), out);
         }
-        if (b.writeback && !(list & (1u << b.base))) write_back(s, in, b.base, final_base, out);
     } else {
         const uint32_t lowest = static_cast<uint32_t>(std::countr_zero(list));
         for (uint32_t bits = list; bits != 0; bits &= bits - 1) {

@@ -64,6 +64,23 @@ TEST_F(InterpreterTest, movs_pc_lr_restores_cpsr_only_when_privileged) {
     EXPECT_EQ(cpsr_pack(state.cpsr), 0xA000001Fu);
 }
 
+// An interrupt handler's `ldmfd sp!, {r0, pc}^` pops its own stack: the write-back happens in the
+// handler's mode, before the CPSR restore switches to the interrupted mode's registers.
+TEST_F(InterpreterTest, block_load_with_cpsr_restore_writes_back_in_the_handler_mode) {
+    set_mode(0x12);
+    state.spsr[2] = 0x0000001F;
+    state.r[13] = 0x03000100;
+    state.r13_bank[0] = 0x03007F00;
+    bus.write32(0x03000100, 0x11);
+    bus.write32(0x03000104, 0x08000202);
+    EXPECT_EQ(arm(0xE8FD8001), StepResult::ExceptionReturn); // ldmfd sp!, {r0, pc}^
+    EXPECT_EQ(state.cpsr.mode, 0x1Fu);
+    EXPECT_EQ(state.r[0], 0x11u);
+    EXPECT_EQ(state.r[13], 0x03007F00u) << "the interrupted mode's stack pointer is untouched";
+    EXPECT_EQ(state.r13_bank[2], 0x03000108u) << "the handler's stack is popped";
+    EXPECT_EQ(state.r[15], 0x08000200u);
+}
+
 TEST_F(InterpreterTest, unaligned_loads_rotate_or_sign_extend) {
     bus.write32(0x03000000, 0x11223344);
     state.r[1] = 0x03000001;
