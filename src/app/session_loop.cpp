@@ -95,7 +95,8 @@ bool Session::windowed_iteration() {
     }
     if (quit_) return false;
     guest_step();
-    if (pending_.any()) {
+    if (slice_ended_ || pending_.any()) {
+        slice_ended_ = false;
         run_machine_work();
         // The slice was ended for this work; the present hook is armed again for the next one.
         if (present_in_place_) runtime_set_frame_present_hook([this] { return present_in_place_frame(); });
@@ -167,8 +168,10 @@ void Session::frame_host_work(uint64_t frame, bool from_loop) {
 bool Session::present_in_place_frame() {
     const uint64_t frame = frame_counter();
     if (frame != last_presented_frame_) frame_host_work(frame, false);
-    // Machine work asked for inside the slice ends the slice; the loop carries it out.
-    return quit_ || pending_.any();
+    // Machine work asked for inside the slice, and a pause, end the slice; the loop carries them out.
+    const bool end_slice = pending_.any() || pause_;
+    if (end_slice && !quit_) slice_ended_ = true;
+    return quit_ || end_slice;
 }
 
 void Session::common_steps() {

@@ -15,6 +15,7 @@
 #include "hw/sorra_detect.h"
 #include "platform/stop_signals.h"
 #include "runtime/runtime.h"
+#include "runtime/exec_context.h"
 #include "runtime/runtime_env.h"
 #include "runtime/self_heal.h"
 
@@ -227,6 +228,7 @@ void Session::run_frame_start_hook() {
     record.margin_bottom = ppu_->margin_bottom;
     record.io_registers = bus_->io.regs.data();
     record.io_size = tova::kIoRegsSize;
+    record.state_epoch = g_runtime_state_epoch;
     options_.frame_start_hook(&record);
 }
 

@@ -157,6 +157,7 @@ class Session {
     std::unique_ptr<RewindRing> rewind_;
     bool suspend_written_ = false; // a termination in this run wrote the suspend snapshot
     bool in_slice_ = false;        // the host work runs from inside the guest slice
+    bool slice_ended_ = false;     // the present hook ended the slice for work or a pause, not to quit
     struct MachineWork {
         bool capture = false;
         int suspend = 0; // 1 entering background, 2 terminating
