@@ -126,16 +126,18 @@ WaitOutcome receive_some(const Socket& socket, const WakeSignal& wake, char* buf
 }
 
 WaitOutcome send_all(const Socket& socket, const WakeSignal& wake, std::string_view bytes) {
+    // Sends first and waits only when the socket is full, so a reply still goes out after the wake signal
+    // was raised as long as the peer takes it.
     while (!bytes.empty()) {
-        const WaitOutcome ready = wait_for(socket.descriptor(), POLLOUT, wake);
-        if (ready != WaitOutcome::Done) return ready;
         const ssize_t count = ::send(socket.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (count > 0) {
             bytes.remove_prefix(static_cast<size_t>(count));
             continue;
         }
-        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        return WaitOutcome::Failed;
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return WaitOutcome::Failed;
+        const WaitOutcome ready = wait_for(socket.descriptor(), POLLOUT, wake);
+        if (ready != WaitOutcome::Done) return ready;
     }
     return WaitOutcome::Done;
 }

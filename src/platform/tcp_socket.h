@@ -76,7 +76,8 @@ WaitOutcome accept_client(const Socket& listener, const WakeSignal& wake, Socket
 WaitOutcome receive_some(const Socket& socket, const WakeSignal& wake, char* buffer, size_t capacity,
                          size_t* received);
 
-// Sends all of `bytes` (without raising SIGPIPE). Done when everything went out.
+// Sends all of `bytes` (without raising SIGPIPE). Done when everything went out; the wake signal ends only a
+// wait for room in a full socket.
 WaitOutcome send_all(const Socket& socket, const WakeSignal& wake, std::string_view bytes);
 
 // Connects a blocking client socket to 127.0.0.1:`port`; an invalid socket on failure.

@@ -32,6 +32,11 @@ void ObserveSlot::serve() {
     changed_.notify_all();
 }
 
+bool ObserveSlot::pending() {
+    std::lock_guard lock(mutex_);
+    return pending_ != nullptr;
+}
+
 void ObserveSlot::shutdown() {
     std::lock_guard lock(mutex_);
     shutdown_ = true;

@@ -22,6 +22,8 @@ class ObserveSlot {
     void serve();
     // Shut-down: answers waiting and later requests with "shutting down".
     void shutdown();
+    // True while a request waits to be served.
+    bool pending();
 
   private:
     struct Request {

@@ -143,8 +143,7 @@ TEST(ObserveSlotTest, SecondRequestWhileOneIsPendingIsRefusedAtOnce) {
         first_queued = true;
         EXPECT_TRUE(slot.submit([] {}, error));
     });
-    while (!first_queued) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!first_queued || !slot.pending()) std::this_thread::yield();
     std::string error;
     EXPECT_FALSE(slot.submit([] {}, error));
     EXPECT_EQ(error, "another request pending");
