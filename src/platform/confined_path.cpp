@@ -38,7 +38,8 @@ bool resolve_confined_path(const fs::path& root, std::string_view name, PathUse 
 
     const fs::path candidate = (base / relative).lexically_normal();
     const fs::path file_name = candidate.filename();
-    if (file_name.empty() || file_name == "." || candidate == base) return refuse(error, "path names no file");
+    if (file_name.empty() || file_name == "." || candidate == base)
+        return refuse(error, "path names no file");
     const fs::path parent = fs::canonical(candidate.parent_path(), ec);
     if (ec) return refuse(error, "folder does not exist");
     if (!inside(parent, base)) return refuse(error, "path leads out of the file folder");

@@ -31,7 +31,9 @@ WaitOutcome wait_for(int descriptor, short events, const WakeSignal& wake, int t
 
 } // namespace
 
-Socket::~Socket() { close(); }
+Socket::~Socket() {
+    close();
+}
 
 Socket::Socket(Socket&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
 
@@ -129,7 +131,8 @@ WaitOutcome send_all(const Socket& socket, const WakeSignal& wake, std::string_v
     // Sends first and waits only when the socket is full, so a reply still goes out after the wake signal
     // was raised as long as the peer takes it.
     while (!bytes.empty()) {
-        const ssize_t count = ::send(socket.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t count =
+            ::send(socket.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (count > 0) {
             bytes.remove_prefix(static_cast<size_t>(count));
             continue;

@@ -31,7 +31,8 @@ void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 // load starts again from zero).
 Json memory_hashes(const Json& reply) {
     Json parts;
-    for (const char* key : {"iwram", "ewram", "vram", "pal", "oam"}) parts[key] = reply.at(key);
+    for (const char* key : {"iwram", "ewram", "vram", "pal", "oam"})
+        parts[key] = reply.at(key);
     return parts;
 }
 
@@ -46,7 +47,8 @@ class TcpControlEndToEnd : public testing::Test {
         cartridge_ = make_test_cartridge(picture);
         write_bytes(dir_ / "cart.tova", cartridge_);
         std::vector<uint8_t> firmware(16384);
-        for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<uint8_t>(i * 7);
+        for (size_t i = 0; i < firmware.size(); ++i)
+            firmware[i] = static_cast<uint8_t>(i * 7);
         write_bytes(dir_ / "fw.bin", firmware);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -55,15 +57,25 @@ class TcpControlEndToEnd : public testing::Test {
     // with the connection and returns the finished program's result. A port that turns out to be taken is
     // tried again with another.
     platform::ProcessResult run_driven(const std::function<void(LoopbackClient&)>& drive) {
-        std::mt19937 random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::mt19937 random(
+            static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
         platform::ProcessResult result;
         for (int attempt = 0; attempt < 5; ++attempt) {
             const uint16_t port = static_cast<uint16_t>(20000 + random() % 12000);
             platform::ProcessRequest request;
             request.program = TOVAQUARN_EXECUTABLE;
-            request.argv = {(dir_ / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1",
-                            tova::sha1(cartridge_.data(), cartridge_.size()).hex(), "--bios", "fw.bin",
-                            "--bios-skip-intro", "--save", "save.sav", "--tcp", std::to_string(port)};
+            request.argv = {(dir_ / "tovaquarn").string(),
+                            "--rom",
+                            "cart.tova",
+                            "--rom-sha1",
+                            tova::sha1(cartridge_.data(), cartridge_.size()).hex(),
+                            "--bios",
+                            "fw.bin",
+                            "--bios-skip-intro",
+                            "--save",
+                            "save.sav",
+                            "--tcp",
+                            std::to_string(port)};
             request.working_directory = dir_.string();
             request.unset = {"TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE", "TOVAQUARN_NO_LAUNCHER"};
             std::thread program([&] { result = platform::run_process(request); });

@@ -33,8 +33,8 @@ template <typename Field> void append_samples(std::string& reply, size_t count, 
 
 } // namespace
 
-uint64_t count_argument(std::string_view line, std::initializer_list<std::string_view> keys, uint64_t fallback,
-                        uint64_t limit) {
+uint64_t count_argument(std::string_view line, std::initializer_list<std::string_view> keys,
+                        uint64_t fallback, uint64_t limit) {
     uint64_t value = fallback;
     for (std::string_view key : keys)
         if (extract_uint(line, key, &value)) break;
@@ -43,9 +43,12 @@ uint64_t count_argument(std::string_view line, std::initializer_list<std::string
 
 void append_fifo_state(std::string& reply, std::string_view name, const tova::FifoDebugState& state) {
     reply.append(",\"").append(name).append("\":");
-    append_format(reply, "{\"write\":%u,\"read\":%u,\"count\":%u,\"shift_word\":%u,\"bytes_remaining\":%u,\"samples\":[",
-                  state.write, state.read, state.count, state.shift_word, state.bytes_remaining);
-    for (int slot = 0; slot < 16; ++slot) append_format(reply, slot == 0 ? "%d" : ",%d", state.samples[slot]);
+    append_format(
+        reply,
+        "{\"write\":%u,\"read\":%u,\"count\":%u,\"shift_word\":%u,\"bytes_remaining\":%u,\"samples\":[",
+        state.write, state.read, state.count, state.shift_word, state.bytes_remaining);
+    for (int slot = 0; slot < 16; ++slot)
+        append_format(reply, slot == 0 ? "%d" : ",%d", state.samples[slot]);
     reply.append("]}");
 }
 
@@ -53,17 +56,18 @@ void cmd_audio_state(tova::TovaBus& bus, std::string& reply) {
     const tova::TovaAudio& audio = bus.audio;
     const uint32_t rate = output_rate(audio);
     reply.clear();
-    append_format(reply,
-                  "{\"ok\":true,\"rate\":%u,\"samples_generated\":%llu,\"soundbias\":%u,\"cycles_per_sample\":%u,"
-                  "\"samples_per_event\":%u,\"cycle_accumulator\":%u,\"cycles_until_event\":%u",
-                  rate, static_cast<unsigned long long>(audio.samples_generated()), audio.state().soundbias,
-                  tova::TovaAudio::kCyclesPerSecond / rate, audio.samples_per_event(),
-                  audio.state().cycle_accumulator, audio.cycles_until_next_sample_event());
+    append_format(
+        reply,
+        "{\"ok\":true,\"rate\":%u,\"samples_generated\":%llu,\"soundbias\":%u,\"cycles_per_sample\":%u,"
+        "\"samples_per_event\":%u,\"cycle_accumulator\":%u,\"cycles_until_event\":%u",
+        rate, static_cast<unsigned long long>(audio.samples_generated()), audio.state().soundbias,
+        tova::TovaAudio::kCyclesPerSecond / rate, audio.samples_per_event(), audio.state().cycle_accumulator,
+        audio.cycles_until_next_sample_event());
     append_fifo_state(reply, "fifo_a", audio.debug_fifo_state(0));
     append_fifo_state(reply, "fifo_b", audio.debug_fifo_state(1));
     for (int channel = 1; channel <= 2; ++channel) {
-        append_format(reply, ",\"dma%d\":{\"next_source\":%u,\"next_dest\":%u,\"runs\":%llu,\"words\":%llu}", channel,
-                      bus.io.dma_source[channel], bus.io.dma_dest[channel],
+        append_format(reply, ",\"dma%d\":{\"next_source\":%u,\"next_dest\":%u,\"runs\":%llu,\"words\":%llu}",
+                      channel, bus.io.dma_source[channel], bus.io.dma_dest[channel],
                       static_cast<unsigned long long>(bus.io.dma_runs[channel]),
                       static_cast<unsigned long long>(bus.io.dma_units[channel]));
     }
@@ -71,8 +75,8 @@ void cmd_audio_state(tova::TovaBus& bus, std::string& reply) {
 }
 
 void cmd_audio_samples(tova::TovaBus& bus, std::string_view line, std::string& reply) {
-    const uint64_t wanted = count_argument(line, {"\"max\"", "\"count\"", "\"samples\""}, kSamplesDefault,
-                                           kSamplesLimit);
+    const uint64_t wanted =
+        count_argument(line, {"\"max\"", "\"count\"", "\"samples\""}, kSamplesDefault, kSamplesLimit);
     std::vector<int16_t> samples(wanted);
     const size_t moved = wanted == 0 ? 0 : bus.audio.drain_samples(samples.data(), samples.size());
     reply.clear();
@@ -87,10 +91,12 @@ void cmd_audio_trace(tova::TovaBus& bus, std::string_view line, std::string& rep
     const uint64_t wanted = count_argument(line, {"\"max\"", "\"count\""}, kTraceDefault, ~uint64_t{0});
     // The number of entries held: the first age that reads back as an all-zero entry is past the end.
     uint32_t held = 0;
-    while (held < tova::TovaAudio::kTraceEntries && bus.audio.debug_trace_entry(held).slots != 0) ++held;
+    while (held < tova::TovaAudio::kTraceEntries && bus.audio.debug_trace_entry(held).slots != 0)
+        ++held;
     const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(wanted, held));
-    reply.assign(tova::TovaAudio::debug_fifo_trace_enabled() ? "{\"ok\":true,\"enabled\":true,\"entries\":["
-                                                              : "{\"ok\":true,\"enabled\":false,\"entries\":[");
+    reply.assign(tova::TovaAudio::debug_fifo_trace_enabled()
+                     ? "{\"ok\":true,\"enabled\":true,\"entries\":["
+                     : "{\"ok\":true,\"enabled\":false,\"entries\":[");
     for (uint32_t i = 0; i < count; ++i) {
         const tova::FifoTraceEntry entry = bus.audio.debug_trace_entry(held - count + i);
         append_format(reply,
@@ -113,7 +119,8 @@ void cmd_audio_cap(tova::TovaBus& bus, std::string_view line, std::string& reply
     size_t count = 0;
     if (wanted > 0) count = bus.audio.query_capture(start, samples.size(), samples.data(), &first);
     reply.clear();
-    append_format(reply, "{\"ok\":true,\"rate\":%u,\"count\":%llu,\"first\":%llu,\"head\":%llu,\"oldest\":%llu",
+    append_format(reply,
+                  "{\"ok\":true,\"rate\":%u,\"count\":%llu,\"first\":%llu,\"head\":%llu,\"oldest\":%llu",
                   output_rate(bus.audio), static_cast<unsigned long long>(count),
                   static_cast<unsigned long long>(first), static_cast<unsigned long long>(head),
                   static_cast<unsigned long long>(oldest));

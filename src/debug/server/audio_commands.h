@@ -26,7 +26,7 @@ void cmd_audio_cap(tova::TovaBus& bus, std::string_view line, std::string& reply
 void append_fifo_state(std::string& reply, std::string_view name, const tova::FifoDebugState& state);
 
 // The first readable key of `keys` (tried in order), else `fallback`; cut to `limit`.
-uint64_t count_argument(std::string_view line, std::initializer_list<std::string_view> keys, uint64_t fallback,
-                        uint64_t limit);
+uint64_t count_argument(std::string_view line, std::initializer_list<std::string_view> keys,
+                        uint64_t fallback, uint64_t limit);
 
 } // namespace tovaquarn::debug

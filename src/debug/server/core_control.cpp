@@ -94,8 +94,8 @@ bool CoreControl::park(std::string& error) {
 bool CoreControl::with_parked(const std::function<void()>& work, std::string& error) {
     std::unique_lock lock(mutex_);
     // A paused core that has not reached its parking point yet gets there within one loop round.
-    if (state_ != kPaused || !changed_.wait_for(lock, kParkTimeout, [&] { return parked_ || state_ != kPaused; }) ||
-        !parked_) {
+    if (state_ != kPaused ||
+        !changed_.wait_for(lock, kParkTimeout, [&] { return parked_ || state_ != kPaused; }) || !parked_) {
         error = "core running \xe2\x80\x94 pause first";
         return false;
     }
@@ -123,13 +123,17 @@ bool CoreControl::parked() const {
 
 std::string CoreControl::status_json() const {
     std::lock_guard lock(mutex_);
-    const char* run = state_ == kStepping ? "stepping" : state_ == kQuit ? "quit" : state_ == kRunning ? "running" : "paused";
+    const char* run = state_ == kStepping  ? "stepping"
+                      : state_ == kQuit    ? "quit"
+                      : state_ == kRunning ? "running"
+                                           : "paused";
     const CoreSample sample = parked_ && live_sample_ ? live_sample_() : last_sample_;
     char text[256];
     std::snprintf(text, sizeof text,
-                  "{\"ok\":true,\"run\":\"%s\",\"parked\":%s,\"pc\":\"0x%08" PRIX32 "\",\"cpsr\":\"0x%08" PRIX32
-                  "\",\"frame\":%" PRIu64 ",\"vblank_starts\":%" PRIu64 "}",
-                  run, parked_ ? "true" : "false", sample.pc, sample.cpsr, sample.frame, sample.vblank_starts);
+                  "{\"ok\":true,\"run\":\"%s\",\"parked\":%s,\"pc\":\"0x%08" PRIX32
+                  "\",\"cpsr\":\"0x%08" PRIX32 "\",\"frame\":%" PRIu64 ",\"vblank_starts\":%" PRIu64 "}",
+                  run, parked_ ? "true" : "false", sample.pc, sample.cpsr, sample.frame,
+                  sample.vblank_starts);
     return text;
 }
 

@@ -27,10 +27,10 @@ struct CoreSample {
 // The machine operations the core thread runs; all called on the core thread (`sample` also on the caller of
 // `status_json` while the core is parked).
 struct CoreHooks {
-    std::function<void()> step;                // one guest step of the frame loop
-    std::function<uint64_t()> frame_marker;    // count of vertical-blank starts
-    std::function<void()> on_frame;            // after each frame boundary (may be empty)
-    std::function<CoreSample()> sample;        // the values the status reports
+    std::function<void()> step;             // one guest step of the frame loop
+    std::function<uint64_t()> frame_marker; // count of vertical-blank starts
+    std::function<void()> on_frame;         // after each frame boundary (may be empty)
+    std::function<CoreSample()> sample;     // the values the status reports
 };
 
 class CoreControl {
@@ -42,8 +42,8 @@ class CoreControl {
     CoreControl(const CoreControl&) = delete;
     CoreControl& operator=(const CoreControl&) = delete;
 
-    // The core thread's body: parks while paused, runs frames while running, one frame while stepping; returns
-    // after `quit`. `budget` steps without a frame boundary park the core.
+    // The core thread's body: parks while paused, runs frames while running, one frame while stepping;
+    // returns after `quit`. `budget` steps without a frame boundary park the core.
     void run_core(const CoreHooks& hooks, uint64_t budget = kCoreStepBudget);
 
     // Runs the core until the next frame boundary and waits for it; false when the budget ran out first.
@@ -52,7 +52,8 @@ class CoreControl {
     void resume();
     // Asks a running core to park at its next frame boundary and waits for it, at most kParkTimeout.
     void pause();
-    // `pause`, then true when the core is parked; false with "core not parked (running/wedged) — pause first".
+    // `pause`, then true when the core is parked; false with "core not parked (running/wedged) — pause
+    // first".
     bool park(std::string& error);
     // Runs `work` when the core is parked (the machine is then this thread's); otherwise false with
     // "core running — pause first" and `work` does not run.

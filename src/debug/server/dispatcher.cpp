@@ -43,7 +43,8 @@ template <typename Work> void with_machine(const Context& context, std::string& 
         return;
     }
     std::string error;
-    if (!context.machine_access(work, error)) emit_error(reply, error.empty() ? "machine unavailable" : error);
+    if (!context.machine_access(work, error))
+        emit_error(reply, error.empty() ? "machine unavailable" : error);
 }
 
 // Wraps a command that needs the bus: "bus unavailable" without one.
@@ -66,11 +67,21 @@ void read_memory(tova::TovaBus& bus, std::string_view line, std::string& reply) 
     cmd_read_region(Memory(bus), Size, line, reply, Base);
 }
 
-const uint8_t* oam(const tova::TovaBus& bus) { return bus.oam.data(); }
-const uint8_t* pal(const tova::TovaBus& bus) { return bus.pal.data(); }
-const uint8_t* vram(const tova::TovaBus& bus) { return bus.vram.data(); }
-const uint8_t* iwram(const tova::TovaBus& bus) { return bus.iwram.data(); }
-const uint8_t* ewram(const tova::TovaBus& bus) { return bus.ewram.data(); }
+const uint8_t* oam(const tova::TovaBus& bus) {
+    return bus.oam.data();
+}
+const uint8_t* pal(const tova::TovaBus& bus) {
+    return bus.pal.data();
+}
+const uint8_t* vram(const tova::TovaBus& bus) {
+    return bus.vram.data();
+}
+const uint8_t* iwram(const tova::TovaBus& bus) {
+    return bus.iwram.data();
+}
+const uint8_t* ewram(const tova::TovaBus& bus) {
+    return bus.ewram.data();
+}
 
 void ping(const Context&, std::string_view, std::string& reply, bool&) {
     reply.assign("{\"ok\":true,\"who\":\"tovaquarn_native\"}");
@@ -92,7 +103,8 @@ void run_frames(const Context& context, std::string_view line, std::string& repl
         if (!set) return;
     }
     uint64_t done = 0;
-    while (done < frames && context.step()) ++done;
+    while (done < frames && context.step())
+        ++done;
     uint64_t frame = 0;
     with_machine(context, reply, [&] { frame = frame_number(context); });
     reply.clear();
@@ -126,22 +138,34 @@ void resume(const Context& context, std::string_view, std::string& reply, bool&)
 
 void pause(const Context& context, std::string_view, std::string& reply, bool&) {
     if (context.pause) context.pause();
-    if (context.run_status) reply = context.run_status();
-    else reply.assign("{\"ok\":true,\"run\":\"paused\"}");
+    if (context.run_status)
+        reply = context.run_status();
+    else
+        reply.assign("{\"ok\":true,\"run\":\"paused\"}");
 }
 
 void run_status(const Context& context, std::string_view, std::string& reply, bool&) {
-    if (context.run_status) reply = context.run_status();
-    else reply.assign("{\"ok\":false,\"error\":\"no run_status\"}");
+    if (context.run_status)
+        reply = context.run_status();
+    else
+        reply.assign("{\"ok\":false,\"error\":\"no run_status\"}");
 }
 
-void read_io(tova::TovaBus& bus, std::string_view line, std::string& reply) { cmd_read_io_dynamic(bus, line, reply); }
+void read_io(tova::TovaBus& bus, std::string_view line, std::string& reply) {
+    cmd_read_io_dynamic(bus, line, reply);
+}
 
-void matrix_state(tova::TovaBus& bus, std::string_view, std::string& reply) { cmd_matrix_state(bus, reply); }
+void matrix_state(tova::TovaBus& bus, std::string_view, std::string& reply) {
+    cmd_matrix_state(bus, reply);
+}
 
-void sorra_dump(tova::TovaBus& bus, std::string_view, std::string& reply) { tova::sorra_dump_live(bus, reply); }
+void sorra_dump(tova::TovaBus& bus, std::string_view, std::string& reply) {
+    tova::sorra_dump_live(bus, reply);
+}
 
-void sorra_detect(tova::TovaBus& bus, std::string_view, std::string& reply) { cmd_sorra_detect(bus, reply); }
+void sorra_detect(tova::TovaBus& bus, std::string_view, std::string& reply) {
+    cmd_sorra_detect(bus, reply);
+}
 
 void set_keyinput(tova::TovaBus& bus, std::string_view line, std::string& reply) {
     uint64_t value = 0;
@@ -157,25 +181,47 @@ void set_break_pc(const Context&, std::string_view line, std::string& reply, boo
     reply.assign("{\"ok\":true}");
 }
 
-void symbol(const Context&, std::string_view line, std::string& reply, bool&) { cmd_symbol(line, reply); }
+void symbol(const Context&, std::string_view line, std::string& reply, bool&) {
+    cmd_symbol(line, reply);
+}
 
-void audio_samples(tova::TovaBus& bus, std::string_view line, std::string& reply) { cmd_audio_samples(bus, line, reply); }
-void audio_cap(tova::TovaBus& bus, std::string_view line, std::string& reply) { cmd_audio_cap(bus, line, reply); }
-void audio_state(tova::TovaBus& bus, std::string_view, std::string& reply) { cmd_audio_state(bus, reply); }
-void audio_trace(tova::TovaBus& bus, std::string_view line, std::string& reply) { cmd_audio_trace(bus, line, reply); }
+void audio_samples(tova::TovaBus& bus, std::string_view line, std::string& reply) {
+    cmd_audio_samples(bus, line, reply);
+}
+void audio_cap(tova::TovaBus& bus, std::string_view line, std::string& reply) {
+    cmd_audio_cap(bus, line, reply);
+}
+void audio_state(tova::TovaBus& bus, std::string_view, std::string& reply) {
+    cmd_audio_state(bus, reply);
+}
+void audio_trace(tova::TovaBus& bus, std::string_view line, std::string& reply) {
+    cmd_audio_trace(bus, line, reply);
+}
 
 void runtime_trace(const Context& context, std::string_view line, std::string& reply, bool&) {
     cmd_runtime_trace(context, line, reply);
 }
-void cyc_anchor(const Context&, std::string_view line, std::string& reply, bool&) { cmd_cyc_anchor(line, reply); }
-void irq_cap(const Context&, std::string_view line, std::string& reply, bool&) { cmd_irq_cap(line, reply); }
-void mmio_cap(const Context&, std::string_view line, std::string& reply, bool&) { cmd_mmio_cap(line, reply); }
+void cyc_anchor(const Context&, std::string_view line, std::string& reply, bool&) {
+    cmd_cyc_anchor(line, reply);
+}
+void irq_cap(const Context&, std::string_view line, std::string& reply, bool&) {
+    cmd_irq_cap(line, reply);
+}
+void mmio_cap(const Context&, std::string_view line, std::string& reply, bool&) {
+    cmd_mmio_cap(line, reply);
+}
 
-void state_hash(tova::TovaBus& bus, std::string_view, std::string& reply) { cmd_state_hash(bus, reply); }
+void state_hash(tova::TovaBus& bus, std::string_view, std::string& reply) {
+    cmd_state_hash(bus, reply);
+}
 
-void registers(const Context& context, std::string_view, std::string& reply, bool&) { cmd_registers(context, reply); }
+void registers(const Context& context, std::string_view, std::string& reply, bool&) {
+    cmd_registers(context, reply);
+}
 
-void counters(const Context& context, std::string_view, std::string& reply, bool&) { cmd_counters(context, reply); }
+void counters(const Context& context, std::string_view, std::string& reply, bool&) {
+    cmd_counters(context, reply);
+}
 
 void misses(const Context& context, std::string_view, std::string& reply, bool&) {
     if (!context.misses_query) return emit_error(reply, "misses_query callback not wired");
@@ -185,7 +231,9 @@ void misses(const Context& context, std::string_view, std::string& reply, bool&)
 void savestate_save(const Context& context, std::string_view line, std::string& reply, bool&) {
     cmd_savestate_save(context, line, reply);
 }
-void fp_save(const Context& context, std::string_view line, std::string& reply, bool&) { cmd_fp_save(context, line, reply); }
+void fp_save(const Context& context, std::string_view line, std::string& reply, bool&) {
+    cmd_fp_save(context, line, reply);
+}
 void savestate_load(const Context& context, std::string_view line, std::string& reply, bool&) {
     cmd_savestate_load(context, line, reply);
 }

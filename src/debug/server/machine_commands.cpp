@@ -20,7 +20,9 @@ using ull = unsigned long long;
 constexpr uint64_t kStateHashBasis = 0x14650fb0739d0383ull;
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
-uint64_t value_or_zero(const uint64_t* counter) { return counter ? *counter : 0; }
+uint64_t value_or_zero(const uint64_t* counter) {
+    return counter ? *counter : 0;
+}
 
 } // namespace
 
@@ -32,12 +34,14 @@ uint64_t frame_number(const TcpDebugServer::Context& context) {
 
 bool read_registers(const TcpDebugServer::Context& context, uint32_t regs[16], uint32_t* cpsr) {
     if (context.cpu) {
-        for (int i = 0; i < 16; ++i) regs[i] = context.cpu->R[i];
+        for (int i = 0; i < 16; ++i)
+            regs[i] = context.cpu->R[i];
         *cpsr = context.cpu->cpsr;
         return true;
     }
     if (context.interp_cpu) {
-        for (int i = 0; i < 16; ++i) regs[i] = context.interp_cpu->r[i];
+        for (int i = 0; i < 16; ++i)
+            regs[i] = context.interp_cpu->r[i];
         *cpsr = armv4t::cpsr_pack(context.interp_cpu->cpsr);
         return true;
     }
@@ -45,7 +49,8 @@ bool read_registers(const TcpDebugServer::Context& context, uint32_t regs[16], u
 }
 
 uint64_t state_fnv1a(const uint8_t* bytes, size_t size, uint64_t hash) {
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * kFnvPrime;
     return hash;
 }
 
@@ -60,16 +65,18 @@ void cmd_state_hash(tova::TovaBus& bus, std::string& reply) {
     uint8_t combined[48];
     for (int part = 0; part < 6; ++part) {
         const uint64_t value = part < 5 ? parts[part] : g_runtime_cycles;
-        for (int b = 0; b < 8; ++b) combined[part * 8 + b] = static_cast<uint8_t>(value >> (8 * b));
+        for (int b = 0; b < 8; ++b)
+            combined[part * 8 + b] = static_cast<uint8_t>(value >> (8 * b));
     }
     const uint64_t hash = state_fnv1a(combined, sizeof combined, kStateHashBasis);
     reply.clear();
-    append_format(reply,
-                  "{\"ok\":true,\"cycles\":%llu,\"iwram\":\"%016llx\",\"ewram\":\"%016llx\",\"vram\":\"%016llx\","
-                  "\"pal\":\"%016llx\",\"oam\":\"%016llx\",\"hash\":\"%016llx\"}",
-                  static_cast<ull>(g_runtime_cycles), static_cast<ull>(parts[0]), static_cast<ull>(parts[1]),
-                  static_cast<ull>(parts[2]), static_cast<ull>(parts[3]), static_cast<ull>(parts[4]),
-                  static_cast<ull>(hash));
+    append_format(
+        reply,
+        "{\"ok\":true,\"cycles\":%llu,\"iwram\":\"%016llx\",\"ewram\":\"%016llx\",\"vram\":\"%016llx\","
+        "\"pal\":\"%016llx\",\"oam\":\"%016llx\",\"hash\":\"%016llx\"}",
+        static_cast<ull>(g_runtime_cycles), static_cast<ull>(parts[0]), static_cast<ull>(parts[1]),
+        static_cast<ull>(parts[2]), static_cast<ull>(parts[3]), static_cast<ull>(parts[4]),
+        static_cast<ull>(hash));
 }
 
 void cmd_ppu_state(tova::TovaBus& bus, tova::TovaPpu& ppu, std::string& reply) {
@@ -77,7 +84,9 @@ void cmd_ppu_state(tova::TovaBus& bus, tova::TovaPpu& ppu, std::string& reply) {
     const auto member = [&](const char* name, uint64_t value) {
         append_format(reply, ",\"%s\":%llu", name, static_cast<ull>(value));
     };
-    const auto wide = [&](uint32_t offset) { return uint32_t{io.read16(offset)} | uint32_t{io.read16(offset + 2)} << 16; };
+    const auto wide = [&](uint32_t offset) {
+        return uint32_t{io.read16(offset)} | uint32_t{io.read16(offset + 2)} << 16;
+    };
     reply.assign("{\"ok\":true");
     member("frame", ppu.frame_count);
     member("dispcnt", io.read16(0x00));
@@ -93,14 +102,15 @@ void cmd_ppu_state(tova::TovaBus& bus, tova::TovaPpu& ppu, std::string& reply) {
         uint32_t offset;
         bool wide;
     } kRegisters[] = {
-        {"bg2pa", 0x20, false}, {"bg2pb", 0x22, false}, {"bg2pc", 0x24, false}, {"bg2pd", 0x26, false},
-        {"bg2x", 0x28, true},   {"bg2y", 0x2C, true},   {"bg3pa", 0x30, false}, {"bg3pb", 0x32, false},
-        {"bg3pc", 0x34, false}, {"bg3pd", 0x36, false}, {"bg3x", 0x38, true},   {"bg3y", 0x3C, true},
-        {"win0h", 0x40, false}, {"win1h", 0x42, false}, {"win0v", 0x44, false}, {"win1v", 0x46, false},
-        {"winin", 0x48, false}, {"winout", 0x4A, false}, {"mosaic", 0x4C, false}, {"bldcnt", 0x50, false},
+        {"bg2pa", 0x20, false},    {"bg2pb", 0x22, false},  {"bg2pc", 0x24, false},  {"bg2pd", 0x26, false},
+        {"bg2x", 0x28, true},      {"bg2y", 0x2C, true},    {"bg3pa", 0x30, false},  {"bg3pb", 0x32, false},
+        {"bg3pc", 0x34, false},    {"bg3pd", 0x36, false},  {"bg3x", 0x38, true},    {"bg3y", 0x3C, true},
+        {"win0h", 0x40, false},    {"win1h", 0x42, false},  {"win0v", 0x44, false},  {"win1v", 0x46, false},
+        {"winin", 0x48, false},    {"winout", 0x4A, false}, {"mosaic", 0x4C, false}, {"bldcnt", 0x50, false},
         {"bldalpha", 0x52, false}, {"bldy", 0x54, false},
     };
-    for (const auto& reg : kRegisters) member(reg.name, reg.wide ? wide(reg.offset) : io.read16(reg.offset));
+    for (const auto& reg : kRegisters)
+        member(reg.name, reg.wide ? wide(reg.offset) : io.read16(reg.offset));
     reply.push_back('}');
 }
 
@@ -160,7 +170,8 @@ void cmd_registers(const TcpDebugServer::Context& context, std::string& reply) {
         return;
     }
     reply.assign("{\"ok\":true");
-    for (int i = 0; i < 16; ++i) append_format(reply, ",\"r%d\":%u", i, regs[i]);
+    for (int i = 0; i < 16; ++i)
+        append_format(reply, ",\"r%d\":%u", i, regs[i]);
     append_format(reply, ",\"cpsr\":%u}", cpsr);
 }
 
@@ -175,7 +186,8 @@ void cmd_step_inst(const TcpDebugServer::Context& context, std::string& reply) {
                   context.last_step_cycles ? *context.last_step_cycles : 0u,
                   static_cast<ull>(value_or_zero(context.cycles_elapsed)));
     if (have_cpu) {
-        for (int i = 0; i < 15; ++i) append_format(reply, ",\"r%d\":%u", i, regs[i]);
+        for (int i = 0; i < 15; ++i)
+            append_format(reply, ",\"r%d\":%u", i, regs[i]);
         append_format(reply, ",\"cpsr\":%u", cpsr);
     }
     reply.push_back('}');
@@ -185,10 +197,12 @@ void cmd_matrix_state(tova::TovaBus& bus, std::string& reply) {
     const tova::TovaMatrixMemory& m = bus.matrix;
     reply.clear();
     append_format(reply,
-                  "{\"ok\":true,\"active\":%s,\"command\":%u,\"physical\":%u,\"virtual\":%u,\"size\":%u,\"commands\":%u,"
+                  "{\"ok\":true,\"active\":%s,\"command\":%u,\"physical\":%u,\"virtual\":%u,\"size\":%u,"
+                  "\"commands\":%u,"
                   "\"mappings\":[",
                   m.active ? "true" : "false", m.command, m.source, m.destination, m.size, m.remap_count);
-    for (size_t page = 0; page < m.pages.size(); ++page) append_format(reply, page == 0 ? "%u" : ",%u", m.pages[page]);
+    for (size_t page = 0; page < m.pages.size(); ++page)
+        append_format(reply, page == 0 ? "%u" : ",%u", m.pages[page]);
     reply.append("]}");
 }
 
@@ -206,8 +220,10 @@ void cmd_counters(const TcpDebugServer::Context& context, std::string& reply) {
     append_format(reply,
                   "{\"ok\":true,\"steps\":%llu,\"irq_entries\":%llu,\"swi_entries\":%llu,\"halt_steps\":%llu,"
                   "\"vblank_irqs_raised\":%llu,\"cycles_elapsed\":%llu,",
-                  static_cast<ull>(value_or_zero(context.steps)), static_cast<ull>(value_or_zero(context.irq_entries)),
-                  static_cast<ull>(value_or_zero(context.swi_entries)), static_cast<ull>(value_or_zero(context.halt_steps)),
+                  static_cast<ull>(value_or_zero(context.steps)),
+                  static_cast<ull>(value_or_zero(context.irq_entries)),
+                  static_cast<ull>(value_or_zero(context.swi_entries)),
+                  static_cast<ull>(value_or_zero(context.halt_steps)),
                   static_cast<ull>(value_or_zero(context.vblank_irqs_raised)),
                   static_cast<ull>(value_or_zero(context.cycles_elapsed)));
     append_format(reply, "\"last_step_cycles\":%u,\"sync_frames\":%llu}",

@@ -35,7 +35,9 @@ std::function<std::string()> text_through_slot(ObserveSlot& slot, std::function<
 
 } // namespace
 
-ObserveServer::~ObserveServer() { stop(); }
+ObserveServer::~ObserveServer() {
+    stop();
+}
 
 void ObserveServer::start(int32_t port, TcpDebugServer::Context context) {
     context.machine_access = [this](const std::function<void()>& work, std::string& error) {

@@ -1,5 +1,6 @@
 // The windowed observe mode's server: the debug protocol on its own thread, with every command that touches
-// the machine (and the savestate requests) handed to the window's frame loop, which serves them between frames.
+// the machine (and the savestate requests) handed to the window's frame loop, which serves them between
+// frames.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,9 @@ class ObserveServer {
     ObserveServer(const ObserveServer&) = delete;
     ObserveServer& operator=(const ObserveServer&) = delete;
 
-    // Starts serving on 127.0.0.1:`port` on a new thread. `context` holds the machine and the operations as the
-    // frame loop's thread would call them; machine access, the savestate callbacks, the run status and the
-    // misses report are rerouted through the request slot so that they run inside `serve_between_frames`.
+    // Starts serving on 127.0.0.1:`port` on a new thread. `context` holds the machine and the operations as
+    // the frame loop's thread would call them; machine access, the savestate callbacks, the run status and
+    // the misses report are rerouted through the request slot so that they run inside `serve_between_frames`.
     void start(int32_t port, TcpDebugServer::Context context);
     // Frame loop, between two frames: runs the pending request, if any.
     void serve_between_frames() { slot_.serve(); }

@@ -15,8 +15,9 @@ class ObserveSlot {
     ObserveSlot(const ObserveSlot&) = delete;
     ObserveSlot& operator=(const ObserveSlot&) = delete;
 
-    // Server thread: hands `work` to the frame loop and waits until it ran (true). False, with "shutting down"
-    // once `shutdown` was called (also while waiting), or "another request pending" while one is queued.
+    // Server thread: hands `work` to the frame loop and waits until it ran (true). False, with "shutting
+    // down" once `shutdown` was called (also while waiting), or "another request pending" while one is
+    // queued.
     bool submit(const std::function<void()>& work, std::string& error);
     // Frame loop, between frames: runs the pending work, if any, and wakes its requester.
     void serve();

@@ -50,7 +50,8 @@ bool extract_uint(std::string_view line, std::string_view key, uint64_t* out) {
     size_t i = line.find(':', at);
     if (i == std::string_view::npos) return false;
     ++i;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '"')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '"'))
+        ++i;
     if (i >= line.size()) return false;
     uint64_t base = 10;
     if (i + 1 < line.size() && line[i] == '0' && (line[i + 1] == 'x' || line[i + 1] == 'X')) {
@@ -76,7 +77,8 @@ bool extract_string(std::string_view line, std::string* out) {
     size_t i = line.find(':', at);
     if (i == std::string_view::npos) return false;
     ++i;
-    while (i < line.size() && line[i] == ' ') ++i;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
     if (i >= line.size() || line[i] != '"') return false;
     ++i;
     out->clear();
@@ -127,11 +129,21 @@ void json_emit_string(std::string& reply, std::string_view text) {
             continue;
         }
         switch (c) {
-        case '"': reply.append("\\\""); break;
-        case '\\': reply.append("\\\\"); break;
-        case '\n': reply.append("\\n"); break;
-        case '\r': reply.append("\\r"); break;
-        case '\t': reply.append("\\t"); break;
+        case '"':
+            reply.append("\\\"");
+            break;
+        case '\\':
+            reply.append("\\\\");
+            break;
+        case '\n':
+            reply.append("\\n");
+            break;
+        case '\r':
+            reply.append("\\r");
+            break;
+        case '\t':
+            reply.append("\\t");
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 append_format(reply, "\\u%04x", c);
@@ -158,7 +170,8 @@ void append_format(std::string& reply, const char* format, ...) {
     va_start(arguments, format);
     const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
-    if (length > 0) reply.append(buffer, static_cast<size_t>(length) < sizeof buffer ? length : sizeof buffer - 1);
+    if (length > 0)
+        reply.append(buffer, static_cast<size_t>(length) < sizeof buffer ? length : sizeof buffer - 1);
 }
 
 } // namespace tovaquarn::debug

@@ -51,7 +51,8 @@ void cmd_read_io_dynamic(tova::TovaBus& bus, std::string_view line, std::string&
     uint64_t length = 0;
     if (!window(line, reply, kIoBase, tova::kIoRegsSize, &offset, &length)) return;
     std::vector<uint8_t> bytes(length);
-    for (uint64_t i = 0; i < length; ++i) bytes[i] = bus.io.read8(static_cast<uint32_t>(offset + i));
+    for (uint64_t i = 0; i < length; ++i)
+        bytes[i] = bus.io.read8(static_cast<uint32_t>(offset + i));
     reply_block(reply, kIoBase + offset, length, bytes.data());
 }
 

@@ -19,13 +19,18 @@ bool TcpDebugServer::run(int32_t port, const Context& context) {
     }
     platform::ListenResult listener = platform::listen_loopback(static_cast<uint16_t>(port), 1);
     switch (listener.error) {
-    case platform::ListenError::None: break;
-    case platform::ListenError::Socket: std::fprintf(stderr, "tcp_debug_server: socket() failed\n"); return false;
+    case platform::ListenError::None:
+        break;
+    case platform::ListenError::Socket:
+        std::fprintf(stderr, "tcp_debug_server: socket() failed\n");
+        return false;
     case platform::ListenError::Bind:
     case platform::ListenError::NotLoopback:
         std::fprintf(stderr, "tcp_debug_server: bind 127.0.0.1:%d failed\n", port);
         return false;
-    case platform::ListenError::Listen: std::fprintf(stderr, "tcp_debug_server: listen failed\n"); return false;
+    case platform::ListenError::Listen:
+        std::fprintf(stderr, "tcp_debug_server: listen failed\n");
+        return false;
     }
     std::printf("native: tcp_debug_server listening on 127.0.0.1:%d\n", static_cast<int>(listener.port));
     std::fflush(stdout);
@@ -48,11 +53,13 @@ bool TcpDebugServer::serve_client(platform::Socket& client, const Context& conte
     char chunk[kReceiveChunkBytes];
     for (;;) {
         size_t received = 0;
-        if (platform::receive_some(client, wake_, chunk, sizeof chunk, &received) != platform::WaitOutcome::Done)
+        if (platform::receive_some(client, wake_, chunk, sizeof chunk, &received) !=
+            platform::WaitOutcome::Done)
             return false;
         pending_.append(chunk, received);
         size_t consumed = 0;
-        for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n', consumed)) {
+        for (size_t end = pending_.find('\n'); end != std::string::npos;
+             end = pending_.find('\n', consumed)) {
             std::string_view line(pending_.data() + consumed, end - consumed);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             bool quit = false;

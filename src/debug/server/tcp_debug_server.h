@@ -36,7 +36,7 @@ class TcpDebugServer {
     // need a missing member answer with an error that names it. All callables run on the server's thread.
     struct Context {
         const armv4t::CPUState* interp_cpu = nullptr; // register source when `cpu` is null
-        ArmCpuState* cpu = nullptr;                    // the runtime's register file
+        ArmCpuState* cpu = nullptr;                   // the runtime's register file
         tova::TovaBus* bus = nullptr;
         tova::TovaPpu* ppu = nullptr;
         std::function<bool()> step;      // runs one video frame; false when no vertical blank came
@@ -55,7 +55,7 @@ class TcpDebugServer {
         const uint64_t* sync_frames = nullptr;
         std::function<std::string()> misses_query; // a complete JSON object
         std::function<void()> resume;
-        std::function<void()> pause; // waits, bounded, until the machine is parked
+        std::function<void()> pause;             // waits, bounded, until the machine is parked
         std::function<std::string()> run_status; // a complete JSON object
         std::function<bool(const std::string& line, std::string& reply)> command_hook;
 
@@ -73,9 +73,10 @@ class TcpDebugServer {
     TcpDebugServer(const TcpDebugServer&) = delete;
     TcpDebugServer& operator=(const TcpDebugServer&) = delete;
 
-    // Serves the protocol on 127.0.0.1:`port` (0 asks for any free port, for tests) on the calling thread until
-    // a client sends "quit" or `stop` is called; true after such an orderly end, false (with one message on
-    // standard error) when the port is outside 0..65535 or the listening socket could not be set up.
+    // Serves the protocol on 127.0.0.1:`port` (0 asks for any free port, for tests) on the calling thread
+    // until a client sends "quit" or `stop` is called; true after such an orderly end, false (with one
+    // message on standard error) when the port is outside 0..65535 or the listening socket could not be set
+    // up.
     bool run(int32_t port, const Context& context);
 
     // Makes a `run` in progress (or about to start) return promptly. Any thread, any time.

@@ -26,7 +26,9 @@ struct FakeCore {
             if (steps_per_frame != 0 && steps % steps_per_frame == 0) ++frames;
         };
         h.frame_marker = [this] { return frames; };
-        h.sample = [this] { return debug::CoreSample{0x08000000u + static_cast<uint32_t>(steps), 0x1F, frames, frames}; };
+        h.sample = [this] {
+            return debug::CoreSample{0x08000000u + static_cast<uint32_t>(steps), 0x1F, frames, frames};
+        };
         return h;
     }
 };
@@ -71,7 +73,8 @@ TEST_F(CoreControlTest, MachineIsAccessibleRightAfterEveryStep) {
     for (int i = 0; i < 300; ++i) {
         ASSERT_TRUE(control.step_frame());
         uint64_t frames = 0;
-        ASSERT_TRUE(control.with_parked([&] { frames = core.frames; }, error)) << "step " << i << ": " << error;
+        ASSERT_TRUE(control.with_parked([&] { frames = core.frames; }, error))
+            << "step " << i << ": " << error;
         ASSERT_EQ(frames, static_cast<uint64_t>(i + 1));
     }
 }
@@ -81,7 +84,8 @@ TEST_F(CoreControlTest, RunningCoreRefusesMachineAccessUntilPaused) {
     control.resume();
     std::string error;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (control.parked() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (control.parked() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     bool ran = false;
     EXPECT_FALSE(control.with_parked([&] { ran = true; }, error));
     EXPECT_FALSE(ran);
@@ -143,7 +147,8 @@ TEST(ObserveSlotTest, SecondRequestWhileOneIsPendingIsRefusedAtOnce) {
         first_queued = true;
         EXPECT_TRUE(slot.submit([] {}, error));
     });
-    while (!first_queued || !slot.pending()) std::this_thread::yield();
+    while (!first_queued || !slot.pending())
+        std::this_thread::yield();
     std::string error;
     EXPECT_FALSE(slot.submit([] {}, error));
     EXPECT_EQ(error, "another request pending");

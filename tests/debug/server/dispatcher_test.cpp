@@ -27,7 +27,8 @@ using Json = nlohmann::json;
 // Decodes a hexadecimal byte string of a reply.
 std::vector<uint8_t> unhex(const std::string& text) {
     std::vector<uint8_t> bytes(text.size() / 2);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(std::stoul(text.substr(2 * i, 2), nullptr, 16));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(std::stoul(text.substr(2 * i, 2), nullptr, 16));
     return bytes;
 }
 
@@ -97,7 +98,8 @@ TEST(ProtocolTest, EscapedStringsAlwaysParseBackToTheValidText) {
     std::mt19937 random(1234);
     for (int round = 0; round < 500; ++round) {
         std::string text(static_cast<size_t>(random() % 40), '\0');
-        for (char& c : text) c = static_cast<char>(random());
+        for (char& c : text)
+            c = static_cast<char>(random());
         std::string reply;
         debug::json_emit_string(reply, text);
         Json value;
@@ -163,7 +165,8 @@ TEST_F(DispatcherTest, RunControlCommandsAndTheirDefaults) {
     EXPECT_EQ(error_of(R"({"cmd":"step_to_vblank"})"), "step callback not wired");
     EXPECT_EQ(error_of(R"({"cmd":"step_inst"})"), "step_inst callback not wired");
     EXPECT_EQ(error_of(R"({"cmd":"misses"})"), "misses_query callback not wired");
-    EXPECT_EQ(error_of(R"({"cmd":"fp_save","path":"x"})"), "fp_save callback not wired (insn fingerprinting unavailable)");
+    EXPECT_EQ(error_of(R"({"cmd":"fp_save","path":"x"})"),
+              "fp_save callback not wired (insn fingerprinting unavailable)");
     bool resumed = false;
     bool paused = false;
     context.resume = [&] { resumed = true; };
@@ -190,15 +193,18 @@ TEST_F(DispatcherTest, KeyInputAndBreakAddressTakeTheirLowBits) {
 }
 
 TEST_F(DispatcherTest, MemoryReadsFollowTheRangeRules) {
-    for (size_t i = 0; i < bus->ewram.size(); ++i) bus->ewram[i] = static_cast<uint8_t>(i * 7);
-    for (size_t i = 0; i < bus->iwram.size(); ++i) bus->iwram[i] = static_cast<uint8_t>(i * 3 + 1);
+    for (size_t i = 0; i < bus->ewram.size(); ++i)
+        bus->ewram[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < bus->iwram.size(); ++i)
+        bus->iwram[i] = static_cast<uint8_t>(i * 3 + 1);
     const Json whole = ask(R"({"cmd":"read_ewram","addr":"0x02000000","len":262144})");
     EXPECT_EQ(unhex(whole["data"]), std::vector<uint8_t>(bus->ewram.begin(), bus->ewram.end()));
     const Json by_offset = ask(R"({"cmd":"read_iwram","addr":16,"len":4})");
     const Json by_address = ask(R"({"cmd":"read_iwram","addr":"0x03000010","len":4})");
     EXPECT_EQ(by_offset, by_address);
     EXPECT_EQ(by_offset["base"], 50331664);
-    EXPECT_EQ(unhex(by_offset["data"]), std::vector<uint8_t>(bus->iwram.begin() + 16, bus->iwram.begin() + 20));
+    EXPECT_EQ(unhex(by_offset["data"]),
+              std::vector<uint8_t>(bus->iwram.begin() + 16, bus->iwram.begin() + 20));
 
     struct Case {
         const char* line;
@@ -243,22 +249,27 @@ TEST_F(DispatcherTest, IoReadGoesThroughTheGuestByteRead) {
 
 TEST_F(DispatcherTest, StateHashMatchesAnIndependentFnvOverTheMemories) {
     std::mt19937 random(99);
-    for (auto& b : bus->vram) b = static_cast<uint8_t>(random());
+    for (auto& b : bus->vram)
+        b = static_cast<uint8_t>(random());
     bus->oam[5] = 9;
     g_runtime_cycles = 123456;
     const auto fnv = [](const uint8_t* p, size_t n) {
         uint64_t h = 0x14650fb0739d0383ull;
-        while (n--) h = (h ^ *p++) * 0x100000001b3ull;
+        while (n--)
+            h = (h ^ *p++) * 0x100000001b3ull;
         return h;
     };
     const uint64_t parts[5] = {fnv(bus->iwram.data(), 32768), fnv(bus->ewram.data(), 262144),
-                               fnv(bus->vram.data(), 98304), fnv(bus->pal.data(), 1024), fnv(bus->oam.data(), 1024)};
+                               fnv(bus->vram.data(), 98304), fnv(bus->pal.data(), 1024),
+                               fnv(bus->oam.data(), 1024)};
     std::vector<uint8_t> tail;
     for (int i = 0; i < 6; ++i)
-        for (int b = 0; b < 8; ++b) tail.push_back(static_cast<uint8_t>((i < 5 ? parts[i] : 123456) >> (8 * b)));
+        for (int b = 0; b < 8; ++b)
+            tail.push_back(static_cast<uint8_t>((i < 5 ? parts[i] : 123456) >> (8 * b)));
     const Json value = ask(R"({"cmd":"state_hash"})");
     char expected[17];
-    std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(fnv(tail.data(), tail.size())));
+    std::snprintf(expected, sizeof expected, "%016llx",
+                  static_cast<unsigned long long>(fnv(tail.data(), tail.size())));
     EXPECT_EQ(value["hash"], expected);
     std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(parts[2]));
     EXPECT_EQ(value["vram"], expected);
@@ -273,7 +284,8 @@ TEST_F(DispatcherTest, RegistersStepInstAndCounters) {
     EXPECT_EQ(bare["pc"], 0);
     EXPECT_FALSE(bare.contains("r0"));
     ArmCpuState cpu{};
-    for (int i = 0; i < 16; ++i) cpu.R[i] = 0x100u + static_cast<uint32_t>(i);
+    for (int i = 0; i < 16; ++i)
+        cpu.R[i] = 0x100u + static_cast<uint32_t>(i);
     cpu.cpsr = 0x6000001F;
     context.cpu = &cpu;
     const Json regs = ask(R"({"cmd":"registers"})");
@@ -306,8 +318,12 @@ TEST_F(DispatcherTest, VideoCommandsReportRegistersAndTheFrame) {
 
 TEST_F(DispatcherTest, SymbolWithoutTablesAnswersNulls) {
     EXPECT_EQ(error_of(R"({"cmd":"symbol"})"), "missing addr");
-    EXPECT_EQ(ask(R"({"cmd":"symbol","addr":"0x108000000"})"),
-              (Json{{"ok", true}, {"addr", 0x108000000ull}, {"name", nullptr}, {"offset", 0}, {"data_name", nullptr}, {"data_offset", 0}}));
+    EXPECT_EQ(ask(R"({"cmd":"symbol","addr":"0x108000000"})"), (Json{{"ok", true},
+                                                                     {"addr", 0x108000000ull},
+                                                                     {"name", nullptr},
+                                                                     {"offset", 0},
+                                                                     {"data_name", nullptr},
+                                                                     {"data_offset", 0}}));
 }
 
 TEST_F(DispatcherTest, MapperAndDriverCommands) {
@@ -336,7 +352,8 @@ TEST_F(DispatcherTest, AudioCaptureWindowsAndState) {
     const Json reset = ask(R"({"cmd":"audio_cap"})");
     EXPECT_EQ(reset["count"], 0);
     EXPECT_EQ(reset["head"], 0);
-    for (const char* key : {"mixed", "ch1", "ch2", "ch3", "ch4", "direct_a", "direct_b"}) EXPECT_EQ(reset[key], "");
+    for (const char* key : {"mixed", "ch1", "ch2", "ch3", "ch4", "direct_a", "direct_b"})
+        EXPECT_EQ(reset[key], "");
     bus->audio.tick(1024 * 10);
     const uint64_t head = bus->audio.samples_generated();
     const Json newest = ask(R"({"cmd":"audio_cap","count":4})");
@@ -355,7 +372,8 @@ TEST_F(DispatcherTest, AudioCaptureWindowsAndState) {
 }
 
 TEST_F(DispatcherTest, CaptureAndTraceCommands) {
-    for (uint32_t i = 0; i < 10; ++i) irq_log_record_full(1, 0x100 + i, 0x12, i & 1);
+    for (uint32_t i = 0; i < 10; ++i)
+        irq_log_record_full(1, 0x100 + i, 0x12, i & 1);
     const Json irq = ask(R"({"cmd":"irq_cap","count":3})");
     EXPECT_EQ(irq["total"], 10);
     ASSERT_EQ(irq["entries"].size(), 3u);
@@ -372,7 +390,8 @@ TEST_F(DispatcherTest, CaptureAndTraceCommands) {
     EXPECT_EQ(error_of(R"({"cmd":"runtime_trace"})"), "runtime trace unavailable");
     context.trace_copy = [](RuntimeTraceEntry* out, uint32_t capacity) {
         const uint32_t count = capacity < 2 ? capacity : 2;
-        for (uint32_t i = 0; i < count; ++i) out[i] = RuntimeTraceEntry{i + 1, 5, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = RuntimeTraceEntry{i + 1, 5, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         return count;
     };
     const Json trace = ask(R"({"cmd":"runtime_trace","max":5})");

@@ -97,7 +97,8 @@ TEST_F(FileCommandsTest, CallbackFailuresAndAPlantedTemporaryLink) {
         error = "snapshot: cannot open \"a\\b\" for writing";
         return false;
     };
-    EXPECT_EQ(ask(R"({"cmd":"savestate_save","path":"s"})")["error"], "snapshot: cannot open \"a\\b\" for writing");
+    EXPECT_EQ(ask(R"({"cmd":"savestate_save","path":"s"})")["error"],
+              "snapshot: cannot open \"a\\b\" for writing");
     context.savestate_save = [](const std::string&, std::string&) { return false; };
     EXPECT_EQ(ask(R"({"cmd":"savestate_save","path":"s"})")["error"], "savestate_save failed");
     fs::create_symlink(outside / "secret.state", root / "fp.bin.tmp");
@@ -109,12 +110,14 @@ TEST_F(FileCommandsTest, CallbackFailuresAndAPlantedTemporaryLink) {
     EXPECT_TRUE(fs::is_regular_file(root / "fp.bin"));
     EXPECT_FALSE(fs::exists(root / "fp.bin.tmp"));
     std::ifstream secret(outside / "secret.state");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "x") << "the planted link was not followed";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "x")
+        << "the planted link was not followed";
 }
 
 TEST_F(FileCommandsTest, NoFileFolderRefusesFileCommands) {
     context.file_root.clear();
-    EXPECT_EQ(ask(R"({"cmd":"savestate_save","path":"s"})")["error"], "file commands unavailable: no file folder");
+    EXPECT_EQ(ask(R"({"cmd":"savestate_save","path":"s"})")["error"],
+              "file commands unavailable: no file folder");
 }
 
 } // namespace

@@ -36,8 +36,10 @@ class LoopbackClient {
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !platform::wait_readable(socket_, static_cast<int>(left.count()))) return std::nullopt;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !platform::wait_readable(socket_, static_cast<int>(left.count())))
+                return std::nullopt;
             if (!receive_chunk()) return std::nullopt;
         }
     }
@@ -66,7 +68,8 @@ class LoopbackClient {
         char chunk[65536];
         size_t received = 0;
         const platform::WakeSignal never;
-        if (platform::receive_some(socket_, never, chunk, sizeof chunk, &received) != platform::WaitOutcome::Done)
+        if (platform::receive_some(socket_, never, chunk, sizeof chunk, &received) !=
+            platform::WaitOutcome::Done)
             return false;
         buffer_.append(chunk, received);
         return true;

@@ -52,7 +52,8 @@ TEST(ObserveServerTest, MachineWorkRunsOnTheFrameLoopBetweenFrames) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    while (loop_thread == std::thread::id{}) std::this_thread::yield();
+    while (loop_thread == std::thread::id{})
+        std::this_thread::yield();
     server.start(0, context);
     for (int wait = 0; wait < 500 && server.listening_port() == 0; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,5 +1,5 @@
-// The debug server over a real loopback socket: framing, ordering, the line limit, quit, one client at a time,
-// stop from another thread and a port in use.
+// The debug server over a real loopback socket: framing, ordering, the line limit, quit, one client at a
+// time, stop from another thread and a port in use.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -47,7 +47,8 @@ TEST(DebugServerSocket, SeveralRequestsInOneReceiveAreAnsweredInOrder) {
     ServerThread server(echo_context());
     LoopbackClient client(server.port());
     std::string batch;
-    for (int i = 0; i < 20; ++i) batch += R"({"cmd":"echo","i":")" + std::string(static_cast<size_t>(i), 'x') + "\"}\n";
+    for (int i = 0; i < 20; ++i)
+        batch += R"({"cmd":"echo","i":")" + std::string(static_cast<size_t>(i), 'x') + "\"}\n";
     ASSERT_TRUE(client.send(batch));
     for (int i = 0; i < 20; ++i) {
         const Json reply = LoopbackClient::parse(client.read_line().value_or(""));
