@@ -6,7 +6,9 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
           libunicorn-dev libsdl2-dev
           libstb-dev nlohmann-json3-dev
-          tcc)
+          tcc
+          libimgui-dev libgl-dev libopengl-dev libgl1-mesa-dri libglx-mesa0 fonts-lato
+          xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -65,13 +65,53 @@ std::vector<std::string> zenity_open_args(const std::string& title, const std::v
     return argv;
 }
 
-std::vector<std::string> kdialog_open_args(const std::string& title, const std::vector<FileFilter>& filters) {
+std::string kdialog_filter_text(const std::vector<FileFilter>& filters) {
     std::string filter_text;
     for (const FileFilter& filter : filters) {
         if (!filter_text.empty()) filter_text += '\n';
         filter_text += pattern_list(filter.patterns) + "|" + filter.description;
     }
-    return {"kdialog", "--title", title, "--getopenfilename", ".", filter_text};
+    return filter_text;
+}
+
+std::vector<std::string> kdialog_open_args(const std::string& title, const std::vector<FileFilter>& filters) {
+    return {"kdialog", "--title", title, "--getopenfilename", ".", kdialog_filter_text(filters)};
+}
+
+std::vector<std::string> zenity_args(DialogKind kind, const std::string& title, const std::vector<FileFilter>& filters) {
+    std::vector<std::string> argv = zenity_open_args(title, kind == DialogKind::Folder ? std::vector<FileFilter>{} : filters);
+    if (kind == DialogKind::SaveFile) {
+        argv.push_back("--save");
+        argv.push_back("--confirm-overwrite");
+    } else if (kind == DialogKind::Folder) {
+        argv.push_back("--directory");
+    }
+    return argv;
+}
+
+std::vector<std::string> kdialog_args(DialogKind kind, const std::string& title, const std::vector<FileFilter>& filters) {
+    switch (kind) {
+    case DialogKind::SaveFile:
+        return {"kdialog", "--title", title, "--getsavefilename", ".", kdialog_filter_text(filters)};
+    case DialogKind::Folder: return {"kdialog", "--title", title, "--getexistingdirectory", "."};
+    case DialogKind::OpenFile: break;
+    }
+    return kdialog_open_args(title, filters);
+}
+
+bool executable_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::string dirs = path;
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -138,6 +178,30 @@ DialogChoice open_file_dialog(const std::string& title, const std::vector<FileFi
         return choice;
     }
     return choice;
+}
+
+DialogOutcome show_file_dialog(DialogKind kind, const std::string& title, const std::vector<FileFilter>& filters) {
+    DialogOutcome outcome;
+    if (!display_available()) return outcome;
+    for (const auto& argv : {zenity_args(kind, title, filters), kdialog_args(kind, title, filters)}) {
+        std::string output;
+        const int status = run_captured(argv, &output);
+        if (status < 0) continue; // this dialog program is missing; try the next one
+        outcome.status = DialogStatus::Cancelled;
+        if (status != 0) return outcome;
+        while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+            output.pop_back();
+        if (!output.empty()) {
+            outcome.status = DialogStatus::Chosen;
+            outcome.path = std::move(output);
+        }
+        return outcome;
+    }
+    return outcome;
+}
+
+bool native_dialog_available() {
+    return display_available() && (executable_on_path("zenity") || executable_on_path("kdialog"));
 }
 
 void message_box(const std::string& caption, const std::string& text, MessageIcon icon) {

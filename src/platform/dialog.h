@@ -20,6 +20,18 @@ struct DialogChoice {
 
 enum class MessageIcon { Warning, Error };
 
+// The three native file dialogs.
+enum class DialogKind { OpenFile, SaveFile, Folder };
+
+// How a native dialog ended: a path was chosen, the user cancelled, or no dialog could be shown (no display,
+// or neither zenity nor kdialog can be started) so the caller should offer its own picker.
+enum class DialogStatus { Chosen, Cancelled, Unavailable };
+
+struct DialogOutcome {
+    DialogStatus status = DialogStatus::Unavailable;
+    std::string path; // the chosen path when status is Chosen
+};
+
 // True when a graphical session is reachable: DISPLAY or WAYLAND_DISPLAY is set and non-empty.
 bool display_available();
 
@@ -27,6 +39,13 @@ bool display_available();
 // started, it reports "cancelled" at once. Blocks until the user answers otherwise. The dialog program is
 // started with an argument vector (no shell), its standard input and error on /dev/null.
 DialogChoice open_file_dialog(const std::string& title, const std::vector<FileFilter>& filters);
+
+// Shows an open-file, save-file (asking before overwriting) or folder dialog; same rules as open_file_dialog,
+// but tells "cancelled" and "could not be shown" apart.
+DialogOutcome show_file_dialog(DialogKind kind, const std::string& title, const std::vector<FileFilter>& filters);
+
+// True when a display is reachable and zenity or kdialog is an executable file on PATH.
+bool native_dialog_available();
 
 // Shows a modal message with a caption and an icon; without a display the message goes to standard error
 // as "caption: text" so that it is never lost.

@@ -1,0 +1,214 @@
+// The launcher's single state record and its page and restore-defaults operations.
+#pragma once
+
+#include "launcher/launcher_profiles.h"
+#include "launcher/launcher_settings.h"
+
+#include <cstdint>
+
+namespace tovaquarn {
+
+// Pages of the launcher (`LauncherModel::view`); 8 and 9 are accepted and have no name.
+enum LauncherView : int32_t {
+    kViewDashboard = 0,
+    kViewSettings = 1,
+    kViewController = 2,
+    kViewNetplay = 3,
+    kViewMods = 4,
+    kViewAssistTools = 5,
+    kViewCredits = 6,
+    kViewLobby = 7,
+    kViewNetplayMode = 8,
+};
+
+// What the run window does when the screens close.
+enum LauncherExitAction : int32_t { kExitNone = 0, kExitPlay = 1, kExitQuit = 2, kExitRelaunch = 3 };
+
+constexpr int kLauncherMaxPlayers = 8;
+constexpr int kLauncherMaxButtons = 24;
+constexpr int kLauncherHotkeyCount = 18;
+constexpr int kLauncherCameraCount = 12;
+
+// All launcher state for one launcher run; filled by `launcher_model_init` and changed by the screens only
+// through the launcher_model_ operations. Text fields are fixed arrays cut to their size less one.
+struct LauncherModel {
+    // 1. Configuration copies, offer flags (0/1 bytes) and accessory state.
+    const char* game_title;
+    const char* region_text;
+    const char* system_name;
+    const char* rom_sidecar_name;
+    uint8_t widescreen_offered;
+    uint8_t stream_audio_offered;
+    const char* stream_audio_patch_path;
+    uint8_t stream_audio_patch_offer;
+    uint8_t stream_audio_patch_answered;
+    uint8_t has_save_path;
+    const char* save_path;
+    uint8_t solar_sensor;
+    uint8_t launch_on_close;
+    uint8_t integer_scale_offered;
+    uint8_t hdpack_offered;
+    const char* password_text_path;
+    const char* password_save_path;
+    int32_t password_save_size;
+    int32_t password_offset;
+    char password_text[128];
+    uint8_t lumigun_offered;
+    uint8_t lumigun_mouse_aim;
+    uint8_t lumigun_crosshair;
+    uint16_t memcard_used_mask[2];
+    uint8_t memcard_new[2];
+    uint8_t memcard_formatted[2];
+    uint8_t memcard_inspected[2];
+    QuarnLauncherMemcardInspectFn memcard_inspect_fn;
+    QuarnLauncherBiosVerifyFn bios_verify_fn;
+    int32_t pak_port_limit;
+    QuarnLauncherRpakInspectFn rpak_inspect_fn;
+    uint8_t rpak_info[4][152];
+    uint8_t rpak_inspected[4];
+    const char* const* renderer_labels;
+    int32_t renderer_label_count;
+    const char* const* renderer_ids;
+    const char* renderer_note;
+    uint8_t mouse_offered;
+    uint8_t gyro_offered;
+    uint8_t sharp_filter_offered;
+    uint8_t affine_filter_offered;
+    uint8_t frame_blend_offered;
+    uint8_t run_ahead_offered;
+    uint8_t shader_offered;
+    uint8_t netplay_enabled;
+    const void* netplay_list;
+    int32_t netplay_list_count;
+    uint8_t setup_wizard_offered;
+    const void* netplay;
+    uint8_t rom_patch_offered;
+    const char* patch_cache_dir;
+    const char* expected_patched_sha1;
+    char patch_status[256];
+    char patched_rom_path[512];
+    char patched_rom_sha1[48];
+    const char* const* aspect_labels;
+    int32_t aspect_label_count;
+    uint8_t adaptive_view_offered;
+    const char* const* layout_labels;
+    int32_t layout_count;
+    uint8_t assist_offered;
+    const char* assist_text;
+    uint8_t virtual_stylus_offered;
+    uint8_t binds_in_settings;
+    const char* const* assist_names;
+    int32_t assist_count;
+    int32_t ff_multiplier_min;
+    int32_t ff_multiplier_max;
+    int32_t assist_default_keys[8];
+    int32_t assist_default_pads[8];
+    int32_t player_count;
+    uint32_t rom_crc32;
+    uint8_t rom_crc32_set;
+    const uint8_t (*rom_sha256_list)[32];
+    int32_t rom_sha256_count;
+    const char* const* rom_sha1_list;
+    int32_t rom_sha1_count;
+    uint8_t pad_modes_offered;
+    uint8_t per_port_pad_modes;
+    int32_t default_pad_mode;
+    int32_t aspect_mask;
+    uint8_t window_size_offered;
+    uint8_t renderer_offered;
+    uint8_t supersampling_offered;
+    uint8_t texture_filter_offered;
+    uint8_t fmv_filter_offered;
+    uint8_t screen_kind_offered;
+    uint8_t scanlines_offered;
+    uint8_t interp_offered;
+    uint8_t rewind_offered;
+    uint8_t vsync_offered;
+    uint8_t deadzone_offered;
+    uint8_t bios_in_use;
+    const char* media_noun;
+    const char* const* language_labels;
+    int32_t language_count;
+    const LauncherSystemProfile* profile;
+
+    // 2. Media state (the selected cartridge image).
+    uint8_t media_chosen;
+    char rom_path[512];
+    char rom_display_name[128];
+    char rom_size_text[48];
+    char rom_sha1_hex[41];
+    uint8_t crc_ok;
+    uint8_t sha256_ok;
+    uint8_t sha1_ok;
+    int32_t disc_count;
+    int32_t disc_selected;
+    char job_error_text[256];
+
+    // 3. The persisted settings, read and written in place by the option operations.
+    QuarnLauncherCSettings settings;
+
+    // 4. The host's default settings for restoring defaults.
+    QuarnLauncherCSettings baseline_settings;
+    uint8_t has_baseline;
+    uint8_t is_skesto;
+
+    // 5. Run state.
+    int32_t view;
+    int32_t exit_action;
+    int32_t current_player;
+    uint8_t skip_prompt_open;
+    QuarnLauncherCBiosVerify bios_verify;
+    char lobby_nickname[64];
+    char lobby_server[256];
+    char lobby_name[96];
+    char lobby_port_text[16];
+    char lobby_join_port_text[16];
+    char lobby_address_text[64];
+    char lobby_status_text[64];
+    char lobby_invite[96];
+    uint8_t lobby_has_invite;
+    uint8_t lobby_flag;
+    int32_t lobby_max_players;
+    int32_t lobby_second_count;
+    int32_t lobby_seat_count;
+    uint8_t netplay_opened_at_start;
+    uint8_t restore_confirm_open;
+    int32_t pad_instance[8];
+    char pad_name[8][64];
+    // Capture state.
+    uint8_t capture_active;
+    int32_t capture_button;
+    int32_t capture_slot;
+    uint8_t capture_mouse_ok;
+    uint8_t capture_pad;
+    uint8_t camera_capture;
+    uint8_t assist_capture;
+    uint8_t hotkey_capture;
+    int32_t hotkey_index;
+    char key_labels[8][24][32];
+    char key2_labels[8][24][32];
+    char pad_labels[8][24][32];
+    char camera_labels[12][32];
+    char hotkey_labels[18][32];
+};
+
+// Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.
+void launcher_model_set_view(LauncherModel* model, int view);
+// Shows the controller page for `player` clamped to 0..7.
+void launcher_model_open_config(LauncherModel* model, int player);
+// Page name for 0..7, "?" beyond.
+const char* launcher_view_name(int view);
+// True when the host supplied default settings.
+bool launcher_model_can_restore_defaults(const LauncherModel* model);
+// Opens the restore-defaults confirmation when defaults exist.
+void launcher_model_request_restore_defaults(LauncherModel* model);
+// Copies the host's defaults over the settings (with the rewind and run-ahead normalisations) and closes
+// the confirmation; without defaults nothing changes.
+void launcher_model_restore_defaults(LauncherModel* model);
+// Closes the restore-defaults confirmation.
+void launcher_model_cancel_restore_defaults(LauncherModel* model);
+
+// Rewind depth not 50/100/150/200 becomes 50; interval not 1/4/8/12/15/30 becomes 15.
+void lm_normalize_rewind(QuarnLauncherCSettings* settings);
+
+} // namespace tovaquarn
