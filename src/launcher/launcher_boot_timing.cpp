@@ -23,7 +23,7 @@ const char* non_empty_env(const char* name) {
 
 void launcher_boot_timing_mark(const char* step) {
     if (s_on < 0) {
-        const char* value = non_empty_env("PSX_LAUNCHER_BOOT_TIMING");
+        const char* value = non_empty_env("TOVAQUARN_LAUNCHER_BOOT_TIMING");
         if (value == nullptr) value = non_empty_env("ZUR_BOOT_TIMING");
         s_on = value != nullptr && value[0] != '0' ? 1 : 0;
         s_t0 = s_prev = platform::monotonic_ns();

@@ -22,7 +22,7 @@ constexpr const char* kVorlinNames[] = {"VORLIN"};
 
 constexpr LauncherPadMode kCart16PadModes[] = {{0, "3-Button", 8}, {1, "6-Button", 12}};
 constexpr const char* kTovaScreenKinds[] = {"Raw", "Unlit", "Frontlit", "Backlit", "Classic"};
-constexpr const char* kLumboScreenKinds[] = {"Raw", "Green", "Grey", "Pocket", "Light", "Amber", "Classic"};
+constexpr const char* kLumboScreenKinds[] = {"Raw", "Green", "Grey", "Amber", "Blue", "Sepia", "Classic"};
 constexpr const char* kKestoRendererLabels[] = {"Accelerated", "Software"};
 
 template <size_t N>

@@ -245,7 +245,7 @@ TEST_F(FakeDialog, cancel_and_missing_dialog_programs_are_told_apart) {
 
 // Each case runs in a child process: the timing decision is taken once per process.
 void mark_and_exit(const char* first, const char* second, const char* step) {
-    if (first != nullptr) setenv("PSX_LAUNCHER_BOOT_TIMING", first, 1); else unsetenv("PSX_LAUNCHER_BOOT_TIMING");
+    if (first != nullptr) setenv("TOVAQUARN_LAUNCHER_BOOT_TIMING", first, 1); else unsetenv("TOVAQUARN_LAUNCHER_BOOT_TIMING");
     if (second != nullptr) setenv("ZUR_BOOT_TIMING", second, 1); else unsetenv("ZUR_BOOT_TIMING");
     launcher_boot_timing_mark(step);
     launcher_boot_timing_mark("second");
