@@ -1,6 +1,7 @@
 // The list of the game subsystems' registration arrays.
 #include "game/game_routines.h"
 
+#include "game/camera/camera.h"
 #include "game/in_game/in_game.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
@@ -11,7 +12,7 @@ namespace tovaquarn::game {
 
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
     return {system_core_routines(), runtime_library_routines(), in_game_routines(), rooms_routines(),
-            tilemap_streaming_routines()};
+            tilemap_streaming_routines(), camera_routines()};
 }
 
 void register_game_routines() {

@@ -1,0 +1,83 @@
+// The scroll-box camera as host functions of guest routines: loading the room's scroll list,
+// choosing the scroll boxes that contain the player, the camera target each box allows per axis,
+// and the limited step of the screen towards the target.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+namespace camera {
+
+// --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kScrollProcess = 0x08069B04;
+inline constexpr uint32_t kScrollScreen = 0x08069B68;
+inline constexpr uint32_t kScrollProcessX = 0x08069C5C;
+inline constexpr uint32_t kScrollProcessY = 0x08069C9C;
+inline constexpr uint32_t kScrollLoad = 0x08069CF0;
+inline constexpr uint32_t kScrollUpdateCurrent = 0x08069D50;
+
+// --- Cartridge words whose addresses are pinned ---
+inline constexpr uint32_t kWordRightThreshold = 0x08069C84;  // ScrollProcessX
+inline constexpr uint32_t kWordRightPosition = 0x08069C88;
+inline constexpr uint32_t kWordXFollowOffset = 0x08069C98;
+inline constexpr uint32_t kWordBottomThreshold = 0x08069CCC; // ScrollProcessY
+inline constexpr uint32_t kWordBottomPosition = 0x08069CD0;
+inline constexpr uint32_t kWordYFollowOffset = 0x08069CDC;
+inline constexpr uint32_t kWordStatusFallback = 0x08069CEC;
+inline constexpr uint32_t kWordScreenY = 0x08069BBC;         // ScrollScreen: gBg1YPosition
+inline constexpr uint32_t kWordScreenX = 0x08069C20;         // ScrollScreen: gBg1XPosition
+
+// --- Cartridge words whose places in the routines' pools are chosen here (each still read from
+// the cartridge when the routine runs) ---
+inline constexpr uint32_t kWordProcessScrolls = 0x08069B5C;  // ScrollProcess: gCurrentScrolls
+inline constexpr uint32_t kWordProcessCamera = 0x08069B60;   // ScrollProcess: gCamera
+inline constexpr uint32_t kWordScreenCamera = 0x08069BB0;    // ScrollScreen: gCamera
+inline constexpr uint32_t kWordScreenSubMode = 0x08069BB4;   // gSubGameMode1
+inline constexpr uint32_t kWordScreenRavik = 0x08069BB8;     // gRavikData
+inline constexpr uint32_t kWordScreenPreviousY = 0x08069BC0; // gPreviousYPosition
+inline constexpr uint32_t kWordScreenPreviousX = 0x08069C24; // gPreviousXPosition
+inline constexpr uint32_t kWordScreenRavik2 = 0x08069C28;    // gRavikData, second copy past the first pool
+inline constexpr uint32_t kWordScreenCamera2 = 0x08069C2C;   // gCamera, second copy
+inline constexpr uint32_t kWordLoadArea = 0x08069D3C;        // ScrollLoad: gCurrentArea
+inline constexpr uint32_t kWordLoadAreaTable = 0x08069D40;   // per-area table of scroll-list arrays
+inline constexpr uint32_t kWordLoadRoom = 0x08069D44;        // gCurrentRoom
+inline constexpr uint32_t kWordLoadPointer = 0x08069D48;     // gCurrentRoomScrollDataPointer
+inline constexpr uint32_t kWordLoadRoomEntry = 0x08069D4C;   // gCurrentRoomEntry
+inline constexpr uint32_t kWordCurrentScrolls = 0x08069EA0;  // ScrollUpdateCurrent: gCurrentScrolls
+inline constexpr uint32_t kWordCurrentRavik = 0x08069EA4;    // gRavikData
+inline constexpr uint32_t kWordCurrentPointer = 0x08069EA8;  // gCurrentRoomScrollDataPointer
+inline constexpr uint32_t kWordCurrentBackgrounds = 0x08069EAC; // gBackgroundsData
+inline constexpr uint32_t kWordCurrentPadding = 0x08069EB0;  // gScreenBlockPadding
+
+// --- Record layouts ---
+inline constexpr uint32_t kSlotSize = 12; // CurrentScroll
+inline constexpr uint32_t kSlotStatus = 0, kSlotXEnd = 2, kSlotXStart = 4, kSlotYStart = 6, kSlotYEnd = 8;
+inline constexpr uint32_t kSlotFilled = 2;
+inline constexpr uint32_t kCameraXPosition = 0, kCameraYPosition = 4, kCameraXVelocity = 6, kCameraYVelocity = 7;
+inline constexpr uint32_t kRavikPose = 1, kRavikX = 22, kRavikY = 24;
+inline constexpr uint32_t kPoseElevator = 23;
+inline constexpr uint32_t kScrollsFlag = 5, kScrollsFlagList = 3;
+inline constexpr uint32_t kNoScrollList = 255;
+
+} // namespace camera
+
+// ScrollProcess: r0 = followed point (ScrollCoords); the scroll-box camera of one frame.
+void gf_ScrollProcess();
+// ScrollScreen: r0 = target x, r1 = target y (low 16 bits); records the target and steps the screen.
+void gf_ScrollScreen();
+// ScrollProcessX/Y: r0 = CurrentScroll slot, r1 = followed point; r0 = the camera x / y the slot allows.
+void gf_ScrollProcessX();
+void gf_ScrollProcessY();
+// ScrollLoad: no arguments; finds the room's scroll list at room load.
+void gf_ScrollLoad();
+// ScrollUpdateCurrent: no arguments; fills the two current-scroll slots from the player's block.
+void gf_ScrollUpdateCurrent();
+
+// The registration array of the camera.
+std::span<const GuestRoutine> camera_routines();
+
+} // namespace tovaquarn::game

@@ -1,0 +1,81 @@
+// Fixture of the camera tests: cartridge words, scroll lists and guest variables.
+#include "camera_fixture.h"
+
+namespace tovaquarn::test {
+
+void CameraTest::SetUp() {
+    GameRoutineTest::SetUp();
+    use_routines(game::camera_routines());
+    const auto w = [this](uint32_t address, int32_t value, const char* name) {
+        cart.word(address, static_cast<uint32_t>(value), name);
+    };
+    w(cam::kWordRightThreshold, cvar::kRightThreshold, "x.right_threshold");
+    w(cam::kWordRightPosition, cvar::kRightPosition, "x.right_position");
+    w(cam::kWordXFollowOffset, cvar::kXFollow, "x.follow");
+    w(cam::kWordBottomThreshold, cvar::kBottomThreshold, "y.bottom_threshold");
+    w(cam::kWordBottomPosition, cvar::kBottomPosition, "y.bottom_position");
+    w(cam::kWordYFollowOffset, cvar::kYFollow, "y.follow");
+    w(cam::kWordStatusFallback, cvar::kStatusFallback, "y.status_fallback");
+    cart.word(cam::kWordScreenY, cvar::kBg1Y, "screen.bg1y");
+    cart.word(cam::kWordScreenX, cvar::kBg1X, "screen.bg1x");
+    cart.word(cam::kWordProcessScrolls, cvar::kCurrentScrolls, "process.scrolls");
+    cart.word(cam::kWordProcessCamera, cvar::kCamera, "process.camera");
+    cart.word(cam::kWordScreenCamera, cvar::kCamera, "screen.camera");
+    cart.word(cam::kWordScreenSubMode, cvar::kSubMode, "screen.sub_mode");
+    cart.word(cam::kWordScreenRavik, cvar::kRavikData, "screen.ravik");
+    cart.word(cam::kWordScreenPreviousY, cvar::kPreviousY, "screen.previous_y");
+    cart.word(cam::kWordScreenPreviousX, cvar::kPreviousX, "screen.previous_x");
+    cart.word(cam::kWordScreenRavik2, cvar::kRavikData, "screen.ravik2");
+    cart.word(cam::kWordScreenCamera2, cvar::kCamera, "screen.camera2");
+    cart.word(cam::kWordLoadArea, cvar::kCurrentArea, "load.area");
+    cart.word(cam::kWordLoadAreaTable, cvar::kAreaTable, "load.area_table");
+    cart.word(cam::kWordLoadRoom, cvar::kCurrentRoom, "load.room");
+    cart.word(cam::kWordLoadPointer, cvar::kScrollPointer, "load.pointer");
+    cart.word(cam::kWordLoadRoomEntry, cvar::kRoomEntry, "load.room_entry");
+    cart.word(cam::kWordCurrentScrolls, cvar::kCurrentScrolls, "current.scrolls");
+    cart.word(cam::kWordCurrentRavik, cvar::kRavikData, "current.ravik");
+    cart.word(cam::kWordCurrentPointer, cvar::kScrollPointer, "current.pointer");
+    cart.word(cam::kWordCurrentBackgrounds, cvar::kBackgroundsData, "current.backgrounds");
+    cart.word(cam::kWordCurrentPadding, cvar::kPadding, "current.padding");
+    machine.poke16(cvar::kSubMode, 2);
+    set_clipdata(60, 40);
+    set_padding(128, 128, 128, 128);
+}
+
+void CameraTest::place_list(uint32_t address, uint8_t room, const std::vector<Box>& boxes) {
+    cart.byte(address, room);
+    cart.byte(address + 1, static_cast<uint8_t>(boxes.size()));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        const uint8_t bytes[8] = {b.left, b.right, b.top, b.bottom, b.trigger_column, b.trigger_row, b.side, b.extension};
+        cart.blob(address + 2 + 8 * static_cast<uint32_t>(i), bytes);
+    }
+}
+
+void CameraTest::use_boxes(const std::vector<Box>& boxes) {
+    const uint32_t address = cvar::kScrollLists + 0x100 * lists_used_++;
+    place_list(address, 7, boxes);
+    machine.poke32(cvar::kScrollPointer, address);
+}
+
+void CameraTest::set_clipdata(uint16_t width, uint16_t height) {
+    machine.poke32(cvar::kBackgroundsData + 24, cvar::kClipdata);
+    machine.poke16(cvar::kBackgroundsData + 28, width);
+    machine.poke16(cvar::kBackgroundsData + 30, height);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(width) * height; ++i) machine.poke16(cvar::kClipdata + 2 * i, 0x10);
+}
+
+void CameraTest::set_padding(uint16_t right, uint16_t left, uint16_t top, uint16_t bottom) {
+    machine.poke16(cvar::kPadding, right);
+    machine.poke16(cvar::kPadding + 2, left);
+    machine.poke16(cvar::kPadding + 4, top);
+    machine.poke16(cvar::kPadding + 6, bottom);
+}
+
+void CameraTest::set_player(uint16_t x, uint16_t y, uint8_t pose) {
+    machine.poke8(cvar::kRavikData + 1, pose);
+    machine.poke16(cvar::kRavikData + 22, x);
+    machine.poke16(cvar::kRavikData + 24, y);
+}
+
+} // namespace tovaquarn::test
