@@ -97,8 +97,7 @@ int Session::run_control_mode() {
     context.machine_access = [&core](const std::function<void()>& work, std::string& error) {
         return core.with_parked(work, error);
     };
-    std::error_code ec;
-    context.file_root = std::filesystem::current_path(ec).string();
+    context.file_root = debug_file_folder();
 
     // A stop signal ends the server like a client's "quit".
     std::atomic<bool> served_done{false};

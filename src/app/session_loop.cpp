@@ -95,7 +95,7 @@ bool Session::windowed_iteration() {
     }
     if (quit_) return false;
     guest_step();
-    if (slice_ended_ || pending_.any()) {
+    if (slice_ended_ || pending_.any() || (observe_ && observe_->request_pending())) {
         slice_ended_ = false;
         run_machine_work();
         // The slice was ended for this work; the present hook is armed again for the next one.
@@ -169,7 +169,7 @@ bool Session::present_in_place_frame() {
     const uint64_t frame = frame_counter();
     if (frame != last_presented_frame_) frame_host_work(frame, false);
     // Machine work asked for inside the slice, and a pause, end the slice; the loop carries them out.
-    const bool end_slice = pending_.any() || pause_;
+    const bool end_slice = pending_.any() || pause_ || (observe_ && observe_->request_pending());
     if (end_slice && !quit_) slice_ended_ = true;
     return quit_ || end_slice;
 }
@@ -251,6 +251,7 @@ int Session::shut_down() {
     runtime_set_host_service_hook({});
     phase_ring_.dump();
     dump_io_capture();
+    stop_observe_server();
     if (window_ && window_->is_open()) window_->close();
     const bool flushed = flush_save_file(bus_->save, args_.save_path, quiet(), nullptr);
     // A clean windowed exit forgets an old suspend; a termination that wrote one keeps its marker.

@@ -202,6 +202,7 @@ int Session::start() {
     prepare_demo_input(args_.window, input_.demo);
     first_frame_ = frame_counter();
     last_flush_frame_ = first_frame_;
+    start_observe_server();
 
     if (!args_.window && args_.frames >= 0 && args_.tcp_port <= 0 && !input_.demo.active &&
         !input_.replay.active() && present_in_place_) {

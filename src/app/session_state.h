@@ -15,6 +15,7 @@
 #include "app/run_options.h"
 #include "app/session_diagnostics.h"
 #include "debug/savestate.h"
+#include "debug/server/observe_server.h"
 #include "host/frame_pacer.h"
 #include "host/host_window.h"
 #include "hw/bios.h"
@@ -104,6 +105,13 @@ class Session {
     void dump_io_capture() const;
     // The headless control mode (session_control.cpp): core thread and debug server; returns the exit code.
     int run_control_mode();
+    // The windowed observe server (session_observe.cpp): started after the window opened, served between
+    // frames by the machine-work point, stopped before the window closes.
+    void start_observe_server();
+    void stop_observe_server();
+    // The one folder that files named by debug-protocol commands are confined to: "debug_files" in the
+    // program's folder.
+    std::string debug_file_folder() const;
 
     int argc_;
     const char* const* argv_;
@@ -166,6 +174,7 @@ class Session {
         bool rewind = false;
         bool any() const { return capture || suspend != 0 || save_slot != 0 || load_slot != 0 || rewind; }
     } pending_;
+    std::unique_ptr<debug::ObserveServer> observe_; // "--tcp-observe" in a window
     // The host pump.
     uint64_t pump_count_ = 0;
     size_t next_assist_event_ = 0;

@@ -24,6 +24,8 @@ void Session::run_machine_work() {
     if (work.save_slot != 0) save_slot(work.save_slot);
     if (work.load_slot != 0) load_slot(work.load_slot);
     if (work.rewind) rewind();
+    // Between frames, with the guest slice unwound: the observe server's pending request, if any.
+    if (observe_) observe_->serve_between_frames();
 }
 
 void Session::after_restore() {

@@ -651,10 +651,11 @@ TEST_F(SessionEndToEnd, control_mode_steps_saves_a_state_and_quits) {
     EXPECT_TRUE(std::equal(picture_.sram_text.begin(), picture_.sram_text.end(), save.begin()));
 
     auto args = basic_args(2);
-    args.insert(args.end(), {"--load-state", "three.state"});
+    args.insert(args.end(), {"--load-state", "debug_files/three.state"});
     const auto loaded = run(args);
     ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
-    EXPECT_NE(loaded.out.find("savestate_loaded path=\"three.state\" pc="), std::string::npos) << loaded.out;
+    EXPECT_NE(loaded.out.find("savestate_loaded path=\"debug_files/three.state\" pc="), std::string::npos)
+        << loaded.out;
     EXPECT_NE(loaded.out.find(" frame=3\n"), std::string::npos) << loaded.out;
     EXPECT_NE(loaded.out.find("ppu_frames=5 "), std::string::npos) << loaded.out;
 }

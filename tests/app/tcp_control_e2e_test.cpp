@@ -56,7 +56,9 @@ class TcpControlEndToEnd : public testing::Test {
     // Starts the program with "--tcp" on a port below the kernel's ephemeral range, connects, runs `drive`
     // with the connection and returns the finished program's result. A port that turns out to be taken is
     // tried again with another.
-    platform::ProcessResult run_driven(const std::function<void(LoopbackClient&)>& drive) {
+    platform::ProcessResult run_driven(const std::function<void(LoopbackClient&)>& drive,
+                                       const std::vector<std::string>& mode = {"--tcp"},
+                                       std::vector<std::pair<std::string, std::string>> environment = {}) {
         std::mt19937 random(
             static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
         platform::ProcessResult result;
@@ -73,9 +75,10 @@ class TcpControlEndToEnd : public testing::Test {
                             "fw.bin",
                             "--bios-skip-intro",
                             "--save",
-                            "save.sav",
-                            "--tcp",
-                            std::to_string(port)};
+                            "save.sav"};
+            request.argv.insert(request.argv.end(), mode.begin(), mode.end());
+            request.argv.push_back(std::to_string(port));
+            request.environment = environment;
             request.working_directory = dir_.string();
             request.unset = {"TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE", "TOVAQUARN_NO_LAUNCHER"};
             std::thread program([&] { result = platform::run_process(request); });
@@ -137,6 +140,33 @@ TEST_F(TcpControlEndToEnd, pause_step_save_run_load_compare_and_quit) {
         EXPECT_EQ(client.request(R"({"cmd":"quit"})"), (Json{{"ok", true}, {"bye", true}}));
     });
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("ThreadSanitizer"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "debug_files" / "e2e.state"));
+}
+
+// The windowed observe mode on SDL's dummy drivers: the game keeps running while reads and savestates are
+// served between frames; the server cannot step; "quit" ends only the server, the run ends at its frame
+// limit.
+TEST_F(TcpControlEndToEnd, observe_mode_serves_reads_and_savestates_between_frames) {
+    const platform::ProcessResult result = run_driven(
+        [](LoopbackClient& client) {
+            const Json status = client.request(R"({"cmd":"run_status"})");
+            EXPECT_EQ(status["run"], "windowed") << status.dump();
+            EXPECT_EQ(client.request(R"({"cmd":"state_hash"})")["ok"], true);
+            EXPECT_EQ(client.request(R"({"cmd":"read_io","addr":"0x04000004","len":4})")["ok"], true);
+            EXPECT_EQ(client.request(R"({"cmd":"savestate_save","path":"obs.state"})")["saved"], "obs.state");
+            const Json loaded = client.request(R"({"cmd":"savestate_load","path":"obs.state"})");
+            EXPECT_EQ(loaded["ok"], true) << loaded.dump();
+            EXPECT_EQ(client.request(R"({"cmd":"step"})")["error"], "step callback not wired");
+            EXPECT_EQ(client.request(R"({"cmd":"continue"})")["run"], "running");
+            EXPECT_EQ(client.request(R"({"cmd":"quit"})")["bye"], true);
+        },
+        {"--window", "--frames", "180", "--tcp-observe"},
+        {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("observer_savestate_saved path=\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("ok=1\nobserver_savestate_loaded"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("frames_presented=180\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.err.find("ThreadSanitizer"), std::string::npos) << result.err;
 }
 
