@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libstb-dev nlohmann-json3-dev
           tcc
           libimgui-dev libgl-dev libopengl-dev libgl1-mesa-dri libglx-mesa0 fonts-lato
-          xvfb xauth)
+          xvfb xauth xdotool x11-apps)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,5 @@
-/* The demo cartridge: draws a landscape in the bitmap mode, moves a square across the sky every frame,
-   plays a tone on the first square-wave channel whose note changes every half second, and counts its
+/* The demo cartridge: draws a landscape in the bitmap mode, moves a square across the sky every frame
+   (red, or blue while button A is held), plays a tone on the first square-wave channel whose note changes every half second, and counts its
    boots in the battery-backed SRAM. It waits for each frame with the firmware's vertical-blank wait, woken
    by its own interrupt handler. */
 #include "../common/guest.h"
@@ -36,10 +36,16 @@ static u16 landscape(u32 x, u32 y) {
     return rgb(x >> 3, (y * 205) >> 10, 20);
 }
 
-static void fill_square(u32 left, int on) {
+/* Draws the square at `left` in `colour`, or restores the landscape under it when `on` is 0. */
+static void fill_square(u32 left, int on, u16 colour) {
     for (u32 y = kSquareY; y < kSquareY + kSquare; ++y)
         for (u32 x = left; x < left + kSquare; ++x)
-            VRAM[y * kWidth + x] = on ? rgb(31, 4, 4) : landscape(x, y);
+            VRAM[y * kWidth + x] = on ? colour : landscape(x, y);
+}
+
+/* The square's colour: blue while button A is held (key input bit 0, active low), else red. */
+static u16 square_colour(void) {
+    return (REG16(0x130) & 0x0001) ? rgb(31, 4, 4) : rgb(4, 4, 31);
 }
 
 /* Boot counter in SRAM after an 8-byte magic; a blank or foreign SRAM starts at 0. */
@@ -87,9 +93,9 @@ int main(void) {
     for (;;) {
         wait_for_vblank();
         ++frame;
-        fill_square(left, 0);
+        fill_square(left, 0, 0);
         left = (frame * 2) % (kWidth - kSquare);
-        fill_square(left, 1);
+        fill_square(left, 1, square_colour());
         if (frame % 30 == 0) play_note(frame / 30);
     }
 }
