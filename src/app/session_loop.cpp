@@ -40,11 +40,11 @@ void Session::guest_step() {
         ++halted_steps_;
         uint32_t budget = kHaltedStepBudget;
         while (bus_->io.halted && budget > 0) {
-            uint32_t cycles =
-                std::min({ppu_->cycles_until_next_event(), bus_->io.cycles_until_next_timer_event(),
-                          bus_->audio.cycles_until_next_sample()});
-            if (cycles == 0 || cycles == 0xFFFFFFFFu) cycles = 1;
-            cycles = std::min(cycles, budget);
+            // The runtime's event budget: the cycles to the next deadline of any unit (video, timers,
+            // sound, serial), counted from the guest clock. The units themselves may lag it by cycles not
+            // yet ticked, so their own deadlines would overshoot an interrupt by that much.
+            const uint32_t cycles =
+                static_cast<uint32_t>(std::clamp<int64_t>(g_event_budget, 1, static_cast<int64_t>(budget)));
             runtime_tick(cycles);
             halted_cycles_ += cycles;
             step_cycles_ += cycles;

@@ -11,6 +11,8 @@ tovaquarn_guest_program(runtime_resume BASE 0x08000000 ARM_SOURCES runtime/resum
 tovaquarn_guest_program(hblank_scroll BASE 0x08000000 ARM_SOURCES video/hblank_scroll.c)
 tovaquarn_guest_program(standin_firmware BASE 0x00000000 ARM_SOURCES firmware/standin_firmware.S NO_RUNTIME PAD_TO 0x4000)
 tovaquarn_guest_program(bridge_program BASE 0x08000000 ARM_SOURCES bridge/bridge_irq.c THUMB_SOURCES bridge/bridge_main.c)
+# Interrupt-schedule cartridge (demo header): timer 0, serial, halt and a vertical-blank DMA, run by the program.
+tovaquarn_guest_program(irq_schedule_cart BASE 0x08000000 ARM_SOURCES demo/cart_header.S schedule/schedule_irq.c THUMB_SOURCES schedule/schedule_main.c)
 tovaquarn_guest_program(savestate_mix BASE 0x08000000 ARM_SOURCES savestate/machine_mix.c)
 tovaquarn_guest_blob(runtime_library_ref BASE 0x080A3400 SOURCE runtime_library/library.S)
 tovaquarn_guest_program(codegen_program BASE 0x08000000 ARM_SOURCES codegen/cg_arm.c THUMB_SOURCES codegen/cg_main.c)
