@@ -19,6 +19,19 @@ inline constexpr uint32_t kScrollProcessX = 0x08069C5C;
 inline constexpr uint32_t kScrollProcessY = 0x08069C9C;
 inline constexpr uint32_t kScrollLoad = 0x08069CF0;
 inline constexpr uint32_t kScrollUpdateCurrent = 0x08069D50;
+inline constexpr uint32_t kScrollProcessGeneral = 0x08069ED0;
+inline constexpr uint32_t kScrollWithNoScrolls = 0x08069FBC;
+inline constexpr uint32_t kScrollWithNoScrollsX = 0x0806A058;
+
+// --- Camera routines reached through dispatch that are not built here yet (Thumb) ---
+inline constexpr uint32_t kScrollFrontWideComputeBase = 0x0806A0DC;
+inline constexpr uint32_t kScrollFrontWideComputeTarget = 0x0806A154;
+inline constexpr uint32_t kScrollFrontWideApplyVelocity = 0x0806A27C;
+inline constexpr uint32_t kScrollUpdateEffectAndHazePosition = 0x0806A2F4;
+inline constexpr uint32_t kScrollAutoBg0 = 0x0806A5E4;
+inline constexpr uint32_t kScrollBg3 = 0x0806A6C4;
+inline constexpr uint32_t kScrollAutoBg3 = 0x0806A820;
+inline constexpr uint32_t kScrollNoClipUnlockedCamera = 0x0806A8D0;
 
 // --- Cartridge words whose addresses are pinned ---
 inline constexpr uint32_t kWordRightThreshold = 0x08069C84;  // ScrollProcessX
@@ -30,6 +43,28 @@ inline constexpr uint32_t kWordYFollowOffset = 0x08069CDC;
 inline constexpr uint32_t kWordStatusFallback = 0x08069CEC;
 inline constexpr uint32_t kWordScreenY = 0x08069BBC;         // ScrollScreen: gBg1YPosition
 inline constexpr uint32_t kWordScreenX = 0x08069C20;         // ScrollScreen: gBg1XPosition
+inline constexpr uint32_t kWordLoadAreaTable = 0x08069D14;   // ScrollLoad: per-area table of scroll-list arrays
+// ScrollProcessGeneral: the freeze record (byte +1), the followed point's mask, the free-camera
+// toggle byte, and the two copies of background 1's position to background 2 (source, destination).
+inline constexpr uint32_t kWordGeneralFreeze = 0x08069F20;
+inline constexpr uint32_t kWordGeneralMask = 0x08069F28;
+inline constexpr uint32_t kWordGeneralFreeToggle = 0x08069F30;
+inline constexpr uint32_t kWordGeneralCopyXTo = 0x08069F80, kWordGeneralCopyXFrom = 0x08069F84;
+inline constexpr uint32_t kWordGeneralCopyYTo = 0x08069F88, kWordGeneralCopyYFrom = 0x08069F8C;
+// ScrollWithNoScrolls (vertical) and ScrollWithNoScrollsX.
+inline constexpr uint32_t kWordNoScrollsRoomEntry = 0x08069FD0;
+inline constexpr uint32_t kWordNoScrollsPadding = 0x08069FF8;
+inline constexpr uint32_t kWordNoScrollsBackgrounds = 0x0806A02C;
+inline constexpr uint32_t kWordNoScrollsYLimit = 0x0806A030;
+inline constexpr uint32_t kWordNoScrollsYView = 0x0806A034;
+inline constexpr uint32_t kWordNoScrollsCamera = 0x0806A038;
+inline constexpr uint32_t kWordNoScrollsBg1Y = 0x0806A03C;
+inline constexpr uint32_t kWordNoScrollsXPadding = 0x0806A070;
+inline constexpr uint32_t kWordNoScrollsXBackgrounds = 0x0806A08C;
+inline constexpr uint32_t kWordNoScrollsXEdge = 0x0806A090;
+inline constexpr uint32_t kWordNoScrollsXView = 0x0806A0B4;
+inline constexpr uint32_t kWordNoScrollsXCamera = 0x0806A0B8;
+inline constexpr uint32_t kWordNoScrollsBg1X = 0x0806A0BC;
 
 // --- Cartridge words whose places in the routines' pools are chosen here (each still read from
 // the cartridge when the routine runs) ---
@@ -43,7 +78,6 @@ inline constexpr uint32_t kWordScreenPreviousX = 0x08069C24; // gPreviousXPositi
 inline constexpr uint32_t kWordScreenRavik2 = 0x08069C28;    // gRavikData, second copy past the first pool
 inline constexpr uint32_t kWordScreenCamera2 = 0x08069C2C;   // gCamera, second copy
 inline constexpr uint32_t kWordLoadArea = 0x08069D3C;        // ScrollLoad: gCurrentArea
-inline constexpr uint32_t kWordLoadAreaTable = 0x08069D40;   // per-area table of scroll-list arrays
 inline constexpr uint32_t kWordLoadRoom = 0x08069D44;        // gCurrentRoom
 inline constexpr uint32_t kWordLoadPointer = 0x08069D48;     // gCurrentRoomScrollDataPointer
 inline constexpr uint32_t kWordLoadRoomEntry = 0x08069D4C;   // gCurrentRoomEntry
@@ -52,6 +86,11 @@ inline constexpr uint32_t kWordCurrentRavik = 0x08069EA4;    // gRavikData
 inline constexpr uint32_t kWordCurrentPointer = 0x08069EA8;  // gCurrentRoomScrollDataPointer
 inline constexpr uint32_t kWordCurrentBackgrounds = 0x08069EAC; // gBackgroundsData
 inline constexpr uint32_t kWordCurrentPadding = 0x08069EB0;  // gScreenBlockPadding
+inline constexpr uint32_t kWordGeneralRavik = 0x08069F24;    // ScrollProcessGeneral: gRavikData
+inline constexpr uint32_t kWordGeneralDisable = 0x08069F2C;  // gDisableDrawingRavikAndScrollingFlag
+inline constexpr uint32_t kWordGeneralSubMode = 0x08069F34;  // gSubGameMode1
+inline constexpr uint32_t kWordGeneralRoomEntry = 0x08069F38; // gCurrentRoomEntry
+inline constexpr uint32_t kWordGeneralBg0Movement = 0x08069F3C; // gBg0Movement
 
 // --- Record layouts ---
 inline constexpr uint32_t kSlotSize = 12; // CurrentScroll
@@ -62,6 +101,9 @@ inline constexpr uint32_t kRavikPose = 1, kRavikX = 22, kRavikY = 24;
 inline constexpr uint32_t kPoseElevator = 23;
 inline constexpr uint32_t kScrollsFlag = 5, kScrollsFlagList = 3;
 inline constexpr uint32_t kNoScrollList = 255;
+inline constexpr uint32_t kCameraXLookVelocity = 10;
+inline constexpr uint32_t kSubModeFreeMovement = 6;
+inline constexpr uint32_t kDisableBackgroundsOnly = 2;
 
 } // namespace camera
 
@@ -72,6 +114,12 @@ void gf_ScrollScreen();
 // ScrollProcessX/Y: r0 = CurrentScroll slot, r1 = followed point; r0 = the camera x / y the slot allows.
 void gf_ScrollProcessX();
 void gf_ScrollProcessY();
+// ScrollProcessGeneral: no arguments; the camera and background scrolls of one frame.
+void gf_ScrollProcessGeneral();
+// ScrollWithNoScrolls: r0 = followed point; the camera of a room without scroll boxes.
+void gf_ScrollWithNoScrolls();
+// ScrollWithNoScrollsX: r0 = followed point; its plain horizontal camera.
+void gf_ScrollWithNoScrollsX();
 // ScrollLoad: no arguments; finds the room's scroll list at room load.
 void gf_ScrollLoad();
 // ScrollUpdateCurrent: no arguments; fills the two current-scroll slots from the player's block.

@@ -9,7 +9,8 @@ namespace {
 
 using namespace camera;
 
-// No resume points: ScrollProcess calls only the hand-written routines of this file's subsystem.
+// No resume points: a callee that unwinds leaves the rest of its caller to the interpreter, which is
+// correct; the camera's callees are short leaves that do not wait.
 constexpr std::array kRoutines = {
     GuestRoutine{kScrollProcess, 1, gf_ScrollProcess, "gf_ScrollProcess", {}},
     GuestRoutine{kScrollScreen, 1, gf_ScrollScreen, "gf_ScrollScreen", {}},
@@ -17,6 +18,9 @@ constexpr std::array kRoutines = {
     GuestRoutine{kScrollProcessY, 1, gf_ScrollProcessY, "gf_ScrollProcessY", {}},
     GuestRoutine{kScrollLoad, 1, gf_ScrollLoad, "gf_ScrollLoad", {}},
     GuestRoutine{kScrollUpdateCurrent, 1, gf_ScrollUpdateCurrent, "gf_ScrollUpdateCurrent", {}},
+    GuestRoutine{kScrollProcessGeneral, 1, gf_ScrollProcessGeneral, "gf_ScrollProcessGeneral", {}},
+    GuestRoutine{kScrollWithNoScrolls, 1, gf_ScrollWithNoScrolls, "gf_ScrollWithNoScrolls", {}},
+    GuestRoutine{kScrollWithNoScrollsX, 1, gf_ScrollWithNoScrollsX, "gf_ScrollWithNoScrollsX", {}},
 };
 
 } // namespace

@@ -26,6 +26,14 @@ inline constexpr uint32_t kSubMode = 0x03000BE0;
 inline constexpr uint32_t kCurrentArea = 0x03000054, kCurrentRoom = 0x03000055;
 inline constexpr uint32_t kClipdata = 0x02020000;
 inline constexpr uint32_t kPoint = 0x03007000; // a followed point built by the test
+inline constexpr uint32_t kBg2X = 0x0300122C, kBg2Y = 0x0300122E;
+inline constexpr uint32_t kFreezeRecord = 0x03000020;
+inline constexpr uint32_t kDisableFlag = 0x0300134A;
+inline constexpr uint32_t kFreeToggle = 0x03000000;
+inline constexpr uint32_t kBg0Movement = 0x03004E20;
+inline constexpr uint32_t kFocusMask = 0x0000FFFF;
+// The no-scroll camera's offsets: centred on the point, the view's far edge on the room border.
+inline constexpr int32_t kNoScrollXEdge = -480, kNoScrollXView = -480, kNoScrollYLimit = -256, kNoScrollYView = -384;
 // Cartridge data.
 inline constexpr uint32_t kAreaTable = 0x08400000;
 inline constexpr uint32_t kScrollLists = 0x08401000;
