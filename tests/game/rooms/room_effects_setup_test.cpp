@@ -1,0 +1,184 @@
+// Scroll and event-based effect set-up at room load: a table of rooms (area, room, story event,
+// tileset, background settings, effect, pose) against the effect number, the two movement kinds,
+// the four-value record, the effect position and the cleared bytes the set-up rules give.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "game/rooms/rooms.h"
+#include "support/game_harness.h"
+
+namespace tovaquarn::test {
+namespace {
+
+using namespace tovaquarn::game;
+using namespace tovaquarn::game::rooms;
+
+constexpr uint32_t kSkip = 0x02030000, kArea = 0x02030001, kRoom = 0x02030002, kEvent = 0x02030003;
+constexpr uint32_t kEffect = 0x02030004, kCleared1 = 0x02030005, kCleared2 = 0x02030006, kCleared3 = 0x02030007;
+constexpr uint32_t kFadeRoom = 0x02030008, kFour = 0x02030010, kBg3 = 0x02030020, kBg0 = 0x02030028;
+constexpr uint32_t kEntry = 0x02030040, kRavik = 0x02030080;
+constexpr uint32_t kBg3Template = 0x08330000, kBg0Template = 0x08330008, kJumpTable = 0x08330100;
+constexpr uint32_t kRoutineEnd = 0x080652BC;
+
+class RoomEffectsSetupTest : public GameRoutineTest {
+protected:
+    void SetUp() override {
+        GameRoutineTest::SetUp();
+        use_routines(rooms_routines());
+        cart.word(0x08064F8C, kSkip);
+        cart.word(0x08064F90, kFour);
+        cart.word(0x08064F94, kArea);
+        cart.word(0x08064F98, kBg3);
+        cart.word(0x08064F9C, kBg3Template);
+        cart.word(0x08064FA0, kEntry);
+        for (uint32_t w : {0x08064FA4u, 0x08065018u, 0x080651D8u, 0x0806520Cu, 0x08065274u, 0x08065290u})
+            cart.word(w, kEvent);
+        cart.word(0x08064FC4, kBg0);
+        cart.word(0x08064FC8, kBg0Template);
+        cart.word(0x08064FF4, kEffect);
+        cart.word(0x0806501C, kCleared1);
+        for (uint32_t w : {0x080651D4u, 0x08065210u, 0x08065238u, 0x0806525Cu, 0x080652A8u}) cart.word(w, kRoom);
+        cart.word(0x080651DC, kCleared2);
+        cart.word(0x08065214, kFadeRoom);
+        cart.word(0x0806523C, kRavik);
+        cart.word(0x08065278, kCleared3);
+        cart.word(0x08065038, kJumpTable);
+        cart.blob(kBg3Template, std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8});
+        cart.blob(kBg0Template, std::vector<uint8_t>{0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8});
+        // The table: listed tilesets reach their bodies (Thumb addresses), every other index the end.
+        const std::map<uint32_t, uint32_t> bodies = {{7, 0x080652B0},  {14, 0x080651A8}, {17, 0x080651E0},
+                                                     {48, 0x08065294}, {55, 0x08065248}, {56, 0x080651AC},
+                                                     {57, 0x080652B4}, {71, 0x08065240}, {80, 0x08065260},
+                                                     {83, 0x08065264}, {89, 0x0806527C}, {93, 0x08065244},
+                                                     {97, 0x080652AC}};
+        std::vector<uint32_t> table(91, kRoutineEnd | 1);
+        for (const auto& [tileset, body] : bodies) table[tileset - 7] = body | 1;
+        cart.words(kJumpTable, table);
+        scroll = &stub(kScrollLoad);
+        fade = &stub(kColorFadingStartNoTransition);
+        sound = &stub(kRoomsSoundPlay);
+    }
+    StubRecord *scroll = nullptr, *fade = nullptr, *sound = nullptr;
+};
+
+TEST_F(RoomEffectsSetupTest, RoomsToEffectsAndMovementKinds) {
+    struct Case {
+        const char* what;
+        uint8_t area, room, event, tileset, bg0, effect, bg3_scrolling, pose;
+        // Expected: effect number, bg3 and bg0 movement kinds, cleared bytes (1, 2, 3: 0 or kept), +18 moved.
+        uint8_t number, bg3_kind, bg0_kind;
+        bool cleared1, cleared2, cleared3, moved;
+    };
+    const uint8_t t3 = 0xA1, t0 = 0xB1;  // templates' kinds
+    const Case cases[] = {
+        {"area 7: no effect", 7, 0, 0, 0, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"bg3 scrolling 9 keeps the template", 1, 0, 0, 0, 0, 0, 9, 0, 0, t3, t0, false, false, false, false},
+        {"bg3 scrolling 7 at event 102", 1, 0, 102, 0, 0, 0, 7, 0, 0, 1, t0, false, false, false, false},
+        {"bg3 scrolling 8 at event 103", 1, 0, 103, 0, 0, 0, 8, 0, 0, 2, t0, false, false, false, false},
+        {"bg3 scrolling 10 at event 0", 1, 0, 0, 0, 0, 0, 10, 0, 0, 1, t0, false, false, false, false},
+        {"bg0 71 wins over effect and tileset", 1, 0, 0, 7, 71, 5, 0, 0, 1, t3, 3, false, false, false, false},
+        {"bg0 70 at event 31", 1, 0, 31, 7, 70, 0, 0, 0, 5, t3, t0, false, false, false, false},
+        {"bg0 70 at event 32", 1, 0, 32, 7, 70, 1, 0, 0, 0, t3, 1, true, false, false, true},
+        {"room effect 1 alone", 1, 0, 0, 0, 0, 1, 0, 0, 0, t3, 1, false, false, false, false},
+        {"room effect 5", 1, 0, 0, 0, 0x44, 5, 0, 0, 0, t3, 4, false, false, false, false},
+        {"room effect 6", 1, 0, 0, 0, 0, 6, 0, 0, 0, t3, 4, false, false, false, false},
+        {"tileset 6", 1, 0, 0, 6, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"tileset 98", 1, 0, 0, 98, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"tileset 7", 3, 9, 200, 7, 0x10, 0, 0, 0, 13, t3, t0, false, false, false, false},
+        {"tileset 8 reaches the end", 1, 0, 0, 8, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"tileset 89 at event 102 over bg3 kind 1", 1, 0, 102, 89, 0, 0, 7, 0, 17, 3, t0, false, false, false, false},
+        {"tileset 89 at event 101", 1, 0, 101, 89, 0, 0, 7, 0, 0, 1, t0, false, false, false, false},
+        {"tileset 56, room 54, event 50", 0, 54, 50, 56, 0, 0, 0, 0, 0, t3, t0, false, true, false, false},
+        {"tileset 56, room 54, event 73", 0, 54, 73, 56, 0, 0, 0, 0, 7, t3, t0, false, true, false, false},
+        {"tileset 56, room 54, event 74", 0, 54, 74, 56, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"tileset 56, room 53", 0, 53, 73, 56, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"tileset 17, event 70, room 43, pose 23", 0, 43, 70, 17, 0, 0, 0, 23, 20, t3, t0, false, false, false, false},
+        {"tileset 17, event 70, room 43, pose 22", 0, 43, 70, 17, 0, 0, 0, 22, 0, t3, t0, false, false, false, false},
+        {"tileset 17, event 70, area 1", 1, 43, 70, 17, 0, 0, 0, 23, 0, t3, t0, false, false, false, false},
+        {"tileset 48, area 5 room 3", 5, 3, 0, 48, 0, 0, 0, 0, 15, t3, t0, false, false, false, false},
+        {"tileset 48, area 5 room 4", 5, 4, 0, 48, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"tileset 55, area 0 room 59", 0, 59, 0, 55, 0, 0, 0, 0, 11, t3, t0, false, false, false, false},
+        {"tileset 83, event 91", 1, 0, 91, 83, 0, 0, 0, 0, 0, t3, t0, false, false, true, false},
+        {"tileset 83, event 92", 1, 0, 92, 83, 0, 0, 0, 0, 0, t3, t0, false, false, false, false},
+        {"tileset 14", 1, 0, 0, 14, 0, 0, 0, 0, 4, t3, t0, false, false, false, false},
+        {"tileset 57", 1, 0, 0, 57, 0, 0, 0, 0, 16, t3, t0, false, false, false, false},
+        {"tileset 71", 1, 0, 0, 71, 0, 0, 0, 0, 10, t3, t0, false, false, false, false},
+        {"tileset 80", 1, 0, 0, 80, 0, 0, 0, 0, 14, t3, t0, false, false, false, false},
+        {"tileset 93", 1, 0, 0, 93, 0, 0, 0, 0, 3, t3, t0, false, false, false, false},
+        {"tileset 97", 1, 0, 0, 97, 0, 0, 0, 0, 18, t3, t0, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.poke8(kArea, c.area);
+        machine.poke8(kRoom, c.room);
+        machine.poke8(kEvent, c.event);
+        machine.poke8(kEntry + 0, c.tileset);
+        machine.poke8(kEntry + 1, c.bg0);
+        machine.poke8(kEntry + 6, c.bg3_scrolling);
+        machine.poke8(kEntry + 16, c.effect);
+        machine.poke16(kEntry + 18, 0xFF80);
+        machine.poke8(kRavik + 1, c.pose);
+        machine.poke8(kEffect, 0x99);
+        for (uint32_t b : {kCleared1, kCleared2, kCleared3}) machine.poke8(b, 0x55);
+        for (uint32_t i = 0; i < 8; i += 2) machine.poke16(kFour + i, 0x7777);
+        scroll->calls.clear();
+        ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
+        EXPECT_EQ(scroll->calls.size(), 1u);
+        EXPECT_EQ(machine.peek8(kEffect), c.number);
+        EXPECT_EQ(machine.peek8(kBg3), c.bg3_kind);
+        EXPECT_EQ(machine.peek8(kBg0), c.bg0_kind);
+        for (uint32_t i = 1; i < 8; ++i) {
+            EXPECT_EQ(machine.peek8(kBg3 + i), 0xA1 + i);
+            EXPECT_EQ(machine.peek8(kBg0 + i), 0xB1 + i);
+        }
+        const uint16_t front = c.area > 6 ? 0 : 128;
+        EXPECT_EQ(machine.peek16(kFour + 0), front);
+        EXPECT_EQ(machine.peek16(kFour + 2), front);
+        EXPECT_EQ(machine.peek16(kFour + 4), 128);
+        EXPECT_EQ(machine.peek16(kFour + 6), 128);
+        EXPECT_EQ(machine.peek16(kEntry + 18), c.moved ? static_cast<uint16_t>(0xFF80 + 640) : 0xFF80);
+        EXPECT_EQ(machine.peek8(kCleared1), c.cleared1 ? 0 : 0x55);
+        EXPECT_EQ(machine.peek8(kCleared2), c.cleared2 ? 0 : 0x55);
+        EXPECT_EQ(machine.peek8(kCleared3), c.cleared3 ? 0 : 0x55);
+    }
+}
+
+TEST_F(RoomEffectsSetupTest, FadeRoomStartsFadeAndSoundInOrder) {
+    machine.poke8(kArea, 0);
+    machine.poke8(kRoom, 34);
+    machine.poke8(kEvent, 12);
+    machine.poke8(kEntry + 0, 17);
+    machine.poke8(kFadeRoom, 0);
+    ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
+    EXPECT_EQ(machine.peek8(kEffect), 8);
+    ASSERT_EQ(fade->calls.size(), 1u);
+    ASSERT_EQ(sound->calls.size(), 1u);
+    EXPECT_EQ(sound->calls[0].r[0], 252u);
+    EXPECT_LE(fade->calls[0].log_position, sound->calls[0].log_position);
+    EXPECT_EQ(machine.peek8(kFadeRoom), 4);
+    // Another event: nothing started.
+    machine.poke8(kEvent, 13);
+    machine.poke8(kFadeRoom, 0);
+    ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
+    EXPECT_EQ(fade->calls.size(), 1u);
+    EXPECT_EQ(machine.peek8(kEffect), 0);
+    EXPECT_EQ(machine.peek8(kFadeRoom), 0);
+}
+
+TEST_F(RoomEffectsSetupTest, SkipFlagLoadsOnlyTheScrollList) {
+    machine.poke8(kSkip, 0x80);  // read signed: non-zero
+    machine.poke8(kEntry + 0, 7);
+    machine.poke8(kEffect, 9);
+    for (uint32_t i = 0; i < 16; ++i) machine.poke8(kBg3 + i, static_cast<uint8_t>(i));
+    for (uint32_t i = 0; i < 8; ++i) machine.poke8(kFour + i, static_cast<uint8_t>(0x40 + i));
+    ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
+    EXPECT_EQ(scroll->calls.size(), 1u);
+    EXPECT_EQ(machine.peek8(kEffect), 9);
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(machine.peek8(kBg3 + i), i);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(kFour + i), 0x40 + i);
+}
+
+}  // namespace
+}  // namespace tovaquarn::test
