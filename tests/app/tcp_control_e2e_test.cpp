@@ -161,12 +161,12 @@ TEST_F(TcpControlEndToEnd, observe_mode_serves_reads_and_savestates_between_fram
             EXPECT_EQ(client.request(R"({"cmd":"continue"})")["run"], "running");
             EXPECT_EQ(client.request(R"({"cmd":"quit"})")["bye"], true);
         },
-        {"--window", "--frames", "180", "--tcp-observe"},
+        {"--window", "--frames", "90", "--tcp-observe"},
         {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("observer_savestate_saved path=\""), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("ok=1\nobserver_savestate_loaded"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("frames_presented=180\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("frames_presented=90\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.err.find("ThreadSanitizer"), std::string::npos) << result.err;
 }
 

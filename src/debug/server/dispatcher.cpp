@@ -35,16 +35,10 @@ struct Command {
     void (*run)(const Context& context, std::string_view line, std::string& reply, bool& quit);
 };
 
-// Runs `work` through the Context's machine access (directly when there is none); on refusal the reply
-// becomes the refusal's error.
+// Runs `work` through the Context's machine access; on refusal the reply becomes the refusal's error.
 template <typename Work> void with_machine(const Context& context, std::string& reply, Work&& work) {
-    if (!context.machine_access) {
-        work();
-        return;
-    }
     std::string error;
-    if (!context.machine_access(work, error))
-        emit_error(reply, error.empty() ? "machine unavailable" : error);
+    if (!with_machine_access(context, work, error)) emit_error(reply, error);
 }
 
 // Wraps a command that needs the bus: "bus unavailable" without one.

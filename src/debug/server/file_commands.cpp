@@ -70,12 +70,24 @@ void cmd_savestate_load(const TcpDebugServer::Context& context, std::string_view
         emit_error(reply, error.empty() ? "savestate_load failed" : error);
         return;
     }
+    // The loaded machine is read where the machine may be read (the parked core, or the frame loop).
     uint32_t regs[16] = {};
     uint32_t cpsr = 0;
-    const bool have_cpu = read_registers(context, regs, &cpsr);
+    bool have_cpu = false;
+    uint64_t frame = 0;
+    if (!with_machine_access(
+            context,
+            [&] {
+                have_cpu = read_registers(context, regs, &cpsr);
+                frame = frame_number(context);
+            },
+            error)) {
+        emit_error(reply, error);
+        return;
+    }
     reply.clear();
     append_format(reply, "{\"ok\":true,\"pc\":%u,\"frame\":%llu}", have_cpu ? regs[15] : 0u,
-                  static_cast<ull>(frame_number(context)));
+                  static_cast<ull>(frame));
 }
 
 void cmd_fp_save(const TcpDebugServer::Context& context, std::string_view line, std::string& reply) {

@@ -26,6 +26,17 @@ uint64_t value_or_zero(const uint64_t* counter) {
 
 } // namespace
 
+bool with_machine_access(const TcpDebugServer::Context& context, const std::function<void()>& work,
+                         std::string& error) {
+    if (!context.machine_access) {
+        work();
+        return true;
+    }
+    if (context.machine_access(work, error)) return true;
+    if (error.empty()) error = "machine unavailable";
+    return false;
+}
+
 uint64_t frame_number(const TcpDebugServer::Context& context) {
     if (context.sync_frames) return *context.sync_frames;
     if (context.ppu) return context.ppu->frame_count;

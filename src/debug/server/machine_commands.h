@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "debug/server/tcp_debug_server.h"
 
 namespace tovaquarn::debug {
+
+// Runs `work` through the Context's machine access (directly when there is none); false with the reason in
+// `error` when the machine could not be reached.
+bool with_machine_access(const TcpDebugServer::Context& context, const std::function<void()>& work,
+                         std::string& error);
 
 // The completed-frame count: `sync_frames` when set, else the video unit's frame counter, else 0.
 uint64_t frame_number(const TcpDebugServer::Context& context);
