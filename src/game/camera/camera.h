@@ -23,7 +23,7 @@ inline constexpr uint32_t kScrollProcessGeneral = 0x08069ED0;
 inline constexpr uint32_t kScrollWithNoScrolls = 0x08069FBC;
 inline constexpr uint32_t kScrollWithNoScrollsX = 0x0806A058;
 
-// --- Camera routines reached through dispatch that are not built here yet (Thumb) ---
+// --- Camera routines reached through dispatch (Thumb); some are not built yet ---
 inline constexpr uint32_t kScrollFrontWideComputeBase = 0x0806A0DC;
 inline constexpr uint32_t kScrollFrontWideComputeTarget = 0x0806A154;
 inline constexpr uint32_t kScrollFrontWideApplyVelocity = 0x0806A27C;
@@ -120,6 +120,16 @@ void gf_ScrollProcessGeneral();
 void gf_ScrollWithNoScrolls();
 // ScrollWithNoScrollsX: r0 = followed point; its plain horizontal camera.
 void gf_ScrollWithNoScrollsX();
+// ScrollAutoBg0 / ScrollAutoBg3: no arguments; step the automatic movement of background 0 / 3.
+void gf_ScrollAutoBg0();
+void gf_ScrollAutoBg3();
+// ScrollGetBg3Scroll: no arguments; r0 = background 3's horizontal code (bits 0-15) and vertical
+// code (bits 16-31) from the room's setting.
+void gf_ScrollGetBg3Scroll();
+// ScrollBg3: no arguments; moves background 3 against the camera by its codes.
+void gf_ScrollBg3();
+// ScrollSetInitialBg3Position: no arguments; background 3's horizontal start at room load.
+void gf_ScrollSetInitialBg3Position();
 // ScrollLoad: no arguments; finds the room's scroll list at room load.
 void gf_ScrollLoad();
 // ScrollUpdateCurrent: no arguments; fills the two current-scroll slots from the player's block.

@@ -1,6 +1,7 @@
 // The registration array of the camera.
 #include <array>
 
+#include "game/camera/backgrounds.h"
 #include "game/camera/camera.h"
 
 namespace tovaquarn::game {
@@ -21,6 +22,12 @@ constexpr std::array kRoutines = {
     GuestRoutine{kScrollProcessGeneral, 1, gf_ScrollProcessGeneral, "gf_ScrollProcessGeneral", {}},
     GuestRoutine{kScrollWithNoScrolls, 1, gf_ScrollWithNoScrolls, "gf_ScrollWithNoScrolls", {}},
     GuestRoutine{kScrollWithNoScrollsX, 1, gf_ScrollWithNoScrollsX, "gf_ScrollWithNoScrollsX", {}},
+    GuestRoutine{kScrollAutoBg0, 1, gf_ScrollAutoBg0, "gf_ScrollAutoBg0", {}},
+    GuestRoutine{kScrollGetBg3Scroll, 1, gf_ScrollGetBg3Scroll, "gf_ScrollGetBg3Scroll", {}},
+    GuestRoutine{kScrollBg3, 1, gf_ScrollBg3, "gf_ScrollBg3", {}},
+    GuestRoutine{kScrollSetInitialBg3Position, 1, gf_ScrollSetInitialBg3Position, "gf_ScrollSetInitialBg3Position",
+                 {}},
+    GuestRoutine{kScrollAutoBg3, 1, gf_ScrollAutoBg3, "gf_ScrollAutoBg3", {}},
 };
 
 } // namespace
