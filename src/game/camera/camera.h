@@ -130,6 +130,11 @@ void gf_ScrollGetBg3Scroll();
 void gf_ScrollBg3();
 // ScrollSetInitialBg3Position: no arguments; background 3's horizontal start at room load.
 void gf_ScrollSetInitialBg3Position();
+// ScrollFrontWideComputeBase / ComputeTarget: r0 = followed point; ApplyVelocity: no arguments.
+// The look-ahead horizontal camera's base, look-ahead target and drift, and the screen's move.
+void gf_ScrollFrontWideComputeBase();
+void gf_ScrollFrontWideComputeTarget();
+void gf_ScrollFrontWideApplyVelocity();
 // ScrollLoad: no arguments; finds the room's scroll list at room load.
 void gf_ScrollLoad();
 // ScrollUpdateCurrent: no arguments; fills the two current-scroll slots from the player's block.
