@@ -11,7 +11,6 @@
 #include "debug/savestate.h"
 #include "debug/server/core_control.h"
 #include "debug/server/tcp_debug_server.h"
-#include "host/touch_commands.h"
 #include "platform/stop_signals.h"
 #include "runtime/runtime.h"
 #include "runtime/self_heal.h"
@@ -90,10 +89,8 @@ int Session::run_control_mode() {
     context.resume = [&core] { core.resume(); };
     context.pause = [&core] { core.pause(); };
     context.run_status = [&core] { return core.status_json(); };
-    // Touch commands come first; every other line goes on to the dispatcher's table.
-    context.command_hook = [](const std::string& line, std::string& reply) {
-        return touch_tcp_command(line, reply);
-    };
+    // Touch commands come first, then the game's own commands; every other line goes on to the table.
+    context.command_hook = debug_command_hook();
     context.machine_access = [&core](const std::function<void()>& work, std::string& error) {
         return core.with_parked(work, error);
     };

@@ -17,6 +17,20 @@ std::string Session::debug_file_folder() const {
     return (std::filesystem::path(program_folder()) / "debug_files").string();
 }
 
+std::function<bool(const std::string&, std::string&)> Session::debug_command_hook() const {
+    return [game_command = options_.game_command](const std::string& line, std::string& reply) {
+        if (touch_tcp_command(line, reply)) return true;
+        if (!game_command) return false;
+        const AppendFunction append = [](const char* data, size_t size, std::string& sink) {
+            sink.append(data, size);
+        };
+        std::string sink;
+        if (game_command(line, append, sink) == 0) return false;
+        reply = std::move(sink);
+        return true;
+    };
+}
+
 void Session::start_observe_server() {
     if (args_.tcp_observe_port <= 0 || !window_ || !window_->is_open()) return;
     debug::TcpDebugServer::Context context;

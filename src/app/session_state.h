@@ -112,6 +112,9 @@ class Session {
     // The one folder that files named by debug-protocol commands are confined to: "debug_files" in the
     // program's folder.
     std::string debug_file_folder() const;
+    // The debug protocol's command hook of both modes: the touch commands, then the run options' game
+    // command (its appended text becomes the reply).
+    std::function<bool(const std::string&, std::string&)> debug_command_hook() const;
 
     int argc_;
     const char* const* argv_;

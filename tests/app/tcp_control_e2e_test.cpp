@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+#include "app/run_options.h"
+#include "app/session.h"
 #include "debug/server/loopback_client.h"
 #include "hw/digest.h"
 #include "platform/process.h"
@@ -168,6 +170,51 @@ TEST_F(TcpControlEndToEnd, observe_mode_serves_reads_and_savestates_between_fram
     EXPECT_NE(result.out.find("ok=1\nobserver_savestate_loaded"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("frames_presented=90\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.err.find("ThreadSanitizer"), std::string::npos) << result.err;
+}
+
+// The run options' game command answers the lines it takes (after the touch commands) in the control mode;
+// every other line still reaches the built-in commands.
+TEST_F(TcpControlEndToEnd, game_command_hook_answers_its_own_lines) {
+    RunOptions options = make_run_options();
+    options.game_command = [](const std::string& line, const AppendFunction& append, std::string& sink) {
+        if (line.find("\"game_echo\"") == std::string::npos) return 0;
+        const std::string text = R"({"ok":true,"game":"echo"})";
+        append(text.data(), text.size(), sink);
+        return 1;
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    std::mt19937 random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    int code = -1;
+    bool served = false;
+    for (int attempt = 0; attempt < 5 && !served; ++attempt) {
+        const std::string port = std::to_string(20000 + random() % 12000);
+        const std::string sha = tova::sha1(cartridge_.data(), cartridge_.size()).hex();
+        const std::vector<std::string> args = {
+            (dir_ / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1", sha, "--bios", "fw.bin",
+            "--bios-skip-intro",           "--tcp", port};
+        std::vector<const char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        std::thread program([&] { code = run_game(static_cast<int>(argv.size()), argv.data(), options); });
+        std::optional<LoopbackClient> client;
+        for (int wait = 0; wait < 200; ++wait) {
+            client.emplace(static_cast<uint16_t>(std::stoi(port)));
+            if (client->connected()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        if (client->connected() && client->request("ping").value("who", "") == "tovaquarn_native") {
+            EXPECT_EQ(client->request(R"({"cmd":"game_echo"})"), (Json{{"ok", true}, {"game", "echo"}}));
+            EXPECT_EQ(client->request(R"({"cmd":"registers"})")["ok"], true);
+            client->send("{\"cmd\":\"quit\"}\n");
+            served = true;
+        }
+        client.reset();
+        program.join();
+    }
+    fs::current_path(previous);
+    EXPECT_TRUE(served);
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace
