@@ -15,6 +15,7 @@
 #include "platform/stop_signals.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
+#include "runtime/selfheal/overlay_loader.h"
 
 namespace tovaquarn {
 namespace {
@@ -35,6 +36,7 @@ uint64_t Session::frame_counter() const {
 
 void Session::guest_step() {
     step_cycles_ = 0;
+    overlay_drain_ready(); // installs the functions the compile worker finished since the last step
     if (bus_->io.halted) {
         // A halted CPU costs one step per device event instead of idling instruction by instruction.
         ++halted_steps_;

@@ -18,6 +18,7 @@
 #include "runtime/exec_context.h"
 #include "runtime/runtime_env.h"
 #include "runtime/self_heal.h"
+#include "runtime/selfheal/overlay_loader.h"
 
 namespace tovaquarn {
 namespace {
@@ -73,6 +74,7 @@ Session::~Session() {
 
 void Session::shut_runtime_down() {
     if (!runtime_started_) return;
+    overlay_loader_shutdown();
     runtime_shutdown();
     set_active_devices(nullptr);
     runtime_started_ = false;
@@ -130,6 +132,7 @@ int Session::start() {
     reset_cpu();
     self_heal_reset();
     self_heal_set_program_identity(header_.title.c_str(), header_.game_code.c_str(), rom_sha1_.c_str());
+    overlay_loader_init("quarn_cache", rom_sha1_, &bios_);
 
     // Firmware intro: skipped on request, or by default with native firmware calls that do not keep it.
     const bool skip_intro = args_.bios_skip_intro == 1 ||

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/args.h"
-#include "app/console_devices.h"
+#include "runtime/console_devices.h"
 #include "app/input_sources.h"
 #include "app/memory_trace.h"
 #include "app/rewind_ring.h"

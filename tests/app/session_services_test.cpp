@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/console_devices.h"
+#include "runtime/console_devices.h"
 #include "app/memory_trace.h"
 #include "app/preboot.h"
 #include "app/session_diagnostics.h"
