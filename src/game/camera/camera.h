@@ -135,6 +135,8 @@ void gf_ScrollSetInitialBg3Position();
 void gf_ScrollFrontWideComputeBase();
 void gf_ScrollFrontWideComputeTarget();
 void gf_ScrollFrontWideApplyVelocity();
+// ScrollNoClipUnlockedCamera: r0 = followed point; places the screen directly (debug free movement).
+void gf_ScrollNoClipUnlockedCamera();
 // ScrollLoad: no arguments; finds the room's scroll list at room load.
 void gf_ScrollLoad();
 // ScrollUpdateCurrent: no arguments; fills the two current-scroll slots from the player's block.
