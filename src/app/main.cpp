@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/launcher_window_adapter.h"
 #include "app/preboot.h"
 #include "app/run_options.h"
 #include "app/session.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     const tovaquarn::RunOptions options = tovaquarn::make_run_options();
     std::vector<std::string> args(argv, argv + argc);
+    tovaquarn::install_launcher_window();
     if (args.empty()) args.emplace_back("");
     const bool no_arguments = args.size() == 1 || (args.size() == 2 && args[1] == "--launcher");
     if (no_arguments) {

@@ -143,6 +143,8 @@ struct LauncherModel {
     int32_t disc_count;
     int32_t disc_selected;
     char job_error_text[256];
+    char media_error[256];       // the last refusal of a chosen file, empty for none
+    char status_text[256];       // outcome line of the last launch step, empty for none
 
     // 3. The persisted settings, read and written in place by the option operations.
     QuarnLauncherCSettings settings;

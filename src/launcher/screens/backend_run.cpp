@@ -1,0 +1,237 @@
+// The launcher's frame loop (UI context, pictures, fonts and style, events, drawing, scripted steps) and the
+// run-window entry that wraps it with the window, the model and the theme.
+//
+// Adaptation to the distribution's UI library (1.86): the SDL back end's header is imgui_impl_sdl.h and its
+// init call is ImGui_ImplSDL2_InitForOpenGL; there is no BeginDisabled-era navigation-cursor flag, so the
+// "navigation always visible" switch only enables keyboard navigation; characters are 16-bit, so the emoji
+// ranges above U+FFFF are not loaded.
+#include "launcher/screens/backend_run.h"
+
+#include "launcher/launcher_boot_timing.h"
+#include "launcher/launcher_image.h"
+#include "launcher/launcher_input.h"
+#include "launcher/launcher_model_init.h"
+#include "launcher/launcher_picker.h"
+#include "launcher/launcher_script.h"
+#include "launcher/launcher_text.h"
+#include "launcher/screens/launch_ops.h"
+#include "launcher/screens/pages.h"
+#include "launcher/screens/widgets.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace tovaquarn {
+namespace {
+
+char g_last_relaunch_exe[512];
+
+// True when SDL picked a video driver that shows nothing on screen (no display reachable) and the user did
+// not ask for that driver; such a window would wait for input forever.
+bool headless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (wanted != nullptr && wanted[0] != '\0') return false;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool file_opens(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+
+} // namespace
+
+const char* launcher_backend_name() {
+    return "Dear ImGui";
+}
+
+void apply_scale(const LauncherTheme& t, float scale, const char* main_font) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    const float density = scale > 0 ? scale : 1.0f;
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.OversampleV = 2;
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+    ImFont* font = nullptr;
+    if (main_font != nullptr && main_font[0] != '\0' && file_opens(main_font))
+        font = io.Fonts->AddFontFromFileTTF(main_font, t.font_px * density, &config, kRanges);
+    if (font == nullptr) {
+        ImFontConfig fallback;
+        fallback.SizePixels = t.font_px * density;
+        io.Fonts->AddFontDefault(&fallback);
+    }
+    io.FontGlobalScale = 1.0f / density;
+    io.Fonts->Build();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.WindowPadding = ImVec2(t.pad, t.pad);
+    style.WindowRounding = style.ChildRounding = t.panel_rounding;
+    style.FrameRounding = style.GrabRounding = t.rounding;
+    style.ChildBorderSize = style.FrameBorderSize = 1;
+    style.FramePadding = ImVec2(t.gap, t.gap_s);
+    style.ItemSpacing = ImVec2(t.gap, t.gap_s);
+    ImVec4* c = style.Colors;
+    c[ImGuiCol_Text] = im(t.text);
+    c[ImGuiCol_TextDisabled] = im(t.text_dim);
+    c[ImGuiCol_WindowBg] = im(t.bg);
+    c[ImGuiCol_ChildBg] = c[ImGuiCol_PopupBg] = c[ImGuiCol_ScrollbarBg] = im(t.panel);
+    c[ImGuiCol_Border] = c[ImGuiCol_ScrollbarGrab] = c[ImGuiCol_Separator] = im(t.border);
+    c[ImGuiCol_FrameBg] = c[ImGuiCol_Button] = im(t.control);
+    c[ImGuiCol_FrameBgHovered] = c[ImGuiCol_FrameBgActive] = c[ImGuiCol_ScrollbarGrabHovered] =
+        c[ImGuiCol_ButtonHovered] = c[ImGuiCol_Header] = c[ImGuiCol_HeaderHovered] = im(t.control_hover);
+    c[ImGuiCol_CheckMark] = c[ImGuiCol_ButtonActive] = c[ImGuiCol_HeaderActive] = im(t.accent);
+    c[ImGuiCol_NavHighlight] = im(t.focus);
+    ImGui::GetStyle() = style;
+}
+
+int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme) {
+    launcher_boot_timing_mark("qnui:backend_run:begin");
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    g_th = theme;
+    ImGui_ImplSDL2_InitForOpenGL(platform->window, platform->context);
+    ImGui_ImplOpenGL3_Init("#version 330");
+    launcher_boot_timing_mark("qnui:imgui_gl_ready");
+
+    const std::string boxart = asset("assets/img/boxart.tga");
+    launcher_texture_load(&g_boxart, boxart.c_str());
+    launcher_texture_load(&g_brand, asset("assets/img/brand_mark.tga").c_str());
+    launcher_texture_load(&g_verdict_ok, asset("assets/img/verdict_ok.tga").c_str());
+    launcher_texture_load(&g_verdict_warn, asset("assets/img/verdict_warn.tga").c_str());
+    launcher_texture_load(&g_verdict_bad, asset("assets/img/verdict_bad.tga").c_str());
+    launcher_texture_load(&g_verdict_none, asset("assets/img/verdict_none.tga").c_str());
+    launcher_boot_timing_mark("qnui:textures_loaded");
+    // The distribution ships the main face under its family name; the design's file name is tried first.
+    std::string font = asset("assets/fonts/LatoLatin-Regular.ttf");
+    if (!file_opens(font)) font = asset("assets/fonts/Lato-Regular.ttf");
+    launcher_debug_init();
+    const char* smoke = std::getenv("ZUR_SMOKE_FRAMES");
+    const int frame_limit = smoke != nullptr ? std::atoi(smoke) : 0;
+
+    float built_scale = -1.0f;
+    int frames = 0;
+    bool first_swap = true;
+    if (model->exit_action == kExitNone) {
+        while (!platform->close_requested) {
+            if (frame_limit > 0 && ++frames > frame_limit) {
+                platform->close_requested = 1;
+                break;
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 16) != 0) {
+                do {
+                    if (event.type == SDL_QUIT || event.type == 0x7FFFFFF0u) platform->close_requested = 1;
+                    ImGui_ImplSDL2_ProcessEvent(&event);
+                } while (SDL_PollEvent(&event) != 0);
+            }
+            launcher_platform_refresh_metrics(platform);
+            if (platform->ui_scale != built_scale) {
+                apply_scale(*theme, platform->ui_scale, font.c_str());
+                if (built_scale < 0) launcher_boot_timing_mark("qnui:fonts_built");
+                built_scale = platform->ui_scale;
+            }
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+            ImGui::NewFrame();
+            draw_ui(model, *theme, platform->logical_width);
+            ImGui::Render();
+            glViewport(0, 0, platform->drawable_width, platform->drawable_height);
+            glClearColor(theme->bg.r, theme->bg.g, theme->bg.b, theme->bg.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            launcher_debug_step(platform, model);
+            launcher_platform_present(platform);
+            if (first_swap) {
+                launcher_boot_timing_mark("qnui:first_swap");
+                first_swap = false;
+            }
+            if (model->exit_action != kExitNone) break;
+        }
+    }
+    launcher_boot_timing_mark("qnui:action_requested");
+    launcher_input_shutdown();
+    launcher_boot_timing_mark("qnui:input_closed");
+    for (LauncherTexture* t : {&g_boxart, &g_brand, &g_wordmark, &g_verdict_ok, &g_verdict_warn, &g_verdict_bad,
+                               &g_verdict_none})
+        launcher_texture_free(t);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    g_th = nullptr;
+    launcher_boot_timing_mark("qnui:backend_closed");
+    if (model->exit_action == kExitNone) model->exit_action = model->launch_on_close ? kExitPlay : kExitQuit;
+    return model->exit_action;
+}
+
+void quarn_launcher_set_preserve_sdl(bool preserve) {
+    launcher_platform_set_quit_sdl(!preserve);
+}
+
+int quarn_launcher_relaunch_exe(char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0 || g_last_relaunch_exe[0] == '\0') return 0;
+    launcher_copy_text(buffer, size, g_last_relaunch_exe);
+    return 1;
+}
+
+int quarn_launcher_run_window(const char* title, QuarnLauncherCSettings* settings, const QuarnLauncherCConfig* config,
+                              void* /*reserved*/, const char* initial_rom, char* out, size_t out_size) {
+    g_last_relaunch_exe[0] = '\0';
+    if (launcher_file_picker_selftest()) return kLauncherRunUnavailable;
+    launcher_boot_timing_mark("qnui:run_window:enter");
+    LauncherPlatform platform{};
+    if (!launcher_platform_open(&platform, title != nullptr ? title : "Launcher", 1100, 880))
+        return kLauncherRunUnavailable;
+    if (headless_driver()) {
+        std::fprintf(stderr, "[launcher] no display reachable (video driver %s)\n",
+                     SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "none");
+        launcher_platform_close(&platform);
+        return kLauncherRunUnavailable;
+    }
+    // The model is large; it lives on the heap for the duration of the run.
+    auto model = std::make_unique<LauncherModel>();
+    std::memset(model.get(), 0, sizeof(LauncherModel));
+    if (config != nullptr) launcher_platform_set_icon(&platform, config->icon_path);
+    launcher_model_init(model.get(), settings, config, initial_rom);
+    launcher_model_check_rom(model.get());
+    model->is_skesto = config != nullptr && config->system_name != nullptr &&
+                       launcher_text_equal_ci(config->system_name, "SKESTO");
+    launcher_boot_timing_mark("qnui:model+binds_ready");
+    const LauncherTheme theme = launcher_theme_for_system(config != nullptr ? config->system_id : nullptr);
+    const int action = launcher_backend_run(&platform, model.get(), &theme);
+    launcher_platform_close(&platform);
+    launcher_boot_timing_mark("qnui:platform_closed");
+    if (settings != nullptr) *settings = model->settings;
+    if (action == kExitPlay || action == kExitRelaunch) {
+        if (out != nullptr && out_size > 0) {
+            const char* path = launcher_model_effective_rom_path(model.get());
+            if (path[0] == '\0') path = initial_rom != nullptr ? initial_rom : "";
+            launcher_copy_text(out, out_size, path);
+        }
+        return action == kExitPlay ? kLauncherRunPlay : kLauncherRunRelaunch;
+    }
+    if (settings != nullptr) std::memset(settings->netplay_launch, 0, sizeof settings->netplay_launch);
+    return kLauncherRunQuit;
+}
+
+} // namespace tovaquarn

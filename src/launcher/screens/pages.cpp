@@ -1,0 +1,531 @@
+// Page layout and routing, the panel registry with the dashboard and settings columns, the footer with
+// PLAY, the game panel, the display/audio/system panels and the launch prompts.
+#include "launcher/screens/pages.h"
+
+#include "launcher/launcher_model_display.h"
+#include "launcher/launcher_picker.h"
+#include "launcher/launcher_text.h"
+#include "launcher/screens/builtin_picker.h"
+#include "launcher/screens/launch_ops.h"
+#include "launcher/screens/pick.h"
+#include "launcher/screens/widgets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace tovaquarn {
+namespace {
+
+// Panel lists and game-file patterns per console; every console of this build uses the same lists.
+const char* const kDashboardPanels[] = {"game", "controller", nullptr};
+const char* const kSettingsPanels[] = {"video", "audio", "system", "solar", "hotkeys", nullptr};
+const char* const kTovaPatterns[] = {"*.tova", "*.orvin", "*.bin"};
+constexpr const char* kTovaPatternLabel = "Tova ROM (.tova)";
+
+const char* noun(const LauncherModel* m) {
+    return m->media_noun != nullptr && m->media_noun[0] != '\0' ? m->media_noun : "ROM";
+}
+
+bool is_tova(const LauncherModel* m) {
+    return m->profile != nullptr && launcher_text_equal_ci(m->profile->id, "tova");
+}
+
+bool avail_system(const LauncherModel* m) {
+    return m->bios_in_use != 0;
+}
+bool avail_solar(const LauncherModel* m) {
+    return m->solar_sensor != 0;
+}
+
+// A label in `text_dim` and the control column `width` pixels from the right edge.
+void setting_label(const char* label, float width) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(im(g_th->text_dim), "%s", launcher_i18n_text(label));
+    ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - width, ImGui::GetCursorPosX() + g_th->gap));
+}
+
+// A setting row with one cycling button; true when pressed.
+bool setting_button(const char* label, const char* value, const char* id) {
+    setting_label(label, 150);
+    char text[160];
+    std::snprintf(text, sizeof text, "%s##%s", value != nullptr ? value : "", id);
+    return ImGui::Button(text, ImVec2(150, 30));
+}
+
+// A setting row with a checkbox; true when clicked.
+bool setting_check(const char* label, bool value, const char* id) {
+    setting_label(label, 30);
+    return ImGui::Checkbox(id, &value);
+}
+
+void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
+    const LauncherTheme& t = *tp;
+    const bool fill = g_game_fill_h;
+    ImGui::BeginChild("game", ImVec2(0, fill ? 0 : 0), true, 0);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    float reserved = 198;
+    if (m->has_save_path) reserved += 96;
+    if (m->password_text_path != nullptr) reserved += 96;
+    const float h = std::clamp(avail.y - reserved, 248.0f, 368.0f);
+    if (g_boxart.id != 0 && g_boxart.width > 0 && g_boxart.height > 0) {
+        float w = h / static_cast<float>(g_boxart.height) * static_cast<float>(g_boxart.width);
+        float hh = h;
+        if (w > avail.x) {
+            w = avail.x;
+            hh = avail.x / static_cast<float>(g_boxart.width) * static_cast<float>(g_boxart.height);
+        }
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail.x - w) / 2);
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(g_boxart.id)), p,
+                            ImVec2(p.x + w, p.y + hh), ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE, 4);
+        dl->AddRect(p, ImVec2(p.x + w, p.y + hh), im_u32(t.border), 4, 0, 1);
+        ImGui::Dummy(ImVec2(w, hh));
+    } else {
+        const float w = std::min(avail.x, 0.72f * h);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail.x - w) / 2);
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), im_u32(t.panel_hi), 6);
+        dl->AddRect(p, ImVec2(p.x + w, p.y + h), im_u32(t.border), 6, 0, 1);
+        const float f = 0.52f * w, g = 1.04f * f;
+        const float bx = p.x + (w - f) / 2, by = p.y + (h - g) / 2;
+        dl->AddRectFilled(ImVec2(bx, by), ImVec2(bx + f, by + g), im_u32(t.accent_deep), 0.1f * f);
+        for (int i = 0; i < 3; ++i) {
+            const float tx = bx + (0.2f + 0.24f * static_cast<float>(i)) * f;
+            dl->AddRectFilled(ImVec2(tx, by - 0.05f * g), ImVec2(tx + 0.12f * f, by + 0.1f * g), im_u32(t.accent),
+                              0.03f * f);
+        }
+        dl->AddRectFilled(ImVec2(bx + 0.16f * f, by + 0.3f * g), ImVec2(bx + f - 0.16f * f, by + g - 0.16f * g),
+                          im_u32(t.panel), 0.04f * f);
+        ImGui::Dummy(ImVec2(w, h));
+    }
+    ImGui::Dummy(ImVec2(0, 10));
+
+    char status[64];
+    const bool verified = launcher_model_rom_verified(m);
+    if (!m->media_chosen) {
+        std::snprintf(status, sizeof status, launcher_i18n_text("No %s loaded"), noun(m));
+    } else if (verified) {
+        std::snprintf(status, sizeof status, launcher_i18n_text("%s verified"), noun(m));
+    } else {
+        std::snprintf(status, sizeof status, launcher_i18n_text("%s not recognized"), noun(m));
+    }
+    const float line = ImGui::GetTextLineHeight();
+    const float whole = line + 6 + ImGui::CalcTextSize(status).x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (avail.x - whole) / 2));
+    state_mark(verified, t);
+    ImGui::SameLine(0, 6);
+    ImGui::TextColored(im(verified ? t.ok : t.warn), "%s", status);
+    ImGui::Dummy(ImVec2(0, 10));
+    if (ImGui::BeginTable("meta", 2, ImGuiTableFlags_SizingStretchProp)) {
+        ImGui::TableSetupColumn("k", ImGuiTableColumnFlags_WidthFixed, 76);
+        ImGui::TableSetupColumn("v", ImGuiTableColumnFlags_WidthStretch);
+        if (m->region_text != nullptr && m->region_text[0] != '\0') {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("Region"));
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(m->region_text);
+        }
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("File"));
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(m->media_chosen ? m->rom_display_name : "(none)");
+        ImGui::EndTable();
+    }
+    ImGui::Dummy(ImVec2(0, 12));
+    const char* const* patterns = is_tova(m) ? kTovaPatterns : nullptr;
+    const int pattern_count = is_tova(m) ? 3 : 0;
+    const char* pattern_label = is_tova(m) ? kTovaPatternLabel : nullptr;
+    char label[48];
+    std::snprintf(label, sizeof label, "%s %s", launcher_i18n_text("Browse For"), launcher_i18n_text(noun(m)));
+    if (ImGui::Button(label, ImVec2(avail.x, 34))) {
+        char title[64];
+        std::snprintf(title, sizeof title, "Select %s", noun(m));
+        request_rom_picker(m, title, patterns, pattern_count, pattern_label, false);
+    }
+    bool offer_builtin = true;
+    if (g_native_picker_failed) {
+        ImGui::TextColored(im(t.text_dim), "%s", "The desktop file picker could not run.");
+    } else if (launcher_native_file_picker_available()) {
+        offer_builtin = false;
+    } else {
+        ImGui::TextColored(im(t.text_dim), "%s", "No desktop file picker (zenity/kdialog) found.");
+    }
+    if (offer_builtin) {
+        char builtin[64];
+        std::snprintf(builtin, sizeof builtin, "%s %s (built-in)", launcher_i18n_text("Browse For"),
+                      launcher_i18n_text(noun(m)));
+        if (ImGui::Button(builtin, ImVec2(avail.x, 28))) {
+            char title[64];
+            std::snprintf(title, sizeof title, "Select %s", noun(m));
+            PickRequest request = rom_pick_request(m, title, patterns, pattern_count, pattern_label, false);
+            request.on_done = [m](const char* path) {
+                if (path != nullptr) launcher_model_choose_rom(m, path);
+            };
+            open_builtin_picker(m, std::move(request));
+        }
+    }
+    if (m->media_error[0] != '\0') {
+        ImGui::PushStyleColor(ImGuiCol_Text, im(t.warn));
+        ImGui::TextWrapped("%s", m->media_error);
+        ImGui::PopStyleColor();
+    }
+    ImGui::EndChild();
+}
+
+void panel_video_draw(LauncherModel* m, const LauncherTheme* /*t*/) {
+    ImGui::BeginChild("video", ImVec2(0, 0), true);
+    eyebrow_tracked(launcher_i18n_text("DISPLAY"));
+    if (setting_button("Window scale", launcher_model_scale_label(m), "scale")) launcher_model_cycle_scale(m);
+    if (setting_button("Fullscreen", launcher_model_fullscreen_label(m), "fs")) launcher_model_cycle_fullscreen(m);
+    if (m->sharp_filter_offered) {
+        if (setting_button("Scaling filter", launcher_model_scaling_filter_label(m), "filter"))
+            launcher_model_cycle_scaling_filter(m);
+    } else if (setting_check("Linear filtering", m->settings.linear_filter != 0, "##linear")) {
+        launcher_model_toggle_filter(m);
+    }
+    if (m->affine_filter_offered &&
+        setting_check("Affine background smoothing", m->settings.affine_filter != 0, "##affine"))
+        launcher_model_toggle_affine_filter(m);
+    if (m->widescreen_offered && setting_check("Widescreen", m->settings.widescreen != 0, "##ws"))
+        launcher_model_toggle_widescreen(m);
+    if (m->adaptive_view_offered && setting_check("Adaptive view", m->settings.adaptive_view != 0, "##adaptive"))
+        launcher_model_toggle_adaptive_view(m);
+    if (m->screen_kind_offered && setting_button("Screen", launcher_model_screen_kind_label(m), "screen"))
+        launcher_model_cycle_screen_kind(m);
+    if ((m->aspect_label_count > 0 || m->aspect_mask != 0) &&
+        setting_button("Aspect", launcher_model_aspect_label(m), "aspect"))
+        launcher_model_cycle_aspect(m);
+    ImGui::EndChild();
+}
+
+void panel_audio_draw(LauncherModel* m, const LauncherTheme* /*t*/) {
+    ImGui::BeginChild("audio", ImVec2(0, 0), true);
+    eyebrow_tracked(launcher_i18n_text("AUDIO"));
+    if (setting_button("Sample rate", launcher_model_freq_label(m), "freq")) launcher_model_cycle_freq(m);
+    setting_label("Volume", 150);
+    ImGui::PushID("vol");
+    const bool minus = ImGui::Button("-", ImVec2(32, 30));
+    ImGui::SameLine(0, 6);
+    const float cell = ImGui::GetCursorPosX();
+    char volume[16];
+    std::snprintf(volume, sizeof volume, "%d%s", m->settings.volume, "%");
+    ImGui::SetCursorPosX(cell + (74 - ImGui::CalcTextSize(volume).x) / 2);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(volume);
+    ImGui::SameLine(cell + 74 + 6);
+    const bool plus = ImGui::Button("+", ImVec2(32, 30));
+    ImGui::PopID();
+    if (plus) {
+        launcher_model_volume_delta(m, 5);
+    } else if (minus) {
+        launcher_model_volume_delta(m, -5);
+    }
+    ImGui::EndChild();
+}
+
+void panel_system_draw(LauncherModel* m, const LauncherTheme* tp) {
+    const LauncherTheme& t = *tp;
+    ImGui::BeginChild("system", ImVec2(0, 0), true);
+    eyebrow_tracked(launcher_i18n_text("SYSTEM"));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14, 8));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("BIOS"));
+    ImGui::SameLine(0, t.gap);
+    const float value_x = ImGui::GetCursorPosX();
+    const float w = std::max(50.0f, ImGui::GetContentRegionAvail().x - 96 - t.gap_s);
+    char shown[192];
+    const bool chosen = m->settings.bios_path[0] != '\0';
+    elide_left(chosen ? m->settings.bios_path : (is_tova(m) ? "Retail Tova BIOS required" : "OpenBIOS"), w, shown,
+               sizeof shown);
+    ImGui::TextColored(im(chosen ? t.text : t.text_dim), "%s", shown);
+    ImGui::SameLine(ImGui::GetContentRegionMax().x - 96);
+    if (ImGui::Button(launcher_i18n_text("Browse"), ImVec2(96, 34)))
+        request_bios_picker(m, is_tova(m) ? "Select Tova BIOS (tova_bios.bin)" : "Select BIOS file", false);
+    if (chosen) {
+        ImGui::SetCursorPosX(value_x);
+        if (ImGui::Button(launcher_i18n_text("Clear"), ImVec2(0, 34))) m->settings.bios_path[0] = '\0';
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", is_tova(m) ? "Remove this selection. A retail Tova BIOS is required before the "
+                                                 "game can launch."
+                                               : "Stop using this BIOS and go back to the one included with this build.");
+    }
+    ImGui::PopStyleVar();
+    ImGui::EndChild();
+}
+
+// Registry; panels owned by other parts of the launcher (controller cards, hotkeys, accessories) have no
+// drawing function yet and are skipped.
+const LauncherPanel kPanelRegistry[] = {
+    {"game", 0, 0, nullptr, panel_game_draw},
+    {"controller", 0, 1, nullptr, nullptr},
+    {"identity", 0, 1, [](const LauncherModel*) { return false; }, nullptr},
+    {"save", 0, 2, [](const LauncherModel*) { return false; }, nullptr},
+    {"rpak", 0, 1, [](const LauncherModel*) { return false; }, nullptr},
+    {"video", 1, 0, nullptr, panel_video_draw},
+    {"audio", 1, 1, nullptr, panel_audio_draw},
+    {"input", 1, 1, [](const LauncherModel*) { return false; }, nullptr},
+    {"system", 1, 1, avail_system, panel_system_draw},
+    {"solar", 1, 1, avail_solar, nullptr},
+    {"hotkeys", 1, 2, nullptr, nullptr},
+    {"controller_config", 2, 2, nullptr, nullptr},
+    {nullptr, 0, 0, nullptr, nullptr},
+};
+
+void draw_panel(const LauncherPanel* panel, LauncherModel* m, const LauncherTheme& t) {
+    if (panel != nullptr && panel->draw != nullptr) panel->draw(m, &t);
+}
+
+void draw_header(LauncherModel* m, const LauncherTheme& t) {
+    const float y0 = ImGui::GetCursorPosY();
+    const float line = ImGui::GetTextLineHeight();
+    const float header_h = line * 1.55f + ImGui::GetStyle().ItemSpacing.y + line;
+    if (g_brand.id != 0 && g_brand.width > 0) {
+        ImGui::SetCursorPosY(y0 + (header_h - 33) / 2);
+        image_fit(g_brand, 44, 33);
+        ImGui::SameLine(0, 12);
+    }
+    ImGui::SetCursorPosY(y0);
+    ImGui::BeginGroup();
+    ImGui::SetWindowFontScale(1.55f);
+    ImGui::TextUnformatted(m->game_title != nullptr ? m->game_title : "(null)");
+    ImGui::SetWindowFontScale(1.0f);
+    if (m->system_name != nullptr && m->system_name[0] != '\0')
+        ImGui::TextColored(im(t.text_dim), "%s", m->system_name);
+    ImGui::EndGroup();
+    const float after_y = ImGui::GetCursorPosY();
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    if (m->view == kViewDashboard) {
+        ImGui::SetCursorPos(ImVec2(right - 110, y0 + 6));
+        if (ImGui::Button(launcher_i18n_text("Settings"), ImVec2(110, 34))) launcher_model_set_view(m, kViewSettings);
+    } else {
+        ImGui::SetCursorPos(ImVec2(right - 110, y0 + 6));
+        if (ImGui::Button(launcher_i18n_text("< Back"), ImVec2(110, 34))) launcher_model_set_view(m, kViewDashboard);
+    }
+    ImGui::SetCursorPosY(after_y + 8);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    for (int k = 3; k >= 1; --k) {
+        const float e = 2.0f * static_cast<float>(k);
+        dl->AddRectFilled(ImVec2(p.x - e, p.y - e), ImVec2(p.x + w / 2 + e, p.y + 2 + e),
+                          im_u32(t.accent_text, static_cast<float>(4 - k) * 0.05f / 3.0f), e);
+    }
+    dl->AddRectFilledMultiColor(p, ImVec2(p.x + w, p.y + 2), im_u32(t.accent_text, 0.9f),
+                                im_u32(t.accent_text, 0.15f), im_u32(t.accent_text, 0.15f),
+                                im_u32(t.accent_text, 0.9f));
+    ImGui::Dummy(ImVec2(w, 2));
+    ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+}
+
+// A modal prompt that opens while `open` is set; returns true while its body should be drawn.
+bool begin_prompt(const char* name, bool open) {
+    if (open && !ImGui::IsPopupOpen(name)) ImGui::OpenPopup(name);
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    return ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+}
+
+void draw_prompts(LauncherModel* m, const LauncherTheme& t) {
+    if (builtin_picker_open() && !builtin_picker_in_wizard()) {
+        if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
+        ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Always);
+        if (ImGui::BeginPopupModal("##builtin_picker_modal", nullptr,
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                       ImGuiWindowFlags_NoTitleBar)) {
+            draw_builtin_rom_picker_contents(m, t, true);
+            ImGui::EndPopup();
+        }
+    }
+    if (begin_prompt("Skip the launcher on boot?", m->skip_prompt_open)) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
+        ImGui::TextWrapped("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" "
+                           "or set \"SkipLauncher = 0\" in config.ini to bring it back.");
+        ImGui::PopTextWrapPos();
+        ImGui::Spacing();
+        if (ImGui::Button("Cancel", ImVec2(120, 0))) {
+            launcher_model_skip_cancel(m);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Skip on Boot", ImVec2(140, 0))) {
+            launcher_model_skip_confirm(m);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    if (begin_prompt("Restore default settings?", m->restore_confirm_open)) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
+        ImGui::TextWrapped("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, "
+                           "and save states are not changed.");
+        ImGui::PopTextWrapPos();
+        ImGui::Spacing();
+        if (ImGui::Button("Cancel", ImVec2(120, 0))) {
+            launcher_model_cancel_restore_defaults(m);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Restore Defaults", ImVec2(150, 0))) {
+            launcher_model_restore_defaults(m);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+} // namespace
+
+const LauncherPanel* launcher_panels_all() {
+    return kPanelRegistry;
+}
+
+const LauncherPanel* launcher_panel_find(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const LauncherPanel* p = kPanelRegistry; p->name != nullptr; ++p)
+        if (std::strcmp(p->name, name) == 0) return p;
+    return nullptr;
+}
+
+int launcher_panel_available(const LauncherPanel* panel, const LauncherModel* model) {
+    if (panel == nullptr) return 0;
+    if (panel->available == nullptr) return 1;
+    return panel->available(model) ? 1 : 0;
+}
+
+const LauncherPanel* find_composed(const char* const* names, const char* name, LauncherModel* model) {
+    if (names == nullptr || name == nullptr) return nullptr;
+    for (const char* const* n = names; *n != nullptr; ++n) {
+        if (std::strcmp(*n, name) != 0) continue;
+        const LauncherPanel* panel = launcher_panel_find(name);
+        return launcher_panel_available(panel, model) ? panel : nullptr;
+    }
+    return nullptr;
+}
+
+void draw_dashboard(LauncherModel* m, const LauncherTheme& t, int window_width) {
+    const LauncherPanel* game = find_composed(kDashboardPanels, "game", m);
+    const LauncherPanel* controller = find_composed(kDashboardPanels, "controller", m);
+    if (window_width < 820) {
+        g_game_fill_h = false;
+        draw_panel(game, m, t);
+        draw_panel(controller, m, t);
+        return;
+    }
+    if (game != nullptr) {
+        ImGui::BeginChild("dash_l", ImVec2(400, 0), false);
+        g_game_fill_h = true;
+        draw_panel(game, m, t);
+        ImGui::EndChild();
+        if (controller == nullptr) return;
+        ImGui::SameLine(0, t.gap);
+    } else if (controller == nullptr) {
+        return;
+    }
+    ImGui::BeginChild("dash_r", ImVec2(0, 0), false);
+    draw_panel(controller, m, t);
+    ImGui::EndChild();
+}
+
+void draw_settings(LauncherModel* m, const LauncherTheme& t) {
+    const float gap = t.gap;
+    const float half = (ImGui::GetContentRegionAvail().x - gap) / 2;
+    const float need = ImGui::CalcTextSize("Affine background smoothing").x + 150 + 3 * gap;
+    const bool two = need <= half;
+    const float width = two ? half : ImGui::GetContentRegionAvail().x;
+    const ImVec2 start = ImGui::GetCursorPos();
+    ImGui::BeginChild("set_l", ImVec2(width, 0), false);
+    draw_panel(find_composed(kSettingsPanels, "video", m), m, t);
+    ImGui::EndChild();
+    if (two) {
+        ImGui::SameLine(0, gap);
+    }
+    ImGui::BeginChild("set_r", ImVec2(width, 0), false);
+    draw_panel(find_composed(kSettingsPanels, "audio", m), m, t);
+    for (const char* const* n = kSettingsPanels; *n != nullptr; ++n) {
+        if (std::strcmp(*n, "video") == 0 || std::strcmp(*n, "audio") == 0) continue;
+        const LauncherPanel* panel = find_composed(kSettingsPanels, *n, m);
+        if (panel == nullptr || panel->column != 1 || panel->draw == nullptr) continue;
+        ImGui::Dummy(ImVec2(0, gap - ImGui::GetStyle().ItemSpacing.y));
+        draw_panel(panel, m, t);
+    }
+    ImGui::EndChild();
+    (void)start;
+}
+
+void draw_footer(LauncherModel* m, const LauncherTheme& t) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float x0 = ImGui::GetCursorPosX();
+    const float y = ImGui::GetCursorPosY();
+    const float w = ImGui::GetContentRegionAvail().x;
+    ImGui::GetWindowDrawList()->AddRectFilledMultiColor(p, ImVec2(p.x + w, p.y + 1.5f), im_u32(t.border, 0.2f),
+                                                        im_u32(t.accent_text, 0.7f), im_u32(t.accent_text, 0.7f),
+                                                        im_u32(t.border, 0.2f));
+    const float yf = y + 23.75f;
+    if (m->view == kViewDashboard) {
+        ImGui::SetCursorPos(ImVec2(x0, yf + (46 - ImGui::GetFrameHeight()) / 2));
+        bool skip = m->settings.skip_launcher != 0;
+        if (ImGui::Checkbox(launcher_i18n_text("Skip launcher on boot"), &skip)) launcher_model_request_skip_toggle(m);
+    } else if (m->view == kViewSettings && launcher_model_can_restore_defaults(m)) {
+        ImGui::SetCursorPos(ImVec2(x0, yf + 6));
+        if (ImGui::Button("Restore Defaults", ImVec2(150, 34))) launcher_model_request_restore_defaults(m);
+    }
+    ImGui::SetCursorPos(ImVec2(x0 + w - 210, yf));
+    const bool enabled = launcher_model_can_launch(m);
+    if (neon_cta("##play", launcher_i18n_text("PLAY"), ImVec2(210, 46), enabled, true)) {
+        if (launcher_model_prepare_rom_patch(m)) {
+            m->exit_action = kExitPlay;
+        } else if (m->rom_patch_offered && m->settings.rom_patch_enabled) {
+            launcher_model_set_view(m, kViewMods);
+        }
+    }
+    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        char tip[96];
+        std::snprintf(tip, sizeof tip, "Select a valid %s first", noun(m));
+        ImGui::SetTooltip("%s", tip);
+    }
+    ImGui::SetItemDefaultFocus();
+}
+
+void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
+    ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->Pos);
+    ImGui::SetNextWindowSize(viewport->Size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0));
+    ImGui::Begin("##launcher", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleColor();
+    ImDrawList* bg = ImGui::GetBackgroundDrawList();
+    const ImVec2 a = viewport->Pos;
+    const ImVec2 b(a.x + viewport->Size.x, a.y + viewport->Size.y);
+    const float mid = a.y + viewport->Size.y * 0.42f;
+    bg->AddRectFilledMultiColor(a, ImVec2(b.x, mid), im_u32(t.bg), im_u32(t.bg), im_u32(t.bg_mid), im_u32(t.bg_mid));
+    bg->AddRectFilledMultiColor(ImVec2(a.x, mid), b, im_u32(t.bg_mid), im_u32(t.bg_mid), im_u32(t.bg), im_u32(t.bg));
+    bg->AddRectFilledMultiColor(a, ImVec2(b.x, a.y + 90), im_u32(t.accent, 0.1f), im_u32(t.accent, 0.1f),
+                                im_u32(t.accent, 0.0f), im_u32(t.accent, 0.0f));
+    if (t.scanlines) {
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        for (float yy = a.y; yy < b.y; yy += 3) fg->AddLine(ImVec2(a.x, yy), ImVec2(b.x, yy), im_u32(t.scanline));
+    }
+    draw_header(m, t);
+    const float body_h = std::max(80.0f, ImGui::GetContentRegionAvail().y - 92);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    ImGui::BeginChild("body", ImVec2(0, body_h), false);
+    ImGui::PopStyleColor();
+    if (m->view == kViewDashboard) {
+        draw_dashboard(m, t, window_width);
+    } else if (m->view == kViewSettings) {
+        draw_settings(m, t);
+    }
+    ImGui::EndChild();
+    draw_footer(m, t);
+    draw_prompts(m, t);
+    ImGui::End();
+}
+
+} // namespace tovaquarn
