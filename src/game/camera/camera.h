@@ -137,6 +137,9 @@ void gf_ScrollFrontWideComputeTarget();
 void gf_ScrollFrontWideApplyVelocity();
 // ScrollNoClipUnlockedCamera: r0 = followed point; places the screen directly (debug free movement).
 void gf_ScrollNoClipUnlockedCamera();
+// ScrollUpdateEffectAndHazePosition: r0 = followed point (not read); background 0's position and the
+// effect's height for the frame.
+void gf_ScrollUpdateEffectAndHazePosition();
 // ScrollLoad: no arguments; finds the room's scroll list at room load.
 void gf_ScrollLoad();
 // ScrollUpdateCurrent: no arguments; fills the two current-scroll slots from the player's block.

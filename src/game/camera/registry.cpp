@@ -28,6 +28,8 @@ constexpr std::array kRoutines = {
     GuestRoutine{kScrollSetInitialBg3Position, 1, gf_ScrollSetInitialBg3Position, "gf_ScrollSetInitialBg3Position",
                  {}},
     GuestRoutine{kScrollAutoBg3, 1, gf_ScrollAutoBg3, "gf_ScrollAutoBg3", {}},
+    GuestRoutine{kScrollUpdateEffectAndHazePosition, 1, gf_ScrollUpdateEffectAndHazePosition,
+                 "gf_ScrollUpdateEffectAndHazePosition", {}},
     GuestRoutine{kScrollNoClipUnlockedCamera, 1, gf_ScrollNoClipUnlockedCamera, "gf_ScrollNoClipUnlockedCamera", {}},
     GuestRoutine{kScrollFrontWideComputeBase, 1, gf_ScrollFrontWideComputeBase, "gf_ScrollFrontWideComputeBase", {}},
     GuestRoutine{
