@@ -32,6 +32,8 @@ inline constexpr uint32_t kScrollAutoBg0 = 0x0806A5E4;
 inline constexpr uint32_t kScrollBg3 = 0x0806A6C4;
 inline constexpr uint32_t kScrollAutoBg3 = 0x0806A820;
 inline constexpr uint32_t kScrollNoClipUnlockedCamera = 0x0806A8D0;
+inline constexpr uint32_t kScrollUmbrathShadow = 0x0806A978;
+inline constexpr uint32_t kScrollTharselPlanet = 0x0806AC14;
 
 // --- Cartridge words whose addresses are pinned ---
 inline constexpr uint32_t kWordRightThreshold = 0x08069C84;  // ScrollProcessX
@@ -140,6 +142,9 @@ void gf_ScrollNoClipUnlockedCamera();
 // ScrollUpdateEffectAndHazePosition: r0 = followed point (not read); background 0's position and the
 // effect's height for the frame.
 void gf_ScrollUpdateEffectAndHazePosition();
+// ScrollUmbrathShadow / ScrollTharselPlanet: no arguments; the scripted scrolls of background 0.
+void gf_ScrollUmbrathShadow();
+void gf_ScrollTharselPlanet();
 // ScrollLoad: no arguments; finds the room's scroll list at room load.
 void gf_ScrollLoad();
 // ScrollUpdateCurrent: no arguments; fills the two current-scroll slots from the player's block.

@@ -9,7 +9,6 @@ namespace {
 
 using namespace camera;
 
-constexpr uint32_t kScrollUmbrathShadow = 0x0806A978, kScrollTharselPlanet = 0x0806AC14;
 constexpr uint32_t kReturnShadow = 0x0806A57A, kReturnPlanet = 0x0806A582; // chosen inside the routine
 
 // Cartridge words: one per use of a variable, in the order the routine uses them.
