@@ -9,6 +9,7 @@ extra=()
 if [[ "${1:-}" == "--sanitize" ]]; then
     build=build-asan
     extra=(-DTOVAQUARN_SANITIZE=ON -DTOVAQUARN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 cmake -S . -B "$build" -G Ninja -DTOVAQUARN_WERROR=ON "${extra[@]}"
 cmake --build "$build" -j"$(nproc)"

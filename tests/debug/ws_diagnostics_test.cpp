@@ -86,6 +86,9 @@ class WsDiagnostics : public ::testing::Test {
     // Power-on and run the program until its map is set up, calling the entry hook at every start of the
     // block-draw routine as translated code does, and the session's per-frame diagnostics step.
     void run_program(bool session_calls) {
+        // Detach the previous run's units before they are freed: the runtime keeps pointers to them.
+        set_active_bus(nullptr);
+        set_active_ppu(nullptr);
         rig.reset();
         set_active_bus(rig.bus.get());
         set_active_ppu(rig.ppu.get());

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <string>
 
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace tovaquarn {
 namespace {
 
@@ -77,8 +80,12 @@ TEST(LauncherEntry, NoDisplayReportsUnavailableWithoutTouchingSettings) {
     QuarnLauncherCSettings settings;
     std::memset(&settings, 0x5A, sizeof settings);
     char out[16] = "unchanged";
-    EXPECT_EQ(quarn_launcher_run_window(nullptr, &settings, nullptr, nullptr, nullptr, out, sizeof out),
-              kLauncherRunUnavailable);
+    // Probing the video drivers loads and unloads GL driver modules whose process-lifetime allocations
+    // no suppression can name once unloaded: leak tracking pauses for the probe (no-op without ASan).
+    if (__lsan_disable != nullptr) __lsan_disable();
+    const int result = quarn_launcher_run_window(nullptr, &settings, nullptr, nullptr, nullptr, out, sizeof out);
+    if (__lsan_enable != nullptr) __lsan_enable();
+    EXPECT_EQ(result, kLauncherRunUnavailable);
     EXPECT_EQ(settings.window_scale, 0x5A5A5A5A);
     EXPECT_STREQ(out, "unchanged");
     if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
