@@ -7,6 +7,7 @@
 
 #include "app/firmware_seam.h"
 #include "app/frame_dump.h"
+#include "app/resize_view.h"
 #include "app/save_flush.h"
 #include "app/session_state.h"
 #include "app/state_paths.h"
@@ -16,6 +17,7 @@
 #include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
 #include "runtime/selfheal/overlay_loader.h"
+#include "debug/ws_session.h"
 
 namespace tovaquarn {
 namespace {
@@ -178,6 +180,7 @@ bool Session::present_in_place_frame() {
 
 void Session::common_steps() {
     const uint64_t frame = frame_counter();
+    ws_diagnostics_frame(ppu_->frame_count, ppu_->frame_width());
     if (memory_trace_.active() && frame != last_traced_frame_) {
         memory_trace_.trace_pass();
         last_traced_frame_ = frame;
@@ -216,6 +219,7 @@ void Session::dump_io_capture() const {
 
 void Session::write_final_dumps() {
     if (args_.dump_bmp.empty() && args_.dump_png.empty()) return;
+    ws_diagnostics_before_final_render(ppu_->frame_width());
     std::vector<uint8_t> frame(ppu_->frame_bytes());
     if (ppu_->latched_valid)
         std::memcpy(frame.data(), ppu_->latched_framebuffer.get(), frame.size());
@@ -260,6 +264,7 @@ int Session::shut_down() {
     if (args_.window && !suspend_written_) clear_suspend_pending(args_.rom_path);
     write_session_diagnostics(options_, "exit", frame_counter());
     write_final_dumps();
+    ws_diagnostics_finish(ws_process_env(), static_cast<int>(g_ws_extra));
     print_summary();
     write_exit_dumps(header_.game_code, bus_->iwram.data());
     print_idle_report();

@@ -19,6 +19,7 @@
 #include "runtime/runtime_env.h"
 #include "runtime/self_heal.h"
 #include "runtime/selfheal/overlay_loader.h"
+#include "debug/ws_session.h"
 
 namespace tovaquarn {
 namespace {
@@ -133,6 +134,7 @@ int Session::start() {
     self_heal_reset();
     self_heal_set_program_identity(header_.title.c_str(), header_.game_code.c_str(), rom_sha1_.c_str());
     overlay_loader_init("quarn_cache", rom_sha1_, &bios_);
+    ws_diagnostics_arm_from_env(); // the extended-view probe and sidecar, when the environment arms them
 
     // Firmware intro: skipped on request, or by default with native firmware calls that do not keep it.
     const bool skip_intro = args_.bios_skip_intro == 1 ||
@@ -190,7 +192,8 @@ int Session::start() {
         return 1;
     }
     present_in_place_ =
-        !(env_is_set("TOVAQUARN_PRESENT_IN_PLACE") && std::getenv("TOVAQUARN_PRESENT_IN_PLACE")[0] == '0');
+        !(env_is_set("TOVAQUARN_PRESENT_IN_PLACE") && std::getenv("TOVAQUARN_PRESENT_IN_PLACE")[0] == '0') &&
+        !ws_diagnostics_block_present_in_place();
     if (args_.window) runtime_set_host_service_hook([this] { window_->service_events(); });
     if (args_.window && present_in_place_) {
         std::fprintf(stderr,
