@@ -2,6 +2,7 @@
 #include "armv4t/arm_decoder.h"
 
 #include "armv4t/decode_common.h"
+#include "armv4t/ir_op_class.h"
 
 namespace armv4t {
 
@@ -33,10 +34,6 @@ Op2 rotated_immediate(uint32_t word) {
     op2.imm = rotation == 0 ? imm8 : (imm8 >> rotation) | (imm8 << (32u - rotation));
     op2.imm_carry = rotation == 0 ? kImmCarryUnchanged : op2.imm >> 31;
     return op2;
-}
-
-bool is_test_op(IrOp op) {
-    return op == IrOp::Tst || op == IrOp::Teq || op == IrOp::Cmp || op == IrOp::Cmn;
 }
 
 // Shared addressing fields of the single and halfword transfers.
@@ -108,7 +105,7 @@ Instr ArmDecoder::decode_data_processing(uint32_t word, uint32_t addr) {
     instr.rn = static_cast<uint8_t>(bits(word, 16, 4));
     instr.rd = static_cast<uint8_t>(bits(word, 12, 4));
     instr.op2 = decode_op2(word);
-    if (instr.rd == 15 && !is_test_op(instr.op)) detail::mark_pc_write(instr);
+    if (instr.rd == 15 && !is_compare(instr.op)) detail::mark_pc_write(instr);
     return instr;
 }
 

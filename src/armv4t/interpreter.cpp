@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "armv4t/ir_format.h"
+#include "armv4t/ir_op_class.h"
 
 namespace armv4t {
 
@@ -167,7 +168,7 @@ struct Outcome {
 
 // Data processing, instantiated per operation so each one compiles to straight-line code.
 template <IrOp OP> void data_processing(CPUState& s, const Instr& in, Outcome& out) {
-    constexpr bool kTest = OP == IrOp::Tst || OP == IrOp::Teq || OP == IrOp::Cmp || OP == IrOp::Cmn;
+    constexpr bool kTest = is_compare(OP);
     constexpr bool kArithmetic = (OP >= IrOp::Sub && OP <= IrOp::Rsc) || OP == IrOp::Cmp || OP == IrOp::Cmn;
     const Shifted op2 = eval_op2(s, in);
     uint32_t rn = 0;
@@ -239,8 +240,7 @@ void write_back(CPUState& s, const Instr& in, uint8_t base, uint32_t value, Outc
 
 // Single loads and stores, instantiated per operation.
 template <IrOp OP> void single_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
-    constexpr bool kLoad =
-        OP == IrOp::Ldr || OP == IrOp::Ldrb || OP == IrOp::Ldrh || OP == IrOp::Ldrsb || OP == IrOp::Ldrsh;
+    constexpr bool kLoad = is_single_load(OP);
     constexpr uint8_t kWidth = (OP == IrOp::Ldr || OP == IrOp::Str)                          ? 4
                                : (OP == IrOp::Ldrh || OP == IrOp::Strh || OP == IrOp::Ldrsh) ? 2
                                                                                              : 1;
@@ -530,7 +530,7 @@ template <uint16_t kOpValue> StepResult execute(CPUState& s, Bus& bus, const Ins
     constexpr IrOp OP = static_cast<IrOp>(kOpValue);
     const uint32_t pc = s.r[15];
     Outcome out;
-    if constexpr (OP >= IrOp::And && OP <= IrOp::Mvn) {
+    if constexpr (is_data_processing(OP)) {
         data_processing<OP>(s, in, out);
     } else if constexpr ((OP >= IrOp::B && OP <= IrOp::Bx) || OP == IrOp::BlHi || OP == IrOp::BlLo) {
         branch<OP>(s, in, out);

@@ -4,34 +4,14 @@
 
 #include "armv4t/codegen/codegen_text.h"
 #include "armv4t/ir_format.h"
+#include "armv4t/ir_op_class.h"
 
 namespace armv4t {
 namespace {
 
 // True for the operations that add 2 cycles when they write r15 through rd.
 bool pc_write_surcharge(IrOp op) {
-    switch (op) {
-    case IrOp::And:
-    case IrOp::Eor:
-    case IrOp::Sub:
-    case IrOp::Rsb:
-    case IrOp::Add:
-    case IrOp::Adc:
-    case IrOp::Sbc:
-    case IrOp::Rsc:
-    case IrOp::Orr:
-    case IrOp::Mov:
-    case IrOp::Bic:
-    case IrOp::Mvn:
-    case IrOp::Ldr:
-    case IrOp::Ldrb:
-    case IrOp::Ldrh:
-    case IrOp::Ldrsb:
-    case IrOp::Ldrsh:
-        return true;
-    default:
-        return false;
-    }
+    return is_alu_write(op) || is_single_load(op);
 }
 
 // Cycles of the instruction before wait states and multiplier steps.

@@ -2,6 +2,7 @@
 // operation, the flag update and the write of the result (a write of r15 is a jump).
 #include "armv4t/codegen/arm_codegen.h"
 #include "armv4t/codegen/codegen_text.h"
+#include "armv4t/ir_op_class.h"
 
 namespace armv4t {
 namespace {
@@ -12,10 +13,6 @@ struct Op2Code {
     std::string value;
     std::string carry;
 };
-
-bool is_compare(IrOp op) {
-    return op == IrOp::Tst || op == IrOp::Teq || op == IrOp::Cmp || op == IrOp::Cmn;
-}
 
 // The shift-by-immediate lines of a register operand 2.
 void shift_by_immediate(std::string& p, const std::string& I, uint8_t shift, uint32_t n,
@@ -127,7 +124,7 @@ Op2Code operand2(const Instr& in, const CodegenCtx& ctx, const std::string& I) {
 } // namespace
 
 bool emit_data_processing(std::string& out, const Instr& in, const CodegenCtx& ctx, const std::string& I) {
-    if (in.op < IrOp::And || in.op > IrOp::Mvn) return false;
+    if (!is_data_processing(in.op)) return false;
     const Op2Code op2 = operand2(in, ctx, I);
     const std::string& V = op2.value;
     const std::string rn = temp_name("_rn", in.addr);

@@ -2,6 +2,7 @@
 // loads into r15 as jumps, the write trace) and of the two swaps.
 #include "armv4t/codegen/arm_codegen.h"
 #include "armv4t/codegen/codegen_text.h"
+#include "armv4t/ir_op_class.h"
 
 namespace armv4t {
 namespace {
@@ -64,8 +65,7 @@ bool emit_memory(std::string& out, const Instr& in, const std::string& I) {
     out += I + cyc_var_for(a) + " += runtime_mem_cycles(" + ea + ", " + dec(width) + "u, 0u);\n";
     const bool writes_back = m.writeback || !m.pre_index;
     const std::string new_base = m.pre_index ? ea : post;
-    const bool load = in.op == IrOp::Ldr || in.op == IrOp::Ldrb || in.op == IrOp::Ldrh ||
-                      in.op == IrOp::Ldrsb || in.op == IrOp::Ldrsh;
+    const bool load = is_single_load(in.op);
     if (load) {
         out += I + "uint32_t " + v + ";\n";
         switch (in.op) {

@@ -10,6 +10,7 @@
 #include "armv4t/codegen/arm_codegen.h"
 #include "armv4t/codegen/codegen_text.h"
 #include "armv4t/ir_format.h"
+#include "armv4t/ir_op_class.h"
 #include "armv4t/thumb_decoder.h"
 
 namespace armv4t {
@@ -36,31 +37,10 @@ std::optional<Instr> decode_at(const uint8_t* image, uint64_t image_size, uint32
     return ArmDecoder::decode(word, guest_address);
 }
 
+// The operations that write their rd register (MOV and the compares have their own cases where used).
 bool writes_rd(IrOp op) {
-    switch (op) {
-    case IrOp::And:
-    case IrOp::Eor:
-    case IrOp::Sub:
-    case IrOp::Rsb:
-    case IrOp::Add:
-    case IrOp::Adc:
-    case IrOp::Sbc:
-    case IrOp::Rsc:
-    case IrOp::Orr:
-    case IrOp::Bic:
-    case IrOp::Mvn:
-    case IrOp::Ldr:
-    case IrOp::Ldrb:
-    case IrOp::Ldrh:
-    case IrOp::Ldrsb:
-    case IrOp::Ldrsh:
-    case IrOp::Mul:
-    case IrOp::Mla:
-    case IrOp::Mrs:
-        return true;
-    default:
-        return false;
-    }
+    return (is_alu_write(op) && op != IrOp::Mov) || is_single_load(op) || op == IrOp::Mul || op == IrOp::Mla ||
+           op == IrOp::Mrs;
 }
 
 bool plain_register(const Op2& o) {

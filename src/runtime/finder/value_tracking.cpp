@@ -2,6 +2,7 @@
 // loads.
 #include <bit>
 
+#include "armv4t/ir_op_class.h"
 #include "armv4t/thumb_decoder.h"
 #include "runtime/finder/function_finder.h"
 #include "runtime/finder/value_tracker.h"
@@ -34,18 +35,6 @@ bool plain_register(const armv4t::Op2& op2) {
 // A register operand shifted left by an immediate (0 included).
 bool lsl_by_immediate(const armv4t::Op2& op2) {
     return op2.is_reg && !op2.shift_by_reg && op2.shift == static_cast<uint8_t>(ShiftType::Lsl);
-}
-bool is_data_processing(IrOp op) {
-    return op >= IrOp::And && op <= IrOp::Mvn;
-}
-bool is_compare(IrOp op) {
-    return op >= IrOp::Tst && op <= IrOp::Cmn;
-}
-bool is_single_load(IrOp op) {
-    return op == IrOp::Ldr || op == IrOp::Ldrb || op == IrOp::Ldrh || op == IrOp::Ldrsb || op == IrOp::Ldrsh;
-}
-bool is_single_store(IrOp op) {
-    return op == IrOp::Str || op == IrOp::Strb || op == IrOp::Strh;
 }
 // A word load with an immediate offset and no write-back.
 bool is_plain_word_load(const Instr& in) {
@@ -326,7 +315,7 @@ void FunctionFinder::track_instruction(Function& fn, ValueTracker& vt, const Ins
     bool sets_known = false, sets_copy = false, sets_index = false, sets_table = false;
     bool writes_rd = false; // the instruction writes its rd register
 
-    if (is_data_processing(in.op) && !is_compare(in.op)) writes_rd = true;
+    if (is_alu_write(in.op)) writes_rd = true;
     if (is_single_load(in.op) || in.op == IrOp::Mul || in.op == IrOp::Mla || in.op == IrOp::Mrs ||
         in.op == IrOp::Swp || in.op == IrOp::Swpb || in.op == IrOp::Umull || in.op == IrOp::Umlal ||
         in.op == IrOp::Smull || in.op == IrOp::Smlal)
