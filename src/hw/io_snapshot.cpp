@@ -1,5 +1,6 @@
 // The I/O unit's "IO_0" snapshot payload: writing it, and reading it with validation before it is applied.
 #include <string>
+#include <tuple>
 
 #include "debug/snapshot/snapshot_reader.h"
 #include "debug/snapshot/snapshot_writer.h"
@@ -31,28 +32,35 @@ tovaquarn::debug::LoadResult refuse(const std::string& why) {
     return tovaquarn::debug::LoadResult::failure("IO_0: " + why);
 }
 
+// The saved arrays of the unit (or of its staged copy) in payload order, after the register block, the
+// halted flag and the unhandled-access count.
+template <class State> auto saved_arrays(State& s) {
+    return std::tie(s.dma_runs, s.dma_units, s.timer_reload, s.timer_counter, s.timer_control,
+                    s.timer_prescale_acc, s.dma_source, s.dma_dest);
+}
+
+void put(tovaquarn::debug::SnapshotWriter& writer, uint16_t v) { writer.u16(v); }
+void put(tovaquarn::debug::SnapshotWriter& writer, uint32_t v) { writer.u32(v); }
+void put(tovaquarn::debug::SnapshotWriter& writer, uint64_t v) { writer.u64(v); }
+void take(tovaquarn::debug::SnapshotReader& reader, uint16_t& v) { v = reader.u16(); }
+void take(tovaquarn::debug::SnapshotReader& reader, uint32_t& v) { v = reader.u32(); }
+void take(tovaquarn::debug::SnapshotReader& reader, uint64_t& v) { v = reader.u64(); }
+
+// Each element of each array, little-endian at its own width.
+template <class... Arrays> void put_arrays(tovaquarn::debug::SnapshotWriter& writer, const Arrays&... arrays) {
+    (..., [&] { for (auto v : arrays) put(writer, v); }());
+}
+template <class... Arrays> void take_arrays(tovaquarn::debug::SnapshotReader& reader, Arrays&... arrays) {
+    (..., [&] { for (auto& v : arrays) take(reader, v); }());
+}
+
 } // namespace
 
 void TovaIo::serialize(tovaquarn::debug::SnapshotWriter& writer) const {
     writer.bytes(regs.data(), regs.size());
     writer.u8(halted ? 1 : 0);
     writer.u64(io_unhandled);
-    for (uint64_t v : dma_runs)
-        writer.u64(v);
-    for (uint64_t v : dma_units)
-        writer.u64(v);
-    for (uint16_t v : timer_reload)
-        writer.u16(v);
-    for (uint16_t v : timer_counter)
-        writer.u16(v);
-    for (uint16_t v : timer_control)
-        writer.u16(v);
-    for (uint32_t v : timer_prescale_acc)
-        writer.u32(v);
-    for (uint32_t v : dma_source)
-        writer.u32(v);
-    for (uint32_t v : dma_dest)
-        writer.u32(v);
+    std::apply([&](const auto&... arrays) { put_arrays(writer, arrays...); }, saved_arrays(*this));
 }
 
 namespace {
@@ -69,22 +77,7 @@ tovaquarn::debug::LoadResult stage_io(tovaquarn::debug::SnapshotReader& reader, 
     reader.bytes(f.regs.data(), f.regs.size());
     f.halted = reader.u8();
     f.io_unhandled = reader.u64();
-    for (uint64_t& v : f.dma_runs)
-        v = reader.u64();
-    for (uint64_t& v : f.dma_units)
-        v = reader.u64();
-    for (uint16_t& v : f.timer_reload)
-        v = reader.u16();
-    for (uint16_t& v : f.timer_counter)
-        v = reader.u16();
-    for (uint16_t& v : f.timer_control)
-        v = reader.u16();
-    for (uint32_t& v : f.timer_prescale_acc)
-        v = reader.u32();
-    for (uint32_t& v : f.dma_source)
-        v = reader.u32();
-    for (uint32_t& v : f.dma_dest)
-        v = reader.u32();
+    std::apply([&](auto&... arrays) { take_arrays(reader, arrays...); }, saved_arrays(f));
     if (!reader.ok()) return refuse("payload ends early");
 
     if (f.halted > 1) return refuse("halted flag is " + std::to_string(f.halted) + ", expected 0 or 1");
@@ -113,14 +106,7 @@ tovaquarn::debug::LoadResult TovaIo::deserialize(tovaquarn::debug::SnapshotReade
     regs = f.regs;
     halted = f.halted != 0;
     io_unhandled = f.io_unhandled;
-    dma_runs = f.dma_runs;
-    dma_units = f.dma_units;
-    timer_reload = f.timer_reload;
-    timer_counter = f.timer_counter;
-    timer_control = f.timer_control;
-    timer_prescale_acc = f.timer_prescale_acc;
-    dma_source = f.dma_source;
-    dma_dest = f.dma_dest;
+    saved_arrays(*this) = saved_arrays(f);
     return result;
 }
 
