@@ -135,7 +135,10 @@ int tovaquarn_launcher_preboot(std::vector<std::string>& args, const RunOptions&
     std::string initial_rom = resolve_cache_entry(first_line(rom_cfg), rom_cfg);
     std::string initial_bios = resolve_cache_entry(first_line(bios_cfg), bios_cfg);
     const std::string toml_name = text_of(options.config_file);
-    if ((initial_rom.empty() || initial_bios.empty()) && !toml_name.empty()) {
+    // A build without its own expected digest checks the cartridge against the game file's [rom] sha1,
+    // the digest the game itself will demand, so the launcher's verdict agrees with the start-up check.
+    std::string toml_rom_sha1;
+    if (!toml_name.empty()) {
         for (const fs::path& candidate : {fs::path(toml_name), fs::path(program_dir.string() + "/" + toml_name),
                                           program_dir.parent_path() / toml_name}) {
             if (!exists_any(candidate)) continue;
@@ -143,6 +146,7 @@ int tovaquarn_launcher_preboot(std::vector<std::string>& args, const RunOptions&
                 initial_rom = resolve_toml_entry(toml_path_value(candidate.string(), "rom", "path"), candidate);
             if (initial_bios.empty())
                 initial_bios = resolve_toml_entry(toml_path_value(candidate.string(), "bios", "path"), candidate);
+            toml_rom_sha1 = toml_path_value(candidate.string(), "rom", "sha1");
             break;
         }
     }
@@ -196,8 +200,9 @@ int tovaquarn_launcher_preboot(std::vector<std::string>& args, const RunOptions&
     LauncherOffer offer;
     offer.title = options.game_title != nullptr ? options.game_title : "Tova cartridge";
     offer.region = text_of(options.region);
-    const std::string accepted = options.accepted_rom_sha1_override != nullptr ? options.accepted_rom_sha1_override
-                                                                               : text_of(options.expected_rom_sha1);
+    std::string accepted = options.accepted_rom_sha1_override != nullptr ? options.accepted_rom_sha1_override
+                                                                         : text_of(options.expected_rom_sha1);
+    if (accepted.empty()) accepted = toml_rom_sha1;
     if (!accepted.empty()) offer.accepted_rom_sha1 = {accepted};
     offer.widescreen_offered = options.widescreen_offered && options.widescreen_width > 240 ? 1 : 0;
     if (options.default_save_path != nullptr && options.default_save_path[0] != '\0') {
