@@ -192,6 +192,11 @@ struct LauncherModel {
     char pad_labels[8][24][32];
     char camera_labels[12][32];
     char hotkey_labels[18][32];
+    // Firmware status (refreshed by launcher_model_refresh_bios_status).
+    uint8_t bios_verified;       // the firmware is acceptable
+    uint8_t bios_status_warn;    // show bios_status_text as a warning
+    uint8_t bios_needs_regen;    // the chosen retail firmware is not compiled into the running build
+    char bios_status_text[256];  // status shown under the firmware choice
 };
 
 // Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.
