@@ -13,4 +13,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 fi
 cmake -S . -B "$build" -G Ninja -DTOVAQUARN_WERROR=ON "${extra[@]}"
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+# Tests that drive real windows with scripted clicks and key presses run alone after the rest: under a
+# fully loaded machine a window can map later than the script's first input.
+ui_tests='^(LauncherUnderX|DemoWindowUnderX|LauncherWindow)\.'
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 -E "$ui_tests"
+ctest --test-dir "$build" --output-on-failure --timeout 600 -R "$ui_tests"
