@@ -2,6 +2,7 @@
 // background's horizontal position plus a column offset, turned into tilemap entries in the buffer.
 #include "game/common/guest_routine.h"
 #include "game/tilemap_streaming/block_entries.h"
+#include "game/tilemap_streaming/fill_routine.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
 
 namespace tovaquarn::game {
@@ -10,8 +11,6 @@ namespace {
 
 using namespace tilemap_streaming;
 
-constexpr uint32_t kFrameSize = 28;
-constexpr uint32_t kLocalOffset = 0, kLocalTemp = 4, kLocalProperties = 8;
 constexpr uint32_t kPositionWords[kStreamedBackgrounds][2] = {
     {kHWordBg0Y, kHWordBg0X}, {kHWordBg1Y, kHWordBg1X}, {kHWordBg2Y, kHWordBg2X}};
 constexpr uint32_t kMapInfoSize = 8, kMapWidthOffset = 4, kMapHeightOffset = 6;
@@ -54,28 +53,8 @@ void fill_column(uint32_t bg, uint32_t record, uint32_t offset) {
 } // namespace
 
 void gf_RoomUpdateHorizontalTilemap() {
-    if (routine_entry(kRoomUpdateHorizontalTilemap, true) == kModPerformed) return;
-    push(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kLr);
-    sp() -= kFrameSize;
-    const uint32_t frame = sp();
-    store32(frame + kLocalOffset, reg(0));
-    const uint32_t room_entry = pool_word(kHWordRoomEntry);
-    for (uint32_t i = 0; i < kStreamedBackgrounds; ++i) store8(frame + kLocalTemp + i, load8(room_entry + 1 + i));
-    cost(8);
-    reg(0) = frame + kLocalProperties;
-    reg(1) = frame + kLocalTemp;
-    reg(2) = kStreamedBackgrounds;
-    if (!call(kMemoryCopy, kHMemoryCopyReturn)) return;
-
-    const uint32_t offset = load32(frame + kLocalOffset);
-    uint32_t record = pool_word(kHWordBuffer);
-    for (uint32_t bg = 0; bg < kStreamedBackgrounds; ++bg, record += kHorizontalRecordSize) {
-        store8(record + kCountOffset, 0);
-        cost(3);
-        if (load8(frame + kLocalProperties + bg) & kStreamedProperty) fill_column(bg, record, offset);
-    }
-    sp() += kFrameSize;
-    ret(pop(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kPc), false);
+    run_fill_routine({kRoomUpdateHorizontalTilemap, kHWordRoomEntry, kHMemoryCopyReturn, kHWordBuffer,
+                      kHorizontalRecordSize, &fill_column});
 }
 
 } // namespace tovaquarn::game

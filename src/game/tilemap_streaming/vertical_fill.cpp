@@ -2,6 +2,7 @@
 // background's vertical position plus a row offset, turned into tilemap entries in the buffer.
 #include "game/common/guest_routine.h"
 #include "game/tilemap_streaming/block_entries.h"
+#include "game/tilemap_streaming/fill_routine.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
 
 namespace tovaquarn::game {
@@ -23,8 +24,6 @@ namespace {
 
 using namespace tilemap_streaming;
 
-constexpr uint32_t kFrameSize = 28;
-constexpr uint32_t kLocalOffset = 0, kLocalTemp = 4, kLocalProperties = 8;
 constexpr uint32_t kPositionWords[kStreamedBackgrounds][2] = {
     {kVWordBg0Y, kVWordBg0X}, {kVWordBg1Y, kVWordBg1X}, {kVWordBg2Y, kVWordBg2X}};
 constexpr uint32_t kMapInfoSize = 8, kMapWidthOffset = 4, kMapHeightOffset = 6;
@@ -65,28 +64,8 @@ void fill_row(uint32_t bg, uint32_t record, uint32_t offset) {
 } // namespace
 
 void gf_RoomUpdateVerticalTilemap() {
-    if (routine_entry(kRoomUpdateVerticalTilemap, true) == kModPerformed) return;
-    push(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kLr);
-    sp() -= kFrameSize;
-    const uint32_t frame = sp();
-    store32(frame + kLocalOffset, reg(0));
-    const uint32_t room_entry = pool_word(kVWordRoomEntry);
-    for (uint32_t i = 0; i < kStreamedBackgrounds; ++i) store8(frame + kLocalTemp + i, load8(room_entry + 1 + i));
-    cost(8);
-    reg(0) = frame + kLocalProperties;
-    reg(1) = frame + kLocalTemp;
-    reg(2) = kStreamedBackgrounds;
-    if (!call(kMemoryCopy, kVMemoryCopyReturn)) return;
-
-    const uint32_t offset = load32(frame + kLocalOffset);
-    uint32_t record = pool_word(kVWordBuffer);
-    for (uint32_t bg = 0; bg < kStreamedBackgrounds; ++bg, record += kVerticalRecordSize) {
-        store8(record + kCountOffset, 0);
-        cost(3);
-        if (load8(frame + kLocalProperties + bg) & kStreamedProperty) fill_row(bg, record, offset);
-    }
-    sp() += kFrameSize;
-    ret(pop(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kPc), false);
+    run_fill_routine({kRoomUpdateVerticalTilemap, kVWordRoomEntry, kVMemoryCopyReturn, kVWordBuffer,
+                      kVerticalRecordSize, &fill_row});
 }
 
 } // namespace tovaquarn::game
