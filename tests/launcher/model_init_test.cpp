@@ -11,12 +11,14 @@
 #include <fstream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tovaquarn {
 namespace {
 
-std::unique_ptr<LauncherModel> init(const QuarnLauncherCSettings* settings, const QuarnLauncherCConfig* config,
-                                    const char* rom = nullptr) {
+std::unique_ptr<LauncherModel> init(const QuarnLauncherCSettings* settings,
+                                    const QuarnLauncherCConfig* config, const char* rom = nullptr) {
     auto model = std::make_unique<LauncherModel>();
     launcher_model_init(model.get(), settings, config, rom);
     return model;
@@ -31,7 +33,36 @@ QuarnLauncherCConfig tova_config() {
     return config;
 }
 
+// Model start also reads the path caches "rom.cfg" and "disc.cfg" from the current folder and from the
+// folder of the executable, where the developer's own runs of the program (scripts/run.sh) leave them
+// beside this test program. The cases that expect no cached cartridge run with those files set aside.
+class PathCachesSetAside {
+  public:
+    PathCachesSetAside() {
+        for (const std::filesystem::path& folder :
+             {std::filesystem::current_path(), std::filesystem::read_symlink("/proc/self/exe").parent_path()})
+            for (const char* name : {"rom.cfg", "disc.cfg"}) {
+                const std::filesystem::path file = folder / name;
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(file, ec)) continue;
+                const std::filesystem::path aside = file.string() + ".test-aside";
+                std::filesystem::rename(file, aside, ec);
+                if (!ec) moved_.emplace_back(file, aside);
+            }
+    }
+    ~PathCachesSetAside() {
+        for (const auto& [file, aside] : moved_) {
+            std::error_code ec;
+            std::filesystem::rename(aside, file, ec);
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved_;
+};
+
 TEST(LauncherModelInit, without_configuration_or_settings) {
+    PathCachesSetAside caches;
     auto model = init(nullptr, nullptr);
     EXPECT_EQ(model->profile, &kSystemProfileSkesto);
     EXPECT_EQ(model->player_count, 2);
@@ -53,13 +84,13 @@ TEST(LauncherModelInit, profile_follows_the_console_name) {
         const LauncherSystemProfile* profile;
         int expected_players;
     } cases[] = {
-        {"tova", 4, 0, &kSystemProfileTova, 1},         // any letter case; the Tova cap is forced
+        {"tova", 4, 0, &kSystemProfileTova, 1}, // any letter case; the Tova cap is forced
         {"ToVa", 0, 0, &kSystemProfileTova, 1},
-        {"mystery", 8, 1, &kSystemProfileDisc, 8},      // unknown name with a disc-console offer
+        {"mystery", 8, 1, &kSystemProfileDisc, 8}, // unknown name with a disc-console offer
         {"mystery", 8, 0, &kSystemProfileSkesto, 2},
         {"", 0, 0, &kSystemProfileSkesto, 2},
         {"HOLBRIN", 3, 0, &kSystemProfileKesto, 3},
-        {"cart16", 12, 0, &kSystemProfileCart16, 4},    // 12 is clamped to 8, then to the cap
+        {"cart16", 12, 0, &kSystemProfileCart16, 4}, // 12 is clamped to 8, then to the cap
         {"lumbo", 4, 0, &kSystemProfileLumbo, 1},
     };
     for (const auto& c : cases) {
@@ -106,7 +137,7 @@ TEST(LauncherModelInit, out_of_range_stored_values_are_brought_into_range) {
     stored.sharp_filter = 1;
     stored.frame_blend = 3;
     stored.run_ahead = -2;
-    stored.aspect_index = 2; // 21:9 is not offered; 16:9 is
+    stored.aspect_index = 2;  // 21:9 is not offered; 16:9 is
     stored.layout_index = 3;  // no layouts
     stored.adaptive_view = 1; // not offered
     stored.memcard_inserted[0] = -1;
@@ -187,7 +218,9 @@ TEST(LauncherModelInit, assist_defaults_fill_only_unbound_actions) {
 }
 
 TEST(LauncherModelInit, cartridge_comes_from_the_given_path_or_the_sidecar) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tovaquarn_launcher_init_" + std::to_string(getpid()));
+    PathCachesSetAside caches;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tovaquarn_launcher_init_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto rom = dir / "game.tova";
     std::ofstream(rom, std::ios::binary) << std::string(4194304, '\0');
