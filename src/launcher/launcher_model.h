@@ -197,6 +197,39 @@ struct LauncherModel {
     uint8_t bios_status_warn;    // show bios_status_text as a warning
     uint8_t bios_needs_regen;    // the chosen retail firmware is not compiled into the running build
     char bios_status_text[256];  // status shown under the firmware choice
+
+    // Media checks, firmware choice, setup wizard and background jobs (launcher_model_media, _bios, _setup,
+    // _jobs and the setup screens).
+    int32_t disc_verdict;         // disc profiles: 0 not inspected, 1 accepted, 3 not accepted
+    uint8_t disc_compatible;      // disc profiles: usable for online play
+    uint8_t bios_confirm_open;    // the "needs a rebuild" firmware prompt is shown
+    char bios_pending_path[512];  // the firmware waiting in that prompt
+    uint8_t regen_from_wizard;    // regeneration was asked while the wizard was open
+    uint8_t bios_prev_saved;      // bios_prev_path holds the path to go back to
+    char bios_prev_path[512];     // firmware path before a tentative change
+    uint8_t bios_play_prompt_open; // the firmware prompt raised by Play
+    uint8_t wizard_open;          // the setup wizard is shown
+    int32_t wizard_step;          // 0 toolchain step, 1 firmware-and-image step
+    uint8_t toolchain_auto_download;
+    uint8_t toolchain_ready;
+    uint8_t toolchain_update_available;
+    uint8_t toolchain_keep_current; // the user keeps the installed toolchain for this run
+    char toolchain_zip_path[512];
+    char toolchain_installed_version[64];
+    char toolchain_latest_version[64];
+    uint8_t pgo_confirm_open;
+    uint8_t fmv_timing_confirm_open;
+    uint8_t job_running;          // a background job runs (one at a time)
+    float job_spinner;            // 0..1 animation phase
+    float job_progress;           // 0..1, or -1 when the job reports no fraction
+    char job_title[128];
+    char job_status_text[256];
+    uint8_t build_done;           // a job produced its result; setup may finish
+    char built_exe_path[512];     // the executable a build produced
+    QuarnLauncherCSetup setup;    // the configuration's wizard flags, job callbacks and texts
+    // When not empty, sidecar files are written only into this folder instead of the current, executable
+    // and built-executable folders (tests use it to keep the program's own folder untouched).
+    char sidecar_dir_override[512];
 };
 
 // Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.

@@ -5,6 +5,7 @@
 #include "launcher/launcher_model_bios.h"
 #include "launcher/launcher_model_display.h"
 #include "launcher/launcher_model_media.h"
+#include "launcher/launcher_model_setup.h"
 #include "launcher/launcher_text.h"
 
 #include <algorithm>
@@ -105,6 +106,8 @@ void copy_config(LauncherModel* m, const QuarnLauncherCConfig& c) {
     m->media_noun = c.media_noun != nullptr ? c.media_noun : "ROM";
     m->language_labels = c.languages;
     m->language_count = c.language_count;
+    m->setup = c.setup;
+    m->setup_wizard_offered = offered(c.setup.wizard_enabled);
 }
 
 // Step 3: the stored values that every run normalises, with or without a settings record.
@@ -356,14 +359,16 @@ void launcher_model_init(LauncherModel* model, const QuarnLauncherCSettings* set
 
     choose_rom(m, initial_rom_path);
     inspect_memcards(m);
-    launcher_model_refresh_bios_status(m);
     m->view = kViewDashboard;
     m->exit_action = kExitNone;
     m->current_player = 0;
+    m->job_progress = -1.0f;
+    launcher_model_refresh_bios_status(m);
     if (config != nullptr && config->netplay_autostart != 0 && m->netplay_enabled) {
         m->view = kViewNetplay;
         m->netplay_opened_at_start = 1;
     }
+    lm_setup_init(m);
     fill_button_labels(m);
     for (auto& label : m->hotkey_labels) label[0] = '\0';
 }

@@ -112,6 +112,61 @@ using QuarnLauncherMemcardInspectFn = int (*)(const char* path, uint16_t* used_m
 // Cartridge-transfer accessory inspection: (cartridge path; save path or null; 152-byte result) -> non-zero on success.
 using QuarnLauncherRpakInspectFn = int (*)(const char* rom_path, const char* save_path, void* info);
 
+// Progress report handed to the job callbacks: (job, fraction 0..1 or negative for none, text or null);
+// callable from any thread.
+using QuarnLauncherProgressFn = void (*)(void* job, float fraction, const char* text);
+// Disc preparation without progress: (input path, output buffer, its size, message buffer, its size)
+// -> non-zero on success.
+using QuarnLauncherPrepareFn = int (*)(const char* input, char* output, int output_size, char* message,
+                                       int message_size);
+// Disc preparation, rebuild and the two movie jobs: as above plus the progress report and its job handle;
+// the rebuild's output is the new executable.
+using QuarnLauncherJobFn = int (*)(const char* input, char* output, int output_size, char* message, int message_size,
+                                   QuarnLauncherProgressFn progress, void* job);
+// Toolchain check: () -> non-zero when a usable toolchain exists.
+using QuarnLauncherToolchainCheckFn = int (*)();
+// Toolchain install: (mode 0 from archive, 1 install, 2 update; archive path or null; message buffer, its size;
+// progress report, job) -> non-zero on success.
+using QuarnLauncherToolchainInstallFn = int (*)(int mode, const char* archive, char* message, int message_size,
+                                                QuarnLauncherProgressFn progress, void* job);
+// Setup host notes: the single image (user data, ROM text, firmware text) and the disc set (user data,
+// paths, count, firmware text) after the setup sidecars were written.
+using QuarnLauncherSetupImageFn = void (*)(void* user, const char* rom, const char* bios);
+using QuarnLauncherSetupDiscsFn = void (*)(void* user, const char* const* discs, int count, const char* bios);
+
+// The setup wizard and its background jobs as the configuration offers them; all zero in this build
+// (the Tova start-up supplies none of them), so the wizard stays closed and no job can start.
+struct QuarnLauncherCSetup {
+    int32_t wizard_enabled;
+    int32_t build_after_prepare;   // a successful disc preparation starts the rebuild at once
+    int32_t restart_after_build;   // a finished build ends the launcher with relaunch
+    int32_t build_required;        // setup cannot finish before a build was done
+    int32_t toolchain_step;        // the wizard starts with the toolchain step
+    int32_t prepare_uses_media;    // the wizard's generate button uses the chosen image instead of a pick
+    QuarnLauncherPrepareFn prepare_fn;
+    QuarnLauncherJobFn prepare_progress_fn;
+    QuarnLauncherJobFn rebuild_fn;
+    QuarnLauncherJobFn pgo_fn;
+    QuarnLauncherJobFn fmv_timing_fn;
+    QuarnLauncherToolchainCheckFn toolchain_check_fn;
+    QuarnLauncherToolchainInstallFn toolchain_install_fn;
+    QuarnLauncherSetupImageFn setup_image_fn;
+    QuarnLauncherSetupDiscsFn setup_discs_fn;
+    void* setup_user;
+    // Texts; null or empty takes the default named in launcher_model_jobs.h.
+    const char* prepare_text;
+    const char* disc_ready_text;
+    const char* build_text;
+    const char* build_done_text;
+    const char* pgo_text;
+    const char* pgo_done_text;
+    const char* fmv_timing_text;
+    const char* fmv_timing_done_text;
+    const char* prepare_button_label;
+    const char* prepare_hint;
+    const char* prepare_step_title;
+};
+
 // The game's launcher configuration as the pre-boot step fills it (zero-filled first). Text pointers point
 // into memory the host keeps alive for the whole launcher run; "offer" ints are booleans.
 struct QuarnLauncherCConfig {
@@ -202,6 +257,7 @@ struct QuarnLauncherCConfig {
     int32_t netplay_list_count;
     QuarnLauncherBiosVerifyFn bios_verify_fn;
     const char* rom_sidecar_name;      // cartridge cache name; "rom.cfg" when null or empty
+    QuarnLauncherCSetup setup;         // setup wizard and background jobs (zero in this build)
 };
 
 } // namespace tovaquarn

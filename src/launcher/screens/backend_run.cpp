@@ -213,7 +213,6 @@ int quarn_launcher_run_window(const char* title, QuarnLauncherCSettings* setting
     std::memset(model.get(), 0, sizeof(LauncherModel));
     if (config != nullptr) launcher_platform_set_icon(&platform, config->icon_path);
     launcher_model_init(model.get(), settings, config, initial_rom);
-    launcher_model_check_rom(model.get());
     model->is_skesto = config != nullptr && config->system_name != nullptr &&
                        launcher_text_equal_ci(config->system_name, "SKESTO");
     launcher_boot_timing_mark("qnui:model+binds_ready");

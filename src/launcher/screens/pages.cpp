@@ -164,7 +164,7 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
             std::snprintf(title, sizeof title, "Select %s", noun(m));
             PickRequest request = rom_pick_request(m, title, patterns, pattern_count, pattern_label, false);
             request.on_done = [m](const char* path) {
-                if (path != nullptr) launcher_model_choose_rom(m, path);
+                if (path != nullptr) launcher_model_set_rom(m, path);
             };
             open_builtin_picker(m, std::move(request));
         }
@@ -248,7 +248,7 @@ void panel_system_draw(LauncherModel* m, const LauncherTheme* tp) {
         request_bios_picker(m, is_tova(m) ? "Select Tova BIOS (tova_bios.bin)" : "Select BIOS file", false);
     if (chosen) {
         ImGui::SetCursorPosX(value_x);
-        if (ImGui::Button(launcher_i18n_text("Clear"), ImVec2(0, 34))) m->settings.bios_path[0] = '\0';
+        if (ImGui::Button(launcher_i18n_text("Clear"), ImVec2(0, 34))) launcher_model_set_bios_path(m, "");
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s", is_tova(m) ? "Remove this selection. A retail Tova BIOS is required before the "
                                                  "game can launch."

@@ -94,7 +94,7 @@ void request_rom_picker(LauncherModel* model, const char* title, const char* con
                         const char* label, bool in_wizard) {
     PickRequest request = rom_pick_request(model, title, patterns, count, label, in_wizard);
     request.on_done = [model](const char* path) {
-        if (path != nullptr) launcher_model_choose_rom(model, path);
+        if (path != nullptr) launcher_model_set_rom(model, path);
     };
     ui_pick(model, std::move(request));
 }
@@ -108,7 +108,7 @@ void request_bios_picker(LauncherModel* model, const char* title, bool in_wizard
     if (model != nullptr && model->settings.bios_path[0] != '\0') request.start_path = model->settings.bios_path;
     request.in_wizard = in_wizard;
     request.on_done = [model](const char* path) {
-        if (path != nullptr && model != nullptr) launcher_copy_text(model->settings.bios_path, path);
+        if (path != nullptr) launcher_model_request_bios_path(model, path);
     };
     ui_pick(model, std::move(request));
 }
