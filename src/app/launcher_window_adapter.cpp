@@ -141,6 +141,7 @@ int run_launcher_window(const std::string& title, LauncherChoices& choices, cons
     config.offer_rom_patch = offer.rom_patch_available;
     config.patch_cache_dir = text_or_null(offer.rom_patch_cache_dir);
     config.expected_patched_sha1 = text_or_null(offer.patched_rom_sha1_expected);
+    config.boxart_path = text_or_null(offer.boxart_path);
 
     char chosen[512] = {};
     const int result = quarn_launcher_run_window(title.c_str(), settings.get(), &config, nullptr,

@@ -230,6 +230,9 @@ struct LauncherModel {
     // When not empty, sidecar files are written only into this folder instead of the current, executable
     // and built-executable folders (tests use it to keep the program's own folder untouched).
     char sidecar_dir_override[512];
+
+    // Pictures of the screens (the frame loop loads them).
+    const char* boxart_path;     // the configuration's box art, null for the bundled picture
 };
 
 // Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.

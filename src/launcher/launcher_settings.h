@@ -258,6 +258,7 @@ struct QuarnLauncherCConfig {
     QuarnLauncherBiosVerifyFn bios_verify_fn;
     const char* rom_sidecar_name;      // cartridge cache name; "rom.cfg" when null or empty
     QuarnLauncherCSetup setup;         // setup wizard and background jobs (zero in this build)
+    const char* boxart_path;           // box-art picture; "assets/img/boxart.tga" when null or empty
 };
 
 } // namespace tovaquarn

@@ -14,9 +14,16 @@
 #include "launcher/launcher_picker.h"
 #include "launcher/launcher_script.h"
 #include "launcher/launcher_text.h"
+#include "launcher/screens/capture_events.h"
+#include "launcher/screens/frame_input.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/pages.h"
+#include "launcher/screens/settings_file.h"
 #include "launcher/screens/widgets.h"
+#if __has_include("launcher/launcher_binds.h")
+#include "launcher/launcher_binds.h"
+#define TOVAQUARN_LAUNCHER_HAS_BINDS 1
+#endif
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -25,6 +32,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +60,23 @@ bool file_opens(const std::string& path) {
     return static_cast<bool>(in);
 }
 
+
+// On displays where window coordinates are not UI units (input_scale != 1) the UI gets the logical size
+// with the scale as its framebuffer factor, and the mouse position (which this build's SDL back end reads
+// from the window each frame) in UI units.
+void use_ui_units(const LauncherPlatform& platform) {
+    const float scale = platform.point_scale;
+    if (scale <= 0.0f || scale == 1.0f || platform.logical_width <= 0) return;
+    ImGuiIO& io = ImGui::GetIO();
+    const bool minimised = platform.window != nullptr &&
+                           (SDL_GetWindowFlags(platform.window) & SDL_WINDOW_MINIMIZED) != 0;
+    io.DisplaySize = minimised ? ImVec2(0, 0)
+                               : ImVec2(static_cast<float>(platform.logical_width),
+                                        static_cast<float>(platform.logical_height));
+    io.DisplayFramebufferScale = ImVec2(platform.ui_scale, platform.ui_scale);
+    if (io.MousePos.x > -FLT_MAX && io.MousePos.y > -FLT_MAX)
+        io.MousePos = ImVec2(io.MousePos.x / scale, io.MousePos.y / scale);
+}
 
 } // namespace
 
@@ -114,7 +139,9 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     ImGui_ImplOpenGL3_Init("#version 330");
     launcher_boot_timing_mark("qnui:imgui_gl_ready");
 
-    const std::string boxart = asset("assets/img/boxart.tga");
+    const std::string boxart = asset(model->boxart_path != nullptr && model->boxart_path[0] != '\0'
+                                         ? model->boxart_path
+                                         : "assets/img/boxart.tga");
     launcher_texture_load(&g_boxart, boxart.c_str());
     launcher_texture_load(&g_brand, asset("assets/img/brand_mark.tga").c_str());
     launcher_texture_load(&g_verdict_ok, asset("assets/img/verdict_ok.tga").c_str());
@@ -132,17 +159,35 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     float built_scale = -1.0f;
     int frames = 0;
     bool first_swap = true;
+    bool pad_nav_armed = false;
+    KeyReleaseLatch latch;
+    // Binding captures take their events first; the UI sees only what no capture claims.
+    auto route = [&](SDL_Event& event) {
+        if (event.type == SDL_QUIT || event.type == 0x7FFFFFF0u) platform->close_requested = 1;
+        launcher_scale_mouse_event(&event, platform->point_scale);
+        switch (launcher_event_route(event, *model)) {
+        case EventRoute::Capture: launcher_capture_event(model, event); break;
+        case EventRoute::HotkeyCapture: launcher_hotkey_capture_event(model, event); break;
+        case EventRoute::Drop: break;
+        case EventRoute::Ui:
+            if (launcher_event_arms_pad_nav(event)) pad_nav_armed = true;
+            if (launcher_event_is_focus_shortcut(event)) g_focus_shortcut = true;
+            if (!latch.hold(event)) ImGui_ImplSDL2_ProcessEvent(&event);
+            break;
+        }
+    };
     if (model->exit_action == kExitNone) {
         while (!platform->close_requested) {
             if (frame_limit > 0 && ++frames > frame_limit) {
                 platform->close_requested = 1;
                 break;
             }
+            g_focus_shortcut = false;
+            for (SDL_Event& held : latch.begin_frame()) ImGui_ImplSDL2_ProcessEvent(&held);
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, 16) != 0) {
                 do {
-                    if (event.type == SDL_QUIT || event.type == 0x7FFFFFF0u) platform->close_requested = 1;
-                    ImGui_ImplSDL2_ProcessEvent(&event);
+                    route(event);
                 } while (SDL_PollEvent(&event) != 0);
             }
             launcher_platform_refresh_metrics(platform);
@@ -151,8 +196,17 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
                 if (built_scale < 0) launcher_boot_timing_mark("qnui:fonts_built");
                 built_scale = platform->ui_scale;
             }
+            g_pad_count = launcher_input_poll(g_pads, kLauncherMaxGamepads, model->gyro_offered != 0);
+            const bool capturing = model->capture_active != 0 || model->hotkey_capture != 0 ||
+                                   model->camera_capture != 0;
+            if (pad_nav_armed && !capturing) {
+                io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            } else {
+                io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
+            }
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
+            use_ui_units(*platform);
             ImGui::NewFrame();
             draw_ui(model, *theme, platform->logical_width);
             ImGui::Render();
@@ -212,15 +266,24 @@ int quarn_launcher_run_window(const char* title, QuarnLauncherCSettings* setting
     auto model = std::make_unique<LauncherModel>();
     std::memset(model.get(), 0, sizeof(LauncherModel));
     if (config != nullptr) launcher_platform_set_icon(&platform, config->icon_path);
+    // With launch-on-close the host has already loaded the settings it hands over.
+    if (config == nullptr || config->launch_on_close == 0) launcher_settings_load(settings, config);
     launcher_model_init(model.get(), settings, config, initial_rom);
-    model->is_skesto = config != nullptr && config->system_name != nullptr &&
-                       launcher_text_equal_ci(config->system_name, "SKESTO");
+    model->is_skesto = launcher_settings_supported(config);
+    if (config != nullptr) model->boxart_path = config->boxart_path;
+#ifdef TOVAQUARN_LAUNCHER_HAS_BINDS
+    launcher_binds_load(model.get(), config != nullptr ? config->settings_path : nullptr,
+                        config != nullptr ? config->keybinds_path : nullptr);
+#endif
+    // The saver writes only what changed during this run.
+    auto baseline = std::make_unique<QuarnLauncherCSettings>(model->settings);
     launcher_boot_timing_mark("qnui:model+binds_ready");
     const LauncherTheme theme = launcher_theme_for_system(config != nullptr ? config->system_id : nullptr);
     const int action = launcher_backend_run(&platform, model.get(), &theme);
     launcher_platform_close(&platform);
     launcher_boot_timing_mark("qnui:platform_closed");
     if (settings != nullptr) *settings = model->settings;
+    launcher_settings_save(&model->settings, baseline.get(), config);
     if (action == kExitPlay || action == kExitRelaunch) {
         if (out != nullptr && out_size > 0) {
             const char* path = launcher_model_effective_rom_path(model.get());

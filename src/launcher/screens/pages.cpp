@@ -474,9 +474,15 @@ void draw_footer(LauncherModel* m, const LauncherTheme& t) {
         ImGui::SetCursorPos(ImVec2(x0, yf + 6));
         if (ImGui::Button("Restore Defaults", ImVec2(150, 34))) launcher_model_request_restore_defaults(m);
     }
+    // Focus shortcut: Backspace / pad B / Start moves the focus to the main action when nothing else
+    // takes the key.
+    const bool shortcut = g_focus_shortcut && !ImGui::GetIO().WantTextInput && !ImGui::IsAnyItemActive() &&
+                          !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     ImGui::SetCursorPos(ImVec2(x0 + w - 210, yf));
     const bool enabled = launcher_model_can_launch(m);
-    if (neon_cta("##play", launcher_i18n_text("PLAY"), ImVec2(210, 46), enabled, true)) {
+    const bool play = neon_cta("##play", launcher_i18n_text("PLAY"), ImVec2(210, 46), enabled, true);
+    if (shortcut) focus_last_item();
+    if (play) {
         if (launcher_model_prepare_rom_patch(m)) {
             m->exit_action = kExitPlay;
         } else if (m->rom_patch_offered && m->settings.rom_patch_enabled) {

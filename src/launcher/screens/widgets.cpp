@@ -2,6 +2,7 @@
 #include "launcher/screens/widgets.h"
 
 #include <SDL.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,9 +16,19 @@ const LauncherTheme* g_th = nullptr;
 LauncherTexture g_boxart{}, g_brand{}, g_wordmark{};
 LauncherTexture g_verdict_ok{}, g_verdict_warn{}, g_verdict_bad{}, g_verdict_none{};
 bool g_game_fill_h = false;
+LauncherGamepadInfo g_pads[kLauncherMaxGamepads]{};
+int g_pad_count = 0;
+bool g_focus_shortcut = false;
 
 ImU32 im_u32(const ThemeColor& c, float alpha_scale) {
     return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
+}
+
+void focus_last_item() {
+    ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
 }
 
 bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool arrow) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "launcher/launcher_image.h"
+#include "launcher/launcher_input.h"
 #include "launcher/screens/launcher_theme.h"
 
 #include <imgui.h>
@@ -17,6 +18,12 @@ extern const LauncherTheme* g_th;
 extern LauncherTexture g_boxart, g_brand, g_wordmark;
 extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none;
 extern bool g_game_fill_h;
+// Connected game controllers, refreshed by the frame loop every frame.
+extern LauncherGamepadInfo g_pads[kLauncherMaxGamepads];
+extern int g_pad_count;
+// Backspace, or the gamepad's right face button or Start, was pressed this frame: the footer moves the
+// keyboard/gamepad focus to its main action.
+extern bool g_focus_shortcut;
 
 // Theme colour as a UI colour.
 inline ImVec4 im(const ThemeColor& c) {
@@ -29,6 +36,8 @@ ImU32 im_u32(const ThemeColor& c, float alpha_scale = 1.0f);
 bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool arrow);
 // A check mark (`ok`) or cross (`warn`) one line high; reserves a line-height square.
 void state_mark(bool ok, const LauncherTheme& theme);
+// Gives the keyboard/gamepad focus (with its highlight) to the item drawn last.
+void focus_last_item();
 // Accent bar and letter-spaced caption.
 void eyebrow_tracked(const char* caption);
 // `text` when it fits `max_width`, else "…" and the longest fitting tail (leading bytes dropped).

@@ -1,0 +1,15 @@
+// The frame loop's hand-over of input events to a running binding capture.
+#pragma once
+
+#include "launcher/launcher_model.h"
+
+#include <SDL.h>
+
+namespace tovaquarn {
+
+// Handles one event while a key or pad capture runs (the UI sees none meanwhile): Escape ends the capture.
+void launcher_capture_event(LauncherModel* model, const SDL_Event& event);
+// Handles one key press while a hotkey or camera capture runs: Escape ends it.
+void launcher_hotkey_capture_event(LauncherModel* model, const SDL_Event& event);
+
+} // namespace tovaquarn
