@@ -128,7 +128,8 @@ void lm_start_regeneration(LauncherModel* model) {
 bool launcher_model_can_finish_setup(const LauncherModel* model) {
     if (model == nullptr) return false;
     const LauncherModel& m = *model;
-    if (m.job_running || !m.media_chosen) return false;
+    // A chosen file that cannot be read (size text "--") is shown as "Needed" and does not finish setup.
+    if (m.job_running || !image_known(m)) return false;
     if (m.bios_in_use && !m.bios_verified) return false;
     if (!discs_all_ready(m)) return false;
     if (m.setup.build_required && !m.build_done) return false;

@@ -36,7 +36,7 @@ const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* model);
 bool launcher_model_can_start_bios_regen(const LauncherModel* model);
 // Starts the regeneration when it can (remembering that the wizard asked, when it is open).
 void launcher_model_setup_start_bios_regen(LauncherModel* model);
-// No job runs, an image is chosen, the firmware (when in use) is verified, every disc of a set is ready, a
+// No job runs, a readable image is chosen, the firmware (when in use) is verified, every disc of a set is ready, a
 // required build is done, and a disc profile's disc is accepted (and compatible with online play on).
 bool launcher_model_can_finish_setup(const LauncherModel* model);
 // When setup can finish: writes the sidecars, closes the wizard and clears the job status and error texts.
