@@ -233,6 +233,13 @@ struct LauncherModel {
 
     // Pictures of the screens (the frame loop loads them).
     const char* boxart_path;     // the configuration's box art, null for the bundled picture
+    // Binding capture beyond one key (launcher_model_capture): the disc console's map-all walk, the camera
+    // key being captured and the wait for a held pad to come back to rest.
+    uint8_t map_all;             // the map-all walk runs
+    uint8_t map_all_pad;         // the current walk step waits for a pad input
+    int32_t map_all_step;        // walk position 0..23
+    int32_t camera_index;        // camera binding being captured, 0..11
+    uint8_t capture_wait_rest;   // a pad capture binds nothing until the pad is at rest
 };
 
 // Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.
