@@ -240,6 +240,9 @@ struct LauncherModel {
     int32_t map_all_step;        // walk position 0..23
     int32_t camera_index;        // camera binding being captured, 0..11
     uint8_t capture_wait_rest;   // a pad capture binds nothing until the pad is at rest
+    // Online identity panel (copied from the configuration; no configuration of this build offers it).
+    uint8_t identity_offered;
+    const char* identity_note;   // shown under the player name when not empty; may be null
 };
 
 // Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.

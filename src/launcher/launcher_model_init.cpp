@@ -104,6 +104,8 @@ void copy_config(LauncherModel* m, const QuarnLauncherCConfig& c) {
     m->deadzone_offered = offered(c.offer_deadzone);
     m->bios_in_use = offered(c.offer_bios);
     m->media_noun = c.media_noun != nullptr ? c.media_noun : "ROM";
+    m->identity_offered = offered(c.offer_identity);
+    m->identity_note = c.identity_note;
     m->language_labels = c.languages;
     m->language_count = c.language_count;
     m->setup = c.setup;

@@ -95,6 +95,7 @@ struct QuarnLauncherCSettings {
     int32_t scanlines_enabled;
     int32_t scanline_strength;      // 1..100
     int32_t netplay_list_index;     // index into the netplay list
+    char player_name[64];           // name other players see online, empty for the console default
 };
 
 // What the firmware verification callback reports (zeroed by the model before each call).
@@ -259,6 +260,8 @@ struct QuarnLauncherCConfig {
     const char* rom_sidecar_name;      // cartridge cache name; "rom.cfg" when null or empty
     QuarnLauncherCSetup setup;         // setup wizard and background jobs (zero in this build)
     const char* boxart_path;           // box-art picture; "assets/img/boxart.tga" when null or empty
+    int32_t offer_identity;            // online identity panel (player name)
+    const char* identity_note;         // note under the player name, may be null
 };
 
 } // namespace tovaquarn

@@ -4,7 +4,7 @@
 // Adaptation to the distribution's UI library (1.86): the SDL back end's header is imgui_impl_sdl.h and its
 // init call is ImGui_ImplSDL2_InitForOpenGL; there is no BeginDisabled-era navigation-cursor flag, so the
 // "navigation always visible" switch only enables keyboard navigation; characters are 16-bit, so the emoji
-// ranges above U+FFFF are not loaded.
+// ranges above U+FFFF are not loaded and emoji sprites use basic private-use characters (emoji_text.h).
 #include "launcher/screens/backend_run.h"
 
 #include "launcher/launcher_boot_timing.h"
@@ -15,6 +15,7 @@
 #include "launcher/launcher_script.h"
 #include "launcher/launcher_text.h"
 #include "launcher/screens/capture_events.h"
+#include "launcher/screens/emoji_text.h"
 #include "launcher/screens/frame_input.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/pages.h"
@@ -101,7 +102,9 @@ void apply_scale(const LauncherTheme& t, float scale, const char* main_font) {
         io.Fonts->AddFontDefault(&fallback);
     }
     io.FontGlobalScale = 1.0f / density;
+    emoji_atlas_prepare(font != nullptr ? font : io.Fonts->Fonts.back(), t.font_px);
     io.Fonts->Build();
+    emoji_atlas_fill();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
 
@@ -149,6 +152,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_texture_load(&g_verdict_bad, asset("assets/img/verdict_bad.tga").c_str());
     launcher_texture_load(&g_verdict_none, asset("assets/img/verdict_none.tga").c_str());
     launcher_boot_timing_mark("qnui:textures_loaded");
+    emoji_load_flag_sheet();
     // The distribution ships the main face under its family name; the design's file name is tried first.
     std::string font = asset("assets/fonts/LatoLatin-Regular.ttf");
     if (!file_opens(font)) font = asset("assets/fonts/Lato-Regular.ttf");
@@ -191,7 +195,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
                 } while (SDL_PollEvent(&event) != 0);
             }
             launcher_platform_refresh_metrics(platform);
-            if (platform->ui_scale != built_scale) {
+            if (platform->ui_scale != built_scale || g_emoji_atlas_dirty) {
                 apply_scale(*theme, platform->ui_scale, font.c_str());
                 if (built_scale < 0) launcher_boot_timing_mark("qnui:fonts_built");
                 built_scale = platform->ui_scale;

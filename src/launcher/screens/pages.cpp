@@ -8,6 +8,8 @@
 #include "launcher/screens/builtin_picker.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/pick.h"
+#include "launcher/screens/shader_presets.h"
+#include "launcher/screens/solar_identity_panels.h"
 #include "launcher/screens/widgets.h"
 
 #include <algorithm>
@@ -33,9 +35,6 @@ bool is_tova(const LauncherModel* m) {
 
 bool avail_system(const LauncherModel* m) {
     return m->bios_in_use != 0;
-}
-bool avail_solar(const LauncherModel* m) {
-    return m->solar_sensor != 0;
 }
 
 // A label in `text_dim` and the control column `width` pixels from the right edge.
@@ -200,6 +199,7 @@ void panel_video_draw(LauncherModel* m, const LauncherTheme* /*t*/) {
     if ((m->aspect_label_count > 0 || m->aspect_mask != 0) &&
         setting_button("Aspect", launcher_model_aspect_label(m), "aspect"))
         launcher_model_cycle_aspect(m);
+    draw_shader_row(m, *g_th);
     ImGui::EndChild();
 }
 
@@ -263,14 +263,14 @@ void panel_system_draw(LauncherModel* m, const LauncherTheme* tp) {
 const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},
     {"controller", 0, 1, nullptr, nullptr},
-    {"identity", 0, 1, [](const LauncherModel*) { return false; }, nullptr},
+    {"identity", 0, 1, panel_identity_available, panel_identity_draw},
     {"save", 0, 2, [](const LauncherModel*) { return false; }, nullptr},
     {"rpak", 0, 1, [](const LauncherModel*) { return false; }, nullptr},
     {"video", 1, 0, nullptr, panel_video_draw},
     {"audio", 1, 1, nullptr, panel_audio_draw},
     {"input", 1, 1, [](const LauncherModel*) { return false; }, nullptr},
     {"system", 1, 1, avail_system, panel_system_draw},
-    {"solar", 1, 1, avail_solar, nullptr},
+    {"solar", 1, 1, panel_solar_available, panel_solar_draw},
     {"hotkeys", 1, 2, nullptr, nullptr},
     {"controller_config", 2, 2, nullptr, nullptr},
     {nullptr, 0, 0, nullptr, nullptr},
