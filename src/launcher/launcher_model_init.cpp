@@ -2,6 +2,8 @@
 // selection and the first page.
 #include "launcher/launcher_model_init.h"
 
+#include "launcher/launcher_model_accessories.h"
+
 #include "launcher/launcher_model_bios.h"
 #include "launcher/launcher_model_display.h"
 #include "launcher/launcher_model_media.h"
@@ -361,6 +363,7 @@ void launcher_model_init(LauncherModel* model, const QuarnLauncherCSettings* set
 
     choose_rom(m, initial_rom_path);
     inspect_memcards(m);
+    launcher_model_password_reload(m);
     m->view = kViewDashboard;
     m->exit_action = kExitNone;
     m->current_player = 0;
