@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 namespace tovaquarn {
 namespace {
@@ -43,17 +42,6 @@ void inspect_memcard(LauncherModel* model, int slot) {
     model->memcard_used_mask[slot] = mask & 0x7FFF;
     model->memcard_formatted[slot] = formatted != 0 ? 1 : 0;
     model->memcard_inspected[slot] = 1;
-}
-
-// Blanks and tabs off both ends, then at most `keep` characters into `out`.
-template <size_t N>
-void set_trimmed(char (&out)[N], const char* text, size_t keep) {
-    std::string_view s = text != nullptr ? text : "";
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    s = s.substr(0, std::min(keep, N - 1));
-    std::memcpy(out, s.data(), s.size());
-    out[s.size()] = '\0';
 }
 
 } // namespace
@@ -203,26 +191,6 @@ void launcher_model_toggle_stream_audio(LauncherModel* model) {
 
 void launcher_model_set_stream_audio_dir(LauncherModel* model, const char* path) {
     if (model != nullptr) launcher_copy_text(model->settings.stream_audio_dir, path);
-}
-
-void launcher_model_set_solar_zip(LauncherModel* model, const char* text) {
-    if (model != nullptr && model->solar_sensor) set_trimmed(model->settings.solar_zip, text, 15);
-}
-
-void launcher_model_set_solar_country(LauncherModel* model, const char* text) {
-    if (model != nullptr && model->solar_sensor) set_trimmed(model->settings.solar_country, text, 7);
-}
-
-void launcher_model_set_solar_source(LauncherModel* model, int v) {
-    if (model != nullptr && model->solar_sensor) model->settings.solar_source = v != 0 ? 1 : 0;
-}
-
-void launcher_model_set_solar_manual_step(LauncherModel* model, int v) {
-    if (model != nullptr && model->solar_sensor) model->settings.solar_manual_step = std::clamp(v, 0, 8);
-}
-
-void launcher_model_set_solar_full_sun(LauncherModel* model, int v) {
-    if (model != nullptr && model->solar_sensor) model->settings.solar_full_sun = std::clamp(v, 300, 1200);
 }
 
 void launcher_model_toggle_integer_scale(LauncherModel* model) {

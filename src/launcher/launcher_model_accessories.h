@@ -1,6 +1,6 @@
 // Launcher model operations around the game rather than in it: memory cards and the multitap, the virtual
 // stylus, the cartridge-transfer accessory ports, the audio device, the battery save's import and clear, the
-// streamed soundtrack folder, the solar sensor, integer scaling, HD packs, the light gun and game passwords.
+// streamed soundtrack folder, integer scaling, HD packs, the light gun and game passwords.
 // Every operation ignores a null model; an option whose offer flag is off is left untouched.
 #pragma once
 
@@ -70,14 +70,7 @@ bool launcher_model_clear_sram(LauncherModel* model);
 void launcher_model_toggle_stream_audio(LauncherModel* model);
 void launcher_model_set_stream_audio_dir(LauncherModel* model, const char* path);
 
-// Solar sensor (cartridges with one): postal code (blanks trimmed, 15 characters), country (7), source 0
-// live / 1 manual, manual step 0..8, full-sun level 300..1200.
-void launcher_model_set_solar_zip(LauncherModel* model, const char* text);
-void launcher_model_set_solar_country(LauncherModel* model, const char* text);
-void launcher_model_set_solar_source(LauncherModel* model, int v);
-void launcher_model_set_solar_manual_step(LauncherModel* model, int v);
-void launcher_model_set_solar_full_sun(LauncherModel* model, int v);
-
+// The solar sensor's settings are in launcher_model_solar.h.
 void launcher_model_toggle_integer_scale(LauncherModel* model);
 void launcher_model_toggle_hdpack(LauncherModel* model);
 void launcher_model_set_hdpack_dir(LauncherModel* model, const char* path);

@@ -3,6 +3,7 @@
 #include "launcher/launcher_model_accessories.h"
 
 #include "launcher/launcher_model_input.h"
+#include "launcher/launcher_model_solar.h"
 
 #include <gtest/gtest.h>
 
