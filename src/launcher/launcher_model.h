@@ -3,6 +3,7 @@
 
 #include "launcher/launcher_profiles.h"
 #include "launcher/launcher_settings.h"
+#include "launcher/netplay_host.h"
 
 #include <cstdint>
 
@@ -81,7 +82,7 @@ struct LauncherModel {
     const void* netplay_list;
     int32_t netplay_list_count;
     uint8_t setup_wizard_offered;
-    const void* netplay;
+    const QuarnLauncherCNetplayCallbacks* netplay; // the host's table, null in this build
     uint8_t rom_patch_offered;
     const char* patch_cache_dir;
     const char* expected_patched_sha1;
@@ -169,9 +170,9 @@ struct LauncherModel {
     char lobby_status_text[64];
     char lobby_invite[96];
     uint8_t lobby_has_invite;
-    uint8_t lobby_flag;
-    int32_t lobby_max_players;
-    int32_t lobby_second_count;
+    uint8_t rollback;          // rollback netcode for the next lobby match (1)
+    int32_t input_delay;       // lobby input delay in frames (6)
+    int32_t input_prediction;  // lobby prediction window in frames (10)
     int32_t lobby_seat_count;
     uint8_t netplay_opened_at_start;
     uint8_t restore_confirm_open;
@@ -243,6 +244,55 @@ struct LauncherModel {
     // Online identity panel (copied from the configuration; no configuration of this build offers it).
     uint8_t identity_offered;
     const char* identity_note;   // shown under the player name when not empty; may be null
+
+    // 6. Online play: the netplay pages' state (dormant in this build, which supplies no host table).
+    // Fields above that these pages share: `netplay` and `netplay_enabled`; `netplay_list` /
+    // `netplay_list_count` the display-size labels and `settings.netplay_list_index` the chosen one;
+    // `settings.netplay_nickname` the guest name; `lobby_nickname` the Player Name prompt's buffer;
+    // `lobby_server` the lobby server URL; `lobby_name` the Host Lobby name; `lobby_port_text` the host port;
+    // `lobby_address_text` / `lobby_join_port_text` the Join Direct address and port; `lobby_status_text` the
+    // advertised address; `lobby_invite` / `lobby_has_invite` the serverless lobby's address and flag;
+    // `lobby_seat_count` the Host Lobby's max players; `netplay_opened_at_start` the browser has connected and
+    // asked for the list since it was entered; `input_delay`, `input_prediction`, `rollback`.
+    int32_t netplay_mode;            // 0 none chosen, 1 LAN / Direct IP, 2 online
+    int32_t lobby_selected;          // selected lobby row, -1 none
+    int32_t lobby_max_players;       // seats of the current lobby, 0 until the host tells
+    uint8_t host_lan_only;           // the lobby being hosted is LAN / Direct IP only
+    char host_password[64];
+    char preferred_ip[64];           // the address the user chose last
+    NetplayAddress host_ips[8];      // local addresses offered for hosting
+    int32_t host_ip_count;
+    char join_password[64];          // typed for Join Lobby / Join Direct
+    char netplay_status[160];        // the status / error line of the netplay pages
+    char name_error[128];            // error under the Player Name field
+    uint8_t name_prompt_open;
+    uint8_t name_prompt_shown;       // the first-run name prompt opened once this run
+    char lobby_name_error[128];      // error under the Host Lobby name field
+    uint8_t host_prompt_open;
+    uint8_t network_prompt_open;
+    uint8_t join_prompt_open;
+    uint8_t direct_prompt_open;
+    uint8_t moderation_prompt_open;
+    uint8_t report_prompt_open;
+    uint8_t automatch_prompt_open;
+    uint8_t room_info_open;
+    uint8_t match_found_shown;       // the Match found prompt was opened for the current offer
+    char report_message_id[40];
+    char report_player[64];
+    int32_t report_reason;           // index into the report reasons, 0..6
+    char report_note[512];
+    char report_error[160];
+    uint8_t manual_input_delay;
+    uint8_t manual_input_prediction;
+    char public_ip[64];              // asked once per lobby-room visit
+    uint8_t public_ip_queried;
+    char lobby_chat_input[256];
+    uint32_t lobby_chat_seen;        // newest lobby chat serial scrolled to
+    uint8_t lobby_chat_refocus;      // give the lobby chat input the keyboard focus next frame
+    char server_chat_input[256];
+    uint32_t server_chat_seen;
+    uint8_t server_chat_refocus;
+    uint8_t network_settings_loaded; // the network settings file was read this run
 };
 
 // Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.

@@ -61,7 +61,7 @@ void copy_config(LauncherModel* m, const QuarnLauncherCConfig& c) {
     m->run_ahead_offered = offered(c.offer_run_ahead);
     m->shader_offered = offered(c.offer_shader);
     m->netplay_enabled = c.offer_netplay != 0 && c.netplay_callbacks != nullptr ? 1 : 0;
-    m->netplay = c.netplay_callbacks;
+    m->netplay = static_cast<const QuarnLauncherCNetplayCallbacks*>(c.netplay_callbacks);
     if (m->netplay_enabled && c.netplay_list != nullptr) {
         m->netplay_list = c.netplay_list;
         m->netplay_list_count = std::clamp(c.netplay_list_count, 0, 16);
@@ -154,6 +154,11 @@ void take_assist_defaults(LauncherModel* m, const QuarnLauncherCConfig* c) {
 
 void set_lobby_defaults(LauncherModel* m) {
     std::memset(m->settings.netplay_launch, 0, sizeof m->settings.netplay_launch);
+    const QuarnLauncherCNetplayCallbacks* np = m->netplay_enabled ? m->netplay : nullptr;
+    if (np != nullptr && m->settings.netplay_nickname[0] == '\0' && np->default_player_name != nullptr) {
+        launcher_copy_text(m->settings.netplay_nickname, np->default_player_name(np->user));
+    }
+    if (np != nullptr && np->get_lobby_url != nullptr) launcher_copy_text(m->lobby_server, np->get_lobby_url(np->user));
     launcher_copy_text(m->lobby_nickname, m->settings.netplay_nickname);
     if (m->lobby_nickname[0] != '\0') {
         std::snprintf(m->lobby_name, sizeof m->lobby_name, "%s's Lobby", m->lobby_nickname);
@@ -162,8 +167,10 @@ void set_lobby_defaults(LauncherModel* m) {
     launcher_copy_text(m->lobby_join_port_text, "7777");
     launcher_copy_text(m->lobby_address_text, "127.0.0.1");
     launcher_copy_text(m->lobby_status_text, "Detecting...");
-    m->lobby_max_players = 6;
-    m->lobby_second_count = 10;
+    m->input_delay = 6;
+    m->input_prediction = 10;
+    m->rollback = 1;
+    m->lobby_selected = -1;
 }
 
 const LauncherSystemProfile* choose_profile(const QuarnLauncherCConfig* c) {
@@ -372,6 +379,20 @@ void launcher_model_init(LauncherModel* model, const QuarnLauncherCSettings* set
     if (config != nullptr && config->netplay_autostart != 0 && m->netplay_enabled) {
         m->view = kViewNetplay;
         m->netplay_opened_at_start = 1;
+        const QuarnLauncherCNetplayCallbacks* np = m->netplay;
+        if (np->in_lobby != nullptr && np->in_lobby(np->user) != 0 && config->netplay_invite != nullptr &&
+            config->netplay_invite[0] != '\0') {
+            m->lobby_has_invite = 1;
+            launcher_copy_text(m->lobby_invite, config->netplay_invite);
+        } else {
+            m->lobby_has_invite = 0;
+            m->lobby_invite[0] = '\0';
+        }
+        if (np->get_rollback != nullptr) m->rollback = np->get_rollback(np->user) != 0 ? 1 : 0;
+        if (np->get_input_delay != nullptr) {
+            const int delay = np->get_input_delay(np->user);
+            m->input_delay = delay > 1 ? delay : 6;
+        }
     }
     lm_setup_init(m);
     fill_button_labels(m);

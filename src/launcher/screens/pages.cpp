@@ -7,6 +7,7 @@
 #include "launcher/launcher_text.h"
 #include "launcher/screens/builtin_picker.h"
 #include "launcher/screens/launch_ops.h"
+#include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/pick.h"
 #include "launcher/screens/shader_presets.h"
 #include "launcher/screens/solar_identity_panels.h"
@@ -302,7 +303,7 @@ void draw_header(LauncherModel* m, const LauncherTheme& t) {
     if (m->view == kViewDashboard) {
         ImGui::SetCursorPos(ImVec2(right - 110, y0 + 6));
         if (ImGui::Button(launcher_i18n_text("Settings"), ImVec2(110, 34))) launcher_model_set_view(m, kViewSettings);
-    } else {
+    } else if (!draw_netplay_header(m, t, right, y0)) {
         ImGui::SetCursorPos(ImVec2(right - 110, y0 + 6));
         if (ImGui::Button(launcher_i18n_text("< Back"), ImVec2(110, 34))) launcher_model_set_view(m, kViewDashboard);
     }
@@ -359,6 +360,7 @@ void draw_prompts(LauncherModel* m, const LauncherTheme& t) {
         }
         ImGui::EndPopup();
     }
+    draw_netplay_prompts(m, t);
     if (begin_prompt("Restore default settings?", m->restore_confirm_open)) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
         ImGui::TextWrapped("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, "
@@ -466,6 +468,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme& t) {
                                                         im_u32(t.accent_text, 0.7f), im_u32(t.accent_text, 0.7f),
                                                         im_u32(t.border, 0.2f));
     const float yf = y + 23.75f;
+    if (draw_netplay_footer(m, t, x0, yf, w)) return;
     if (m->view == kViewDashboard) {
         ImGui::SetCursorPos(ImVec2(x0, yf + (46 - ImGui::GetFrameHeight()) / 2));
         bool skip = m->settings.skip_launcher != 0;
@@ -518,6 +521,7 @@ void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
         ImDrawList* fg = ImGui::GetForegroundDrawList();
         for (float yy = a.y; yy < b.y; yy += 3) fg->AddLine(ImVec2(a.x, yy), ImVec2(b.x, yy), im_u32(t.scanline));
     }
+    np_sync_pages(m);
     draw_header(m, t);
     const float body_h = std::max(80.0f, ImGui::GetContentRegionAvail().y - 92);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
@@ -527,6 +531,8 @@ void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
         draw_dashboard(m, t, window_width);
     } else if (m->view == kViewSettings) {
         draw_settings(m, t);
+    } else {
+        draw_netplay_body(m, t);
     }
     ImGui::EndChild();
     draw_footer(m, t);
