@@ -166,6 +166,7 @@ struct QuarnLauncherCSetup {
     const char* prepare_button_label;
     const char* prepare_hint;
     const char* prepare_step_title;
+    const char* expected_bios_sha1;  // 40 hex digits of the wanted firmware, quoted in the wizard's hint
 };
 
 // The game's launcher configuration as the pre-boot step fills it (zero-filled first). Text pointers point

@@ -9,6 +9,7 @@
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/pick.h"
+#include "launcher/screens/setup_wizard.h"
 #include "launcher/screens/shader_presets.h"
 #include "launcher/screens/solar_identity_panels.h"
 #include "launcher/screens/widgets.h"
@@ -23,8 +24,6 @@ namespace {
 // Panel lists and game-file patterns per console; every console of this build uses the same lists.
 const char* const kDashboardPanels[] = {"game", "controller", nullptr};
 const char* const kSettingsPanels[] = {"video", "audio", "system", "solar", "hotkeys", nullptr};
-const char* const kTovaPatterns[] = {"*.tova", "*.orvin", "*.bin"};
-constexpr const char* kTovaPatternLabel = "Tova ROM (.tova)";
 
 const char* noun(const LauncherModel* m) {
     return m->media_noun != nullptr && m->media_noun[0] != '\0' ? m->media_noun : "ROM";
@@ -137,9 +136,9 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
         ImGui::EndTable();
     }
     ImGui::Dummy(ImVec2(0, 12));
-    const char* const* patterns = is_tova(m) ? kTovaPatterns : nullptr;
-    const int pattern_count = is_tova(m) ? 3 : 0;
-    const char* pattern_label = is_tova(m) ? kTovaPatternLabel : nullptr;
+    const char* const* patterns = is_tova(m) ? kTovaRomPatterns : nullptr;
+    const int pattern_count = is_tova(m) ? kTovaRomPatternCount : 0;
+    const char* pattern_label = is_tova(m) ? kTovaRomPatternLabel : nullptr;
     char label[48];
     std::snprintf(label, sizeof label, "%s %s", launcher_i18n_text("Browse For"), launcher_i18n_text(noun(m)));
     if (ImGui::Button(label, ImVec2(avail.x, 34))) {
@@ -332,6 +331,7 @@ bool begin_prompt(const char* name, bool open) {
 }
 
 void draw_prompts(LauncherModel* m, const LauncherTheme& t) {
+    draw_setup_wizard_modal(m, t);
     if (builtin_picker_open() && !builtin_picker_in_wizard()) {
         if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
         ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));

@@ -24,6 +24,11 @@ struct PickRequest {
     PickDone on_done;
 };
 
+// Game-file patterns of the Tova profile and their label.
+inline constexpr const char* kTovaRomPatterns[] = {"*.tova", "*.orvin", "*.bin"};
+inline constexpr int kTovaRomPatternCount = 3;
+inline constexpr const char* kTovaRomPatternLabel = "Tova ROM (.tova)";
+
 // Set once a native dialog could not run; never cleared.
 extern bool g_native_picker_failed;
 
