@@ -15,6 +15,6 @@ cmake -S . -B "$build" -G Ninja -DTOVAQUARN_WERROR=ON "${extra[@]}"
 cmake --build "$build" -j"$(nproc)"
 # Tests that drive real windows with scripted clicks and key presses run alone after the rest: under a
 # fully loaded machine a window can map later than the script's first input.
-ui_tests='^(LauncherUnderX|DemoWindowUnderX|LauncherWindow)\.'
+ui_tests='^(LauncherUnderX|DemoWindowUnderX|LauncherWindow|SetupWizardUnderX)\.'
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 -E "$ui_tests"
 ctest --test-dir "$build" --output-on-failure --timeout 600 -R "$ui_tests"
