@@ -25,21 +25,6 @@ namespace {
 constexpr const char* kMouseNames[] = {"Mouse1", "Mouse2", "Mouse3", "Mouse4", "Mouse5"};
 constexpr const char* kUnbound = "(unbound)";
 
-// Consoles whose stores are not part of this build yet: their rows name the system id and player range so
-// the facade refuses their operations cleanly; each store's glue replaces its row with a filled one.
-constexpr LauncherBindsBranch kBindsBranchDisc = {"disc", 8, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr LauncherBindsBranch kBindsBranchKesto = {"kesto", 8, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr LauncherBindsBranch kBindsBranchDrovan = {"drovan", 8, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr LauncherBindsBranch kBindsBranchCart16 = {"cart16", 2, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr LauncherBindsBranch kBindsBranchLumbo = {"lumbo", 1, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr LauncherBindsBranch kBindsBranchLumboc = {"lumboc", 1, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, nullptr, nullptr};
-
 const LauncherBindsBranch* const kBranches[] = {&kBindsBranchTova,  &kBindsBranchSkesto, &kBindsBranchDisc,
                                                 &kBindsBranchKesto, &kBindsBranchDrovan, &kBindsBranchCart16,
                                                 &kBindsBranchLumbo, &kBindsBranchLumboc};
@@ -226,10 +211,7 @@ void launcher_binds_reset_camera(LauncherModel* model) {
 }
 
 void launcher_binds_set_lumigun(int mouse_aim, int crosshair) {
-    // The light-gun console's key store keeps these options; it is not part of this build yet, so the
-    // choice lives only in the model until that store's glue stores it here.
-    (void)mouse_aim;
-    (void)crosshair;
+    launcher_binds_kesto_store_lumigun(mouse_aim, crosshair);
 }
 
 } // namespace tovaquarn

@@ -39,6 +39,15 @@ const LauncherBindsBranch* launcher_binds_branch(const LauncherModel* model);
 extern const LauncherBindsBranch kBindsBranchTova;
 extern const LauncherBindsBranch kBindsBranchSkesto;
 extern const LauncherBindsBranch kBindsBranchKeyboard;
+extern const LauncherBindsBranch kBindsBranchDisc;
+extern const LauncherBindsBranch kBindsBranchKesto;
+extern const LauncherBindsBranch kBindsBranchDrovan;
+extern const LauncherBindsBranch kBindsBranchCart16;
+extern const LauncherBindsBranch kBindsBranchLumbo;
+extern const LauncherBindsBranch kBindsBranchLumboc;
+
+// Stores the light-gun switches (mouse aim, crosshair; non-zero counts as on) in the Kesto key file.
+void launcher_binds_kesto_store_lumigun(int mouse_aim, int crosshair);
 
 // The two-player keyboard store's branch operations, shared by the rows that use that store: start it (no
 // path: it keeps "keybinds.ini" in the working directory), refill or set the twelve-button layout, and

@@ -2,6 +2,7 @@
 // ids and display names current, and saving their profiles before a launch.
 #include "launcher/launcher_pad_match.h"
 
+#include "launcher/launcher_binds_gamepads.h"
 #include "launcher/launcher_model_input.h"
 #include "launcher/launcher_text.h"
 
@@ -188,11 +189,13 @@ void launcher_pads_hydrate_names(LauncherModel* model, const PadProfileStore* st
 }
 
 void launcher_binds_sync_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
+    launcher_binds_sync_disc_pad_sources(model, pads, count);
     if (model == nullptr || model->profile == nullptr || std::strcmp(model->profile->id, "tova") != 0) return;
     launcher_pads_sync(model, pads, count, nullptr);
 }
 
 void launcher_binds_prepare_pad_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
+    launcher_binds_prepare_disc_launch(model, pads, count);
     if (model == nullptr || model->profile == nullptr || std::strcmp(model->profile->id, "tova") != 0) return;
     launcher_pads_prepare_launch(model, pads, count, nullptr);
 }

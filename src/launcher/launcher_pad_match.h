@@ -37,9 +37,10 @@ void launcher_pads_prepare_launch(LauncherModel* model, const LauncherGamepadInf
 void launcher_pads_hydrate_names(LauncherModel* model, const PadProfileStore* store);
 
 // The matching of the model's console, once per frame with the fresh pad list: the Tova pad is matched
-// without a profile store; consoles whose matching is not built here are left alone.
+// without a profile store, the disc console's pads through its input.ini profiles; other consoles are left alone.
 void launcher_binds_sync_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-// Launch preparation of the model's console (Tova: assigns connected pads to gamepad players).
+// Launch preparation of the model's console (Tova: assigns connected pads to gamepad players; disc: also saves
+// every gamepad player's profile).
 void launcher_binds_prepare_pad_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 
 } // namespace tovaquarn
