@@ -164,9 +164,10 @@ TEST_F(LauncherUnderX, picked_cartridge_verifies_and_play_starts_the_game_in_the
     const std::string xdotool = on_path("xdotool");
     if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (needed to close the game's window)";
     // In the 1100 x 880 window: "Browse For ROM (built-in)" in the game panel, "Use selected file" in the
-    // browser (the hint file is prefilled), then PLAY in the footer.
+    // browser (the hint file is prefilled), then PLAY through the keyboard: Backspace moves the focus to the
+    // footer's main action and Space presses it.
     const std::string script = "wait:3;shot:" + shot("before.png") + ";click:224,670;wait:3;click:303,708;wait:3;shot:" +
-                               shot("picked.png") + ";click:970,818;wait:30";
+                               shot("picked.png") + ";key:backspace;wait:2;key:space;wait:30";
     tovaquarn::platform::ProcessResult result;
     std::atomic<bool> ended{false};
     std::thread runner([&] {

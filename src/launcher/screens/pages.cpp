@@ -12,6 +12,7 @@
 #include "launcher/screens/setup_wizard.h"
 #include "launcher/screens/shader_presets.h"
 #include "launcher/screens/solar_identity_panels.h"
+#include "launcher/screens/prompts.h"
 #include "launcher/screens/widgets.h"
 
 #include <algorithm>
@@ -322,64 +323,6 @@ void draw_header(LauncherModel* m, const LauncherTheme& t) {
     ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
 }
 
-// A modal prompt that opens while `open` is set; returns true while its body should be drawn.
-bool begin_prompt(const char* name, bool open) {
-    if (open && !ImGui::IsPopupOpen(name)) ImGui::OpenPopup(name);
-    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    return ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-}
-
-void draw_prompts(LauncherModel* m, const LauncherTheme& t) {
-    draw_setup_wizard_modal(m, t);
-    if (builtin_picker_open() && !builtin_picker_in_wizard()) {
-        if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
-        ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Always);
-        if (ImGui::BeginPopupModal("##builtin_picker_modal", nullptr,
-                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_NoTitleBar)) {
-            draw_builtin_rom_picker_contents(m, t, true);
-            ImGui::EndPopup();
-        }
-    }
-    if (begin_prompt("Skip the launcher on boot?", m->skip_prompt_open)) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
-        ImGui::TextWrapped("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" "
-                           "or set \"SkipLauncher = 0\" in config.ini to bring it back.");
-        ImGui::PopTextWrapPos();
-        ImGui::Spacing();
-        if (ImGui::Button("Cancel", ImVec2(120, 0))) {
-            launcher_model_skip_cancel(m);
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Skip on Boot", ImVec2(140, 0))) {
-            launcher_model_skip_confirm(m);
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
-    }
-    draw_netplay_prompts(m, t);
-    if (begin_prompt("Restore default settings?", m->restore_confirm_open)) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
-        ImGui::TextWrapped("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, "
-                           "and save states are not changed.");
-        ImGui::PopTextWrapPos();
-        ImGui::Spacing();
-        if (ImGui::Button("Cancel", ImVec2(120, 0))) {
-            launcher_model_cancel_restore_defaults(m);
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Restore Defaults", ImVec2(150, 0))) {
-            launcher_model_restore_defaults(m);
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
-    }
-}
-
 } // namespace
 
 const LauncherPanel* launcher_panels_all() {
@@ -459,47 +402,6 @@ void draw_settings(LauncherModel* m, const LauncherTheme& t) {
     (void)start;
 }
 
-void draw_footer(LauncherModel* m, const LauncherTheme& t) {
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const float x0 = ImGui::GetCursorPosX();
-    const float y = ImGui::GetCursorPosY();
-    const float w = ImGui::GetContentRegionAvail().x;
-    ImGui::GetWindowDrawList()->AddRectFilledMultiColor(p, ImVec2(p.x + w, p.y + 1.5f), im_u32(t.border, 0.2f),
-                                                        im_u32(t.accent_text, 0.7f), im_u32(t.accent_text, 0.7f),
-                                                        im_u32(t.border, 0.2f));
-    const float yf = y + 23.75f;
-    if (draw_netplay_footer(m, t, x0, yf, w)) return;
-    if (m->view == kViewDashboard) {
-        ImGui::SetCursorPos(ImVec2(x0, yf + (46 - ImGui::GetFrameHeight()) / 2));
-        bool skip = m->settings.skip_launcher != 0;
-        if (ImGui::Checkbox(launcher_i18n_text("Skip launcher on boot"), &skip)) launcher_model_request_skip_toggle(m);
-    } else if (m->view == kViewSettings && launcher_model_can_restore_defaults(m)) {
-        ImGui::SetCursorPos(ImVec2(x0, yf + 6));
-        if (ImGui::Button("Restore Defaults", ImVec2(150, 34))) launcher_model_request_restore_defaults(m);
-    }
-    // Focus shortcut: Backspace / pad B / Start moves the focus to the main action when nothing else
-    // takes the key.
-    const bool shortcut = g_focus_shortcut && !ImGui::GetIO().WantTextInput && !ImGui::IsAnyItemActive() &&
-                          !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-    ImGui::SetCursorPos(ImVec2(x0 + w - 210, yf));
-    const bool enabled = launcher_model_can_launch(m);
-    const bool play = neon_cta("##play", launcher_i18n_text("PLAY"), ImVec2(210, 46), enabled, true);
-    if (shortcut) focus_last_item();
-    if (play) {
-        if (launcher_model_prepare_rom_patch(m)) {
-            m->exit_action = kExitPlay;
-        } else if (m->rom_patch_offered && m->settings.rom_patch_enabled) {
-            launcher_model_set_view(m, kViewMods);
-        }
-    }
-    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        char tip[96];
-        std::snprintf(tip, sizeof tip, "Select a valid %s first", noun(m));
-        ImGui::SetTooltip("%s", tip);
-    }
-    ImGui::SetItemDefaultFocus();
-}
-
 void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
     ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
@@ -536,7 +438,10 @@ void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
     }
     ImGui::EndChild();
     draw_footer(m, t);
-    draw_prompts(m, t);
+    draw_setup_wizard_modal(m, t);
+    draw_launch_prompts(m, t);
+    draw_netplay_prompts(m, t);
+    draw_restore_prompt(m, t);
     ImGui::End();
 }
 

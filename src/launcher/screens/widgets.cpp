@@ -36,8 +36,7 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const ImVec2 q(p.x + size.x, p.y + size.y);
     const float r = t.rounding;
-    // The disabled block of newer UI versions is emulated with the style alpha (1.86 has no BeginDisabled).
-    if (!enabled) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * 0.5f);
+    ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::InvisibleButton(id, size);
     const bool hovered = enabled && ImGui::IsItemHovered();
     const bool focused = ImGui::IsItemFocused();
@@ -64,7 +63,7 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
         dl->AddTriangleFilled(ImVec2(x, cy - 6.05f), ImVec2(x, cy + 6.05f), ImVec2(x + 11, cy), im_u32(t.on_accent));
     }
     dl->AddText(ImVec2(arrow ? x + 21.0f : x, cy - ImGui::GetTextLineHeight() / 2.0f), im_u32(t.on_accent), label);
-    if (!enabled) ImGui::PopStyleVar();
+    ImGui::EndDisabled();
     return enabled && clicked;
 }
 
