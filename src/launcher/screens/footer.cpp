@@ -64,6 +64,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme& t) {
                                                         im_u32(t.accent_text, 0.7f), im_u32(t.accent_text, 0.7f),
                                                         im_u32(t.border, 0.2f));
     const float yf = y + 23.75f;
+    // The online pages' footers, and the NETPLAY button of the local pages when online play is offered.
     if (draw_netplay_footer(m, t, x0, yf, w)) return;
     if (m->view == kViewDashboard) {
         ImGui::SetCursorPos(ImVec2(x0, yf + (46 - ImGui::GetFrameHeight()) / 2));
@@ -73,9 +74,6 @@ void draw_footer(LauncherModel* m, const LauncherTheme& t) {
         ImGui::SetCursorPos(ImVec2(x0, yf + 6));
         if (ImGui::Button("Restore Defaults", ImVec2(150, 34))) launcher_model_request_restore_defaults(m);
     }
-    // The online pages draw their own footers (above); they only exist when the host supplies online play.
-    if (m->view == kViewNetplay || m->view == kViewLobby) return;
-
     const bool shortcut = focus_shortcut_applies();
     bool focused = false;
     const bool resume = m->launch_on_close != 0;
@@ -84,12 +82,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme& t) {
         if (ImGui::Button("QUIT GAME", ImVec2(170, 46))) m->exit_action = kExitQuit;
         if (shortcut) focus_last_item();
         focused = true;
-    } else if (m->netplay_enabled && m->view >= kViewDashboard && m->view <= kViewController) {
-        if (ImGui::Button("NETPLAY", ImVec2(170, 46))) launcher_model_set_view(m, kViewNetplayMode);
-        if (shortcut) focus_last_item();
-        focused = true;
     }
-    if (m->view == kViewNetplayMode) return;
 
     ImGui::SetCursorPos(ImVec2(x0 + w - 210, yf));
     const bool enabled = launcher_model_can_launch(m) || launcher_model_bios_blocks_play(m);
