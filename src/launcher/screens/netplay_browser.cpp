@@ -63,7 +63,8 @@ void lobby_row(LauncherModel* m, const LauncherTheme& t, int index, const Netpla
                                                            : "";
     std::string name = std::string(info.name[0] != '\0' ? info.name : "Unnamed lobby") + suffix;
     if (name.size() > 95) name.resize(95);
-    ImGui::TextUnformatted(name.c_str());
+    char shown[96];
+    ImGui::TextUnformatted(np_shown(name.c_str(), shown, sizeof shown));
     const float centre = (32 - ImGui::GetTextLineHeight()) / 2;
     ImGui::TableNextColumn();
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + centre);
@@ -166,7 +167,8 @@ void online_panel(LauncherModel* m, const LauncherTheme& t, const QuarnLauncherC
             const float centre = (26 - ImGui::GetTextLineHeight()) / 2;
             ImGui::SetCursorPosY(ImGui::GetCursorPosY() + centre);
             np_draw_country_flag(t, p.country);
-            const char* name = p.name[0] != '\0' ? p.name : "Player";
+            char name[96];
+            np_shown(p.name[0] != '\0' ? p.name : "Player", name, sizeof name);
             if (p.is_self != 0) {
                 ImGui::TextColored(im(t.accent_text), "%s", name);
                 ImGui::SameLine(0, 4);
@@ -183,7 +185,9 @@ void online_panel(LauncherModel* m, const LauncherTheme& t, const QuarnLauncherC
             ImGui::SetCursorPosY(ImGui::GetCursorPosY() + centre);
             if (p.in_lobby != 0) {
                 ImGui::TextColored(im(p.hosting != 0 ? t.ok : t.text), "%s", p.hosting != 0 ? "Hosting" : "In lobby");
-                if (p.lobby[0] != '\0' && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", p.lobby);
+                char lobby[96];
+                if (p.lobby[0] != '\0' && ImGui::IsItemHovered())
+                    ImGui::SetTooltip("%s", np_shown(p.lobby, lobby, sizeof lobby));
             } else {
                 ImGui::TextColored(im(t.text_dim), "Browsing");
             }

@@ -1,27 +1,12 @@
 // The built-in outside services of the netplay pages and the replaceable table that holds them.
 #include "launcher/screens/netplay_links.h"
 
+#include "launcher/stores/udp_probe.h"
+
 namespace tovaquarn {
 namespace {
 
-// Until the probes and the moderation list are part of the build, the pages see no free port and an empty
-// list; every caller reports these answers in its own words.
-int no_port(int) {
-    return 0;
-}
-int no_free_port(int, int) {
-    return -1;
-}
-int no_guest_bind(char* out, size_t capacity) {
-    if (out != nullptr && capacity > 0) out[0] = '\0';
-    return -1;
-}
-int default_port(const char*) {
-    return 7777;
-}
-int refuse_set_port(char*, size_t, int) {
-    return -1;
-}
+// Until the moderation list is part of the build the pages see an empty list that takes no entries.
 int no_level(const char*) {
     return 0;
 }
@@ -37,8 +22,11 @@ int no_blocked(char* out, size_t capacity) {
     return 0;
 }
 
-constexpr NetplayServices kBuiltIn = {no_port,  no_free_port, no_guest_bind, default_port, refuse_set_port,
-                                      no_level, ignore_set,   no_entries,    no_entry,     no_blocked};
+constexpr NetplayServices kBuiltIn = {launcher_udp_port_available,   launcher_udp_find_free_port,
+                                      launcher_udp_prepare_guest_bind, launcher_endpoint_port,
+                                      launcher_endpoint_set_port,      no_level,
+                                      ignore_set,                      no_entries,
+                                      no_entry,                        no_blocked};
 
 NetplayServices g_services = kBuiltIn;
 

@@ -1,6 +1,8 @@
 // The lobby room page: seat tables with drag-and-drop moves and kicks, the room chat, the Lobby Settings
 // and Swap seats? prompts, and the chat panel, copyable field and country flag shared with the browser.
 #include "launcher/launcher_text.h"
+#include "launcher/screens/emoji_text.h"
+#include "launcher/stores/emoji.h"
 #include "launcher/screens/netplay_links.h"
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/widgets.h"
@@ -367,8 +369,27 @@ bool np_country_code(const char* code, char* out) {
 void np_draw_country_flag(const LauncherTheme& t, const char* code) {
     char pair[3];
     if (!np_country_code(code, pair)) return;
-    // The UI font has no flag pictures: the code is shown as text.
-    ImGui::TextColored(im(t.text_dim), "[%c%c]", pair[0], pair[1]);
+    const char* backend = quarn_emoji_backend_name();
+    const bool system_flags = quarn_emoji_backend_available() != 0 && backend != nullptr &&
+                              std::strcmp(backend, "directwrite") != 0;
+    if (!system_flags && quarn_emoji_flags_has(pair[0], pair[1]) == 0) {
+        ImGui::TextColored(im(t.text_dim), "[%c%c]", pair[0], pair[1]);
+        ImGui::SameLine(0, 6);
+        return;
+    }
+    // The two regional-indicator symbols U+1F1E6 + letter - 'A', as UTF-8.
+    char sequence[9];
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t c = 0x1F1E6u + static_cast<uint32_t>(pair[i] - 'A');
+        sequence[i * 4 + 0] = static_cast<char>(0xF0 | (c >> 18));
+        sequence[i * 4 + 1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        sequence[i * 4 + 2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        sequence[i * 4 + 3] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    sequence[8] = '\0';
+    char shown[32];
+    ImGui::TextUnformatted(np_shown(sequence, shown, sizeof shown));
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", pair[0], pair[1]);
     ImGui::SameLine(0, 6);
 }
 
@@ -392,11 +413,13 @@ int np_chat_send(LauncherModel* m, const ChatPanelIo& io, char* input, const cha
     size_t length = std::strlen(start);
     while (length > 0 && (start[length - 1] == ' ' || start[length - 1] == '\t')) --length;
     if (length == 0) return -1;
-    char line[256];
-    std::snprintf(line, sizeof line, "%.*s", static_cast<int>(length), start);
+    char shown[256];
+    std::snprintf(shown, sizeof shown, "%.*s", static_cast<int>(length), start);
+    char plain[kEmojiTextCapacity];
+    emoji_restore(shown, plain);
     // Trailing blanks are cut in place, as typed text the player keeps seeing on a failure.
     input[(start - input) + length] = '\0';
-    if (io.send(io.user, line) == 0) {
+    if (io.send(io.user, plain) == 0) {
         input[0] = '\0';
         return 0;
     }
@@ -428,14 +451,18 @@ void draw_chat_panel(LauncherModel* m, const LauncherTheme& t, const ChatPanelIo
         any = true;
         ImGui::PushID(i);
         if (msg.system != 0) {
-            ImGui::TextColored(im(t.text_dim), "%s", msg.text);
+            char text[640];
+            ImGui::TextColored(im(t.text_dim), "%s", np_shown(msg.text, text, sizeof text));
         } else if (msg.own == 0 && np_services().moderation_level(msg.sender_id) != 0) {
             // Ignored sender: the line is hidden.
         } else {
-            ImGui::TextColored(im(msg.own != 0 ? t.ok : t.accent), "%s", msg.sender[0] != '\0' ? msg.sender : "?");
+            char sender[128];
+            ImGui::TextColored(im(msg.own != 0 ? t.ok : t.accent), "%s",
+                               msg.sender[0] != '\0' ? np_shown(msg.sender, sender, sizeof sender) : "?");
             if (msg.own == 0) np_player_menu(m, t, msg.sender_id, msg.sender, msg.message_id);
             ImGui::SameLine(0, 6);
-            ImGui::TextUnformatted(msg.text);
+            char text[640];
+            ImGui::TextUnformatted(np_shown(msg.text, text, sizeof text));
         }
         ImGui::PopID();
     }
@@ -450,7 +477,9 @@ void draw_chat_panel(LauncherModel* m, const LauncherTheme& t, const ChatPanelIo
         ImGui::SetKeyboardFocusHere();
         *refocus = 0;
     }
-    const bool enter = ImGui::InputTextWithHint("##chat_edit", hint, input, 256, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool enter = ImGui::InputTextWithHint("##chat_edit", hint, input, 256,
+                                                ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit,
+                                                emoji_input_callback);
     if (enter) *refocus = 1;
     ImGui::SameLine(0, 8);
     const bool click = ImGui::Button(launcher_i18n_text("Send"), ImVec2(72, 0));
@@ -510,7 +539,8 @@ void draw_lobby_seat_row(LauncherModel* m, const LauncherTheme& t, const LobbySe
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + centre);
     if (taken) {
         np_draw_country_flag(t, member.country);
-        ImGui::TextUnformatted(member.name);
+        char shown[96];
+        ImGui::TextUnformatted(np_shown(member.name, shown, sizeof shown));
         if (member.is_self == 0) np_player_menu(m, t, member.id, member.name, nullptr);
     } else {
         ImGui::TextColored(im(t.text_dim), "%s", view.spectator ? "Open seat" : "Open slot");

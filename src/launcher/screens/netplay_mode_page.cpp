@@ -1,6 +1,7 @@
 // The netplay mode page (LAN / Direct IP or online) and its prompts: Player Name, Host Lobby, Automatch and
 // Match found.
 #include "launcher/launcher_text.h"
+#include "launcher/screens/emoji_text.h"
 #include "launcher/screens/netplay_links.h"
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/widgets.h"
@@ -43,6 +44,11 @@ void lobby_name_for(char* out, size_t size, const char* name) {
 }
 
 } // namespace
+
+const char* np_shown(const char* text, char* out, size_t size) {
+    emoji_display(text, out, size);
+    return out;
+}
 
 void np_wrapped(const ThemeColor& colour, const char* text, float wrap_width) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap_width);
@@ -146,7 +152,9 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& t) {
     if (offered && state == 2) {
         ImGui::TextColored(im(t.text_dim), "Signed in as");
         ImGui::SameLine(0, 6);
-        ImGui::TextColored(im(t.ok), "%s", np_text(np->account_name != nullptr ? np->account_name(np->user) : ""));
+        char shown[128];
+        ImGui::TextColored(im(t.ok), "%s",
+                           np_shown(np->account_name != nullptr ? np->account_name(np->user) : "", shown, sizeof shown));
     } else if (offered && state == 1) {
         ImGui::TextColored(im(t.text_dim), "%s",
                            waited_long ? "Still checking your saved sign-in \xE2\x80\x94 you can continue as a guest."
@@ -200,7 +208,9 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme& t) {
             const char* handle = np->account_handle != nullptr ? np_text(np->account_handle(np->user)) : "";
             ImGui::TextColored(im(t.text_dim), "Signed in as");
             ImGui::SameLine(0, 6);
-            ImGui::TextColored(im(t.ok), "%s", name != nullptr && name[0] != '\0' ? name : "Signed in");
+            char shown[128];
+            ImGui::TextColored(im(t.ok), "%s",
+                               np_shown(name != nullptr && name[0] != '\0' ? name : "Signed in", shown, sizeof shown));
             if (handle[0] != '\0') {
                 ImGui::SameLine(0, 6);
                 ImGui::TextColored(im(t.text_dim), "@%s", handle);

@@ -93,6 +93,8 @@ int np_auto_input_delay(int ping_ms, bool rollback);
 
 // A modal prompt opened while `open` is set, centred when it appears; true while its body should be drawn.
 bool np_begin_prompt(const char* name, bool open, float width);
+// The display form of `text` (emoji as sprite characters) in `out` of `size` bytes; returns `out`.
+const char* np_shown(const char* text, char* out, size_t size);
 // Wrapped text in a colour.
 void np_wrapped(const ThemeColor& colour, const char* text, float wrap_width);
 

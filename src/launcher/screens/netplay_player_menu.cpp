@@ -72,7 +72,8 @@ void np_player_menu(LauncherModel* m, const LauncherTheme& t, const char* id, co
                     const char* message_id) {
     if (m == nullptr || m->netplay_mode != 2) return;
     if (!ImGui::BeginPopupContextItem("##player_menu", ImGuiPopupFlags_MouseButtonRight)) return;
-    ImGui::TextColored(im(t.text_dim), "%s", name != nullptr && name[0] != '\0' ? name : "Player");
+    char shown[96];
+    ImGui::TextColored(im(t.text_dim), "%s", np_shown(name != nullptr && name[0] != '\0' ? name : "Player", shown, sizeof shown));
     ImGui::Separator();
     if (id == nullptr || id[0] == '\0') {
         ImGui::TextColored(im(t.text_dim), "Signed-out players cannot be ignored:");
@@ -105,7 +106,8 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme& t) {
     if (!np_begin_prompt("Report Message", m->report_prompt_open != 0, 520)) return;
     ImGui::TextColored(im(t.text_dim), "Reporting a message from");
     ImGui::SameLine(0, 5);
-    ImGui::TextUnformatted(m->report_player);
+    char shown[96];
+    ImGui::TextUnformatted(np_shown(m->report_player, shown, sizeof shown));
     ImGui::Spacing();
     m->report_reason = reason_index(m->report_reason);
     ImGui::TextColored(im(t.text_dim), "Reason");

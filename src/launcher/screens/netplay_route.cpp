@@ -73,6 +73,8 @@ void browser_footer(LauncherModel* m, const LauncherTheme& t, const QuarnLaunche
     } else {
         std::snprintf(label, sizeof label, "\xE2\x9A\xA1 %s", launcher_i18n_text("Automatch"));
     }
+    char shown_label[80];
+    np_shown(label, shown_label, sizeof shown_label);
     const bool offer_waiting = state == 2 || state == 3;
     const auto host_action = [&]() {
         if (!np_disc_ok(m)) {
@@ -127,7 +129,7 @@ void browser_footer(LauncherModel* m, const LauncherTheme& t, const QuarnLaunche
             if (ImGui::Selectable(launcher_i18n_text("Refresh"))) refresh_action();
             if (m->netplay_mode == 1) {
                 if (ImGui::Selectable(launcher_i18n_text("Join Direct"))) m->direct_prompt_open = 1;
-            } else if (ImGui::Selectable(label, false, automatch_enabled ? 0 : ImGuiSelectableFlags_Disabled)) {
+            } else if (ImGui::Selectable(shown_label, false, automatch_enabled ? 0 : ImGuiSelectableFlags_Disabled)) {
                 automatch_action();
             }
             ImGui::EndChild();
@@ -147,7 +149,7 @@ void browser_footer(LauncherModel* m, const LauncherTheme& t, const QuarnLaunche
         if (ImGui::Button("Join Direct", ImVec2(190, 46))) m->direct_prompt_open = 1;
         return;
     }
-    if (neon_cta("##np_automatch", label, ImVec2(190, 46), automatch_enabled, false)) automatch_action();
+    if (neon_cta("##np_automatch", shown_label, ImVec2(190, 46), automatch_enabled, false)) automatch_action();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", automatch_tip);
     if (state == 1) {
         char line[32];
@@ -251,7 +253,8 @@ bool draw_netplay_header(LauncherModel* m, const LauncherTheme& t, float right, 
         return true;
     }
     if ((view == kViewNetplay || view == kViewNetplayMode) && m->netplay_enabled) {
-        const char* name = np_effective_name(m);
+        char name[96];
+        np_shown(np_effective_name(m), name, sizeof name);
         char label[112];
         std::snprintf(label, sizeof label, "%s##np_name", name[0] != '\0' ? name : launcher_i18n_text("Set player name"));
         ImGui::SetCursorPos(ImVec2(right - 110 - 170 - 6, top + 6));

@@ -234,7 +234,8 @@ void draw_moderation_prompt(LauncherModel* m, const LauncherTheme& t) {
                 if (services.moderation_get(i, id, sizeof id, name, sizeof name, &level) == 0) continue;
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();
-                ImGui::TextUnformatted(name[0] != '\0' ? name : "(unknown)");
+                char shown[96];
+                ImGui::TextUnformatted(name[0] != '\0' ? np_shown(name, shown, sizeof shown) : "(unknown)");
                 ImGui::TableNextColumn();
                 if (level == 2) {
                     ImGui::TextColored(im(t.warn), "Blocked");

@@ -1,0 +1,319 @@
+// The netplay pages driven through the UI against a fake host: mode page, browser, join, lobby chat line,
+// right-click report prompt, sending the report and leaving the lobby. The walk runs in headless UI frames,
+// and again in a real window under an X display (Xvfb in CI) with PNG screenshots of each step.
+#include "fake_netplay_host.h"
+
+#include "launcher/launcher_image.h"
+#include "launcher/launcher_model_init.h"
+#include "launcher/launcher_platform.h"
+#include "launcher/screens/backend_run.h"
+#include "launcher/screens/launcher_theme.h"
+#include "launcher/screens/netplay_pages.h"
+#include "launcher/screens/pages.h"
+#include "launcher/screens/widgets.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+namespace tovaquarn {
+namespace {
+
+using testing::FakeHost;
+using testing::FakeServices;
+using testing::put;
+
+constexpr int kWidth = 1100;
+constexpr int kHeight = 880;
+
+// The first window whose name contains `part`, or null.
+ImGuiWindow* window_named(const char* part) {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (std::strstr(w->Name, part) != nullptr && w->Active) return w;
+    return nullptr;
+}
+
+// Drives the launcher's frames: headless, or into a real window when `platform` is given.
+class Driver {
+  public:
+    Driver(LauncherModel* model, LauncherPlatform* platform, std::string shots)
+        : model_(model), platform_(platform), shots_(std::move(shots)) {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        theme_ = launcher_theme_for_system("tova");
+        g_th = &theme_;
+        if (platform_ != nullptr) {
+            ImGui_ImplSDL2_InitForOpenGL(platform_->window, platform_->context);
+            ImGui_ImplOpenGL3_Init("#version 330");
+            const std::string font = asset("assets/fonts/Lato-Regular.ttf");
+            apply_scale(theme_, 1.0f, font.c_str());
+        } else {
+            unsigned char* pixels = nullptr;
+            int w = 0, h = 0;
+            io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+            for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = 300 + k;
+            io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+        }
+    }
+    ~Driver() {
+        if (platform_ != nullptr) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+        }
+        ImGui::DestroyContext();
+        g_th = nullptr;
+    }
+
+    // One frame; `shot` names a screenshot taken of it (window runs only).
+    void frame(const char* shot = nullptr) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (platform_ != nullptr) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+            }
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+        } else {
+            io.DisplaySize = ImVec2(kWidth, kHeight);
+            io.DeltaTime = 1.0f / 60;
+        }
+        io.MousePos = mouse_;
+        for (int b = 0; b < 2; ++b) io.MouseDown[b] = down_[b];
+        io.KeysDown[SDL_SCANCODE_RETURN] = enter_;
+        if (!typed_.empty()) io.AddInputCharactersUTF8(typed_.c_str());
+        typed_.clear();
+        ImGui::NewFrame();
+        draw_ui(model_, theme_, kWidth);
+        ImGui::Render();
+        if (platform_ != nullptr) {
+            glViewport(0, 0, platform_->drawable_width, platform_->drawable_height);
+            glClearColor(theme_.bg.r, theme_.bg.g, theme_.bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            if (shot != nullptr) {
+                const std::string path = shots_ + "/" + shot + ".png";
+                EXPECT_NE(launcher_capture_png(path.c_str(), platform_->drawable_width, platform_->drawable_height), 0)
+                    << path;
+            }
+            launcher_platform_present(platform_);
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Presses the item `id` the way keyboard navigation does, over the next two frames.
+    void press(ImGuiID id) {
+        ASSERT_NE(id, 0u);
+        ImGui::ActivateItem(id);
+        frames(2);
+    }
+    // Moves the mouse to `pos`, presses and releases `button` (0 left, 1 right).
+    void click(ImVec2 pos, int button) {
+        mouse_ = pos;
+        frame();
+        down_[button] = true;
+        frame();
+        down_[button] = false;
+        frame();
+    }
+    void type(const char* text) {
+        typed_ = text;
+        frame();
+    }
+    void enter() {
+        enter_ = true;
+        frame();
+        enter_ = false;
+        frame();
+    }
+
+  private:
+    LauncherModel* model_;
+    LauncherPlatform* platform_;
+    std::string shots_;
+    LauncherTheme theme_{};
+    ImVec2 mouse_{-1, -1};
+    bool down_[2] = {};
+    bool enter_ = false;
+    std::string typed_;
+};
+
+ImGuiID id_in(ImGuiWindow* window, std::initializer_list<const char*> path) {
+    if (window == nullptr) return 0;
+    ImGuiID id = window->ID;
+    for (const char* part : path) id = ImHashStr(part, 0, id);
+    return id;
+}
+
+// The whole walk; `platform` null runs it headless.
+void walk(LauncherPlatform* platform, const std::string& shots) {
+    FakeServices services;
+    FakeHost host;
+    host.lobbies = {testing::lobby("lan:192.0.2.7:7777", "Den of Quarn", 1, 2),
+                    testing::lobby("lan:192.0.2.9:7777", "Locked room", 1, 2, true)};
+    NetplayAddress address{};
+    put(address.address, "192.0.2.20");
+    host.addresses = {address};
+    QuarnLauncherCNetplayCallbacks table = host.table();
+    QuarnLauncherCConfig config{};
+    config.offer_netplay = 1;
+    config.netplay_callbacks = &table;
+    config.players = 2;
+    config.title = "Vorbak Kelmar";
+    config.system_name = "TOVA";
+    QuarnLauncherCSettings settings{};
+    put(settings.netplay_nickname, "Vela");
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), &settings, &config, nullptr);
+    ASSERT_TRUE(model->netplay_enabled);
+    np_push_blocks_reset();
+    LauncherModel& m = *model;
+
+    Driver ui(model.get(), platform, shots);
+    launcher_model_set_view(&m, kViewNetplayMode);
+    ui.frames(2);
+    ui.frame("1_mode_page");
+    ui.press(id_in(window_named("##launcher/body_"), {"lan", "##card"}));
+    EXPECT_EQ(m.view, kViewNetplay);
+    EXPECT_EQ(m.netplay_mode, 1);
+
+    // Browser: the list is asked for and shown; join the first lobby with its row button.
+    ui.frames(2);
+    ui.frame("2_browser");
+    EXPECT_GE(host.list_requests, 1);
+    ImGuiWindow* list = window_named("/netplay_lobbies_");
+    ASSERT_NE(list, nullptr);
+    int row = 0;
+    const ImGuiID table_id = list->GetID("netplay_lobby_table");
+    const ImGuiID row_id = ImHashData(&row, sizeof row, table_id);
+    host.members = {testing::member(0, "Mira", "acct-mira", false, true),
+                    testing::member(1, "Vela", "acct-vela", true, false)};
+    host.add_chat(host.lobby_chat, "Mira", "acct-mira", "welcome in!", false);
+    ui.press(ImHashStr("Join", 0, row_id));
+    EXPECT_EQ(host.joined_id, "lan:192.0.2.7:7777");
+    EXPECT_EQ(host.joined_bind, "0.0.0.0:7778");
+    EXPECT_TRUE(m.lobby_has_invite);
+    EXPECT_STREQ(m.lobby_invite, "192.0.2.7:7777");
+    ui.frames(2);
+    EXPECT_EQ(m.view, kViewLobby) << "the room opens once the host reports the lobby";
+    ui.frame("3_lobby_room");
+
+    // A chat line typed into the room's chat and sent with Enter.
+    m.lobby_chat_refocus = 1;
+    ui.frames(2);
+    ui.type("gg, ready when you are");
+    ui.enter();
+    ASSERT_EQ(host.sent_chat.size(), 1u);
+    EXPECT_EQ(host.sent_chat[0], "gg, ready when you are");
+    EXPECT_STREQ(m.lobby_chat_input, "");
+    ui.frames(2);
+    ui.frame("4_chat_line");
+
+    // Right-click the other player's name in the chat: the player menu, then Report Message...
+    m.netplay_mode = 2; // the menu belongs to online play
+    ImGuiWindow* log = window_named("##chat_log_");
+    ASSERT_NE(log, nullptr);
+    const ImVec2 first = log->DC.CursorStartPos;
+    ui.click(ImVec2(first.x + 8, first.y + ImGui::GetTextLineHeight() / 2), 1);
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ASSERT_FALSE(g.OpenPopupStack.empty()) << "no player menu opened";
+    ImGuiWindow* menu = g.OpenPopupStack.back().Window;
+    ASSERT_NE(menu, nullptr);
+    ui.frame("5_player_menu");
+    ui.press(menu->GetID("Report Message..."));
+    ASSERT_TRUE(m.report_prompt_open);
+    EXPECT_STREQ(m.report_message_id, "msg-1");
+    EXPECT_STREQ(m.report_player, "Mira");
+    m.report_reason = 4;
+    ui.frames(2);
+    ui.frame("6_report_prompt");
+    ui.press(id_in(window_named("Report Message"), {"Send Report"}));
+    EXPECT_EQ(host.reported_id, "msg-1");
+    EXPECT_EQ(host.reported_reason, "spam");
+    EXPECT_FALSE(m.report_prompt_open);
+    EXPECT_STREQ(m.netplay_status, "Report sent to the moderation queue.");
+
+    // Leave through the footer: back to the browser.
+    ui.press(id_in(window_named("##launcher"), {"Leave Lobby"}));
+    EXPECT_EQ(host.leaves, 1);
+    ui.frames(2);
+    EXPECT_EQ(m.view, kViewNetplay);
+    EXPECT_FALSE(m.lobby_has_invite);
+    ui.frame("7_after_leave");
+}
+
+TEST(NetplayPages, join_chat_report_and_leave_in_headless_frames) {
+    walk(nullptr, "");
+}
+
+TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
+    QuarnLauncherCNetplayCallbacks table{};
+    QuarnLauncherCConfig config{};
+    config.offer_netplay = 1;
+    config.netplay_callbacks = &table;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &config, nullptr);
+    Driver ui(model.get(), nullptr, "");
+    for (int view : {int{kViewNetplayMode}, int{kViewNetplay}, 9, int{kViewLobby}}) {
+        launcher_model_set_view(model.get(), view);
+        model->lobby_has_invite = view == kViewLobby;
+        ui.frames(2);
+    }
+    EXPECT_EQ(model->view, kViewLobby) << "without in_lobby the room follows the serverless flag";
+    model->lobby_has_invite = 0;
+    model->host_prompt_open = model->join_prompt_open = model->direct_prompt_open = 1;
+    ui.frames(2);
+    EXPECT_EQ(model->view, kViewNetplay);
+}
+
+TEST(NetplayPages, join_chat_report_and_leave_in_a_window_with_screenshots) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (DISPLAY unset); run under Xvfb";
+    if (__lsan_disable != nullptr) __lsan_disable();
+    LauncherPlatform platform{};
+    setenv("ZUR_TEST_HIDDEN", "1", 1);
+    if (!launcher_platform_open(&platform, "Netplay pages", kWidth, kHeight)) {
+        unsetenv("ZUR_TEST_HIDDEN");
+        if (__lsan_enable != nullptr) __lsan_enable();
+        GTEST_SKIP() << "the display " << display << " cannot give an OpenGL 3.3 core window: " << SDL_GetError();
+    }
+    const char* keep = std::getenv("TOVAQUARN_NETPLAY_SHOTS");
+    const std::filesystem::path shots = keep != nullptr && keep[0] != '\0'
+                                            ? std::filesystem::path(keep)
+                                            : std::filesystem::temp_directory_path() /
+                                                  ("tovaquarn_netplay_shots_" + std::to_string(getpid()));
+    std::filesystem::create_directories(shots);
+    walk(&platform, shots.string());
+    for (const char* name : {"1_mode_page", "3_lobby_room", "4_chat_line", "6_report_prompt", "7_after_leave"}) {
+        int w = 0, h = 0;
+        unsigned char* pixels = launcher_image_load_rgba((shots / (std::string(name) + ".png")).c_str(), &w, &h);
+        EXPECT_NE(pixels, nullptr) << name;
+        EXPECT_EQ(w, platform.drawable_width) << name;
+        launcher_image_free(pixels);
+    }
+    launcher_platform_close(&platform);
+    unsetenv("ZUR_TEST_HIDDEN");
+    if (keep == nullptr || keep[0] == '\0') std::filesystem::remove_all(shots);
+    if (__lsan_enable != nullptr) __lsan_enable();
+}
+
+} // namespace
+} // namespace tovaquarn
