@@ -9,6 +9,7 @@
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/pick.h"
+#include "launcher/screens/save_panels.h"
 #include "launcher/screens/setup_wizard.h"
 #include "launcher/screens/shader_presets.h"
 #include "launcher/screens/solar_identity_panels.h"
@@ -174,6 +175,13 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
         ImGui::TextWrapped("%s", m->media_error);
         ImGui::PopStyleColor();
     }
+    if (m->has_save_path || m->password_text_path != nullptr || m->password_save_path != nullptr) {
+        ImGui::Dummy(ImVec2(0, 8));
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        ImGui::GetWindowDrawList()->AddLine(p, ImVec2(p.x + ImGui::GetContentRegionAvail().x, p.y), im_u32(t.border));
+        ImGui::Dummy(ImVec2(0, 6));
+        draw_save_row(m, t);
+    }
     ImGui::EndChild();
 }
 
@@ -265,8 +273,8 @@ const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},
     {"controller", 0, 1, nullptr, nullptr},
     {"identity", 0, 1, panel_identity_available, panel_identity_draw},
-    {"save", 0, 2, [](const LauncherModel*) { return false; }, nullptr},
-    {"rpak", 0, 1, [](const LauncherModel*) { return false; }, nullptr},
+    {"save", 0, 2, panel_save_available, panel_save_draw},
+    {"rpak", 0, 1, panel_rpak_available, panel_rpak_draw},
     {"video", 1, 0, nullptr, panel_video_draw},
     {"audio", 1, 1, nullptr, panel_audio_draw},
     {"input", 1, 1, [](const LauncherModel*) { return false; }, nullptr},
