@@ -9,10 +9,12 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace tovaquarn {
@@ -220,6 +222,44 @@ TEST_F(SkestoTest, connected_pads_are_assigned_to_gamepad_players) {
     other->settings.player_source[0] = 1;
     launcher_binds_hydrate_skesto_pad_names(other.get(), pads, 3);
     EXPECT_STREQ(other->settings.pad_guid[0], "");
+}
+
+} // namespace
+} // namespace tovaquarn
+
+namespace tovaquarn {
+namespace {
+
+// Random settings files built from the readers' own tokens and stray bytes: every hotkey text, layout slot
+// and profile value stays terminated inside its field, and nothing crashes.
+TEST_F(SkestoTest, settings_readers_survive_random_files) {
+    const char* tokens[] = {"[KeyMap]", "[GamepadMap]", "[Controller.g]", "[", "]", "Reset", "Controls", "ControlsP2",
+                            "Name",     "=",            "#",              ";", ",", " ",    "\t",       "\r",
+                            "\n",       "None",         "(unbound)",      "\xE2\x80\xA6", "\0"};
+    std::mt19937 rng(23);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int pieces = static_cast<int>(rng() % 80);
+        for (int i = 0; i < pieces; ++i) {
+            const unsigned pick = rng() % 30;
+            if (pick < std::size(tokens))
+                text += std::string(tokens[pick], std::strlen(tokens[pick]) + (pick == std::size(tokens) - 1));
+            else if (pick < 27)
+                text += static_cast<char>(rng() % 256);
+            else
+                text += std::string(rng() % 1500, static_cast<char>('A' + rng() % 26));
+        }
+        write_file("config.ini", text);
+        launcher_binds_load(model_.get(), nullptr, nullptr);
+        for (const auto& label : model_->hotkey_labels) ASSERT_NE(std::memchr(label, '\0', sizeof label), nullptr);
+        for (const auto& label : model_->pad_labels[0]) ASSERT_NE(std::memchr(label, '\0', sizeof label), nullptr);
+        SkestoGamepadLayout layout;
+        skesto_gamepad_read_config_order(round % 2, &layout);
+        for (const auto& slot : layout.slot) ASSERT_NE(std::memchr(slot, '\0', sizeof slot), nullptr);
+        char value[16];
+        skesto_profile_get("g", "Name", value, sizeof value);
+        ASSERT_NE(std::memchr(value, '\0', sizeof value), nullptr);
+    }
 }
 
 } // namespace
