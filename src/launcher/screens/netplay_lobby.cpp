@@ -236,7 +236,7 @@ void settings_prompt(LauncherModel* m, const LauncherTheme& t, const QuarnLaunch
     ImGui::SameLine();
     ImGui::TextColored(im(t.text_dim), "(frames)");
     bool manual = m->manual_input_delay != 0;
-    if (ImGui::Checkbox("##manual_input_delay", &manual)) m->manual_input_delay = manual ? 1 : 0;
+    if (ImGui::Checkbox("##manual_input_delay", &manual) && is_host) m->manual_input_delay = manual ? 1 : 0;
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Off (default): at match start the host sets input delay from the highest peer latency in "
                           "the lobby.\n\nOn: use the frame value to the right for every player.");
@@ -244,7 +244,7 @@ void settings_prompt(LauncherModel* m, const LauncherTheme& t, const QuarnLaunch
     ImGui::BeginDisabled(!m->manual_input_delay);
     ImGui::SetNextItemWidth(140);
     int delay = m->input_delay;
-    if (ImGui::InputInt("##lobby_input_delay", &delay, 1) || ImGui::IsItemDeactivatedAfterEdit()) {
+    if ((ImGui::InputInt("##lobby_input_delay", &delay, 1) || ImGui::IsItemDeactivatedAfterEdit()) && is_host) {
         m->input_delay = np_clamp_input_delay(delay);
         if (np->set_input_delay != nullptr) np->set_input_delay(np->user, m->input_delay);
     }
@@ -255,12 +255,13 @@ void settings_prompt(LauncherModel* m, const LauncherTheme& t, const QuarnLaunch
     ImGui::TextColored(im(t.text_dim), "(frames)");
     ImGui::BeginDisabled(!m->rollback);
     bool manual_p = m->manual_input_prediction != 0;
-    if (ImGui::Checkbox("##manual_input_prediction", &manual_p)) m->manual_input_prediction = manual_p ? 1 : 0;
+    if (ImGui::Checkbox("##manual_input_prediction", &manual_p) && is_host) m->manual_input_prediction = manual_p ? 1 : 0;
     ImGui::SameLine();
     ImGui::BeginDisabled(!m->manual_input_prediction);
     ImGui::SetNextItemWidth(140);
     int prediction = m->input_prediction;
-    if (ImGui::InputInt("##lobby_input_prediction", &prediction, 1) || ImGui::IsItemDeactivatedAfterEdit()) {
+    if ((ImGui::InputInt("##lobby_input_prediction", &prediction, 1) || ImGui::IsItemDeactivatedAfterEdit()) &&
+        is_host) {
         m->input_prediction = np_clamp_input_prediction(prediction);
         if (np->set_input_prediction != nullptr) np->set_input_prediction(np->user, m->input_prediction);
     }

@@ -139,7 +139,7 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& t) {
     }
     ImGui::SetCursorPos(ImVec2(top.x + width + 24, top.y));
     ImGui::BeginDisabled(!enabled);
-    if (np_mode_card(t, "online", "Online Netplay", body, width, true)) {
+    if (np_mode_card(t, "online", "Online Netplay", body, width, true) && enabled) {
         if (!offered || auth_state(np) == 2) {
             open_browser(m, 2);
         } else {
@@ -466,8 +466,10 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& t) {
     const bool address_ok = m->lobby_status_text[0] != '\0' && std::strcmp(m->lobby_status_text, "Unavailable") != 0 &&
                             std::strcmp(m->lobby_status_text, "Detecting...") != 0;
     const bool disc_ok = np_disc_ok(m);
-    ImGui::BeginDisabled(!(np_port_text_valid(m->lobby_port_text) && address_ok && disc_ok));
-    const bool create = ImGui::Button("Create Lobby", ImVec2(150, 0));
+    // The library's keyboard navigation can press a disabled button, so the click is checked again below.
+    const bool can_create = np_port_text_valid(m->lobby_port_text) && address_ok && disc_ok;
+    ImGui::BeginDisabled(!can_create);
+    const bool create = ImGui::Button("Create Lobby", ImVec2(150, 0)) && can_create;
     ImGui::EndDisabled();
     if (!disc_ok && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         const char* note = np_disc_note(m);

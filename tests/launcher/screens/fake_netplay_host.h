@@ -43,6 +43,8 @@ struct FakeHost {
     int chat_send_result = 0;
     int report_result = 0;
     int auth_state = 0;
+    int sign_in_available = 0; // non-zero: the table offers sign-in
+    int sign_in_starts = 0;
     std::string account_name;
     bool launch_ready = false;
     NetplayLaunch launch{};
@@ -199,6 +201,12 @@ struct FakeHost {
             return 1;
         };
         t.auth_state = [](void* u) { return of(u).auth_state; };
+        t.sign_in_available = [](void* u) { return of(u).sign_in_available; };
+        t.start_sign_in = [](void* u) {
+            ++of(u).sign_in_starts;
+            of(u).auth_state = 1;
+            return 0;
+        };
         t.account_name = [](void* u) { return of(u).account_name.c_str(); };
         t.report_messages = [](void* u, const char* const* ids, int count, const char* reason, const char* note) {
             FakeHost& h = of(u);

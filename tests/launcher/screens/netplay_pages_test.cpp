@@ -264,6 +264,94 @@ TEST(NetplayPages, join_chat_report_and_leave_in_headless_frames) {
     walk(nullptr, "");
 }
 
+// A model over `table` with the guest name `name`, on the dashboard.
+std::unique_ptr<LauncherModel> netplay_model(QuarnLauncherCNetplayCallbacks* table, const char* name) {
+    QuarnLauncherCConfig config{};
+    config.offer_netplay = 1;
+    config.netplay_callbacks = table;
+    config.players = 2;
+    QuarnLauncherCSettings settings{};
+    put(settings.netplay_nickname, name);
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), &settings, &config, nullptr);
+    return model;
+}
+
+TEST(NetplayPages, online_card_and_sign_in_page_follow_the_sign_in_state) {
+    FakeServices services;
+    FakeHost host;
+    host.sign_in_available = 1;
+    QuarnLauncherCNetplayCallbacks table = host.table();
+    auto model = netplay_model(&table, "Vela");
+    Driver ui(model.get(), nullptr, "");
+    launcher_model_set_view(model.get(), kViewNetplayMode);
+    ui.frames(2);
+    ui.press(id_in(window_named("##launcher/body_"), {"online", "##card"}));
+    EXPECT_EQ(model->view, 9) << "sign-in offered and not signed in: the sign-in page";
+    ui.press(id_in(window_named("##launcher/body_"), {"Sign in"}));
+    EXPECT_EQ(host.sign_in_starts, 1);
+    host.auth_state = 2;
+    ui.frames(2);
+    EXPECT_EQ(model->view, kViewNetplay) << "signed in: on to the browser";
+    EXPECT_EQ(model->netplay_mode, 2);
+    launcher_model_set_view(model.get(), kViewNetplayMode);
+    ui.frames(2);
+    ui.press(id_in(window_named("##launcher/body_"), {"online", "##card"}));
+    EXPECT_EQ(model->view, kViewNetplay);
+}
+
+TEST(NetplayPages, name_prompt_cancel_without_a_name_returns_to_the_dashboard) {
+    FakeServices services;
+    FakeHost host;
+    QuarnLauncherCNetplayCallbacks table = host.table();
+    auto model = netplay_model(&table, "");
+    Driver ui(model.get(), nullptr, "");
+    launcher_model_set_view(model.get(), kViewNetplay);
+    model->netplay_mode = 1;
+    ui.frames(3);
+    ASSERT_TRUE(model->name_prompt_open) << "the browser asks for a name once";
+    ui.press(id_in(window_named("Player Name"), {"Cancel"}));
+    EXPECT_FALSE(model->name_prompt_open);
+    EXPECT_EQ(model->view, kViewDashboard);
+}
+
+TEST(NetplayPages, create_lobby_stays_disabled_until_the_port_is_valid) {
+    FakeServices services;
+    FakeHost host;
+    NetplayAddress address{};
+    put(address.address, "192.0.2.20");
+    host.addresses = {address};
+    QuarnLauncherCNetplayCallbacks table = host.table();
+    auto model = netplay_model(&table, "Vela");
+    const auto dir = std::filesystem::temp_directory_path() / ("np_host_prompt_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    Driver ui(model.get(), nullptr, "");
+    launcher_model_set_view(model.get(), kViewNetplay);
+    model->netplay_mode = 1;
+    ui.frames(2);
+    ui.press(id_in(window_named("##launcher"), {"##np_host"}));
+    ASSERT_TRUE(model->host_prompt_open);
+    EXPECT_STREQ(model->lobby_name, "Vela's Lobby");
+    EXPECT_STREQ(model->lobby_status_text, "192.0.2.20");
+    for (const char* port : {"0", "65536", ""}) {
+        put(model->lobby_port_text, port);
+        ui.press(id_in(window_named("Host Lobby"), {"Create Lobby"}));
+        EXPECT_TRUE(host.created_name.empty()) << port;
+    }
+    put(model->lobby_port_text, "7790");
+    ui.press(id_in(window_named("Host Lobby"), {"Create Lobby"}));
+    EXPECT_EQ(host.created_name, "Vela's Lobby");
+    EXPECT_EQ(host.created_endpoint, "192.0.2.20:7790");
+    EXPECT_EQ(host.created_lan, 1);
+    ui.frames(2);
+    EXPECT_EQ(model->view, kViewLobby);
+    EXPECT_TRUE(model->lobby_has_invite);
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
     QuarnLauncherCNetplayCallbacks table{};
     QuarnLauncherCConfig config{};

@@ -91,7 +91,7 @@ TEST_F(Netplay, refresh_host_ip_dedupes_falls_back_and_prefers_the_saved_address
         int count;
     };
     const Case cases[] = {
-        {"duplicate stored once", {address("10.0.0.2", "Wi-Fi"), address("10.0.0.2"), address("10.0.0.3")}, "", "",
+        {"duplicate stored once", {address("10.0.0.2", "wireless"), address("10.0.0.2"), address("10.0.0.3")}, "", "",
          "10.0.0.2", 2},
         {"empty address skipped", {address(""), address("10.0.0.3")}, "", "", "10.0.0.3", 1},
         {"preferred found", {address("10.0.0.2"), address("10.0.0.3")}, "", "10.0.0.3", "10.0.0.3", 2},
