@@ -9,6 +9,8 @@
 
 namespace tovaquarn {
 
+struct QuarnLauncherCModCallbacks;
+
 // Pages of the launcher (`LauncherModel::view`); 8 and 9 are accepted and have no name.
 enum LauncherView : int32_t {
     kViewDashboard = 0,
@@ -293,6 +295,13 @@ struct LauncherModel {
     uint32_t server_chat_seen;
     uint8_t server_chat_refocus;
     uint8_t network_settings_loaded; // the network settings file was read this run
+    // Mod host (the Mods page): the host's table (null: no Mods page), the host indices shown in the detail
+    // panes, the sub-page choice (0 features, 1 installed packages) and the search text shared by both.
+    const QuarnLauncherCModCallbacks* mods;
+    int32_t mod_package_selected;
+    int32_t mod_feature_selected;
+    uint8_t mods_show_packages;
+    char mod_search[96];
 };
 
 // Switches to page `view` (0..9; larger is ignored); leaving the netplay page clears its start-up flag.

@@ -8,6 +8,7 @@
 #include "launcher/screens/builtin_picker.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/netplay_pages.h"
+#include "launcher/screens/mods_page.h"
 #include "launcher/screens/pick.h"
 #include "launcher/screens/save_panels.h"
 #include "launcher/screens/setup_wizard.h"
@@ -309,8 +310,13 @@ void draw_header(LauncherModel* m, const LauncherTheme& t) {
     const float after_y = ImGui::GetCursorPosY();
     const float right = ImGui::GetWindowContentRegionMax().x;
     if (m->view == kViewDashboard) {
-        ImGui::SetCursorPos(ImVec2(right - 110, y0 + 6));
+        const int buttons = m->mods != nullptr ? 2 : 1;
+        ImGui::SetCursorPos(ImVec2(right - (110.0f * buttons + 6.0f * (buttons - 1)), y0 + 6));
         if (ImGui::Button(launcher_i18n_text("Settings"), ImVec2(110, 34))) launcher_model_set_view(m, kViewSettings);
+        if (m->mods != nullptr) {
+            ImGui::SameLine(0, 6);
+            if (ImGui::Button(launcher_i18n_text("Mods"), ImVec2(110, 34))) launcher_model_set_view(m, kViewMods);
+        }
     } else if (!draw_netplay_header(m, t, right, y0)) {
         ImGui::SetCursorPos(ImVec2(right - 110, y0 + 6));
         if (ImGui::Button(launcher_i18n_text("< Back"), ImVec2(110, 34))) launcher_model_set_view(m, kViewDashboard);
@@ -441,6 +447,8 @@ void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
         draw_dashboard(m, t, window_width);
     } else if (m->view == kViewSettings) {
         draw_settings(m, t);
+    } else if (m->view == kViewMods) {
+        draw_mods_page(m, t);
     } else {
         draw_netplay_body(m, t);
     }
