@@ -1,5 +1,6 @@
 // The lobby room page: seat tables with drag-and-drop moves and kicks, the room chat, the Lobby Settings
 // and Swap seats? prompts, and the chat panel, copyable field and country flag shared with the browser.
+#include "launcher/launcher_model_accessories.h"
 #include "launcher/launcher_text.h"
 #include "launcher/screens/emoji_text.h"
 #include "launcher/stores/emoji.h"
@@ -24,7 +25,32 @@ constexpr const char* kPayload = "NETPLAY_MEMBER_SLOT";
 constexpr const char* kHostSpectatorRefused = "This room cannot run the match with the host in the spectator table.";
 constexpr const char* kSaveStateNote = "\nNote: Save states are not cross compatible between retail BIOS and open BIOS sessions";
 
+constexpr const char* kDelayHelp =
+    "Committed input delay D (send lead / buffer).\n\nWith rollback (Disable Rollback off), auto D from max peer RTT "
+    "(WAN-aware):\n  0\xE2\x80\x93" "50 ms \xE2\x86\x92 3, 50\xE2\x80\x93" "80 \xE2\x86\x92 4, 80\xE2\x80\x93" "120 \xE2\x86\x92 6,\n"
+    "  120\xE2\x80\x93" "160 \xE2\x86\x92 7, then steps up (floor 3).\nForced TURN floors at 6 (lobby RTT underestimates "
+    "the relay path).\n\nWith delay-sync (Disable Rollback on), auto D covers one-way RTT at 60 Hz plus a 3-frame "
+    "jitter pad:\n  D = ceil(RTT_ms / 33.3) + 3  (min 3, max 20)\n\nToo low stalls when packets arrive late. Too "
+    "high adds input lag for everyone.";
+constexpr const char* kPredictionHelp =
+    "How far ahead of the remote tip a peer may invent hold-last inputs before stalling (phase_lock).\n\nTip: "
+    "prediction should be 4 + delay.\n\nAuto (checkbox off): P = 4 + D (clamped 6..16).\nManual: keep the same "
+    "relationship unless you are deliberately tuning.\n\nOutside this window the fast peer freezes until the buffer "
+    "refills; sustained freezes raise delay.";
+
 double s_swap_decline_until = 0;
+
+// A square "?" button of the frame height whose hover shows `text` wrapped at 360 pixels.
+void help_button(const char* id, const char* text) {
+    const float side = ImGui::GetFrameHeight();
+    ImGui::Button(id, ImVec2(side, side));
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(360);
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
 
 bool disc_profile(const LauncherModel* m) {
     return m->profile != nullptr && m->profile->media_is_disc;
@@ -249,6 +275,8 @@ void settings_prompt(LauncherModel* m, const LauncherTheme& t, const QuarnLaunch
         if (np->set_input_delay != nullptr) np->set_input_delay(np->user, m->input_delay);
     }
     ImGui::EndDisabled();
+    ImGui::SameLine();
+    help_button("?##input_delay_help", kDelayHelp);
     ImGui::Spacing();
     ImGui::TextUnformatted("Manual Input Prediction");
     ImGui::SameLine();
@@ -267,8 +295,22 @@ void settings_prompt(LauncherModel* m, const LauncherTheme& t, const QuarnLaunch
     }
     ImGui::EndDisabled();
     ImGui::EndDisabled();
-    ImGui::EndDisabled();
+    ImGui::SameLine();
+    help_button("?##input_prediction_help", kPredictionHelp);
     ImGui::Spacing();
+    if (launcher_model_multitap_analog_available(m)) {
+        bool analog = np->multitap_analog != nullptr ? np->multitap_analog(np->user) != 0
+                                                     : launcher_model_multitap_analog_enabled(m);
+        if (ImGui::Checkbox("Multitap analog (hack)", &analog) && is_host) {
+            if (analog != launcher_model_multitap_analog_enabled(m)) launcher_model_toggle_multitap_analog(m);
+            if (np->set_multitap_analog != nullptr) np->set_multitap_analog(np->user, analog ? 1 : 0);
+        }
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Host-enforced analog sticks on multitap seats for this match. Off = faithful digital "
+                              "taps. Peers apply the host setting at launch.");
+        ImGui::Spacing();
+    }
+    ImGui::EndDisabled();
     ImGui::Spacing();
     if (ImGui::Button(launcher_i18n_text("Close"), ImVec2(120, 0))) {
         m->room_info_open = 0;

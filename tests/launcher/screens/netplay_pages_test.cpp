@@ -227,6 +227,15 @@ void walk(LauncherPlatform* platform, const std::string& shots) {
     ui.frames(2);
     ui.frame("4_chat_line");
 
+    // Room Info: the serverless room's addresses and the host's match settings.
+    ui.press(id_in(window_named("##launcher"), {"Room Info"}));
+    ASSERT_TRUE(m.room_info_open);
+    ui.frames(2);
+    ui.frame("4b_room_info");
+    EXPECT_STREQ(m.public_ip, "203.0.113.9");
+    ui.press(id_in(window_named("Lobby Settings"), {"Close"}));
+    EXPECT_FALSE(m.room_info_open);
+
     // Right-click the other player's name in the chat: the player menu, then Report Message...
     m.netplay_mode = 2; // the menu belongs to online play
     ImGuiWindow* log = window_named("##chat_log_");
