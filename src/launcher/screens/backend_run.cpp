@@ -11,9 +11,11 @@
 #include "launcher/launcher_image.h"
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_model_init.h"
+#include "launcher/launcher_pad_match.h"
 #include "launcher/launcher_picker.h"
 #include "launcher/launcher_script.h"
 #include "launcher/launcher_text.h"
+#include "launcher/screens/binding_capture.h"
 #include "launcher/screens/capture_events.h"
 #include "launcher/screens/emoji_text.h"
 #include "launcher/screens/frame_input.h"
@@ -201,6 +203,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
                 built_scale = platform->ui_scale;
             }
             g_pad_count = launcher_input_poll(g_pads, kLauncherMaxGamepads, model->gyro_offered != 0);
+            launcher_binds_sync_pad_sources(model, g_pads, g_pad_count);
+            binding_capture_frame(model);
             const bool capturing = model->capture_active != 0 || model->hotkey_capture != 0 ||
                                    model->camera_capture != 0;
             if (pad_nav_armed && !capturing) {
@@ -286,6 +290,7 @@ int quarn_launcher_run_window(const char* title, QuarnLauncherCSettings* setting
     const int action = launcher_backend_run(&platform, model.get(), &theme);
     launcher_platform_close(&platform);
     launcher_boot_timing_mark("qnui:platform_closed");
+    if (action == kExitPlay || action == kExitRelaunch) launcher_binds_prepare_pad_launch(model.get(), g_pads, g_pad_count);
     if (settings != nullptr) *settings = model->settings;
     launcher_settings_save(&model->settings, baseline.get(), config);
     if (action == kExitPlay || action == kExitRelaunch) {

@@ -7,9 +7,9 @@
 
 namespace tovaquarn {
 
-// Handles one event while a key or pad capture runs (the UI sees none meanwhile): Escape ends the capture.
+// Handles one event while a key or pad capture runs (the UI sees none meanwhile) by the capture protocol.
 void launcher_capture_event(LauncherModel* model, const SDL_Event& event);
-// Handles one key press while a hotkey or camera capture runs: Escape ends it.
+// Handles one key press while a hotkey or camera capture runs, by the same protocol.
 void launcher_hotkey_capture_event(LauncherModel* model, const SDL_Event& event);
 
 } // namespace tovaquarn

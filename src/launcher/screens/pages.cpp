@@ -6,6 +6,10 @@
 #include "launcher/launcher_picker.h"
 #include "launcher/launcher_text.h"
 #include "launcher/screens/builtin_picker.h"
+#include "launcher/screens/controller_config_view.h"
+#include "launcher/screens/controller_panels.h"
+#include "launcher/screens/fit_child.h"
+#include "launcher/screens/hotkeys_panel.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/mods_page.h"
@@ -272,17 +276,17 @@ void panel_system_draw(LauncherModel* m, const LauncherTheme* tp) {
 // drawing function yet and are skipped.
 const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},
-    {"controller", 0, 1, nullptr, nullptr},
+    {"controller", 0, 1, nullptr, panel_controller_draw},
     {"identity", 0, 1, panel_identity_available, panel_identity_draw},
     {"save", 0, 2, panel_save_available, panel_save_draw},
     {"rpak", 0, 1, panel_rpak_available, panel_rpak_draw},
     {"video", 1, 0, nullptr, panel_video_draw},
     {"audio", 1, 1, nullptr, panel_audio_draw},
-    {"input", 1, 1, [](const LauncherModel*) { return false; }, nullptr},
+    {"input", 1, 1, input_panel_available, panel_input_draw},
     {"system", 1, 1, avail_system, panel_system_draw},
     {"solar", 1, 1, panel_solar_available, panel_solar_draw},
-    {"hotkeys", 1, 2, nullptr, nullptr},
-    {"controller_config", 2, 2, nullptr, nullptr},
+    {"hotkeys", 1, 2, nullptr, panel_hotkeys_draw},
+    {"controller_config", 2, 2, nullptr, panel_controller_config_draw},
     {nullptr, 0, 0, nullptr, nullptr},
 };
 
@@ -397,13 +401,16 @@ void draw_settings(LauncherModel* m, const LauncherTheme& t) {
     const bool two = need <= half;
     const float width = two ? half : ImGui::GetContentRegionAvail().x;
     const ImVec2 start = ImGui::GetCursorPos();
-    ImGui::BeginChild("set_l", ImVec2(width, 0), false);
+    // The columns leave room at the bottom for the full-width hotkeys panel (its height of the last frame).
+    const LauncherPanel* hotkeys = find_composed(kSettingsPanels, "hotkeys", m);
+    const float reserve = hotkeys != nullptr ? fit_child_height("hotkeys") + gap + ImGui::GetStyle().ItemSpacing.y : 0.0f;
+    ImGui::BeginChild("set_l", ImVec2(width, -reserve), false);
     draw_panel(find_composed(kSettingsPanels, "video", m), m, t);
     ImGui::EndChild();
     if (two) {
         ImGui::SameLine(0, gap);
     }
-    ImGui::BeginChild("set_r", ImVec2(width, 0), false);
+    ImGui::BeginChild("set_r", ImVec2(width, -reserve), false);
     draw_panel(find_composed(kSettingsPanels, "audio", m), m, t);
     for (const char* const* n = kSettingsPanels; *n != nullptr; ++n) {
         if (std::strcmp(*n, "video") == 0 || std::strcmp(*n, "audio") == 0) continue;
@@ -413,6 +420,11 @@ void draw_settings(LauncherModel* m, const LauncherTheme& t) {
         draw_panel(panel, m, t);
     }
     ImGui::EndChild();
+    // Last, at full width below both columns: the hotkeys.
+    if (hotkeys != nullptr) {
+        ImGui::Dummy(ImVec2(0, gap - ImGui::GetStyle().ItemSpacing.y));
+        draw_panel(hotkeys, m, t);
+    }
     (void)start;
 }
 
@@ -449,6 +461,10 @@ void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
         draw_settings(m, t);
     } else if (m->view == kViewMods) {
         draw_mods_page(m, t);
+    } else if (m->view == kViewController) {
+        draw_panel(launcher_panel_find("controller_config"), m, t);
+    } else if (m->view == kViewAssistTools) {
+        draw_assist_tools(m, t);
     } else {
         draw_netplay_body(m, t);
     }
