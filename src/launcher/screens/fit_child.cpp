@@ -14,13 +14,13 @@ std::vector<OpenChild> g_fit_children;
 
 } // namespace
 
-bool begin_fit_child(const char* id, float width, bool border) {
+bool begin_fit_child(const char* id, float width, bool border, ImGuiWindowFlags flags) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID key = ImGui::GetID(id);
     const float height = storage->GetFloat(key, 1.0f);
     g_fit_children.push_back({storage, key});
     return ImGui::BeginChild(id, ImVec2(width, height), border,
-                             ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+                             flags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 }
 
 void end_fit_child() {

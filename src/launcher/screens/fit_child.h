@@ -8,7 +8,7 @@ namespace tovaquarn {
 
 // Begins child `id` of `width` (0 = the available width) as tall as its content was last frame; returns
 // whether it is visible. Always pair with end_fit_child.
-bool begin_fit_child(const char* id, float width, bool border);
+bool begin_fit_child(const char* id, float width, bool border, ImGuiWindowFlags flags = 0);
 // Ends the child begun last and remembers its content height for the next frame.
 void end_fit_child();
 // Content height child `id` of the current window had last frame (0 before its first frame).

@@ -19,6 +19,7 @@
 #include "launcher/screens/shader_presets.h"
 #include "launcher/screens/solar_identity_panels.h"
 #include "launcher/screens/prompts.h"
+#include "launcher/screens/settings_page.h"
 #include "launcher/screens/widgets.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ namespace {
 
 // Panel lists and game-file patterns per console; every console of this build uses the same lists.
 const char* const kDashboardPanels[] = {"game", "controller", nullptr};
-const char* const kSettingsPanels[] = {"video", "audio", "system", "solar", "hotkeys", nullptr};
 
 const char* noun(const LauncherModel* m) {
     return m->media_noun != nullptr && m->media_noun[0] != '\0' ? m->media_noun : "ROM";
@@ -42,27 +42,6 @@ bool is_tova(const LauncherModel* m) {
 
 bool avail_system(const LauncherModel* m) {
     return m->bios_in_use != 0;
-}
-
-// A label in `text_dim` and the control column `width` pixels from the right edge.
-void setting_label(const char* label, float width) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(im(g_th->text_dim), "%s", launcher_i18n_text(label));
-    ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - width, ImGui::GetCursorPosX() + g_th->gap));
-}
-
-// A setting row with one cycling button; true when pressed.
-bool setting_button(const char* label, const char* value, const char* id) {
-    setting_label(label, 150);
-    char text[160];
-    std::snprintf(text, sizeof text, "%s##%s", value != nullptr ? value : "", id);
-    return ImGui::Button(text, ImVec2(150, 30));
-}
-
-// A setting row with a checkbox; true when clicked.
-bool setting_check(const char* label, bool value, const char* id) {
-    setting_label(label, 30);
-    return ImGui::Checkbox(id, &value);
 }
 
 void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
@@ -190,88 +169,6 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
     ImGui::EndChild();
 }
 
-void panel_video_draw(LauncherModel* m, const LauncherTheme* /*t*/) {
-    ImGui::BeginChild("video", ImVec2(0, 0), true);
-    eyebrow_tracked(launcher_i18n_text("DISPLAY"));
-    if (setting_button("Window scale", launcher_model_scale_label(m), "scale")) launcher_model_cycle_scale(m);
-    if (setting_button("Fullscreen", launcher_model_fullscreen_label(m), "fs")) launcher_model_cycle_fullscreen(m);
-    if (m->sharp_filter_offered) {
-        if (setting_button("Scaling filter", launcher_model_scaling_filter_label(m), "filter"))
-            launcher_model_cycle_scaling_filter(m);
-    } else if (setting_check("Linear filtering", m->settings.linear_filter != 0, "##linear")) {
-        launcher_model_toggle_filter(m);
-    }
-    if (m->affine_filter_offered &&
-        setting_check("Affine background smoothing", m->settings.affine_filter != 0, "##affine"))
-        launcher_model_toggle_affine_filter(m);
-    if (m->widescreen_offered && setting_check("Widescreen", m->settings.widescreen != 0, "##ws"))
-        launcher_model_toggle_widescreen(m);
-    if (m->adaptive_view_offered && setting_check("Adaptive view", m->settings.adaptive_view != 0, "##adaptive"))
-        launcher_model_toggle_adaptive_view(m);
-    if (m->screen_kind_offered && setting_button("Screen", launcher_model_screen_kind_label(m), "screen"))
-        launcher_model_cycle_screen_kind(m);
-    if ((m->aspect_label_count > 0 || m->aspect_mask != 0) &&
-        setting_button("Aspect", launcher_model_aspect_label(m), "aspect"))
-        launcher_model_cycle_aspect(m);
-    draw_shader_row(m, *g_th);
-    ImGui::EndChild();
-}
-
-void panel_audio_draw(LauncherModel* m, const LauncherTheme* /*t*/) {
-    ImGui::BeginChild("audio", ImVec2(0, 0), true);
-    eyebrow_tracked(launcher_i18n_text("AUDIO"));
-    if (setting_button("Sample rate", launcher_model_freq_label(m), "freq")) launcher_model_cycle_freq(m);
-    setting_label("Volume", 150);
-    ImGui::PushID("vol");
-    const bool minus = ImGui::Button("-", ImVec2(32, 30));
-    ImGui::SameLine(0, 6);
-    const float cell = ImGui::GetCursorPosX();
-    char volume[16];
-    std::snprintf(volume, sizeof volume, "%d%s", m->settings.volume, "%");
-    ImGui::SetCursorPosX(cell + (74 - ImGui::CalcTextSize(volume).x) / 2);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(volume);
-    ImGui::SameLine(cell + 74 + 6);
-    const bool plus = ImGui::Button("+", ImVec2(32, 30));
-    ImGui::PopID();
-    if (plus) {
-        launcher_model_volume_delta(m, 5);
-    } else if (minus) {
-        launcher_model_volume_delta(m, -5);
-    }
-    ImGui::EndChild();
-}
-
-void panel_system_draw(LauncherModel* m, const LauncherTheme* tp) {
-    const LauncherTheme& t = *tp;
-    ImGui::BeginChild("system", ImVec2(0, 0), true);
-    eyebrow_tracked(launcher_i18n_text("SYSTEM"));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14, 8));
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("BIOS"));
-    ImGui::SameLine(0, t.gap);
-    const float value_x = ImGui::GetCursorPosX();
-    const float w = std::max(50.0f, ImGui::GetContentRegionAvail().x - 96 - t.gap_s);
-    char shown[192];
-    const bool chosen = m->settings.bios_path[0] != '\0';
-    elide_left(chosen ? m->settings.bios_path : (is_tova(m) ? "Retail Tova BIOS required" : "OpenBIOS"), w, shown,
-               sizeof shown);
-    ImGui::TextColored(im(chosen ? t.text : t.text_dim), "%s", shown);
-    ImGui::SameLine(ImGui::GetContentRegionMax().x - 96);
-    if (ImGui::Button(launcher_i18n_text("Browse"), ImVec2(96, 34)))
-        request_bios_picker(m, is_tova(m) ? "Select Tova BIOS (tova_bios.bin)" : "Select BIOS file", false);
-    if (chosen) {
-        ImGui::SetCursorPosX(value_x);
-        if (ImGui::Button(launcher_i18n_text("Clear"), ImVec2(0, 34))) launcher_model_set_bios_path(m, "");
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", is_tova(m) ? "Remove this selection. A retail Tova BIOS is required before the "
-                                                 "game can launch."
-                                               : "Stop using this BIOS and go back to the one included with this build.");
-    }
-    ImGui::PopStyleVar();
-    ImGui::EndChild();
-}
-
 // Registry; panels owned by other parts of the launcher (controller cards, hotkeys, accessories) have no
 // drawing function yet and are skipped.
 const LauncherPanel kPanelRegistry[] = {
@@ -392,40 +289,6 @@ void draw_dashboard(LauncherModel* m, const LauncherTheme& t, int window_width) 
     ImGui::BeginChild("dash_r", ImVec2(0, 0), false);
     draw_panel(controller, m, t);
     ImGui::EndChild();
-}
-
-void draw_settings(LauncherModel* m, const LauncherTheme& t) {
-    const float gap = t.gap;
-    const float half = (ImGui::GetContentRegionAvail().x - gap) / 2;
-    const float need = ImGui::CalcTextSize("Affine background smoothing").x + 150 + 3 * gap;
-    const bool two = need <= half;
-    const float width = two ? half : ImGui::GetContentRegionAvail().x;
-    const ImVec2 start = ImGui::GetCursorPos();
-    // The columns leave room at the bottom for the full-width hotkeys panel (its height of the last frame).
-    const LauncherPanel* hotkeys = find_composed(kSettingsPanels, "hotkeys", m);
-    const float reserve = hotkeys != nullptr ? fit_child_height("hotkeys") + gap + ImGui::GetStyle().ItemSpacing.y : 0.0f;
-    ImGui::BeginChild("set_l", ImVec2(width, -reserve), false);
-    draw_panel(find_composed(kSettingsPanels, "video", m), m, t);
-    ImGui::EndChild();
-    if (two) {
-        ImGui::SameLine(0, gap);
-    }
-    ImGui::BeginChild("set_r", ImVec2(width, -reserve), false);
-    draw_panel(find_composed(kSettingsPanels, "audio", m), m, t);
-    for (const char* const* n = kSettingsPanels; *n != nullptr; ++n) {
-        if (std::strcmp(*n, "video") == 0 || std::strcmp(*n, "audio") == 0) continue;
-        const LauncherPanel* panel = find_composed(kSettingsPanels, *n, m);
-        if (panel == nullptr || panel->column != 1 || panel->draw == nullptr) continue;
-        ImGui::Dummy(ImVec2(0, gap - ImGui::GetStyle().ItemSpacing.y));
-        draw_panel(panel, m, t);
-    }
-    ImGui::EndChild();
-    // Last, at full width below both columns: the hotkeys.
-    if (hotkeys != nullptr) {
-        ImGui::Dummy(ImVec2(0, gap - ImGui::GetStyle().ItemSpacing.y));
-        draw_panel(hotkeys, m, t);
-    }
-    (void)start;
 }
 
 void draw_ui(LauncherModel* m, const LauncherTheme& t, int window_width) {
