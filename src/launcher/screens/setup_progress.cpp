@@ -12,8 +12,6 @@
 namespace tovaquarn {
 namespace {
 
-constexpr const char* kPopup = "Setup progress";
-
 const char* game_title(const LauncherModel* m) {
     return m->game_title != nullptr && m->game_title[0] != '\0' ? m->game_title : "this game";
 }
@@ -90,10 +88,10 @@ void draw_setup_progress_contents(LauncherModel* model, const LauncherTheme& t) 
 
 void draw_setup_progress_modal(LauncherModel* model, const LauncherTheme& theme) {
     if (model == nullptr) return;
-    if (model->job_running && !ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
+    if (model->job_running && !ImGui::IsPopupOpen(kSetupProgressPopup)) ImGui::OpenPopup(kSetupProgressPopup);
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Always);
-    if (ImGui::BeginPopupModal(kPopup, nullptr,
+    if (ImGui::BeginPopupModal(kSetupProgressPopup, nullptr,
                                ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse)) {
         draw_setup_progress_contents(model, theme);
         if (!model->job_running) ImGui::CloseCurrentPopup();

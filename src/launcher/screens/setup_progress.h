@@ -11,6 +11,9 @@
 
 namespace tovaquarn {
 
+// Name of the prompt's popup.
+inline constexpr const char* kSetupProgressPopup = "Setup progress";
+
 // Opens, places and draws the "Setup progress" popup while a job runs.
 void draw_setup_progress_modal(LauncherModel* model, const LauncherTheme& theme);
 // The prompt's contents, for a caller that began the popup itself.

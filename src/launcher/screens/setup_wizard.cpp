@@ -489,13 +489,24 @@ const char* setup_finish_blocker(const LauncherModel* m, char* out, int out_size
 void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme& theme) {
     if (model == nullptr) return;
     LauncherModel* m = model;
-    if (!m->setup_wizard_offered || (!m->wizard_open && !m->job_running)) return;
+    if (!m->setup_wizard_offered) return;
+    // A popup the model closed (a finished job, a wizard closed by an operation) is still open in the UI
+    // until it is begun once more and closed; an open modal that is never drawn would block every page.
+    const bool progress_shown = ImGui::IsPopupOpen(kSetupProgressPopup);
+    const bool wizard_shown = ImGui::IsPopupOpen(kPopup);
+    if (!m->wizard_open && !m->job_running && !progress_shown && !wizard_shown) return;
     launcher_model_poll_prepare_disc(m);
-    if (m->job_running || ImGui::IsPopupOpen("Setup progress")) {
+    if (m->job_running || progress_shown) {
         draw_setup_progress_modal(m, theme);
         if (m->job_running) return;
     }
-    if (!m->wizard_open) return;
+    if (!m->wizard_open) {
+        if (wizard_shown && ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_NoMove)) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+        return;
+    }
     if (!ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const bool browsing = builtin_picker_open() && builtin_picker_in_wizard();

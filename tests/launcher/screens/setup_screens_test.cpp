@@ -101,7 +101,12 @@ TEST_F(HeadlessUi, WizardDrawsOnlyWhenOfferedAndOpen) {
     m->job_running = 1; // a running job shows the progress prompt instead
     m->job_progress = -1.0f;
     EXPECT_TRUE(frame_with_wizard(m.get(), "Setup progress"));
+    // The job ends with the wizard closed (as after a build started from Play): both popups close, so no
+    // modal is left open to block the pages.
     m->job_running = 0;
+    m->wizard_open = 0;
+    EXPECT_FALSE(frame_with_wizard(m.get(), "Setup progress"));
+    EXPECT_FALSE(frame_with_wizard(m.get(), "First-run setup"));
 }
 
 } // namespace
