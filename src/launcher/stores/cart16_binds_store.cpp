@@ -142,23 +142,17 @@ std::vector<OwnedLine> Cart16BindStore::owned_lines(int player) const {
 
 namespace {
 
-struct ProcessCart16 {
-    Cart16BindStore store;
-    bool loaded = false;
-};
-
-ProcessCart16& process_cart16() {
-    static ProcessCart16 s_cart16;
+ProcessStore<Cart16BindStore>& process_cart16() {
+    static ProcessStore<Cart16BindStore> s_cart16;
     return s_cart16;
 }
 
 std::string file_path(const char* path) {
-    return path && *path ? path : "settings.ini";
+    return store_path(path, "settings.ini");
 }
 
 Cart16BindStore& loaded_store(const char* path) {
-    if (!process_cart16().loaded) qnui_cart16_binds_init(path);
-    return process_cart16().store;
+    return process_cart16().ready(path, qnui_cart16_binds_init);
 }
 
 void write_player(const char* path, int player) {
@@ -169,7 +163,7 @@ void write_player(const char* path, int player) {
 } // namespace
 
 void qnui_cart16_binds_init(const char* path) {
-    ProcessCart16& cart16 = process_cart16();
+    ProcessStore<Cart16BindStore>& cart16 = process_cart16();
     cart16.store = Cart16BindStore();
     const StoreFileText file = read_store_file(file_path(path), kTag);
     if (file.state == StoreFileState::Read) cart16.store.load_text(file.text);

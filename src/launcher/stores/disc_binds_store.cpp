@@ -192,30 +192,23 @@ std::string DiscKeyStore::to_text() const {
 
 namespace {
 
-struct ProcessDisc {
-    DiscKeyStore store;
-    bool loaded = false;
-    bool blocked = false; // the file exists but could not be read: it is never overwritten
-};
-
-ProcessDisc& process_disc() {
-    static ProcessDisc s_disc;
+ProcessStore<DiscKeyStore>& process_disc() {
+    static ProcessStore<DiscKeyStore> s_disc;
     return s_disc;
 }
 
 std::string file_path(const char* path) {
-    return path && *path ? path : "keybinds.ini";
+    return store_path(path, "keybinds.ini");
 }
 
 DiscKeyStore& loaded_store(const char* path) {
-    if (!process_disc().loaded) qnui_disc_binds_init(path);
-    return process_disc().store;
+    return process_disc().ready(path, qnui_disc_binds_init);
 }
 
 } // namespace
 
 void qnui_disc_binds_init(const char* path) {
-    ProcessDisc& disc = process_disc();
+    ProcessStore<DiscKeyStore>& disc = process_disc();
     disc.store = DiscKeyStore();
     disc.loaded = true;
     const std::string file = file_path(path);
@@ -251,11 +244,7 @@ void qnui_disc_binds_set_slot(const char* path, int player, int row, int slot, i
 
 void qnui_disc_binds_save(const char* path) {
     const DiscKeyStore& store = loaded_store(path);
-    if (process_disc().blocked) {
-        binding_warn(kTag, file_path(path) + " could not be read when loaded; the change is kept in memory only");
-        return;
-    }
-    publish_store_file(file_path(path), store.to_text(), kTag);
+    process_disc().publish(file_path(path), store.to_text(), kTag);
 }
 
 void qnui_disc_binds_reset(const char* path, int player) {

@@ -169,39 +169,27 @@ void qnui_drovan_pad_binds_path(const char* input_cfg_path, char* out, int capac
 
 namespace {
 
-struct ProcessDrovan {
-    DrovanBindStore store;
-    bool loaded = false;
-    bool blocked = false; // the file exists but could not be read: it is never overwritten
-};
-
-ProcessDrovan& process_drovan() {
-    static ProcessDrovan s_drovan;
+ProcessStore<DrovanBindStore>& process_drovan() {
+    static ProcessStore<DrovanBindStore> s_drovan;
     return s_drovan;
 }
 
 std::string file_path(const char* path) {
-    return path && *path ? path : "input.cfg";
+    return store_path(path, "input.cfg");
 }
 
 DrovanBindStore& loaded_store(const char* path) {
-    if (!process_drovan().loaded) qnui_drovan_binds_init(path);
-    return process_drovan().store;
+    return process_drovan().ready(path, qnui_drovan_binds_init);
 }
 
 void write_file(const char* path) {
-    ProcessDrovan& drovan = process_drovan();
-    if (drovan.blocked) {
-        binding_warn(kTag, file_path(path) + " could not be read when loaded; the change is kept in memory only");
-        return;
-    }
-    publish_store_file(file_path(path), drovan.store.to_text(), kTag);
+    process_drovan().publish(file_path(path), process_drovan().store.to_text(), kTag);
 }
 
 } // namespace
 
 void qnui_drovan_binds_init(const char* path) {
-    ProcessDrovan& drovan = process_drovan();
+    ProcessStore<DrovanBindStore>& drovan = process_drovan();
     drovan.store = DrovanBindStore();
     const StoreFileText file = read_store_file(file_path(path), kTag);
     drovan.blocked = file.state == StoreFileState::Unreadable;

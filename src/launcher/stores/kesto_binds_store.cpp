@@ -158,23 +158,17 @@ std::string KestoBindStore::new_file_text() const {
 
 namespace {
 
-struct ProcessKesto {
-    KestoBindStore store;
-    bool loaded = false;
-};
-
-ProcessKesto& process_kesto() {
-    static ProcessKesto s_kesto;
+ProcessStore<KestoBindStore>& process_kesto() {
+    static ProcessStore<KestoBindStore> s_kesto;
     return s_kesto;
 }
 
 std::string file_path(const char* path) {
-    return path && *path ? path : "keybinds.ini";
+    return store_path(path, "keybinds.ini");
 }
 
 KestoBindStore& loaded_store(const char* path) {
-    if (!process_kesto().loaded) qnui_kesto_binds_init(path);
-    return process_kesto().store;
+    return process_kesto().ready(path, qnui_kesto_binds_init);
 }
 
 void write_key(const char* path, const std::string& section, const char* key, const std::string& value) {
@@ -188,7 +182,7 @@ std::string player_section(int player) {
 } // namespace
 
 void qnui_kesto_binds_init(const char* path) {
-    ProcessKesto& kesto = process_kesto();
+    ProcessStore<KestoBindStore>& kesto = process_kesto();
     kesto.store.reset_all();
     const std::string file = file_path(path);
     const StoreFileText text = read_store_file(file, kTag);

@@ -104,20 +104,13 @@ std::vector<OwnedLine> LumboKeyStore::owned_lines() const {
 
 namespace {
 
-struct ProcessLumbo {
-    LumboKeyStore store;
-    bool loaded = false;
-};
-
-ProcessLumbo& process_lumbo() {
-    static ProcessLumbo s_lumbo;
+ProcessStore<LumboKeyStore>& process_lumbo() {
+    static ProcessStore<LumboKeyStore> s_lumbo;
     return s_lumbo;
 }
 
 LumboKeyStore& loaded_store(const char* path) {
-    ProcessLumbo& lumbo = process_lumbo();
-    if (!lumbo.loaded) qnui_lumbo_binds_init(path);
-    return lumbo.store;
+    return process_lumbo().ready(path, qnui_lumbo_binds_init);
 }
 
 void write_prefs(const char* path) {
@@ -127,7 +120,7 @@ void write_prefs(const char* path) {
 } // namespace
 
 void qnui_lumbo_binds_init(const char* path) {
-    ProcessLumbo& lumbo = process_lumbo();
+    ProcessStore<LumboKeyStore>& lumbo = process_lumbo();
     lumbo.store.reset();
     if (path) {
         const StoreFileText file = read_store_file(path, kTag);

@@ -72,6 +72,14 @@ bool publish_store_file(const std::string& path, const std::string& text, const 
     return false;
 }
 
+std::string store_path(const char* path, const char* fallback) {
+    return path && *path ? path : fallback;
+}
+
+void warn_blocked(const std::string& path, const char* tag) {
+    binding_warn(tag, path + " could not be read when loaded; the change is kept in memory only");
+}
+
 std::string join_store_lines(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) {

@@ -27,6 +27,33 @@ StoreFileText read_store_file(const std::string& path, const char* tag);
 // standard error when it cannot (the old file is then unchanged).
 bool publish_store_file(const std::string& path, const std::string& text, const char* tag);
 
+// `path` unless it is null or empty, else `fallback`.
+std::string store_path(const char* path, const char* fallback);
+
+// The warning of a blocked store's write.
+void warn_blocked(const std::string& path, const char* tag);
+
+// A console's binding store kept for the whole process: loaded on first use, and blocked when its file exists but
+// could not be read, so that such a file is never replaced by what the store holds.
+template <class Store>
+struct ProcessStore {
+    Store store;
+    bool loaded = false;
+    bool blocked = false;
+
+    // The store, loaded first through `init(path)` while it has not been loaded.
+    Store& ready(const char* path, void (*init)(const char*)) {
+        if (!loaded) init(path);
+        return store;
+    }
+    // publish_store_file unless blocked (then a "<tag> " warning: the change stays in memory only).
+    bool publish(const std::string& path, const std::string& text, const char* tag) {
+        if (!blocked) return publish_store_file(path, text, tag);
+        warn_blocked(path, tag);
+        return false;
+    }
+};
+
 // `lines` joined, each followed by a line feed.
 std::string join_store_lines(const std::vector<std::string>& lines);
 
