@@ -207,10 +207,11 @@ void np_start_match(LauncherModel* m) {
 }
 
 void np_sync_pages(LauncherModel* m) {
-    if (m == nullptr || !m->netplay_enabled) return;
-    const QuarnLauncherCNetplayCallbacks* np = m->netplay;
+    if (m == nullptr) return;
+    // Without a host table only the way out of the room applies.
+    const QuarnLauncherCNetplayCallbacks* np = np_table(m);
     const bool in_lobby = np != nullptr && np->in_lobby != nullptr ? np->in_lobby(np->user) != 0 : m->lobby_has_invite != 0;
-    if (in_lobby && m->view != kViewLobby) {
+    if (np != nullptr && in_lobby && m->view != kViewLobby) {
         launcher_model_set_view(m, kViewLobby);
         g_lobby_settings_synced = false;
     } else if (!in_lobby && m->view == kViewLobby) {

@@ -379,6 +379,15 @@ TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
     model->host_prompt_open = model->join_prompt_open = model->direct_prompt_open = 1;
     ui.frames(2);
     EXPECT_EQ(model->view, kViewNetplay);
+
+    // Without netplay the room is left at once, and the mode page still draws its cards.
+    model->netplay_enabled = 0;
+    launcher_model_set_view(model.get(), kViewLobby);
+    ui.frames(1);
+    EXPECT_EQ(model->view, kViewNetplay);
+    launcher_model_set_view(model.get(), kViewNetplayMode);
+    ui.frames(1);
+    EXPECT_NE(window_named("##launcher/body_"), nullptr);
 }
 
 TEST(NetplayPages, join_chat_report_and_leave_in_a_window_with_screenshots) {
