@@ -6,10 +6,7 @@
 #include "launcher/launcher_model_input.h"
 #include "launcher/launcher_text.h"
 
-#if __has_include("launcher/stores/disc_memcard.h")
 #include "launcher/stores/disc_memcard.h"
-#define TOVAQUARN_HAVE_MEMCARD_FORMAT 1
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -55,11 +52,7 @@ void launcher_model_set_memcard_path(LauncherModel* model, int slot, const char*
 
 bool launcher_model_new_memcard(LauncherModel* model, int slot, const char* path) {
     if (!slot_ok(model, slot) || path == nullptr || path[0] == '\0') return false;
-#ifdef TOVAQUARN_HAVE_MEMCARD_FORMAT
     if (disc_memcard_format_file(path) != 0) return false;
-#else
-    return false; // no card formatter in this build: nothing is written and the slot keeps its card
-#endif
     launcher_copy_text(model->settings.memcard_path[slot], path);
     clear_memcard_state(model, slot);
     inspect_memcard(model, slot);

@@ -3,6 +3,7 @@
 #include "launcher/launcher_model_accessories.h"
 
 #include "launcher/launcher_model_input.h"
+#include "launcher/stores/disc_memcard.h"
 #include "launcher/launcher_model_solar.h"
 
 #include <gtest/gtest.h>
@@ -229,14 +230,14 @@ TEST_F(AccessoriesTest, memory_cards_multitap_and_ports) {
     EXPECT_EQ(launcher_model_memcard_blocks_used(model_.get(), 1), 9);
     EXPECT_EQ(launcher_model_memcard_blocks_used(model_.get(), 2), 0);
     EXPECT_EQ(launcher_model_memcard_blocks_used(nullptr, 0), 0);
-    const bool formatted = launcher_model_new_memcard(model_.get(), 0, path("card.mcd").c_str());
-    EXPECT_EQ(formatted, fs::exists(path("card.mcd")));
-    if (formatted) {
-        EXPECT_EQ(launcher_model_memcard_blocks_used(model_.get(), 0), 0);
-        EXPECT_STREQ(model_->settings.memcard_path[0], path("card.mcd").c_str());
-    } else {
-        EXPECT_STREQ(model_->settings.memcard_path[0], "");
-    }
+    EXPECT_TRUE(launcher_model_new_memcard(model_.get(), 0, path("card.mcd").c_str()));
+    EXPECT_EQ(fs::file_size(path("card.mcd")), kDiscMemcardBytes);
+    EXPECT_EQ(launcher_model_memcard_blocks_used(model_.get(), 0), 0);
+    EXPECT_STREQ(model_->settings.memcard_path[0], path("card.mcd").c_str());
+    // A card that cannot be written leaves the slot as it was.
+    EXPECT_FALSE(launcher_model_new_memcard(model_.get(), 0, path("no/such/dir/card.mcd").c_str()));
+    EXPECT_STREQ(model_->settings.memcard_path[0], path("card.mcd").c_str());
+    EXPECT_EQ(model_->memcard_new[0], 1);
     EXPECT_FALSE(launcher_model_new_memcard(model_.get(), 1, ""));
     launcher_model_toggle_memcard(model_.get(), 1);
     EXPECT_EQ(model_->settings.memcard_inserted[1], 1);
