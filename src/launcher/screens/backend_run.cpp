@@ -104,7 +104,7 @@ void apply_scale(const LauncherTheme& t, float scale, const char* main_font) {
         io.Fonts->AddFontDefault(&fallback);
     }
     io.FontGlobalScale = 1.0f / density;
-    emoji_atlas_prepare(font != nullptr ? font : io.Fonts->Fonts.back(), t.font_px);
+    emoji_atlas_prepare(font != nullptr ? font : io.Fonts->Fonts.back(), t.font_px * density);
     io.Fonts->Build();
     emoji_atlas_fill();
     ImGui_ImplOpenGL3_DestroyFontsTexture();

@@ -62,7 +62,9 @@ bool emoji_edit_step(const char* text, int cursor, int buffer_size, std::string*
 int emoji_input_callback(ImGuiInputTextCallbackData* data);
 
 // Font build, before the atlas is built: re-renders every sprite when the pixel size (font_px rounded)
-// changed, and gives each rendered sprite a custom glyph on `base_font` (null: none get one).
+// changed, and gives each rendered sprite a custom glyph on `base_font` (null: none get one). `font_px` is
+// the base font's size in atlas pixels (the theme's font size times the display density, since this UI
+// library scales the whole atlas down by the density), so a sprite shows as high as the text.
 void emoji_atlas_prepare(ImFont* base_font, float font_px);
 // Font build, after the atlas is built: copies the sprites into their packed rectangles of the RGBA atlas
 // and clears g_emoji_atlas_dirty. Prints the backend line on the first call.
