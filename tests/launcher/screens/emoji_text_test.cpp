@@ -139,6 +139,7 @@ TEST_F(EmojiText, atlas_build_gives_rendered_sprites_glyphs_and_copies_their_pix
     display(kJp);
     display(kGrin);
     ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr; // no settings file beside the test
     ImGuiIO& io = ImGui::GetIO();
     ImFont* font = io.Fonts->AddFontDefault();
     g_emoji_px = 12; // a size change re-renders every sprite at the new size

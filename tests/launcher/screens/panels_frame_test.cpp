@@ -52,6 +52,7 @@ void run_frames(int frames, const std::function<void()>& body) {
 
 TEST(SolarPanel, panels_draw_in_every_state_without_touching_the_settings) {
     ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr; // no settings file beside the test
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
