@@ -25,6 +25,9 @@ void reload_with(const KeyboardLayout& layout, LauncherModel* model, int player)
 
 void set_with(const KeyboardLayout& layout, LauncherModel* model, int player, int button, int32_t code) {
     if (button < 0 || button >= layout.count) return;
+    // keybinds.ini names keys; a code it cannot name (a mouse button, a nameless scancode) would be saved as
+    // "None" while the screen showed it bound, so such a code is refused and the old binding stays.
+    if (code != 0 && keybind_name(code) == "None") return;
     quarnui_keybinds_set_button(player, layout.rows[button], code);
     quarnui_keybinds_save();
     if (model != nullptr)

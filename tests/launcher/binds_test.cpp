@@ -169,6 +169,10 @@ TEST_F(BindsTest, refused_arguments_change_nothing) {
     for (const Case& c : refused) launcher_binds_set_button(model_.get(), c.player, c.button, SDL_SCANCODE_J);
     for (const int player : {0, 3, -1, 9}) launcher_binds_reset_player(model_.get(), player);
     EXPECT_EQ(read_file("keybinds.ini"), after_l);
+    // Codes keybinds.ini cannot name (mouse buttons, nameless scancodes) are refused rather than saved as None.
+    for (const int32_t code : {514, 300, -3}) launcher_binds_set_button(model_.get(), 2, 6, code);
+    EXPECT_EQ(read_file("keybinds.ini"), after_l);
+    EXPECT_STREQ(model_->key_labels[1][6], "K");
     // Operations the keyboard profiles do not offer are ignored.
     launcher_binds_set_button_slot(model_.get(), 1, 0, 1, SDL_SCANCODE_J);
     launcher_binds_set_field(model_.get(), 1, 0, 0, 1, SDL_SCANCODE_J);
