@@ -1,5 +1,5 @@
-// The mod-host part of the Mods page: packages that failed to load, the Features / Installed packages
-// choice and the chosen sub-page.
+// The Mods page: the ROM patch block when patching is offered, then, with a mod host, the packages that
+// failed to load, the Features / Installed packages choice and the chosen sub-page.
 #pragma once
 
 #include "launcher/launcher_model.h"
@@ -7,7 +7,7 @@
 
 namespace tovaquarn {
 
-// Draws the mod-host part of the Mods page (nothing without a mod table).
+// Draws the Mods page body (the ROM patch block only, without a mod table).
 void draw_mods_page(LauncherModel* model, const LauncherTheme& theme);
 
 } // namespace tovaquarn

@@ -549,6 +549,41 @@ TEST(ModPages, packages_page_walk_in_headless_frames) {
     walk_packages(nullptr, "");
 }
 
+void walk_rom_patch(LauncherPlatform* platform, const std::string& shots) {
+    auto model = dashboard_model();
+    LauncherModel& m = *model;
+    m.rom_patch_offered = 1;
+    m.view = kViewMods;
+    Driver ui(model.get(), platform, shots);
+    ui.frames(2);
+    const char* block = "##rom_patch";
+    ASSERT_NE(window_named(block), nullptr) << "the block shows without a mod host";
+    ui.press(id_in(window_named(block), {"Enable ROM patch"}));
+    EXPECT_EQ(m.settings.rom_patch_enabled, 0);
+    EXPECT_STREQ(m.patch_status, "Select a patch file first.");
+    if (!launcher_native_file_picker_available()) {
+        ui.press(id_in(window_named(block), {"Browse..."}));
+        ASSERT_TRUE(builtin_picker_open());
+        EXPECT_TRUE(builtin_picker_matches("/p/fix.IPS32"));
+        EXPECT_FALSE(builtin_picker_matches("/p/fix.zip"));
+        builtin_picker_finish("/p/fix.bps");
+        EXPECT_STREQ(m.settings.rom_patch_path, "/p/fix.bps");
+        EXPECT_EQ(m.settings.rom_patch_enabled, 1);
+        ui.frames(2);
+        ui.frame("8_rom_patch");
+        ui.press(id_in(window_named(block), {"Clear"}));
+        EXPECT_STREQ(m.settings.rom_patch_path, "");
+        EXPECT_EQ(m.settings.rom_patch_enabled, 0);
+    }
+    m.rom_patch_offered = 0;
+    ui.frames(2);
+    EXPECT_EQ(window_named(block), nullptr);
+}
+
+TEST(ModPages, rom_patch_block_in_headless_frames) {
+    walk_rom_patch(nullptr, "");
+}
+
 TEST(ModPages, walks_in_a_window_with_screenshots) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (DISPLAY unset); run under Xvfb";
@@ -566,6 +601,7 @@ TEST(ModPages, walks_in_a_window_with_screenshots) {
     std::filesystem::create_directories(shots);
     walk_features(&platform, shots.string());
     walk_packages(&platform, shots.string());
+    walk_rom_patch(&platform, shots.string());
     for (const char* name : {"1_dashboard_with_mods", "2_features_detail", "5_packages", "6_remove_prompt"}) {
         int w = 0, h = 0;
         unsigned char* pixels = launcher_image_load_rgba((shots / (std::string(name) + ".png")).c_str(), &w, &h);
