@@ -22,14 +22,15 @@ const char* non_empty_env(const char* name) {
 } // namespace
 
 void launcher_boot_timing_mark(const char* step) {
+    const int64_t now = platform::monotonic_ns();
     if (s_on < 0) {
         const char* value = non_empty_env("TOVAQUARN_LAUNCHER_BOOT_TIMING");
         if (value == nullptr) value = non_empty_env("ZUR_BOOT_TIMING");
         s_on = value != nullptr && value[0] != '0' ? 1 : 0;
-        s_t0 = s_prev = platform::monotonic_ns();
+        // The first mark is the origin: one clock reading, so it always prints +0.0 and total 0.0.
+        s_t0 = s_prev = now;
     }
     if (s_on == 0) return;
-    const int64_t now = platform::monotonic_ns();
     const double delta_ms = static_cast<double>(now - s_prev) / 1e6;
     const double total_ms = static_cast<double>(now - s_t0) / 1e6;
     s_prev = now;
