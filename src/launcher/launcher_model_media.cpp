@@ -268,6 +268,17 @@ int launcher_model_discs_ready_count(const LauncherModel* model) {
     return ready;
 }
 
+void launcher_model_select_disc(LauncherModel* model, int index) {
+    if (model == nullptr || index < 0 || index >= model->disc_count || index == model->disc_selected) return;
+    model->disc_selected = index;
+    launcher_model_set_rom(model, launcher_model_disc_path(model, index));
+}
+
+void launcher_model_set_disc_path(LauncherModel* model, int index, const char* /*path*/) {
+    // Without a disc list no index is in range; a disc list would store the path here and reselect it.
+    if (model == nullptr || index < 0 || index >= model->disc_count) return;
+}
+
 int launcher_model_autofill_sibling_discs(LauncherModel* /*model*/) {
     return 0;
 }

@@ -41,6 +41,11 @@ const char* launcher_model_disc_label(const LauncherModel* model, int index);
 const char* launcher_model_disc_suggested_name(const LauncherModel* model, int index);
 bool launcher_model_disc_ready(const LauncherModel* model, int index);
 int launcher_model_discs_ready_count(const LauncherModel* model);
+// Makes disc `index` current and selects its path; nothing for an index out of range (always, here).
+void launcher_model_select_disc(LauncherModel* model, int index);
+// Stores the user's path of disc `index` (an SBI file is refused with kMediaTextSbiFirst); nothing for an
+// index out of range (always, here).
+void launcher_model_set_disc_path(LauncherModel* model, int index, const char* path);
 // Fills the paths of the other discs of a set from the one found; the number filled (always 0 here).
 int launcher_model_autofill_sibling_discs(LauncherModel* model);
 
