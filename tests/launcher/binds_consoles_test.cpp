@@ -122,6 +122,11 @@ TEST_F(ConsoleBindsTest, disc_matching_uses_the_stored_profiles) {
     model_->settings.deadzone[0] = 0;
     launcher_binds_apply_disc_pad_profile(model_.get(), -4); // clamped to player index 0
     EXPECT_EQ(model_->settings.deadzone[0], 20);
+    gamepad(7, "1111222233334444", "Gamepad");
+    launcher_binds_apply_disc_pad_profile(model_.get(), 9); // acts on player index 7
+    EXPECT_EQ(model_->settings.deadzone[7], 20);
+    EXPECT_STREQ(model_->pad_name[7], "Mine");
+    launcher_model_set_source(model_.get(), 7, kSourceNone, 0, nullptr, nullptr);
     EXPECT_EQ(launcher_binds_disc_known_count(), 2);
     EXPECT_EQ(launcher_binds_disc_name_is_custom("1111222233334444"), 1);
     EXPECT_EQ(launcher_binds_disc_name_is_custom(""), 0);
