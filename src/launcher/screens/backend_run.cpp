@@ -5,6 +5,7 @@
 // init call is ImGui_ImplSDL2_InitForOpenGL; there is no BeginDisabled-era navigation-cursor flag, so the
 // "navigation always visible" switch only enables keyboard navigation; characters are 16-bit, so the emoji
 // ranges above U+FFFF are not loaded and emoji sprites use basic private-use characters (emoji_text.h).
+#include "launcher/stores/moderation_list.h"
 #include "launcher/screens/backend_run.h"
 
 #include "launcher/launcher_boot_timing.h"
@@ -155,6 +156,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_texture_load(&g_verdict_none, asset("assets/img/verdict_none.tga").c_str());
     launcher_boot_timing_mark("qnui:textures_loaded");
     emoji_load_flag_sheet();
+    quarn_moderation_load(asset("").c_str()); // the netplay pages' ignore / block list
     // The distribution ships the main face under its family name; the design's file name is tried first.
     std::string font = asset("assets/fonts/LatoLatin-Regular.ttf");
     if (!file_opens(font)) font = asset("assets/fonts/Lato-Regular.ttf");

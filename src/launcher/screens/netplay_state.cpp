@@ -2,6 +2,8 @@
 // actions (connect and list, join, match start, automatch, blocked-list push) and the network settings file.
 #include "launcher/screens/netplay_state.h"
 
+#include "launcher/launcher_model_media.h"
+#include "launcher/launcher_mods.h"
 #include "launcher/launcher_text.h"
 #include "launcher/screens/netplay_links.h"
 #include "launcher/stores/replace_file.h"
@@ -353,7 +355,16 @@ void np_try_launch(LauncherModel* model) {
     if (t == nullptr || t->take_launch == nullptr) return;
     NetplayLaunch launch{};
     if (t->take_launch(t->user, &launch) == 0 || launch.start == 0) return;
-    // A mod host would prepare the lobby's mods here; this build has no mod host table.
+    const QuarnLauncherCModCallbacks* mods = model->mods;
+    if (mods != nullptr && mods->prepare_netplay_launch != nullptr &&
+        mods->prepare_netplay_launch(mods->user_data, launcher_model_rom_path(model)) == 0) {
+        launcher_mod_report_failure(model);
+        const std::string why = model->status_text[0] != '\0'
+                                    ? model->status_text
+                                    : "this lobby's mods could not be applied on this machine.";
+        set_status(model, ("Cannot start: " + why).c_str()); // cut to the status line's 159 bytes
+        return;
+    }
     static_assert(sizeof launch <= sizeof model->settings.netplay_launch);
     std::memcpy(model->settings.netplay_launch, &launch, sizeof launch);
     if (t->launch_taken != nullptr) t->launch_taken(t->user);

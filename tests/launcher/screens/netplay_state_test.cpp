@@ -3,6 +3,8 @@
 #include "fake_netplay_host.h"
 
 #include "launcher/launcher_model_init.h"
+#include "launcher/launcher_mods.h"
+#include "launcher/stores/moderation_list.h"
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/netplay_state.h"
 
@@ -319,6 +321,42 @@ TEST_F(Netplay, guest_name_saves_and_the_default_lobby_name_follows) {
     EXPECT_STREQ(model_->name_error, "That name can't be used. Please pick another one.");
     EXPECT_TRUE(model_->name_prompt_open);
     EXPECT_STREQ(model_->settings.netplay_nickname, "Cy");
+}
+
+TEST_F(Netplay, the_built_in_moderation_list_is_the_launchers_file) {
+    np_set_services(nullptr);
+    const auto dir = std::filesystem::temp_directory_path() / ("np_moderation_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    quarn_moderation_load(dir.string().c_str());
+    np_toggle_block("acct-3", "Pest");
+    np_toggle_ignore("acct-4", "Chatty");
+    np_push_blocks(model_.get());
+    ASSERT_EQ(host_.blocked_pushes.size(), 1u);
+    EXPECT_EQ(host_.blocked_pushes[0], "acct-3");
+    std::ifstream in(dir / "moderation.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[blocked]\nacct-3 = Pest"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[ignored]\nacct-4 = Chatty"), std::string::npos) << text.str();
+    quarn_moderation_load(dir.string().c_str());
+    EXPECT_EQ(np_services().moderation_level("acct-3"), 2) << "the list reads back";
+    quarn_moderation_load((dir / "none").string().c_str());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Netplay, a_mod_host_that_cannot_prepare_the_lobbys_mods_stops_the_start) {
+    QuarnLauncherCModCallbacks mods{};
+    mods.prepare_netplay_launch = [](void*, const char*) { return int32_t{0}; };
+    mods.last_error = [](void*) { return "Feature pack 2.1 is missing"; };
+    model_->mods = &mods;
+    host_.launch.start = 1;
+    np_try_launch(model_.get());
+    EXPECT_EQ(model_->exit_action, kExitNone);
+    EXPECT_STREQ(model_->netplay_status, "Cannot start: Feature pack 2.1 is missing");
+    EXPECT_EQ(host_.launches_taken, 0);
+    mods.prepare_netplay_launch = [](void*, const char*) { return int32_t{1}; };
+    np_try_launch(model_.get());
+    EXPECT_EQ(model_->exit_action, kExitPlay);
 }
 
 TEST_F(Netplay, effective_name_and_connect_and_list) {
