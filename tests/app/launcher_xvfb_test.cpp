@@ -76,6 +76,56 @@ bool ok_colour(const uint8_t* p) {
     return near(p, 70, 227, 155);
 }
 
+// A button of the launcher's theme found in a screenshot: its centre in window pixels.
+struct Spot {
+    int x = -1, y = -1;
+};
+
+// Near the theme's button colour ("control", 0.118 0.11 0.2) or its hovered colour (0.161 0.149 0.271).
+bool button_fill(const uint8_t* p) {
+    auto close = [p](int r, int g, int b) {
+        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
+    return close(30, 28, 51) || close(41, 38, 69);
+}
+
+// Buttons inside [x0, x1) x [y0, y1) whose fill spans min_w..max_w pixels across and at least min_h rows:
+// rows holding such a run are grouped by the run's centre (rows of label text break the run and are
+// bridged). Returned top to bottom.
+std::vector<Spot> find_buttons(const Picture& p, int x0, int y0, int x1, int y1, int min_w, int max_w, int min_h) {
+    struct Group {
+        int cx, top, bottom;
+    };
+    std::vector<Group> groups;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1;) {
+            if (!button_fill(p.at(x, y))) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < x1 && button_fill(p.at(end, y))) ++end;
+            const int width = end - x, cx = (x + end) / 2;
+            if (width >= min_w && width <= max_w) {
+                bool joined = false;
+                for (Group& g : groups) {
+                    if (std::abs(g.cx - cx) <= 3 && y - g.bottom <= 24) {
+                        g.bottom = y;
+                        joined = true;
+                        break;
+                    }
+                }
+                if (!joined) groups.push_back({cx, y, y});
+            }
+            x = end;
+        }
+    }
+    std::vector<Spot> spots;
+    for (const Group& g : groups)
+        if (g.bottom - g.top + 1 >= min_h) spots.push_back({g.cx, (g.top + g.bottom) / 2});
+    return spots;
+}
+
 std::string on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "");
@@ -163,11 +213,27 @@ TEST_F(LauncherUnderX, dashboard_and_settings_render_and_quit_exits_zero_without
 TEST_F(LauncherUnderX, picked_cartridge_verifies_and_play_starts_the_game_in_the_same_process) {
     const std::string xdotool = on_path("xdotool");
     if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (needed to close the game's window)";
-    // In the 1100 x 880 window: "Browse For ROM (built-in)" in the game panel, "Use selected file" in the
-    // browser (the hint file is prefilled), then PLAY through the keyboard: Backspace moves the focus to the
-    // footer's main action and Space presses it.
-    const std::string script = "wait:3;shot:" + shot("before.png") + ";click:224,670;wait:3;click:303,708;wait:3;shot:" +
-                               shot("picked.png") + ";key:backspace;wait:2;key:space;wait:30";
+    // The buttons are found in screenshots of the same layout rather than at fixed places: first the
+    // dashboard ("Browse For ROM (built-in)" is the lower of the game panel's two full-width buttons), then
+    // the built-in browser it opens ("Use selected file", the 180-pixel button; the hint file is prefilled).
+    const auto probe = tovaquarn::platform::run_process(request("wait:3;shot:" + shot("before.png") + ";quit"));
+    const Picture before = load_png(dir_ / "before.png");
+    ASSERT_GT(before.width, 0) << probe.err;
+    const std::vector<Spot> browse =
+        find_buttons(before, 0, before.height / 2, before.width / 2, before.height * 17 / 20, 250, 450, 26);
+    ASSERT_EQ(browse.size(), 2u) << "the game panel's two browse buttons were not found in before.png";
+    const Spot builtin = browse[1];
+    const std::string open = "click:" + std::to_string(builtin.x) + "," + std::to_string(builtin.y) + ";wait:3";
+    const auto opened = tovaquarn::platform::run_process(request("wait:3;" + open + ";shot:" + shot("browser.png") + ";quit"));
+    const Picture browser = load_png(dir_ / "browser.png");
+    ASSERT_GT(browser.width, 0) << opened.err;
+    const std::vector<Spot> confirm = find_buttons(browser, 0, 0, browser.width, browser.height, 150, 200, 26);
+    ASSERT_EQ(confirm.size(), 1u) << "\"Use selected file\" was not found in browser.png";
+    // Then the pick, and PLAY through the keyboard: Backspace moves the focus to the footer's main action
+    // and Space presses it.
+    const std::string script = "wait:3;" + open + ";click:" + std::to_string(confirm[0].x) + "," +
+                               std::to_string(confirm[0].y) + ";wait:3;shot:" + shot("picked.png") +
+                               ";key:backspace;wait:2;key:space;wait:30";
     tovaquarn::platform::ProcessResult result;
     std::atomic<bool> ended{false};
     std::thread runner([&] {
@@ -199,7 +265,7 @@ TEST_F(LauncherUnderX, picked_cartridge_verifies_and_play_starts_the_game_in_the
     EXPECT_EQ(fs::path(remembered), dir_ / "cart.tova");
 
     // "ROM verified" is drawn in the theme's good colour in the game panel; before the pick there is none.
-    const Picture before = load_png(dir_ / "before.png"), picked = load_png(dir_ / "picked.png");
+    const Picture picked = load_png(dir_ / "picked.png");
     ASSERT_GT(picked.width, 0) << result.err;
     ASSERT_EQ(before.width, picked.width);
     const int ok_before = before.count(0, 0, before.width, before.height, ok_colour);
