@@ -122,6 +122,66 @@ void drop_member(LauncherModel* m, const QuarnLauncherCNetplayCallbacks* np, Lob
                       target.prefix, row + 1);
 }
 
+// The P2 memory-card glyph of the disc console's seat 2: shows whether the card comes to the match and lets
+// its owner (or the host) switch it.
+void memcard_glyph(LauncherModel* m, const LauncherTheme& t, const QuarnLauncherCNetplayCallbacks* np,
+                   const NetplayMember& member, bool is_host, float row_centre_y) {
+    const bool allowed = np->guest_memcards_allowed == nullptr || np->guest_memcards_allowed(np->user) != 0;
+    const bool has_card = member.memcard_capable != 0 && member.memcard_enabled != 0;
+    const bool in = has_card && member.memcard_offered != 0 && allowed;
+    const bool own = member.is_self != 0;
+    const bool clickable = own ? (has_card || (is_host && !allowed)) : (is_host && (!allowed || member.memcard_offered != 0));
+    ImGui::SameLine(0, 10);
+    const float w = 26, h = 18;
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_centre_y - h / 2));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##p2_memcard", ImVec2(w, h)) && clickable;
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float radius = 0.18f * h;
+    const ImVec2 q(p.x + w, p.y + h);
+    if (in) dl->AddRectFilled(p, q, im_u32(t.accent, hovered ? 0.55f : 0.35f), radius);
+    const bool lively = clickable && !in && (has_card || (!allowed && member.memcard_capable != 0));
+    const ImU32 outline = in ? im_u32(t.accent) : lively ? im_u32(hovered ? t.text : t.text_dim) : im_u32(t.border);
+    dl->AddRect(p, q, outline, radius, 0, 1.5f);
+    dl->AddRect(ImVec2(p.x + 0.16f * w, p.y + 0.24f * h), ImVec2(q.x - 0.16f * w, p.y + 0.5f * h), outline,
+                radius / 2, 0, 1.5f);
+    dl->AddRect(ImVec2(p.x + 0.16f * w, q.y - 0.22f * h), ImVec2(p.x + 0.58f * w, q.y - 1.5f), outline, 0, 0, 1.5f);
+    if (clickable && hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (clicked) {
+        if (own) {
+            if (np->set_memcard_offer != nullptr)
+                np->set_memcard_offer(np->user, card_state(m), member.memcard_offered != 0 ? 0 : 1);
+        } else if (np->set_guest_memcards != nullptr) {
+            np->set_guest_memcards(np->user, in ? 0 : 1);
+        }
+    }
+    if (!hovered) return;
+    const char* name = member.name;
+    if (in) {
+        ImGui::SetTooltip("P2's memory card is in: %s brings their slot-1 card and it becomes\nslot 2 for everyone this "
+                          "match. The host's slot-2 card is not used.%s",
+                          name, clickable ? "\nClick to turn it off." : "");
+    } else if (member.memcard_capable == 0) {
+        ImGui::SetTooltip("%s's launcher cannot bring a memory card (older build).", name);
+    } else if (!allowed) {
+        ImGui::SetTooltip("Guest memory cards are turned off by the host \xE2\x80\x94 the match uses the\nhost's slot "
+                          "choices only.%s",
+                          is_host ? "\nClick to allow P2's card." : "");
+    } else if (has_card) {
+        if (own) {
+            ImGui::SetTooltip("Bring your memory card: your slot-1 card becomes slot 2 for everyone this match\n(for "
+                              "games where each player plays from their own card).\nClick to turn it on.");
+        } else {
+            ImGui::SetTooltip("%s has a memory card but has not offered it. Only %s can turn\nthat on.", name, name);
+        }
+    } else if (own) {
+        ImGui::SetTooltip("No memory card enabled in your slot 1. Enable one on the\ndashboard to bring it to the match.");
+    } else {
+        ImGui::SetTooltip("%s has no slot-1 memory card to bring.", name);
+    }
+}
+
 void draw_boot(ImDrawList* dl, ImVec2 centre, float size, ImU32 colour) {
     // A simple boot: shaft and toe.
     const float s = size * 0.5f;
@@ -585,6 +645,10 @@ void draw_lobby_seat_row(LauncherModel* m, const LauncherTheme& t, const LobbySe
         char shown[96];
         ImGui::TextUnformatted(np_shown(member.name, shown, sizeof shown));
         if (member.is_self == 0) np_player_menu(m, t, member.id, member.name, nullptr);
+        if (slot == 1 && !view.spectator && disc_profile(m) && np->set_memcard_offer != nullptr) {
+            const ImVec2 text_min = ImGui::GetItemRectMin();
+            memcard_glyph(m, t, np, member, is_host, text_min.y + line_height / 2);
+        }
     } else {
         ImGui::TextColored(im(t.text_dim), "%s", view.spectator ? "Open seat" : "Open slot");
     }
@@ -670,6 +734,16 @@ void draw_lobby(LauncherModel* m, const LauncherTheme& t) {
     } else {
         if (snap.spectator_count > 0) ImGui::TextColored(im(t.text_dim), "Players");
         seat_table(m, t, "lobby_players", views[0], 0, snap.seat_count, views, view_count, snap.is_host);
+    }
+    if (snap.seat_count > 1 && disc_profile(m) && np->set_memcard_offer != nullptr && snap.seat_taken[1]) {
+        const NetplayMember& p2 = snap.seats[1];
+        const bool allowed = np->guest_memcards_allowed == nullptr || np->guest_memcards_allowed(np->user) != 0;
+        if (p2.memcard_capable != 0 && p2.memcard_enabled != 0 && p2.memcard_offered != 0 && allowed) {
+            char shown[96];
+            ImGui::TextColored(im(t.text_dim),
+                               "P2 (%s) brings their memory card \xE2\x80\x94 it is slot 2 for everyone this match.",
+                               np_shown(p2.name, shown, sizeof shown));
+        }
     }
     if (snap.spectator_count > 0) {
         ImGui::Spacing();

@@ -67,6 +67,7 @@ struct FakeHost {
     std::string reported_id, reported_reason, reported_note;
     int input_delay_set = -1, prediction_set = -1;
     bool started = false;
+    std::vector<std::pair<int, int>> memcard_offers; // (card state, offer) per set_memcard_offer call
 
     static FakeHost& of(void* user) { return *static_cast<FakeHost*>(user); }
 
@@ -216,6 +217,7 @@ struct FakeHost {
             return h.report_result;
         };
         t.set_blocked_ids = [](void* u, const char* ids) { of(u).blocked_pushes.push_back(ids); };
+        t.set_memcard_offer = [](void* u, int state, int offer) { of(u).memcard_offers.push_back({state, offer}); };
         t.join_queue = [](void* u, const char*) { return of(u).join_queue_result; };
         t.matchmaking_message = [](void* u) { return of(u).matchmaking_message.c_str(); };
         return t;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -359,6 +360,36 @@ TEST(NetplayPages, create_lobby_stays_disabled_until_the_port_is_valid) {
     EXPECT_TRUE(model->lobby_has_invite);
     std::filesystem::current_path(cwd);
     std::filesystem::remove_all(dir);
+}
+
+TEST(NetplayPages, disc_console_guest_offers_their_memory_card_from_seat_two) {
+    FakeServices services;
+    FakeHost host;
+    host.in_lobby = true;
+    host.members = {testing::member(0, "Mira", "acct-mira", false, true),
+                    testing::member(1, "Vela", "acct-vela", true, false)};
+    host.members[1].memcard_capable = host.members[1].memcard_enabled = 1;
+    QuarnLauncherCNetplayCallbacks table = host.table();
+    QuarnLauncherCConfig config{};
+    config.offer_netplay = 1;
+    config.netplay_callbacks = &table;
+    config.players = 2;
+    config.system_name = "DISC CONSOLE";
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &config, nullptr);
+    ASSERT_TRUE(model->profile->media_is_disc);
+    Driver ui(model.get(), nullptr, "");
+    ui.frames(3);
+    ASSERT_EQ(model->view, kViewLobby);
+    ASSERT_FALSE(host.memcard_offers.empty());
+    EXPECT_EQ(host.memcard_offers.back(), std::make_pair(1, -1)) << "a card in slot 1 without an image path";
+    ImGuiWindow* seats = window_named("/lobby_seats_");
+    ASSERT_NE(seats, nullptr);
+    int slot = 1;
+    const ImGuiID row = ImHashData(&slot, sizeof slot, seats->GetID("lobby_players"));
+    ui.press(ImHashStr("##p2_memcard", 0, row));
+    EXPECT_EQ(std::count(host.memcard_offers.begin(), host.memcard_offers.end(), std::make_pair(1, 1)), 1)
+        << "the guest's own glyph offers the card";
 }
 
 TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
