@@ -211,7 +211,9 @@ bool draw_mod_option_row(const QuarnLauncherCModOption& option, const ModChoiceR
             for (size_t i = 0; i < choices.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
                 const bool selected = std::strcmp(choices[i].value, option.value) == 0;
-                if (ImGui::Selectable(choices[i].label, selected)) {
+                // A choice without a label shows its value, so it stays pickable.
+                const char* shown = choices[i].label[0] != '\0' ? choices[i].label : choices[i].value;
+                if (ImGui::Selectable(shown, selected)) {
                     copy_value(value, choices[i].value);
                     committed = true;
                 }

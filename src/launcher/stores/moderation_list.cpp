@@ -42,7 +42,7 @@ ModerationEntry g_entries[kModerationMaxEntries];
 
 void copy_cut(char* out, size_t capacity, std::string_view text) {
     const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
-    std::memcpy(out, text.data(), n);
+    if (n != 0) std::memcpy(out, text.data(), n);
     out[n] = '\0';
 }
 

@@ -442,6 +442,14 @@ void walk_features(LauncherPlatform* platform, const std::string& shots) {
     EXPECT_EQ(host.calls.back(), "feature_option vis/crt strength=20");
     EXPECT_FALSE(ui.press_in(detail, {"locked", "Locked switch"}, call_after(host.calls.size())))
         << "a read-only option never commits";
+    // The choice combo lists the choices; one without a label shows its value and stores it when picked.
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ASSERT_TRUE(ui.press_in(detail, {"mask", "##choice"}, [&g] { return !g.OpenPopupStack.empty(); }));
+    ImGuiWindow* combo = g.OpenPopupStack.back().Window;
+    ASSERT_NE(combo, nullptr);
+    const int second = 1;
+    ui.press(ImHashStr("grille", 0, ImHashData(&second, sizeof second, combo->ID)));
+    EXPECT_EQ(host.calls.back(), "feature_option vis/crt mask=grille");
     ASSERT_TRUE(ui.press_in(detail, {"shader_dir", "Clear selection"}, call_after(host.calls.size())));
     EXPECT_EQ(host.calls.back(), "resource vis/crt shader_dir=");
     EXPECT_STREQ(m.status_text, "Shader folder selection cleared. Changes apply on PLAY.");
