@@ -2,9 +2,12 @@
 // run-window entry that wraps it with the window, the model and the theme.
 //
 // Adaptation to the distribution's UI library (1.86): the SDL back end's header is imgui_impl_sdl.h and its
-// init call is ImGui_ImplSDL2_InitForOpenGL; there is no BeginDisabled-era navigation-cursor flag, so the
-// "navigation always visible" switch only enables keyboard navigation; characters are 16-bit, so the emoji
-// ranges above U+FFFF are not loaded and emoji sprites use basic private-use characters (emoji_text.h).
+// init call is ImGui_ImplSDL2_InitForOpenGL; there is no always-visible navigation-cursor flag, so
+// ZUR_NAV_ALWAYS keeps the navigation highlight switched on every frame; key state is sampled once per frame
+// (a same-frame release waits a frame, frame_input.h) and the mouse position is read from the window, so it
+// is scaled after the back end's frame start; children cannot size themselves to their content
+// (fit_child.h); characters are 16-bit, so the emoji ranges above U+FFFF are not loaded and emoji sprites
+// use basic private-use characters (emoji_text.h).
 #include "launcher/stores/moderation_list.h"
 #include "launcher/screens/backend_run.h"
 
@@ -22,6 +25,7 @@
 #include "launcher/screens/frame_input.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/pages.h"
+#include "launcher/screens/screen_textures.h"
 #include "launcher/screens/settings_file.h"
 #include "launcher/screens/widgets.h"
 #if __has_include("launcher/launcher_binds.h")
@@ -32,6 +36,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -88,7 +93,8 @@ const char* launcher_backend_name() {
     return "Dear ImGui";
 }
 
-void apply_scale(const LauncherTheme& t, float scale, const char* main_font) {
+void apply_scale(const LauncherTheme& t, float scale, const char* main_font, const char* japanese_font,
+                 const char* symbols_font) {
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Clear();
     const float density = scale > 0 ? scale : 1.0f;
@@ -104,6 +110,17 @@ void apply_scale(const LauncherTheme& t, float scale, const char* main_font) {
         fallback.SizePixels = t.font_px * density;
         io.Fonts->AddFontDefault(&fallback);
     }
+    // Japanese and symbol glyphs merge into the main font when their files are present. The emoji ranges
+    // lie above U+FFFF, which this build's 16-bit UI characters cannot name; colour emoji come as sprites.
+    ImFontConfig merge = config;
+    merge.MergeMode = true;
+    if (japanese_font != nullptr && japanese_font[0] != '\0' && file_opens(japanese_font))
+        io.Fonts->AddFontFromFileTTF(japanese_font, t.font_px * density, &merge, io.Fonts->GetGlyphRangesJapanese());
+    static const ImWchar kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF, 0x2460, 0x24FF, 0x25A0,
+                                            0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0x2B00, 0x2BFF, 0};
+    merge.PixelSnapH = true;
+    if (symbols_font != nullptr && symbols_font[0] != '\0' && file_opens(symbols_font))
+        io.Fonts->AddFontFromFileTTF(symbols_font, t.font_px * density, &merge, kSymbolRanges);
     io.FontGlobalScale = 1.0f / density;
     emoji_atlas_prepare(font != nullptr ? font : io.Fonts->Fonts.back(), t.font_px * density);
     io.Fonts->Build();
@@ -140,26 +157,22 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    const char* nav_always_env = std::getenv("ZUR_NAV_ALWAYS");
+    const bool nav_always = nav_always_env != nullptr && nav_always_env[0] == '1';
     g_th = theme;
     ImGui_ImplSDL2_InitForOpenGL(platform->window, platform->context);
     ImGui_ImplOpenGL3_Init("#version 330");
     launcher_boot_timing_mark("qnui:imgui_gl_ready");
 
-    const std::string boxart = asset(model->boxart_path != nullptr && model->boxart_path[0] != '\0'
-                                         ? model->boxart_path
-                                         : "assets/img/boxart.tga");
-    launcher_texture_load(&g_boxart, boxart.c_str());
-    launcher_texture_load(&g_brand, asset("assets/img/brand_mark.tga").c_str());
-    launcher_texture_load(&g_verdict_ok, asset("assets/img/verdict_ok.tga").c_str());
-    launcher_texture_load(&g_verdict_warn, asset("assets/img/verdict_warn.tga").c_str());
-    launcher_texture_load(&g_verdict_bad, asset("assets/img/verdict_bad.tga").c_str());
-    launcher_texture_load(&g_verdict_none, asset("assets/img/verdict_none.tga").c_str());
+    launcher_screens_load_textures(model);
     launcher_boot_timing_mark("qnui:textures_loaded");
     emoji_load_flag_sheet();
     quarn_moderation_load(asset("").c_str()); // the netplay pages' ignore / block list
     // The distribution ships the main face under its family name; the design's file name is tried first.
     std::string font = asset("assets/fonts/LatoLatin-Regular.ttf");
     if (!file_opens(font)) font = asset("assets/fonts/Lato-Regular.ttf");
+    const std::string japanese = asset("assets/fonts/NotoSansJP-Subset.ttf");
+    const std::string symbols = asset("assets/fonts/NotoSansSymbols2-Regular.ttf");
     launcher_debug_init();
     const char* smoke = std::getenv("ZUR_SMOKE_FRAMES");
     const int frame_limit = smoke != nullptr ? std::atoi(smoke) : 0;
@@ -200,7 +213,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             }
             launcher_platform_refresh_metrics(platform);
             if (platform->ui_scale != built_scale || g_emoji_atlas_dirty) {
-                apply_scale(*theme, platform->ui_scale, font.c_str());
+                apply_scale(*theme, platform->ui_scale, font.c_str(), japanese.c_str(), symbols.c_str());
                 if (built_scale < 0) launcher_boot_timing_mark("qnui:fonts_built");
                 built_scale = platform->ui_scale;
             }
@@ -218,6 +231,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             ImGui_ImplSDL2_NewFrame();
             use_ui_units(*platform);
             ImGui::NewFrame();
+            // This UI library hides the navigation highlight once the mouse moves; ZUR_NAV_ALWAYS keeps it.
+            if (nav_always) ImGui::GetCurrentContext()->NavDisableHighlight = false;
             draw_ui(model, *theme, platform->logical_width);
             ImGui::Render();
             glViewport(0, 0, platform->drawable_width, platform->drawable_height);
@@ -236,9 +251,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_boot_timing_mark("qnui:action_requested");
     launcher_input_shutdown();
     launcher_boot_timing_mark("qnui:input_closed");
-    for (LauncherTexture* t : {&g_boxart, &g_brand, &g_wordmark, &g_verdict_ok, &g_verdict_warn, &g_verdict_bad,
-                               &g_verdict_none})
-        launcher_texture_free(t);
+    launcher_screens_free_textures();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

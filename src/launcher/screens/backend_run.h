@@ -15,8 +15,11 @@ namespace tovaquarn {
 int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme);
 // "Dear ImGui".
 const char* launcher_backend_name();
-// Rebuilds the font atlas and the UI style for the theme at density `scale` (1 when not above 0).
-void apply_scale(const LauncherTheme& theme, float scale, const char* main_font);
+// Rebuilds the font atlas (the main font, or the built-in one when it cannot be loaded, with the Japanese
+// and symbol fonts merged in when their files open) and the UI style for the theme at density `scale`
+// (1 when not above 0). Null or empty paths skip that font.
+void apply_scale(const LauncherTheme& theme, float scale, const char* main_font, const char* japanese_font = nullptr,
+                 const char* symbols_font = nullptr);
 
 // Result codes of the launcher entry.
 enum LauncherRunResult : int { kLauncherRunPlay = 0, kLauncherRunQuit = 1, kLauncherRunUnavailable = 2,
