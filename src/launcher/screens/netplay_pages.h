@@ -84,7 +84,8 @@ void draw_netplay_prompts(LauncherModel* model, const LauncherTheme& theme);
 // content's right edge `right` and the header's top `top`; false for any other view.
 bool draw_netplay_header(LauncherModel* model, const LauncherTheme& theme, float right, float top);
 // The footer's netplay part with its left edge `x0`, control row `yf` and width `width`: the whole footer of
-// views 3, 7 and 8 (true), or the NETPLAY button of views 0..2 before the local footer goes on (false).
+// views 3, 7 and 8 (true), or the NETPLAY button of views 0..2 (not under resume, whose second action is
+// QUIT GAME) before the local footer goes on (false).
 bool draw_netplay_footer(LauncherModel* model, const LauncherTheme& theme, float x0, float yf, float width);
 // The lobby start: match settings from the highest ping, then start_match; the footer's host PLAY.
 void np_start_match(LauncherModel* model);

@@ -278,8 +278,14 @@ bool draw_netplay_footer(LauncherModel* m, const LauncherTheme& t, float x0, flo
         }
         return true;
     }
-    if (m->view == kViewNetplayMode) return true;
-    if (np != nullptr && m->view >= kViewDashboard && m->view <= kViewController) {
+    // The mode page has no call-to-action; under resume the second action stays "QUIT GAME".
+    const bool resume = m->launch_on_close != 0;
+    if (m->view == kViewNetplayMode) {
+        ImGui::SetCursorPos(ImVec2(x0 + w - 210 - 170 - 12, yf));
+        if (resume && ImGui::Button("QUIT GAME", ImVec2(170, 46))) m->exit_action = kExitQuit;
+        return true;
+    }
+    if (np != nullptr && !resume && m->view >= kViewDashboard && m->view <= kViewController) {
         ImGui::SetCursorPos(ImVec2(x0 + w - 210 - 170 - 12, yf));
         if (ImGui::Button("NETPLAY", ImVec2(170, 46))) launcher_model_set_view(m, kViewNetplayMode);
     }

@@ -294,8 +294,10 @@ TEST(NetplayPages, online_card_and_sign_in_page_follow_the_sign_in_state) {
     QuarnLauncherCNetplayCallbacks table = host.table();
     auto model = netplay_model(&table, "Vela");
     Driver ui(model.get(), nullptr, "");
-    launcher_model_set_view(model.get(), kViewNetplayMode);
     ui.frames(2);
+    ui.press(id_in(window_named("##launcher"), {"NETPLAY"}));
+    ASSERT_EQ(model->view, kViewNetplayMode) << "the dashboard's NETPLAY button opens the mode page";
+    ui.frames(1);
     ui.press(id_in(window_named("##launcher/body_"), {"online", "##card"}));
     EXPECT_EQ(model->view, 9) << "sign-in offered and not signed in: the sign-in page";
     ui.press(id_in(window_named("##launcher/body_"), {"Sign in"}));
