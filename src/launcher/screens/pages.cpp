@@ -47,7 +47,12 @@ bool avail_system(const LauncherModel* m) {
 void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
     const LauncherTheme& t = *tp;
     const bool fill = g_game_fill_h;
-    ImGui::BeginChild("game", ImVec2(0, fill ? 0 : 0), true, 0);
+    // Filling its column the panel keeps its size; otherwise it follows its content.
+    if (fill) {
+        ImGui::BeginChild("game", ImVec2(0, 0), true, 0);
+    } else {
+        begin_fit_child("game", 0, true);
+    }
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     float reserved = 198;
     if (m->has_save_path) reserved += 96;
@@ -166,7 +171,11 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
         ImGui::Dummy(ImVec2(0, 6));
         draw_save_row(m, t);
     }
-    ImGui::EndChild();
+    if (fill) {
+        ImGui::EndChild();
+    } else {
+        end_fit_child();
+    }
 }
 
 // Registry; panels owned by other parts of the launcher (controller cards, hotkeys, accessories) have no
@@ -211,12 +220,23 @@ void draw_header(LauncherModel* m, const LauncherTheme& t) {
     const float after_y = ImGui::GetCursorPosY();
     const float right = ImGui::GetWindowContentRegionMax().x;
     if (m->view == kViewDashboard) {
-        const int buttons = m->mods != nullptr ? 2 : 1;
-        ImGui::SetCursorPos(ImVec2(right - (110.0f * buttons + 6.0f * (buttons - 1)), y0 + 6));
-        if (ImGui::Button(launcher_i18n_text("Settings"), ImVec2(110, 34))) launcher_model_set_view(m, kViewSettings);
-        if (m->mods != nullptr) {
-            ImGui::SameLine(0, 6);
-            if (ImGui::Button(launcher_i18n_text("Mods"), ImVec2(110, 34))) launcher_model_set_view(m, kViewMods);
+        // Settings always; Mods with a mod host; Assist Tools when offered (this build supplies no credits).
+        struct PageButton {
+            const char* label;
+            int view;
+            bool shown;
+        } const buttons[] = {{"Settings", kViewSettings, true},
+                             {"Mods", kViewMods, m->mods != nullptr},
+                             {"Assist Tools", kViewAssistTools, m->assist_offered != 0}};
+        int count = 0;
+        for (const PageButton& b : buttons) count += b.shown ? 1 : 0;
+        ImGui::SetCursorPos(ImVec2(right - (110.0f * count + 6.0f * (count - 1)), y0 + 6));
+        bool first = true;
+        for (const PageButton& b : buttons) {
+            if (!b.shown) continue;
+            if (!first) ImGui::SameLine(0, 6);
+            first = false;
+            if (ImGui::Button(launcher_i18n_text(b.label), ImVec2(110, 34))) launcher_model_set_view(m, b.view);
         }
     } else if (!draw_netplay_header(m, t, right, y0)) {
         ImGui::SetCursorPos(ImVec2(right - 110, y0 + 6));
