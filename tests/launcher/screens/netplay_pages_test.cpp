@@ -94,7 +94,7 @@ class Driver {
             ImGui_ImplSDL2_NewFrame();
         } else {
             io.DisplaySize = ImVec2(kWidth, kHeight);
-            io.DeltaTime = 1.0f / 60;
+            io.DeltaTime = delta_;
         }
         io.MousePos = mouse_;
         for (int b = 0; b < 2; ++b) io.MouseDown[b] = down_[b];
@@ -135,6 +135,8 @@ class Driver {
         down_[button] = false;
         frame();
     }
+    // Seconds each headless frame advances the UI clock.
+    void set_frame_seconds(float seconds) { delta_ = seconds; }
     void type(const char* text) {
         typed_ = text;
         frame();
@@ -154,6 +156,7 @@ class Driver {
     ImVec2 mouse_{-1, -1};
     bool down_[2] = {};
     bool enter_ = false;
+    float delta_ = 1.0f / 60;
     std::string typed_;
 };
 
@@ -310,6 +313,36 @@ TEST(NetplayPages, online_card_and_sign_in_page_follow_the_sign_in_state) {
     ui.frames(2);
     ui.press(id_in(window_named("##launcher/body_"), {"online", "##card"}));
     EXPECT_EQ(model->view, kViewNetplay);
+}
+
+TEST(NetplayPages, a_pending_sign_in_unlocks_the_card_after_5_s_and_offers_a_retry_after_10_s) {
+    FakeServices services;
+    FakeHost host;
+    host.sign_in_available = 1;
+    host.auth_state = 1;
+    QuarnLauncherCNetplayCallbacks table = host.table();
+    auto model = netplay_model(&table, "Vela");
+    Driver ui(model.get(), nullptr, "");
+    launcher_model_set_view(model.get(), kViewNetplayMode);
+    ui.frames(2);
+    const ImGuiID card = id_in(window_named("##launcher/body_"), {"online", "##card"});
+    ui.press(card);
+    EXPECT_EQ(model->view, kViewNetplayMode) << "the card waits while a saved sign-in is checked";
+    ui.set_frame_seconds(3.0f);
+    ui.frames(2);
+    ui.set_frame_seconds(1.0f / 60);
+    ui.press(card);
+    EXPECT_EQ(model->view, 9) << "after 5 s the card leads to the sign-in page";
+    const ImGuiID retry = id_in(window_named("##launcher/body_"), {"Retry Sign In"});
+    ui.press(retry);
+    EXPECT_EQ(host.sign_in_starts, 0) << "no retry before 10 s";
+    ui.set_frame_seconds(6.0f);
+    ui.frames(2);
+    ui.set_frame_seconds(1.0f / 60);
+    ui.press(retry);
+    EXPECT_EQ(host.sign_in_starts, 1);
+    ui.press(retry);
+    EXPECT_EQ(host.sign_in_starts, 1) << "a retry restarts the 10 s";
 }
 
 TEST(NetplayPages, name_prompt_cancel_without_a_name_returns_to_the_dashboard) {
