@@ -22,6 +22,7 @@
 #include "launcher/screens/binding_capture.h"
 #include "launcher/screens/capture_events.h"
 #include "launcher/screens/emoji_text.h"
+#include "launcher/screens/footer.h"
 #include "launcher/screens/frame_input.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/pages.h"
@@ -257,7 +258,12 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     ImGui::DestroyContext();
     g_th = nullptr;
     launcher_boot_timing_mark("qnui:backend_closed");
-    if (model->exit_action == kExitNone) model->exit_action = model->launch_on_close ? kExitPlay : kExitQuit;
+    if (model->exit_action == kExitNone) {
+        // Closing the window in resume mode plays; the mod host prepares first (a refusal leaves its reason
+        // in the status line and the game still starts).
+        if (model->launch_on_close) launcher_mod_launch_step(model);
+        model->exit_action = model->launch_on_close ? kExitPlay : kExitQuit;
+    }
     return model->exit_action;
 }
 

@@ -2,6 +2,7 @@
 // call-to-action with its launch steps and the reason it is disabled.
 #include "launcher/screens/footer.h"
 
+#include "launcher/launcher_mods.h"
 #include "launcher/launcher_text.h"
 #include "launcher/screens/launch_ops.h"
 #include "launcher/screens/netplay_pages.h"
@@ -32,13 +33,20 @@ void press_play(LauncherModel* m) {
         return;
     }
     if (launcher_model_prepare_rom_patch(m)) {
-        m->exit_action = kExitPlay;
+        if (launcher_mod_launch_step(m)) m->exit_action = kExitPlay;
     } else if (m->rom_patch_offered && m->settings.rom_patch_enabled) {
         launcher_model_set_view(m, kViewMods);
     }
 }
 
 } // namespace
+
+bool launcher_mod_launch_step(LauncherModel* m) {
+    if (m == nullptr || m->mods == nullptr || m->mods->prepare_launch == nullptr) return true;
+    if (m->mods->prepare_launch(m->mods->user_data, launcher_model_effective_rom_path(m)) != 0) return true;
+    launcher_mod_report_failure(m);
+    return false;
+}
 
 void launcher_play_blocked_tip(const LauncherModel& m, char* out, size_t size) {
     const char* format = "Select a valid %s first";

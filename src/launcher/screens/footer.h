@@ -12,4 +12,9 @@ namespace tovaquarn {
 // note while a job runs on a readable file, else "Select a valid %s first"; %s is the media noun ("ROM").
 void launcher_play_blocked_tip(const LauncherModel& model, char* out, size_t size);
 
+// The mod host's launch step before the game starts: true when there is no host table or no
+// prepare_launch, or when prepare_launch accepts the effective game path; on a refusal the host's reason
+// (or "The mod operation failed.") goes to the model's status_text and the result is false.
+bool launcher_mod_launch_step(LauncherModel* model);
+
 } // namespace tovaquarn

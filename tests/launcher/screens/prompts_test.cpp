@@ -1,5 +1,6 @@
 // Rules behind the build and launch prompts and the footer: when "Generate & rebuild…" may be pressed and
 // what a disabled PLAY says.
+#include "launcher/launcher_mods.h"
 #include "launcher/screens/footer.h"
 #include "launcher/screens/prompts.h"
 
@@ -72,6 +73,41 @@ TEST(LaunchPrompts, DisabledPlaySaysWhatIsMissing) {
         launcher_play_blocked_tip(*m, tip, sizeof tip);
         EXPECT_STREQ(tip, c.tip);
     }
+}
+
+struct FakeModHost {
+    int answer = 0;
+    const char* error = nullptr;
+    std::string seen_path;
+};
+
+TEST(LaunchPrompts, ModHostLaunchStepReportsItsRefusal) {
+    auto m = blank_model();
+    EXPECT_TRUE(launcher_mod_launch_step(m.get())); // no host table
+    QuarnLauncherCModCallbacks table{};
+    FakeModHost host;
+    table.user_data = &host;
+    m->mods = &table;
+    EXPECT_TRUE(launcher_mod_launch_step(m.get())); // no prepare_launch
+    table.prepare_launch = [](void* user, const char* path) {
+        auto* h = static_cast<FakeModHost*>(user);
+        h->seen_path = path;
+        return h->answer;
+    };
+    table.last_error = [](void* user) { return static_cast<FakeModHost*>(user)->error; };
+    m->media_chosen = 1;
+    std::strcpy(m->rom_path, "/games/cart.tova");
+    host.answer = 1;
+    EXPECT_TRUE(launcher_mod_launch_step(m.get()));
+    EXPECT_EQ(host.seen_path, "/games/cart.tova");
+    EXPECT_STREQ(m->status_text, "");
+    host.answer = 0;
+    host.error = "manifest broken";
+    EXPECT_FALSE(launcher_mod_launch_step(m.get()));
+    EXPECT_STREQ(m->status_text, "manifest broken");
+    host.error = "";
+    EXPECT_FALSE(launcher_mod_launch_step(m.get()));
+    EXPECT_STREQ(m->status_text, "The mod operation failed.");
 }
 
 } // namespace
