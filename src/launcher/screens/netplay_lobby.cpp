@@ -450,6 +450,12 @@ void bios_note(const LobbySnapshot& s, const LauncherTheme& t) {
 
 } // namespace
 
+void np_drop_member(LauncherModel* model, LobbySeatView* views, int view_count, const LobbySeatView& target, int row,
+                    int source_slot, bool is_host) {
+    const QuarnLauncherCNetplayCallbacks* np = np_table(model);
+    if (np != nullptr) drop_member(model, np, views, view_count, target, row, source_slot, is_host);
+}
+
 int np_clamp_input_delay(int frames) {
     return std::clamp(frames, 2, 20);
 }

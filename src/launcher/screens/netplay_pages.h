@@ -51,6 +51,10 @@ void draw_chat_panel(LauncherModel* model, const LauncherTheme& theme, const Cha
                      char* input, uint32_t* seen, uint8_t* refocus);
 // Sends a chat line as the panel does: blanks trimmed, nothing for an empty line; 0 sent and `input` emptied.
 int np_chat_send(LauncherModel* model, const ChatPanelIo& io, char* input, const char* send_failure);
+// A member dragged from absolute slot `source_slot` dropped on row `row` of `target` (one of `views`): host
+// moves, seat takes and swap requests by the room's rules; refusals go to the status line.
+void np_drop_member(LauncherModel* model, LobbySeatView* views, int view_count, const LobbySeatView& target, int row,
+                    int source_slot, bool is_host);
 void np_copyable_readonly_input(const char* id, char* text, size_t capacity, const LauncherTheme& theme);
 void np_draw_country_flag(const LauncherTheme& theme, const char* code);
 // Upper-cases a two-letter A-Z country code into `out` (3 bytes); false for anything else.

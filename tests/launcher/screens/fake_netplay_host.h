@@ -68,6 +68,7 @@ struct FakeHost {
     int input_delay_set = -1, prediction_set = -1;
     bool started = false;
     std::vector<std::pair<int, int>> memcard_offers; // (card state, offer) per set_memcard_offer call
+    std::vector<std::string> seat_calls;             // "move a->b", "take s", "swap s" in call order
 
     static FakeHost& of(void* user) { return *static_cast<FakeHost*>(user); }
 

@@ -177,6 +177,67 @@ TEST_F(Netplay, snapshot_seats_spectators_and_missing_mods) {
     EXPECT_FALSE(s.two_console);
 }
 
+TEST_F(Netplay, seat_moves_follow_the_room_rules) {
+    // Players P1 host (Mira), P2 self (Vela), P3 free; spectator S1 (Obs, slot 8), S2 free.
+    NetplayMember seats[8] = {testing::member(0, "Mira", "m", false, true), testing::member(1, "Vela", "v", true, false),
+                              testing::member(2, "", "", false, false)};
+    bool seat_taken[8] = {true, true, false};
+    NetplayMember watchers[4] = {testing::member(8, "Obs", "o", false, false), testing::member(9, "", "", false, false)};
+    watchers[0].spectator = 1;
+    bool watcher_taken[4] = {true, false};
+    LobbySeatView views[2] = {{seats, seat_taken, 3, 0, false, "P"}, {watchers, watcher_taken, 2, 8, true, "S"}};
+    struct Case {
+        const char* name;
+        bool is_host;
+        bool take, swap, move, may_spectate;
+        int source_slot;
+        int view, row;
+        const char* calls;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"onto itself", false, true, true, true, true, 1, 0, 1, "", ""},
+        {"guest to a free seat without take_seat", false, false, true, true, false, 1, 0, 2, "",
+         "Could not move to P3 (seat refused by the host)."},
+        {"guest to a free seat", false, true, true, true, false, 1, 0, 2, "take 2", ""},
+        {"guest onto a taken seat asks to swap", false, true, true, true, false, 1, 0, 0, "swap 0", ""},
+        {"guest onto a taken seat without swaps, same table", false, true, false, true, false, 1, 0, 0, "", ""},
+        {"guest onto a taken spectator seat without swaps", false, true, false, true, false, 1, 1, 0, "",
+         "S1 is taken."},
+        {"guest cannot move someone else", false, true, true, true, false, 0, 0, 2, "", ""},
+        {"host moves another member", true, true, true, true, false, 8, 0, 2, "move 8->2", ""},
+        {"host to the spectators when the room forbids it", true, true, true, true, false, 1, 1, 1, "",
+         "This room cannot run the match with the host in the spectator table."},
+        {"host to the spectators when allowed", true, true, true, true, true, 1, 1, 1, "move 1->9", ""},
+    };
+    for (const Case& c : cases) {
+        table_ = host_.table();
+        table_.take_seat = c.take ? +[](void* u, int s) {
+            FakeHost::of(u).seat_calls.push_back("take " + std::to_string(s));
+            return 0;
+        } : nullptr;
+        table_.request_swap = c.swap ? +[](void* u, int s) {
+            FakeHost::of(u).seat_calls.push_back("swap " + std::to_string(s));
+            return 0;
+        } : nullptr;
+        table_.move_member = c.move ? +[](void* u, int a, int b) {
+            FakeHost::of(u).seat_calls.push_back("move " + std::to_string(a) + "->" + std::to_string(b));
+            return 0;
+        } : nullptr;
+        table_.host_may_spectate = c.may_spectate ? +[](void*) { return 1; } : nullptr;
+        host_.seat_calls.clear();
+        model_->netplay_status[0] = '\0';
+        // The host's own row in these cases is seat 1, so the fixture flips who is host and self.
+        seats[0].is_host = c.is_host ? 0 : 1;
+        seats[1].is_host = c.is_host ? 1 : 0;
+        np_drop_member(model_.get(), views, 2, views[c.view], c.row, c.source_slot, c.is_host);
+        std::string calls;
+        for (const std::string& call : host_.seat_calls) calls += call;
+        EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_STREQ(model_->netplay_status, c.status) << c.name;
+    }
+}
+
 TEST_F(Netplay, blocked_list_is_pushed_once_per_connection_and_on_change) {
     np_services().moderation_set("acct-9", "Pest", 2);
     np_push_blocks(model_.get());
