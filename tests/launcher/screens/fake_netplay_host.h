@@ -69,6 +69,8 @@ struct FakeHost {
     bool started = false;
     std::vector<std::pair<int, int>> memcard_offers; // (card state, offer) per set_memcard_offer call
     std::vector<std::string> seat_calls;             // "move a->b", "take s", "swap s" in call order
+    bool swap_waiting = false;                       // a swap request from "Obs" in slot 2 waits
+    std::vector<int> swap_answers;
 
     static FakeHost& of(void* user) { return *static_cast<FakeHost*>(user); }
 
@@ -219,6 +221,16 @@ struct FakeHost {
         };
         t.set_blocked_ids = [](void* u, const char* ids) { of(u).blocked_pushes.push_back(ids); };
         t.set_memcard_offer = [](void* u, int state, int offer) { of(u).memcard_offers.push_back({state, offer}); };
+        t.swap_request = [](void* u, char* name, int capacity, int* slot) {
+            if (!of(u).swap_waiting) return 0;
+            std::snprintf(name, capacity, "Obs");
+            *slot = 2;
+            return 1;
+        };
+        t.answer_swap = [](void* u, int accept) {
+            of(u).swap_answers.push_back(accept);
+            of(u).swap_waiting = false;
+        };
         t.join_queue = [](void* u, const char*) { return of(u).join_queue_result; };
         t.matchmaking_message = [](void* u) { return of(u).matchmaking_message.c_str(); };
         return t;

@@ -427,6 +427,36 @@ TEST(NetplayPages, disc_console_guest_offers_their_memory_card_from_seat_two) {
         << "the guest's own glyph offers the card";
 }
 
+TEST(NetplayPages, keeping_my_seat_declines_further_swap_requests_for_30_s) {
+    FakeServices services;
+    FakeHost host;
+    host.in_lobby = true;
+    host.members = {testing::member(0, "Mira", "m", false, true), testing::member(1, "Vela", "v", true, false)};
+    QuarnLauncherCNetplayCallbacks table = host.table();
+    auto model = netplay_model(&table, "Vela");
+    Driver ui(model.get(), nullptr, "");
+    ui.frames(2);
+    ASSERT_EQ(model->view, kViewLobby);
+    host.swap_waiting = true;
+    ui.frames(2);
+    ASSERT_NE(window_named("Swap seats?"), nullptr);
+    ui.press(id_in(window_named("Swap seats?"), {"Keep my seat"}));
+    EXPECT_EQ(host.swap_answers, std::vector<int>{0});
+    host.swap_waiting = true;
+    ui.frames(2);
+    EXPECT_EQ(host.swap_answers, (std::vector<int>{0, 0})) << "declined at once, without a prompt";
+    EXPECT_EQ(window_named("Swap seats?"), nullptr);
+    ui.set_frame_seconds(16.0f);
+    ui.frames(2);
+    ui.set_frame_seconds(1.0f / 60);
+    host.swap_waiting = true;
+    ui.frames(2);
+    EXPECT_EQ(host.swap_answers.size(), 2u) << "after 30 s the prompt asks again";
+    ASSERT_NE(window_named("Swap seats?"), nullptr);
+    ui.press(id_in(window_named("Swap seats?"), {"Swap"}));
+    EXPECT_EQ(host.swap_answers, (std::vector<int>{0, 0, 1}));
+}
+
 TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
     QuarnLauncherCNetplayCallbacks table{};
     QuarnLauncherCConfig config{};
