@@ -11,6 +11,7 @@
 #include "launcher/stores/moderation_list.h"
 #include "launcher/screens/backend_run.h"
 
+#include "launcher/launcher_binds.h"
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_image.h"
 #include "launcher/launcher_input.h"
@@ -29,10 +30,6 @@
 #include "launcher/screens/screen_textures.h"
 #include "launcher/screens/settings_file.h"
 #include "launcher/screens/widgets.h"
-#if __has_include("launcher/launcher_binds.h")
-#include "launcher/launcher_binds.h"
-#define TOVAQUARN_LAUNCHER_HAS_BINDS 1
-#endif
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -300,10 +297,8 @@ int quarn_launcher_run_window(const char* title, QuarnLauncherCSettings* setting
     launcher_model_init(model.get(), settings, config, initial_rom);
     model->is_skesto = launcher_settings_supported(config);
     if (config != nullptr) model->boxart_path = config->boxart_path;
-#ifdef TOVAQUARN_LAUNCHER_HAS_BINDS
     launcher_binds_load(model.get(), config != nullptr ? config->settings_path : nullptr,
                         config != nullptr ? config->keybinds_path : nullptr);
-#endif
     // The saver writes only what changed during this run.
     auto baseline = std::make_unique<QuarnLauncherCSettings>(model->settings);
     launcher_boot_timing_mark("qnui:model+binds_ready");
@@ -320,7 +315,9 @@ int quarn_launcher_run_window(const char* title, QuarnLauncherCSettings* setting
             if (path[0] == '\0') path = initial_rom != nullptr ? initial_rom : "";
             launcher_copy_text(out, out_size, path);
         }
-        return action == kExitPlay ? kLauncherRunPlay : kLauncherRunRelaunch;
+        if (action == kExitPlay) return kLauncherRunPlay;
+        launcher_copy_text(g_last_relaunch_exe, model->built_exe_path);
+        return kLauncherRunRelaunch;
     }
     if (settings != nullptr) std::memset(settings->netplay_launch, 0, sizeof settings->netplay_launch);
     return kLauncherRunQuit;
