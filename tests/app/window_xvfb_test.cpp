@@ -1,6 +1,7 @@
 // The program's window on a real X display (Xvfb in CI): it opens on the demo cartridge, a key pressed
 // with xdotool reaches the keypad register (the demo draws its square blue while A is held), a screenshot
-// of the window taken with xwd shows the demo picture, and Escape ends the run with exit code 0.
+// of the window taken with xwd shows the demo picture, and Escape ends the run with exit code 0. Keys and a
+// hotkey captured in the launcher's controller configuration view drive the next game run.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <SDL_keycode.h>
+#include <SDL_scancode.h>
+
+#include "host/input_bindings.h"
 #include "platform/process.h"
 #include "unique_temp.h"
 
@@ -195,6 +200,112 @@ TEST_F(DemoWindowUnderX, key_press_reaches_the_keypad_screenshot_shows_the_demo_
     EXPECT_GE(normal.count(sun), 700) << "sun";
     EXPECT_GE(normal.count(hills), 4000) << "hills";
     EXPECT_EQ(held.count(red_square), 0) << "no red square while A is held";
+}
+
+TEST_F(DemoWindowUnderX, keys_captured_in_the_configuration_view_drive_the_next_game_run) {
+    // The ten Tova buttons in the configuration view's order (Up, Down, Left, Right, A, B, L, R, Start,
+    // Select), the key each one is given, and where the game keeps it.
+    struct Capture {
+        const char* key;
+        SDL_Scancode scancode;
+        tovaquarn::ConsoleButton button;
+    };
+    const Capture captures[] = {
+        {"i", SDL_SCANCODE_I, tovaquarn::ConsoleButton::Up},    {"k", SDL_SCANCODE_K, tovaquarn::ConsoleButton::Down},
+        {"j", SDL_SCANCODE_J, tovaquarn::ConsoleButton::Left},  {"l", SDL_SCANCODE_L, tovaquarn::ConsoleButton::Right},
+        {"d", SDL_SCANCODE_D, tovaquarn::ConsoleButton::A},     {"f", SDL_SCANCODE_F, tovaquarn::ConsoleButton::B},
+        {"q", SDL_SCANCODE_Q, tovaquarn::ConsoleButton::L},     {"e", SDL_SCANCODE_E, tovaquarn::ConsoleButton::R},
+        {"n", SDL_SCANCODE_N, tovaquarn::ConsoleButton::Start}, {"m", SDL_SCANCODE_M, tovaquarn::ConsoleButton::Select},
+    };
+    // 1. The launcher (started without arguments) on its controller page: each button's capture is started
+    //    as the view's binding cells start it, then a key press answers it; then hotkey 0 (Fullscreen) gets G.
+    std::string script = "wait:3;view:controller;wait:3;shot:" + (dir_ / "before.png").string();
+    for (int b = 0; b < 10; ++b)
+        script += ";capbtn:" + std::to_string(b) + ";wait:1;key:" + captures[b].key + ";wait:1";
+    script += ";shot:" + (dir_ / "bound.png").string() + ";view:settings;wait:3;caphk:0;wait:1;key:g;wait:3;shot:" +
+              (dir_ / "hotkeys.png").string() + ";quit";
+    tovaquarn::platform::ProcessRequest launcher;
+    launcher.program = TOVAQUARN_EXECUTABLE;
+    launcher.argv = {(dir_ / "tovaquarn").string()};
+    launcher.working_directory = dir_.string();
+    launcher.environment = {{"ZUR_SCRIPT", script},
+                            {"PATH", dir_.string()},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"SDL_VIDEO_X11_WMCLASS", window_class_},
+                            {"ASAN_OPTIONS", "detect_leaks=0"}};
+    launcher.unset = {"SDL_VIDEODRIVER", "TOVAQUARN_NO_LAUNCHER", "ZUR_SMOKE_FRAMES", "TOVAQUARN_DEMO_INPUT",
+                      "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_FRAMEDUMP_DIR"};
+    const auto first = tovaquarn::platform::run_process(launcher);
+    ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
+    ASSERT_NE(first.err.find("[dbg] script:"), std::string::npos) << "the launcher did not run the script\n" << first.err;
+
+    // The files as the game reads them: every button has its captured key, the hotkey is G.
+    tovaquarn::InputBindings bindings = tovaquarn::default_input_bindings();
+    tovaquarn::load_binding_files(dir_.string(), bindings);
+    for (const Capture& c : captures)
+        EXPECT_EQ(bindings.keys[static_cast<int>(c.button)], c.scancode) << "key " << c.key;
+    const tovaquarn::HotkeyBinding fullscreen{SDLK_g, 0};
+    EXPECT_EQ(bindings.hotkeys[static_cast<int>(tovaquarn::Hotkey::Fullscreen)], fullscreen);
+    std::ifstream config(dir_ / "config.ini");
+    const std::string config_text{std::istreambuf_iterator<char>(config), std::istreambuf_iterator<char>()};
+    EXPECT_NE(config_text.find("[KeyMap]"), std::string::npos) << config_text;
+    EXPECT_NE(config_text.find("Fullscreen = G"), std::string::npos) << config_text;
+
+    // 2. The next game run: the old A key (X) no longer turns the square blue, the captured one (D) does,
+    //    and G now switches the window to full screen.
+    tovaquarn::platform::ProcessRequest game;
+    game.program = TOVAQUARN_EXECUTABLE;
+    game.argv = {(dir_ / "tovaquarn").string(), "game.toml", "--window", "--frames", "7200"};
+    game.working_directory = dir_.string();
+    game.environment = {{"SDL_VIDEO_X11_WMCLASS", window_class_}, {"SDL_AUDIODRIVER", "dummy"}};
+    game.unset = {"TOVAQUARN_DEMO_INPUT", "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_FRAMEDUMP_DIR",
+                  "SDL_VIDEODRIVER", "ZUR_SCRIPT"};
+    tovaquarn::platform::ProcessResult result;
+    std::atomic<bool> ended{false};
+    std::thread runner([&] {
+        result = tovaquarn::platform::run_process(game);
+        ended = true;
+    });
+    std::string id;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (id.empty() && !ended && std::chrono::steady_clock::now() < deadline) {
+        const auto found = tool(xdotool_, {"search", "--onlyvisible", "--classname", window_class_});
+        if (found.exit_code == 0) id = found.out.substr(0, found.out.find('\n'));
+        if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool old_key_idle = false, new_key_pressed = false, released = false, fullscreen_sent = false;
+    Screenshot shot;
+    if (!id.empty()) {
+        tool(xdotool_, {"windowfocus", "--sync", id});
+        const auto red_only = [](const Screenshot& s) { return s.count(red_square) >= 256 && s.count(blue_square) == 0; };
+        screenshot_until(id, red_only, shot);
+        tool(xdotool_, {"keydown", "x"});
+        // The old key held for a while: the square must stay red all along.
+        old_key_idle = true;
+        for (int i = 0; i < 10 && old_key_idle; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            old_key_idle = screenshot_until(id, [](const Screenshot& s) { return s.count(red_square) >= 256; }, shot) &&
+                           shot.count(blue_square) == 0;
+        }
+        tool(xdotool_, {"keyup", "x"});
+        new_key_pressed = tool(xdotool_, {"keydown", "d"}).exit_code == 0 &&
+                          screenshot_until(id, [](const Screenshot& s) { return s.count(blue_square) >= 256; }, shot);
+        tool(xdotool_, {"keyup", "d"});
+        released = screenshot_until(id, red_only, shot);
+        fullscreen_sent = tool(xdotool_, {"key", "g"}).exit_code == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        tool(xdotool_, {"key", "Escape"});
+    }
+    runner.join();
+    ASSERT_FALSE(id.empty()) << "the game window did not appear\n" << result.out << result.err;
+    EXPECT_TRUE(old_key_idle) << "the default A key still reaches the keypad";
+    EXPECT_TRUE(new_key_pressed) << "the captured A key did not reach the keypad";
+    EXPECT_TRUE(released);
+    // The window reports its switch to full screen (the screen's size) on the standard error stream.
+    EXPECT_TRUE(fullscreen_sent);
+    EXPECT_NE(result.err.find("host_window: fullscreen"), std::string::npos)
+        << "the captured Fullscreen hotkey did not switch to full screen\n" << result.err;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
 }
 
 } // namespace
