@@ -288,18 +288,20 @@ TEST_F(DemoWindowUnderX, keys_captured_in_the_configuration_view_drive_the_next_
                            shot.count(blue_square) == 0;
         }
         tool(xdotool_, {"keyup", "x"});
+        tool(xdotool_, {"windowfocus", "--sync", id});
         new_key_pressed = tool(xdotool_, {"keydown", "d"}).exit_code == 0 &&
                           screenshot_until(id, [](const Screenshot& s) { return s.count(blue_square) >= 256; }, shot);
         tool(xdotool_, {"keyup", "d"});
         released = screenshot_until(id, red_only, shot);
+        tool(xdotool_, {"windowfocus", "--sync", id});
         fullscreen_sent = tool(xdotool_, {"key", "g"}).exit_code == 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         tool(xdotool_, {"key", "Escape"});
     }
     runner.join();
     ASSERT_FALSE(id.empty()) << "the game window did not appear\n" << result.out << result.err;
-    EXPECT_TRUE(old_key_idle) << "the default A key still reaches the keypad";
-    EXPECT_TRUE(new_key_pressed) << "the captured A key did not reach the keypad";
+    EXPECT_TRUE(old_key_idle) << "the default A key still reaches the keypad\n" << result.err;
+    EXPECT_TRUE(new_key_pressed) << "the captured A key did not reach the keypad\n" << result.err;
     EXPECT_TRUE(released);
     // The window reports its switch to full screen (the screen's size) on the standard error stream.
     EXPECT_TRUE(fullscreen_sent);
