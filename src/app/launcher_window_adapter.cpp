@@ -85,6 +85,18 @@ void launcher_settings_to_choices(const QuarnLauncherCSettings& s, LauncherChoic
 
 namespace {
 
+// The launcher's firmware check in its own record: the retail check of the settings seam.
+int verify_retail_for_launcher(const char* path, QuarnLauncherCBiosVerify* out) {
+    if (out == nullptr) return 0;
+    tovaquarn_seam::SeamBiosVerify seam;
+    const int ran = tovaquarn_seam::verify_retail_tova_bios(path, &seam);
+    out->verified = seam.verified;
+    out->warning = seam.note_flag;
+    launcher_copy_text(out->message, seam.message);
+    out->needs_rebuild = seam.needs_rebuild;
+    return ran;
+}
+
 const char* text_or_null(const std::string& text) {
     return text.empty() ? nullptr : text.c_str();
 }
@@ -142,6 +154,9 @@ int run_launcher_window(const std::string& title, LauncherChoices& choices, cons
     config.patch_cache_dir = text_or_null(offer.rom_patch_cache_dir);
     config.expected_patched_sha1 = text_or_null(offer.patched_rom_sha1_expected);
     config.boxart_path = text_or_null(offer.boxart_path);
+    // The offer names the seam's retail check; the launcher calls it through its own record type.
+    config.bios_verify_fn = offer.bios_verify == &tovaquarn_seam::verify_retail_tova_bios ? verify_retail_for_launcher
+                                                                                          : nullptr;
 
     char chosen[512] = {};
     const int result = quarn_launcher_run_window(title.c_str(), settings.get(), &config, nullptr,
