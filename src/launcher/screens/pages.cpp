@@ -1,5 +1,5 @@
-// Page layout and routing, the panel registry with the dashboard and settings columns, the footer with
-// PLAY, the game panel, the display/audio/system panels and the launch prompts.
+// Page layout and routing (background, header, body, then the footer and the prompts drawn from their own
+// files), the panel registry with the dashboard columns, and the game panel.
 #include "launcher/screens/pages.h"
 
 #include "launcher/launcher_model_display.h"
@@ -14,12 +14,12 @@
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/mods_page.h"
 #include "launcher/screens/pick.h"
+#include "launcher/screens/prompts.h"
 #include "launcher/screens/save_panels.h"
 #include "launcher/screens/setup_wizard.h"
 #include "launcher/screens/shader_presets.h"
-#include "launcher/screens/solar_identity_panels.h"
-#include "launcher/screens/prompts.h"
 #include "launcher/screens/settings_page.h"
+#include "launcher/screens/solar_identity_panels.h"
 #include "launcher/screens/widgets.h"
 
 #include <algorithm>
