@@ -3,7 +3,10 @@
 #include "launcher/screens/controller_config_view.h"
 
 #include "launcher/launcher_binds.h"
+#include "launcher/launcher_binds_gamepads.h"
+#include "launcher/launcher_binds_skesto.h"
 #include "launcher/launcher_input.h"
+#include "launcher/launcher_model_accessories.h"
 #include "launcher/launcher_model_capture.h"
 #include "launcher/launcher_model_input.h"
 #include "launcher/launcher_text.h"
@@ -11,6 +14,7 @@
 #include "launcher/screens/controller_panels.h"
 #include "launcher/screens/fit_child.h"
 #include "launcher/screens/hotkeys_panel.h"
+#include "launcher/screens/save_panels.h"
 #include "launcher/screens/widgets.h"
 
 #include <SDL.h>
@@ -47,6 +51,16 @@ struct BindingGrid {
 
 int g_automap_i = -1;      // index of the next button the auto map captures; -1 idle
 int g_automap_player = -1; // player being auto-mapped; -1 idle
+
+// One console's gamepad rename dialog: its text and whether it is open.
+struct RenameDialog {
+    char text[64];
+    bool open;
+};
+RenameDialog g_skesto_rename{}, g_drovan_rename{}, g_disc_rename{};
+// "Input Profile Saved!" shows until these UI times (seconds): Drovan save, disc gamepad save, disc keyboard save.
+double g_drovan_saved_until = 0, g_profile_saved_until = 0, g_kb_profile_saved_until = 0;
+constexpr double kSavedNoticeSeconds = 2.5;
 
 bool profile_is(const LauncherModel* m, const char* id) {
     return m->profile != nullptr && m->profile->id != nullptr && std::strcmp(m->profile->id, id) == 0;
@@ -106,6 +120,91 @@ void section(const char* id, Body body) {
     end_fit_child();
 }
 
+// A profile button of the source row; `right` places it 130 wide at the right edge when there is room.
+bool profile_button(const char* label, bool enabled, bool right, const char* tip) {
+    if (right) {
+        const float x = ImGui::GetWindowContentRegionMax().x - 130;
+        ImGui::SameLine(x > ImGui::GetCursorPosX() ? x : 0.0f);
+    } else {
+        ImGui::SameLine();
+    }
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::Button(label, ImVec2(right ? 130.0f : 0.0f, 0));
+    ImGui::EndDisabled();
+    if (enabled && tip != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
+    return pressed && enabled;
+}
+
+void open_rename(RenameDialog& dialog, const char* name) {
+    launcher_copy_text(dialog.text, name);
+    dialog.open = true;
+}
+
+// The modal rename dialog of one console; `rename` stores a non-empty name for player p + 1.
+void draw_rename_dialog(LauncherModel* m, RenameDialog& dialog, const char* title, const char* prompt, const char* id,
+                        void (*rename)(LauncherModel*, int, const char*), int p) {
+    if (dialog.open && !ImGui::IsPopupOpen(title)) {
+        ImGui::OpenPopup(title);
+        ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    }
+    if (!ImGui::BeginPopupModal(title, &dialog.open, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::TextUnformatted(launcher_i18n_text(prompt));
+    ImGui::SetNextItemWidth(320);
+    const bool entered = ImGui::InputText(id, dialog.text, sizeof dialog.text, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool empty = dialog.text[0] == '\0';
+    if (ImGui::Button(launcher_i18n_text("Cancel"), ImVec2(120, 0))) {
+        dialog.open = false;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    ImGui::BeginDisabled(empty);
+    const bool ok = ImGui::Button(launcher_i18n_text("OK"), ImVec2(120, 0));
+    ImGui::EndDisabled();
+    if ((entered || ok) && !empty) {
+        rename(m, p + 1, dialog.text);
+        dialog.open = false;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+// The console's gamepad-profile buttons beside the input source, and their rename dialogs.
+void draw_profile_buttons(LauncherModel* m, const LauncherTheme& t, int p) {
+    const bool enabled = player_has_pad(m, p);
+    constexpr const char* kSaveTip =
+        "Store this controller's mapping, name and deadzone so it comes back next time it is selected";
+    if (profile_is(m, "skesto")) {
+        if (profile_button("Save Profile", enabled, false, kSaveTip)) launcher_binds_save_skesto_gamepad(m, p + 1);
+        if (profile_button("Rename", enabled, false, nullptr)) open_rename(g_skesto_rename, m->pad_name[p]);
+        if (profile_button("Delete Profile", enabled, true,
+                           "Forget this controller's saved profile. The mapping in use is not changed."))
+            launcher_binds_delete_skesto_gamepad(m, p + 1);
+        draw_rename_dialog(m, g_skesto_rename, "Rename Controller", "Display name for this controller:",
+                           "##skesto_rename_pad", launcher_binds_rename_skesto_gamepad, p);
+    } else if (profile_is(m, "drovan")) {
+        if (profile_button(launcher_i18n_text("Save Profile"), enabled, false, kSaveTip)) {
+            launcher_binds_save_drovan_gamepad(m, p + 1);
+            g_drovan_saved_until = ImGui::GetTime() + kSavedNoticeSeconds;
+        }
+        if (profile_button(launcher_i18n_text("Rename Gamepad"), enabled, false, nullptr))
+            open_rename(g_drovan_rename, m->pad_name[p]);
+        if (profile_button(launcher_i18n_text("Delete Gamepad"), enabled, true,
+                           "Forget this controller's saved mapping, name and deadzone."))
+            launcher_binds_delete_drovan_gamepad(m, p + 1);
+        if (ImGui::GetTime() < g_drovan_saved_until)
+            ImGui::TextColored(im(t.accent_text), "%s", launcher_i18n_text("Input Profile Saved!"));
+        draw_rename_dialog(m, g_drovan_rename, "Rename Gamepad", "Display name for this gamepad:", "##drovan_rename_pad",
+                           launcher_binds_rename_drovan_gamepad, p);
+    } else if (profile_is(m, "disc")) {
+        if (profile_button(launcher_i18n_text("Rename Gamepad"), enabled, false, nullptr))
+            open_rename(g_disc_rename, m->pad_name[p]);
+        if (profile_button(launcher_i18n_text("Delete Gamepad"), enabled, true, nullptr))
+            launcher_binds_delete_disc_gamepad(m, p + 1);
+        draw_rename_dialog(m, g_disc_rename, "Rename Gamepad", "Display name for this gamepad:", "##rename_pad",
+                           launcher_binds_rename_disc_gamepad, p);
+    }
+}
+
 void draw_source_section(LauncherModel* m, const LauncherTheme& t, int p) {
     ImGui::TextColored(im(t.accent_text), "%s %d", launcher_i18n_text("CONTROLLER - PLAYER"), p + 1);
     ImGui::AlignTextToFramePadding();
@@ -116,6 +215,7 @@ void draw_source_section(LauncherModel* m, const LauncherTheme& t, int p) {
         draw_source_selectables(m, p);
         ImGui::EndCombo();
     }
+    draw_profile_buttons(m, t, p);
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("Deadzone"));
     ImGui::SameLine(0, t.gap);
@@ -230,6 +330,13 @@ void begin_pad_capture_waiting(LauncherModel* m, int b, int p) {
     if (m->capture_active && device >= 0 && !launcher_input_gamepad_at_rest(device)) m->capture_wait_rest = 1;
 }
 
+// "Save Profile", 120 wide at the right edge of the row.
+bool profile_button_at_right(const char* label) {
+    const float x = ImGui::GetWindowContentRegionMax().x - 120;
+    ImGui::SameLine(x > ImGui::GetCursorPosX() ? x : 0.0f);
+    return ImGui::Button(label, ImVec2(120, 0));
+}
+
 void draw_disc_key_table(LauncherModel* m, const LauncherTheme& t, int p) {
     ImGui::TextColored(im(t.accent_text), launcher_i18n_text("KEYBOARD BINDINGS - PLAYER %d"), p + 1);
     ImGui::SameLine();
@@ -296,6 +403,10 @@ void draw_disc_key_table(LauncherModel* m, const LauncherTheme& t, int p) {
     if (ImGui::Button(launcher_i18n_text("Map All Bindings"))) launcher_model_begin_map_all(m);
     ImGui::SameLine();
     if (ImGui::Button(launcher_i18n_text("Reset to Defaults"))) launcher_binds_reset_player(m, p + 1);
+    if (profile_button_at_right(launcher_i18n_text("Save Profile"))) {
+        launcher_binds_save_disc_keyboard(m, p + 1);
+        g_kb_profile_saved_until = ImGui::GetTime() + kSavedNoticeSeconds;
+    }
     if (m->capture_active && !m->capture_pad && !m->assist_capture) {
         const int b = m->capture_button;
         ImGui::TextColored(im(t.warn), "Map %s to %s (Esc cancels, Backspace unbinds)%s",
@@ -303,6 +414,8 @@ void draw_disc_key_table(LauncherModel* m, const LauncherTheme& t, int p) {
                            m->capture_slot == 1 ? "an alternate key / mouse button" : "a key",
                            m->map_all ? " \u2014 Map All" : "");
     }
+    if (ImGui::GetTime() < g_kb_profile_saved_until)
+        ImGui::TextColored(im(t.accent_text), "%s", launcher_i18n_text("Input Profile Saved!"));
 }
 
 void draw_disc_pad_table(LauncherModel* m, const LauncherTheme& t, int p) {
@@ -336,6 +449,10 @@ void draw_disc_pad_table(LauncherModel* m, const LauncherTheme& t, int p) {
     }
     ImGui::SameLine();
     if (ImGui::Button(launcher_i18n_text("Reset to Defaults"))) launcher_binds_reset_player(m, p + 1);
+    if (profile_button_at_right(launcher_i18n_text("Save Profile"))) {
+        launcher_binds_save_disc_gamepad(m, p + 1);
+        g_profile_saved_until = ImGui::GetTime() + kSavedNoticeSeconds;
+    }
     if (m->capture_active && m->capture_pad && !m->assist_capture) {
         const int b = m->capture_button;
         const char* suffix = m->map_all ? " \u2014 Map All" : "";
@@ -346,6 +463,8 @@ void draw_disc_pad_table(LauncherModel* m, const LauncherTheme& t, int p) {
                                b >= 0 && b < 24 ? button_name(m, b) : "?", suffix);
         }
     }
+    if (ImGui::GetTime() < g_profile_saved_until)
+        ImGui::TextColored(im(t.accent_text), "%s", launcher_i18n_text("Input Profile Saved!"));
 }
 
 // The generic walk that captures every button of the table in turn, one capture per frame.
@@ -557,8 +676,22 @@ void panel_controller_config_draw(LauncherModel* model, const LauncherTheme* the
 
 void draw_controller_config_view(LauncherModel* m, const LauncherTheme& t) {
     const int p = player_of(m);
+    if (profile_is(m, "disc") && player_has_pad(m, p) && m->pad_name[p][0] == '\0') launcher_binds_hydrate_disc_pad_names(m);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, im(t.panel));
     section("cfg_src", [&] { draw_source_section(m, t, p); });
+    if (p < launcher_model_pak_ports(m)) {
+        section("cfg_pak", [&] {
+            eyebrow_tracked(launcher_i18n_text("STOWPAK"));
+            ImGui::PushID(p);
+            pak_kind_picker(m, p, ImGui::GetContentRegionAvail().x);
+            // Only the "on" kind has a body: the transfer accessory's cartridge and save.
+            if (launcher_model_rpak_enabled(m, p)) {
+                ImGui::Dummy(ImVec2(0, 8));
+                pak_body_transfer(m, t, p);
+            }
+            ImGui::PopID();
+        });
+    }
     if (m->mouse_offered && m->settings.player_source[p] == kSourceKeyboard) section("cfg_mouse", [&] { draw_mouse_section(m, t); });
     if (m->gyro_offered && p == 0) section("cfg_motion", [&] { draw_motion_section(m, t); });
     section("cfg_binds", [&] {

@@ -3,10 +3,13 @@
 #include "launcher/screens/controller_panels.h"
 
 #include "launcher/launcher_binds.h"
+#include "launcher/launcher_model_accessories.h"
 #include "launcher/launcher_model_input.h"
+#include "launcher/launcher_binds_gamepads.h"
 #include "launcher/launcher_binds_skesto.h"
 #include "launcher/launcher_text.h"
 #include "launcher/screens/fit_child.h"
+#include "launcher/screens/save_panels.h"
 #include "launcher/screens/widgets.h"
 
 #include <SDL.h>
@@ -95,6 +98,15 @@ void gamepad_items(LauncherModel* m, int player) {
     SourceCandidate list[kMaxCandidates];
     int count = 0;
     const bool disc = profile_is(m, "disc");
+    for (int j = 0; disc && j < launcher_binds_disc_known_count(); ++j) {
+        char key[40] = {};
+        char label[64] = {};
+        if (launcher_binds_disc_known_at(j, key, sizeof key, label, sizeof label) == 0) continue;
+        const LauncherGamepadInfo* pad = connected_by_guid(key);
+        if (pad != nullptr && !launcher_binds_disc_name_is_custom(key) && usable_name(pad->name))
+            launcher_copy_text(label, pad->name);
+        add_candidate(list, count, key, label, pad != nullptr ? pad->instance_id : 0, pad != nullptr);
+    }
     if (disc && m->settings.player_source[player] == kSourceGamepad && m->settings.pad_guid[player][0] != '\0') {
         const LauncherGamepadInfo* pad = connected_by_guid(m->settings.pad_guid[player]);
         add_candidate(list, count, m->settings.pad_guid[player], m->pad_name[player],
@@ -120,6 +132,7 @@ void gamepad_items(LauncherModel* m, int player) {
         ImGui::PushID(i);
         if (ImGui::Selectable(text, selected, taken ? ImGuiSelectableFlags_Disabled : 0) && !taken) {
             launcher_model_set_source(m, player, kSourceGamepad, c.device, label, c.key);
+            if (disc) launcher_binds_apply_disc_pad_profile(m, player);
             if (profile_is(m, "skesto")) launcher_binds_apply_skesto_pad_profile(m, player + 1);
             if (disc || profile_is(m, "drovan") || profile_is(m, "skesto")) launcher_binds_refresh(m);
         }
@@ -265,6 +278,10 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme& t, int player, flo
         if (ImGui::Button(launcher_i18n_text("Configure"), ImVec2(button_width, 32))) launcher_model_open_config(m, player);
         ImGui::SameLine(0, t.gap_s);
         draw_status(m, t, player, button_width);
+        if (player < launcher_model_pak_ports(m)) {
+            ImGui::Dummy(ImVec2(0, 6));
+            pak_kind_picker(m, player, available);
+        }
         ImGui::PopID();
     }
     end_fit_child();

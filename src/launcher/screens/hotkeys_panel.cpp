@@ -1,6 +1,7 @@
 // HOTKEYS and INPUT panels, the assist tools page and the shortcut tables.
 #include "launcher/screens/hotkeys_panel.h"
 
+#include "launcher/launcher_model_accessories.h"
 #include "launcher/launcher_model_capture.h"
 #include "launcher/launcher_model_input.h"
 #include "launcher/launcher_text.h"
@@ -95,14 +96,41 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme* tp) {
     end_fit_child();
 }
 
-bool input_panel_available(const LauncherModel* /*model*/) {
-    // The multitap switches belong to the disc console and the virtual stylus to a dual-screen console; the
-    // model of this build offers neither switch, so the panel stays hidden.
-    return false;
+bool input_panel_available(const LauncherModel* model) {
+    return launcher_model_multitap_available(model) || launcher_model_multitap_analog_available(model) ||
+           launcher_model_virtual_stylus_available(model);
 }
 
-void panel_input_draw(LauncherModel* /*m*/, const LauncherTheme* /*t*/) {
-    if (begin_fit_child("input", 0, true)) eyebrow_tracked(launcher_i18n_text("INPUT"));
+void panel_input_draw(LauncherModel* m, const LauncherTheme* tp) {
+    const LauncherTheme& t = *tp;
+    if (begin_fit_child("input", 0, true)) {
+        eyebrow_tracked(launcher_i18n_text("INPUT"));
+        bool first = true;
+        // One switch row: a gap between shown rows, the checkbox, its optional wrapped tooltip.
+        const auto row = [&](const char* label, bool value, void (*toggle)(LauncherModel*), const char* tip) {
+            if (!first) ImGui::Dummy(ImVec2(0, t.gap_s));
+            first = false;
+            bool checked = value;
+            if (ImGui::Checkbox(label, &checked) && checked != value) toggle(m);
+            if (tip != nullptr && ImGui::IsItemHovered()) {
+                ImGui::BeginTooltip();
+                ImGui::PushTextWrapPos(320);
+                ImGui::TextUnformatted(tip);
+                ImGui::PopTextWrapPos();
+                ImGui::EndTooltip();
+            }
+        };
+        if (launcher_model_multitap_available(m))
+            row("Multitap", launcher_model_multitap_enabled(m), launcher_model_toggle_multitap,
+                "Enable the multitap for 3+ player seats. Off limits Play Local to two native controller ports. "
+                "Netplay lobbies with 3 or more players always use multitap.");
+        if (launcher_model_multitap_analog_available(m))
+            row("Multitap analog (hack)", launcher_model_multitap_analog_enabled(m), launcher_model_toggle_multitap_analog,
+                "Allow analog sticks on multitap tap seats (not faithful \u2014 many titles expect digital taps). Saved to "
+                "game.toml / settings. Netplay hosts can enforce this for the lobby.");
+        if (launcher_model_virtual_stylus_available(m))
+            row("Virtual Stylus", launcher_model_virtual_stylus_enabled(m), launcher_model_toggle_virtual_stylus, nullptr);
+    }
     end_fit_child();
 }
 
