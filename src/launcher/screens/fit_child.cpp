@@ -34,8 +34,4 @@ void end_fit_child() {
     child.parent_storage->SetFloat(child.key, height > 1.0f ? height : 1.0f);
 }
 
-float fit_child_height(const char* id) {
-    return ImGui::GetStateStorage()->GetFloat(ImGui::GetID(id), 0.0f);
-}
-
 } // namespace tovaquarn

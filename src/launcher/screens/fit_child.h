@@ -11,7 +11,5 @@ namespace tovaquarn {
 bool begin_fit_child(const char* id, float width, bool border, ImGuiWindowFlags flags = 0);
 // Ends the child begun last and remembers its content height for the next frame.
 void end_fit_child();
-// Content height child `id` of the current window had last frame (0 before its first frame).
-float fit_child_height(const char* id);
 
 } // namespace tovaquarn

@@ -178,8 +178,7 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* tp) {
     }
 }
 
-// Registry; panels owned by other parts of the launcher (controller cards, hotkeys, accessories) have no
-// drawing function yet and are skipped.
+// Registry: every named panel with its page, column, availability test and drawing function.
 const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},
     {"controller", 0, 1, nullptr, panel_controller_draw},
