@@ -232,10 +232,17 @@ TEST_F(DemoWindowUnderX, keys_captured_in_the_configuration_view_drive_the_next_
                             {"PATH", dir_.string()},
                             {"SDL_AUDIODRIVER", "dummy"},
                             {"SDL_VIDEO_X11_WMCLASS", window_class_},
+                            {"SDL_VIDEODRIVER", "x11"},
                             {"ASAN_OPTIONS", "detect_leaks=0"}};
-    launcher.unset = {"SDL_VIDEODRIVER", "TOVAQUARN_NO_LAUNCHER", "ZUR_SMOKE_FRAMES", "TOVAQUARN_DEMO_INPUT",
+    launcher.unset = {"TOVAQUARN_NO_LAUNCHER", "ZUR_SMOKE_FRAMES", "TOVAQUARN_DEMO_INPUT",
                       "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_FRAMEDUMP_DIR"};
-    const auto first = tovaquarn::platform::run_process(launcher);
+    // As for the game run below: a display that could not be reached (no "[dbg] script" line: the launcher
+    // never opened) is tried again.
+    tovaquarn::platform::ProcessResult first;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        first = tovaquarn::platform::run_process(launcher);
+        if (first.err.find("[dbg] script:") != std::string::npos) break;
+    }
     ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
     ASSERT_NE(first.err.find("[dbg] script:"), std::string::npos) << "the launcher did not run the script\n" << first.err;
 
@@ -257,21 +264,29 @@ TEST_F(DemoWindowUnderX, keys_captured_in_the_configuration_view_drive_the_next_
     game.program = TOVAQUARN_EXECUTABLE;
     game.argv = {(dir_ / "tovaquarn").string(), "game.toml", "--window", "--frames", "7200"};
     game.working_directory = dir_.string();
-    game.environment = {{"SDL_VIDEO_X11_WMCLASS", window_class_}, {"SDL_AUDIODRIVER", "dummy"}};
+    // The X driver is asked for by name: when the display cannot be reached (seen on a heavily loaded machine)
+    // the run ends at once with an error instead of running unseen on SDL's offscreen driver, and is tried again.
+    game.environment = {{"SDL_VIDEO_X11_WMCLASS", window_class_}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "x11"}};
     game.unset = {"TOVAQUARN_DEMO_INPUT", "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_FRAMEDUMP_DIR",
-                  "SDL_VIDEODRIVER", "ZUR_SCRIPT"};
+                  "ZUR_SCRIPT"};
     tovaquarn::platform::ProcessResult result;
     std::atomic<bool> ended{false};
-    std::thread runner([&] {
-        result = tovaquarn::platform::run_process(game);
-        ended = true;
-    });
+    std::thread runner;
     std::string id;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (id.empty() && !ended && std::chrono::steady_clock::now() < deadline) {
-        const auto found = tool(xdotool_, {"search", "--onlyvisible", "--classname", window_class_});
-        if (found.exit_code == 0) id = found.out.substr(0, found.out.find('\n'));
-        if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int attempt = 0; attempt < 3 && id.empty(); ++attempt) {
+        if (runner.joinable()) runner.join();
+        ended = false;
+        runner = std::thread([&] {
+            result = tovaquarn::platform::run_process(game);
+            ended = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (id.empty() && !ended && std::chrono::steady_clock::now() < deadline) {
+            const auto found = tool(xdotool_, {"search", "--onlyvisible", "--classname", window_class_});
+            if (found.exit_code == 0) id = found.out.substr(0, found.out.find('\n'));
+            if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (id.empty() && !ended) break; // a window that never shows is a failure, not a lost display
     }
     bool old_key_idle = false, new_key_pressed = false, released = false, fullscreen_sent = false;
     Screenshot shot;
