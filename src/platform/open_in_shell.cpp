@@ -1,4 +1,5 @@
-// open_in_shell: posix_spawnp of the desktop opener with an argument vector; a detached thread reaps it.
+// The desktop opener: posix_spawnp with an argument vector (no shell), a detached thread reaps the child;
+// web links pass a scheme check first.
 #include "platform/open_in_shell.h"
 
 #include <fcntl.h>
@@ -25,15 +26,15 @@ bool has_display() {
 
 } // namespace
 
-bool open_in_shell(const std::string& path) {
-    if (path.empty() || !has_display()) return false;
+bool open_in_shell(const std::string& target) {
+    if (target.empty() || !has_display()) return false;
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string program = "xdg-open";
-    std::string argument = path;
+    std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
@@ -46,5 +47,17 @@ bool open_in_shell(const std::string& path) {
     }).detach();
     return true;
 }
+
+bool web_link_openable(const std::string& url) {
+    const bool https = url.rfind("https://", 0) == 0;
+    const bool http = url.rfind("http://", 0) == 0;
+    if (!https && !http) return false;
+    if (url.size() <= (https ? 8u : 7u)) return false;
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool open_web_link(const std::string& url) { return web_link_openable(url) && open_in_shell(url); }
 
 } // namespace tovaquarn::platform

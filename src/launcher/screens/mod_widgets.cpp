@@ -5,7 +5,7 @@
 #include "launcher/launcher_text.h"
 #include "launcher/screens/pick.h"
 #include "launcher/screens/widgets.h"
-#include "platform/open_url.h"
+#include "platform/open_in_shell.h"
 
 #include <imgui.h>
 
