@@ -7,15 +7,13 @@
 #include "launcher/stores/disc_binds_store.h"
 #include "launcher/stores/drovan_pad_binds.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,19 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::read_file;
 
 // Each test has its own folder holding the console's key file; the model runs the given profile.
 class ConsoleBindsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tovaquarn_console_binds_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         config_ = (dir_ / "config.ini").string();
         model_ = std::make_unique<LauncherModel>();
         model_->player_count = 2;
@@ -45,7 +36,6 @@ protected:
         // The path globals point at this test's texts; forget them without starting any store.
         g_launcher_config_path = nullptr;
         g_launcher_keybinds_path = nullptr;
-        fs::remove_all(dir_);
     }
     // Loads the bindings of `profile` with its key file `key_name` in the test's folder.
     void load(const LauncherSystemProfile& profile, const char* key_name) {
@@ -60,7 +50,8 @@ protected:
     std::string key2(int p, int b) const { return model_->key2_labels[p][b]; }
     std::string pad(int p, int b) const { return model_->pad_labels[p][b]; }
 
-    fs::path dir_;
+    test::ModelTestFolder folder_{"tovaquarn_console_binds"};
+    const fs::path& dir_ = folder_.path();
     std::string config_;
     std::string key_;
     std::unique_ptr<LauncherModel> model_;

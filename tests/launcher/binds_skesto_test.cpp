@@ -4,15 +4,13 @@
 #include "launcher/launcher_binds.h"
 #include "launcher/stores/keybinds_store.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,31 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using test::read_file;
+using test::write_file;
 
 class SkestoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_cwd_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("tovaquarn_skesto_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         quarnui_keybinds_reset_player(1);
         quarnui_keybinds_reset_player(2);
         model_ = std::make_unique<LauncherModel>();
         model_->profile = &kSystemProfileSkesto;
         g_launcher_config_path = nullptr; // "config.ini" in the test folder
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
     }
     static std::string slots(int player_index) {
         SkestoGamepadLayout layout;
@@ -56,8 +40,8 @@ protected:
         return out;
     }
 
-    fs::path old_cwd_;
-    fs::path dir_;
+    test::ModelTestFolder folder_{"tovaquarn_skesto"};
+    test::WorkingDirectoryScope cwd_{folder_.path()};
     std::unique_ptr<LauncherModel> model_;
 };
 

@@ -4,17 +4,15 @@
 
 #include "launcher/stores/keybinds_store.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <SDL_gamecontroller.h>
 #include <SDL_keyboard.h>
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -23,35 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test::read_file;
+using test::write_file;
 
 // Each test runs in its own empty folder (the two-player store lives in the working directory) with both
 // players of the process-wide store back at their defaults.
 class BindsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_cwd_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("tovaquarn_binds_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         quarnui_keybinds_reset_player(1);
         quarnui_keybinds_reset_player(2);
         model_ = std::make_unique<LauncherModel>();
         model_->profile = &kSystemProfileTova;
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
     }
     // The file's rows as a fresh store reads them.
     static KeybindStore file_store() {
@@ -60,8 +41,8 @@ protected:
         return store;
     }
 
-    fs::path old_cwd_;
-    fs::path dir_;
+    test::ModelTestFolder folder_{"tovaquarn_binds"};
+    test::WorkingDirectoryScope cwd_{folder_.path()};
     std::unique_ptr<LauncherModel> model_;
 };
 

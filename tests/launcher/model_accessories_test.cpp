@@ -6,13 +6,11 @@
 #include "launcher/stores/disc_memcard.h"
 #include "launcher/launcher_model_solar.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,20 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using test::read_file;
+using test::write_file;
 
 class AccessoriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tovaquarn_acc_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         model_ = std::make_unique<LauncherModel>();
         model_->profile = &kSystemProfileTova;
         model_->player_count = 1;
@@ -43,10 +33,10 @@ protected:
         model_->save_path = save_.c_str();
         model_->has_save_path = 1;
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    test::ModelTestFolder folder_{"tovaquarn_acc"};
+    const fs::path& dir_ = folder_.path();
     std::string save_;
     std::unique_ptr<LauncherModel> model_;
 };

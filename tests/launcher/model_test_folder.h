@@ -1,4 +1,4 @@
-// A private temporary folder for launcher model tests, with small file helpers.
+// A private temporary folder for launcher tests, with small file and working-directory helpers.
 #pragma once
 
 #include "app/unique_temp.h"
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -44,6 +45,34 @@ class ModelTestFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// The whole content of `path`; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Replaces the content of `path` with `text`.
+inline void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Makes `folder` the working directory for its lifetime, then returns to the one before.
+class WorkingDirectoryScope {
+  public:
+    explicit WorkingDirectoryScope(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingDirectoryScope() {
+        std::error_code ec;
+        std::filesystem::current_path(old_, ec);
+    }
+    WorkingDirectoryScope(const WorkingDirectoryScope&) = delete;
+    WorkingDirectoryScope& operator=(const WorkingDirectoryScope&) = delete;
+
+  private:
+    std::filesystem::path old_;
 };
 
 // Bytes 0, 1, 2, ... (mod 251) of the given length: a stand-in cartridge image.

@@ -2,42 +2,27 @@
 // option controls' arithmetic, search, author links and filters as tables, and walks through the features
 // and packages pages in headless frames and, under an X display, in a real window with screenshots.
 #include "launcher/fake_mod_host.h"
+#include "ui_frame_driver.h"
 
-#include "launcher/launcher_image.h"
 #include "launcher/launcher_model_init.h"
 #include "launcher/launcher_picker.h"
 #include "launcher/launcher_platform.h"
 #include "launcher/launcher_text.h"
-#include "launcher/screens/backend_run.h"
 #include "launcher/screens/builtin_picker.h"
-#include "launcher/screens/launcher_theme.h"
 #include "launcher/screens/mod_features_page.h"
 #include "launcher/screens/mod_widgets.h"
 #include "launcher/screens/pages.h"
 #include "launcher/screens/widgets.h"
 
-#include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace tovaquarn {
 namespace {
@@ -46,6 +31,9 @@ using testing_support::FakeModHost;
 using testing_support::make_feature;
 using testing_support::make_package;
 using testing_support::put_text;
+using test::id_in;
+using test::UiFrameDriver;
+using test::window_named;
 
 constexpr int kWidth = 1100;
 constexpr int kHeight = 880;
@@ -240,106 +228,6 @@ TEST(ModFeatureList, enable_all_is_all_or_nothing) {
 // ---------------------------------------------------------------------------------------------------------
 // Walks through the pages.
 
-ImGuiWindow* window_named(const char* part) {
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (std::strstr(w->Name, part) != nullptr && w->Active) return w;
-    return nullptr;
-}
-
-ImGuiID id_in(ImGuiWindow* window, std::initializer_list<const char*> path) {
-    if (window == nullptr) return 0;
-    ImGuiID id = window->ID;
-    for (const char* part : path) id = ImHashStr(part, 0, id);
-    return id;
-}
-
-// Drives whole launcher frames, headless or into a real window when `platform` is given.
-class Driver {
-  public:
-    Driver(LauncherModel* model, LauncherPlatform* platform, std::string shots)
-        : model_(model), platform_(platform), shots_(std::move(shots)) {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        theme_ = launcher_theme_for_system("tova");
-        g_th = &theme_;
-        if (platform_ != nullptr) {
-            ImGui_ImplSDL2_InitForOpenGL(platform_->window, platform_->context);
-            ImGui_ImplOpenGL3_Init("#version 330");
-            const std::string font = asset("assets/fonts/Lato-Regular.ttf");
-            apply_scale(theme_, 1.0f, font.c_str());
-        } else {
-            unsigned char* pixels = nullptr;
-            int w = 0, h = 0;
-            io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        }
-    }
-    ~Driver() {
-        if (platform_ != nullptr) {
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui_ImplSDL2_Shutdown();
-        }
-        ImGui::DestroyContext();
-        g_th = nullptr;
-    }
-    void frame(const char* shot = nullptr) {
-        ImGuiIO& io = ImGui::GetIO();
-        if (platform_ != nullptr) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-            }
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui_ImplSDL2_NewFrame();
-        } else {
-            io.DisplaySize = ImVec2(kWidth, kHeight);
-            io.DeltaTime = 1.0f / 60;
-        }
-        io.MousePos = ImVec2(-1, -1);
-        ImGui::NewFrame();
-        draw_ui(model_, theme_, kWidth);
-        ImGui::Render();
-        if (platform_ == nullptr) return;
-        glViewport(0, 0, platform_->drawable_width, platform_->drawable_height);
-        glClearColor(theme_.bg.r, theme_.bg.g, theme_.bg.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (shot != nullptr) {
-            const std::string path = shots_ + "/" + shot + ".png";
-            EXPECT_NE(launcher_capture_png(path.c_str(), platform_->drawable_width, platform_->drawable_height), 0);
-        }
-        launcher_platform_present(platform_);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // Presses item `id` as keyboard navigation does, over the next two frames.
-    void press(ImGuiID id) {
-        ASSERT_NE(id, 0u);
-        ImGui::ActivateItem(id);
-        frames(2);
-    }
-    // Presses `path` inside the window named `part`, scrolling that window down a step at a time (a clipped
-    // item cannot be pressed) until `done` reports an effect; false when the end came first.
-    bool press_in(const char* part, std::initializer_list<const char*> path, const std::function<bool()>& done) {
-        for (float y = 0;; y += 60) {
-            ImGuiWindow* window = window_named(part);
-            if (window == nullptr) return false;
-            ImGui::SetScrollY(window, y);
-            frame();
-            press(id_in(window_named(part), path));
-            if (done()) return true;
-            window = window_named(part);
-            if (window == nullptr || y > window->ScrollMax.y) return false;
-        }
-    }
-
-  private:
-    LauncherModel* model_;
-    LauncherPlatform* platform_;
-    std::string shots_;
-    LauncherTheme theme_{};
-};
-
 std::unique_ptr<LauncherModel> dashboard_model() {
     QuarnLauncherCConfig config{};
     config.players = 1;
@@ -413,7 +301,7 @@ void walk_features(LauncherPlatform* platform, const std::string& shots) {
 
     auto model = dashboard_model();
     LauncherModel& m = *model;
-    Driver ui(model.get(), platform, shots);
+    UiFrameDriver ui(model.get(), platform, shots);
     ui.frames(2);
     EXPECT_EQ(id_in(window_named("##launcher"), {"Mods"}) != 0, true);
     m.mods = &table;
@@ -508,7 +396,7 @@ void walk_packages(LauncherPlatform* platform, const std::string& shots) {
     m.mods = &table;
     m.view = kViewMods;
     m.mod_package_selected = 3;
-    Driver ui(model.get(), platform, shots);
+    UiFrameDriver ui(model.get(), platform, shots);
     ui.frames(2);
     EXPECT_EQ(m.mods_show_packages, 1);
     ui.frame("5_packages");
@@ -562,7 +450,7 @@ void walk_rom_patch(LauncherPlatform* platform, const std::string& shots) {
     LauncherModel& m = *model;
     m.rom_patch_offered = 1;
     m.view = kViewMods;
-    Driver ui(model.get(), platform, shots);
+    UiFrameDriver ui(model.get(), platform, shots);
     ui.frames(2);
     const char* block = "##rom_patch";
     ASSERT_NE(window_named(block), nullptr) << "the block shows without a mod host";
@@ -593,33 +481,12 @@ TEST(ModPages, rom_patch_block_in_headless_frames) {
 }
 
 TEST(ModPages, walks_in_a_window_with_screenshots) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (DISPLAY unset); run under Xvfb";
-    if (__lsan_disable != nullptr) __lsan_disable();
-    LauncherPlatform platform{};
-    if (!launcher_platform_open(&platform, "Mod pages", kWidth, kHeight)) {
-        if (__lsan_enable != nullptr) __lsan_enable();
-        GTEST_SKIP() << "the display " << display << " cannot give an OpenGL 3.3 core window: " << SDL_GetError();
-    }
-    const char* keep = std::getenv("TOVAQUARN_MOD_SHOTS");
-    const std::filesystem::path shots = keep != nullptr && keep[0] != '\0'
-                                            ? std::filesystem::path(keep)
-                                            : std::filesystem::temp_directory_path() /
-                                                  ("tovaquarn_mod_shots_" + std::to_string(getpid()));
-    std::filesystem::create_directories(shots);
-    walk_features(&platform, shots.string());
-    walk_packages(&platform, shots.string());
-    walk_rom_patch(&platform, shots.string());
-    for (const char* name : {"1_dashboard_with_mods", "2_features_detail", "5_packages", "6_remove_prompt"}) {
-        int w = 0, h = 0;
-        unsigned char* pixels = launcher_image_load_rgba((shots / (std::string(name) + ".png")).c_str(), &w, &h);
-        EXPECT_NE(pixels, nullptr) << name;
-        EXPECT_EQ(w, platform.drawable_width) << name;
-        launcher_image_free(pixels);
-    }
-    launcher_platform_close(&platform);
-    if (keep == nullptr || keep[0] == '\0') std::filesystem::remove_all(shots);
-    if (__lsan_enable != nullptr) __lsan_enable();
+    test::ScreenshotWindow window("Mod pages", kWidth, kHeight, "TOVAQUARN_MOD_SHOTS", "tovaquarn_mod_shots_", false);
+    if (!window.skip_reason().empty()) GTEST_SKIP() << window.skip_reason();
+    walk_features(window.platform(), window.shots());
+    walk_packages(window.platform(), window.shots());
+    walk_rom_patch(window.platform(), window.shots());
+    window.expect_shots({"1_dashboard_with_mods", "2_features_detail", "5_packages", "6_remove_prompt"});
 }
 
 } // namespace

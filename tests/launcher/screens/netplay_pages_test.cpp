@@ -2,36 +2,23 @@
 // right-click report prompt, sending the report and leaving the lobby. The walk runs in headless UI frames,
 // and again in a real window under an X display (Xvfb in CI) with PNG screenshots of each step.
 #include "fake_netplay_host.h"
+#include "ui_frame_driver.h"
 
-#include "launcher/launcher_image.h"
 #include "launcher/launcher_model_init.h"
 #include "launcher/launcher_platform.h"
-#include "launcher/screens/backend_run.h"
-#include "launcher/screens/launcher_theme.h"
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/pages.h"
-#include "launcher/screens/widgets.h"
 
-#include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace tovaquarn {
 namespace {
@@ -39,133 +26,12 @@ namespace {
 using testing::FakeHost;
 using testing::FakeServices;
 using testing::put;
+using test::id_in;
+using test::UiFrameDriver;
+using test::window_named;
 
 constexpr int kWidth = 1100;
 constexpr int kHeight = 880;
-
-// The first window whose name contains `part`, or null.
-ImGuiWindow* window_named(const char* part) {
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (std::strstr(w->Name, part) != nullptr && w->Active) return w;
-    return nullptr;
-}
-
-// Drives the launcher's frames: headless, or into a real window when `platform` is given.
-class Driver {
-  public:
-    Driver(LauncherModel* model, LauncherPlatform* platform, std::string shots)
-        : model_(model), platform_(platform), shots_(std::move(shots)) {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-        theme_ = launcher_theme_for_system("tova");
-        g_th = &theme_;
-        if (platform_ != nullptr) {
-            ImGui_ImplSDL2_InitForOpenGL(platform_->window, platform_->context);
-            ImGui_ImplOpenGL3_Init("#version 330");
-            const std::string font = asset("assets/fonts/Lato-Regular.ttf");
-            apply_scale(theme_, 1.0f, font.c_str());
-        } else {
-            unsigned char* pixels = nullptr;
-            int w = 0, h = 0;
-            io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-            for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = 300 + k;
-            io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
-        }
-    }
-    ~Driver() {
-        if (platform_ != nullptr) {
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui_ImplSDL2_Shutdown();
-        }
-        ImGui::DestroyContext();
-        g_th = nullptr;
-    }
-
-    // One frame; `shot` names a screenshot taken of it (window runs only).
-    void frame(const char* shot = nullptr) {
-        ImGuiIO& io = ImGui::GetIO();
-        if (platform_ != nullptr) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-            }
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui_ImplSDL2_NewFrame();
-        } else {
-            io.DisplaySize = ImVec2(kWidth, kHeight);
-            io.DeltaTime = delta_;
-        }
-        io.MousePos = mouse_;
-        for (int b = 0; b < 2; ++b) io.MouseDown[b] = down_[b];
-        io.KeysDown[SDL_SCANCODE_RETURN] = enter_;
-        if (!typed_.empty()) io.AddInputCharactersUTF8(typed_.c_str());
-        typed_.clear();
-        ImGui::NewFrame();
-        draw_ui(model_, theme_, kWidth);
-        ImGui::Render();
-        if (platform_ != nullptr) {
-            glViewport(0, 0, platform_->drawable_width, platform_->drawable_height);
-            glClearColor(theme_.bg.r, theme_.bg.g, theme_.bg.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-            if (shot != nullptr) {
-                const std::string path = shots_ + "/" + shot + ".png";
-                EXPECT_NE(launcher_capture_png(path.c_str(), platform_->drawable_width, platform_->drawable_height), 0)
-                    << path;
-            }
-            launcher_platform_present(platform_);
-        }
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // Presses the item `id` the way keyboard navigation does, over the next two frames.
-    void press(ImGuiID id) {
-        ASSERT_NE(id, 0u);
-        ImGui::ActivateItem(id);
-        frames(2);
-    }
-    // Moves the mouse to `pos`, presses and releases `button` (0 left, 1 right).
-    void click(ImVec2 pos, int button) {
-        mouse_ = pos;
-        frame();
-        down_[button] = true;
-        frame();
-        down_[button] = false;
-        frame();
-    }
-    // Seconds each headless frame advances the UI clock.
-    void set_frame_seconds(float seconds) { delta_ = seconds; }
-    void type(const char* text) {
-        typed_ = text;
-        frame();
-    }
-    void enter() {
-        enter_ = true;
-        frame();
-        enter_ = false;
-        frame();
-    }
-
-  private:
-    LauncherModel* model_;
-    LauncherPlatform* platform_;
-    std::string shots_;
-    LauncherTheme theme_{};
-    ImVec2 mouse_{-1, -1};
-    bool down_[2] = {};
-    bool enter_ = false;
-    float delta_ = 1.0f / 60;
-    std::string typed_;
-};
-
-ImGuiID id_in(ImGuiWindow* window, std::initializer_list<const char*> path) {
-    if (window == nullptr) return 0;
-    ImGuiID id = window->ID;
-    for (const char* part : path) id = ImHashStr(part, 0, id);
-    return id;
-}
 
 // The whole walk; `platform` null runs it headless.
 void walk(LauncherPlatform* platform, const std::string& shots) {
@@ -191,7 +57,7 @@ void walk(LauncherPlatform* platform, const std::string& shots) {
     np_push_blocks_reset();
     LauncherModel& m = *model;
 
-    Driver ui(model.get(), platform, shots);
+    UiFrameDriver ui(model.get(), platform, shots);
     launcher_model_set_view(&m, kViewNetplayMode);
     ui.frames(2);
     ui.frame("1_mode_page");
@@ -296,7 +162,7 @@ TEST(NetplayPages, online_card_and_sign_in_page_follow_the_sign_in_state) {
     host.sign_in_available = 1;
     QuarnLauncherCNetplayCallbacks table = host.table();
     auto model = netplay_model(&table, "Vela");
-    Driver ui(model.get(), nullptr, "");
+    UiFrameDriver ui(model.get(), nullptr, "");
     ui.frames(2);
     ui.press(id_in(window_named("##launcher"), {"NETPLAY"}));
     ASSERT_EQ(model->view, kViewNetplayMode) << "the dashboard's NETPLAY button opens the mode page";
@@ -322,7 +188,7 @@ TEST(NetplayPages, a_pending_sign_in_unlocks_the_card_after_5_s_and_offers_a_ret
     host.auth_state = 1;
     QuarnLauncherCNetplayCallbacks table = host.table();
     auto model = netplay_model(&table, "Vela");
-    Driver ui(model.get(), nullptr, "");
+    UiFrameDriver ui(model.get(), nullptr, "");
     launcher_model_set_view(model.get(), kViewNetplayMode);
     ui.frames(2);
     const ImGuiID card = id_in(window_named("##launcher/body_"), {"online", "##card"});
@@ -350,7 +216,7 @@ TEST(NetplayPages, name_prompt_cancel_without_a_name_returns_to_the_dashboard) {
     FakeHost host;
     QuarnLauncherCNetplayCallbacks table = host.table();
     auto model = netplay_model(&table, "");
-    Driver ui(model.get(), nullptr, "");
+    UiFrameDriver ui(model.get(), nullptr, "");
     launcher_model_set_view(model.get(), kViewNetplay);
     model->netplay_mode = 1;
     ui.frames(3);
@@ -372,7 +238,7 @@ TEST(NetplayPages, create_lobby_stays_disabled_until_the_port_is_valid) {
     std::filesystem::create_directories(dir);
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    Driver ui(model.get(), nullptr, "");
+    UiFrameDriver ui(model.get(), nullptr, "");
     launcher_model_set_view(model.get(), kViewNetplay);
     model->netplay_mode = 1;
     ui.frames(2);
@@ -413,7 +279,7 @@ TEST(NetplayPages, disc_console_guest_offers_their_memory_card_from_seat_two) {
     auto model = std::make_unique<LauncherModel>();
     launcher_model_init(model.get(), nullptr, &config, nullptr);
     ASSERT_TRUE(model->profile->media_is_disc);
-    Driver ui(model.get(), nullptr, "");
+    UiFrameDriver ui(model.get(), nullptr, "");
     ui.frames(3);
     ASSERT_EQ(model->view, kViewLobby);
     ASSERT_FALSE(host.memcard_offers.empty());
@@ -434,7 +300,7 @@ TEST(NetplayPages, keeping_my_seat_declines_further_swap_requests_for_30_s) {
     host.members = {testing::member(0, "Mira", "m", false, true), testing::member(1, "Vela", "v", true, false)};
     QuarnLauncherCNetplayCallbacks table = host.table();
     auto model = netplay_model(&table, "Vela");
-    Driver ui(model.get(), nullptr, "");
+    UiFrameDriver ui(model.get(), nullptr, "");
     ui.frames(2);
     ASSERT_EQ(model->view, kViewLobby);
     host.swap_waiting = true;
@@ -464,7 +330,7 @@ TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
     config.netplay_callbacks = &table;
     auto model = std::make_unique<LauncherModel>();
     launcher_model_init(model.get(), nullptr, &config, nullptr);
-    Driver ui(model.get(), nullptr, "");
+    UiFrameDriver ui(model.get(), nullptr, "");
     for (int view : {int{kViewNetplayMode}, int{kViewNetplay}, 9, int{kViewLobby}}) {
         launcher_model_set_view(model.get(), view);
         model->lobby_has_invite = view == kViewLobby;
@@ -487,34 +353,11 @@ TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
 }
 
 TEST(NetplayPages, join_chat_report_and_leave_in_a_window_with_screenshots) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (DISPLAY unset); run under Xvfb";
-    if (__lsan_disable != nullptr) __lsan_disable();
-    LauncherPlatform platform{};
-    setenv("ZUR_TEST_HIDDEN", "1", 1);
-    if (!launcher_platform_open(&platform, "Netplay pages", kWidth, kHeight)) {
-        unsetenv("ZUR_TEST_HIDDEN");
-        if (__lsan_enable != nullptr) __lsan_enable();
-        GTEST_SKIP() << "the display " << display << " cannot give an OpenGL 3.3 core window: " << SDL_GetError();
-    }
-    const char* keep = std::getenv("TOVAQUARN_NETPLAY_SHOTS");
-    const std::filesystem::path shots = keep != nullptr && keep[0] != '\0'
-                                            ? std::filesystem::path(keep)
-                                            : std::filesystem::temp_directory_path() /
-                                                  ("tovaquarn_netplay_shots_" + std::to_string(getpid()));
-    std::filesystem::create_directories(shots);
-    walk(&platform, shots.string());
-    for (const char* name : {"1_mode_page", "3_lobby_room", "4_chat_line", "6_report_prompt", "7_after_leave"}) {
-        int w = 0, h = 0;
-        unsigned char* pixels = launcher_image_load_rgba((shots / (std::string(name) + ".png")).c_str(), &w, &h);
-        EXPECT_NE(pixels, nullptr) << name;
-        EXPECT_EQ(w, platform.drawable_width) << name;
-        launcher_image_free(pixels);
-    }
-    launcher_platform_close(&platform);
-    unsetenv("ZUR_TEST_HIDDEN");
-    if (keep == nullptr || keep[0] == '\0') std::filesystem::remove_all(shots);
-    if (__lsan_enable != nullptr) __lsan_enable();
+    test::ScreenshotWindow window("Netplay pages", kWidth, kHeight, "TOVAQUARN_NETPLAY_SHOTS",
+                                  "tovaquarn_netplay_shots_", true);
+    if (!window.skip_reason().empty()) GTEST_SKIP() << window.skip_reason();
+    walk(window.platform(), window.shots());
+    window.expect_shots({"1_mode_page", "3_lobby_room", "4_chat_line", "6_report_prompt", "7_after_leave"});
 }
 
 } // namespace

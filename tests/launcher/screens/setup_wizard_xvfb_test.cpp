@@ -10,6 +10,7 @@
 #include "launcher/stores/rom_hashes.h"
 
 #include "launcher/model_test_folder.h"
+#include "leak_check_pause.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,9 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace tovaquarn {
 namespace {

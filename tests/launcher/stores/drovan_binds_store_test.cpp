@@ -15,13 +15,7 @@ using store_test::read_file;
 using store_test::ScratchDir;
 using store_test::write_file;
 
-DrovanBindStore loaded(const std::string& text) {
-    DrovanBindStore store;
-    testing::internal::CaptureStderr();
-    store.load_text(text);
-    testing::internal::GetCapturedStderr();
-    return store;
-}
+constexpr auto loaded = &store_test::loaded_quietly<DrovanBindStore>;
 
 TEST(DrovanBindStore, loader_follows_the_documented_cases) {
     struct Case {

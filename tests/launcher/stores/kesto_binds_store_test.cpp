@@ -16,13 +16,7 @@ using store_test::read_file;
 using store_test::ScratchDir;
 using store_test::write_file;
 
-KestoBindStore loaded(const std::string& text) {
-    KestoBindStore store;
-    testing::internal::CaptureStderr();
-    store.load_text(text);
-    testing::internal::GetCapturedStderr();
-    return store;
-}
+constexpr auto loaded = &store_test::loaded_quietly<KestoBindStore>;
 
 TEST(KestoBindStore, new_file_form) {
     const std::vector<std::string> lines = lines_of(KestoBindStore().new_file_text());

@@ -1,46 +1,34 @@
-// Helpers of the binding-store tests: a private scratch directory, whole-file reads and writes, line splits and
-// the fixed-seed line soups the loader fuzz tests feed in.
+// Helpers of the binding-store tests: a private scratch directory, whole-file reads and writes (shared with the
+// other launcher tests), quiet loading, line splits and the fixed-seed line soups the loader fuzz tests feed in.
 #pragma once
+
+#include "launcher/model_test_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace tovaquarn::store_test {
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovaquarn_stores_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    // Path of `name` inside the directory.
-    std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+using test::read_file;
+using test::write_file;
 
-private:
-    std::string path_;
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class ScratchDir : public test::ModelTestFolder {
+public:
+    ScratchDir() : ModelTestFolder("tovaquarn_stores") {}
 };
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+// A fresh `Store` after load_text(text), with the loader's warnings on standard error swallowed.
+template <typename Store>
+Store loaded_quietly(const std::string& text) {
+    Store store;
+    ::testing::internal::CaptureStderr();
+    store.load_text(text);
+    ::testing::internal::GetCapturedStderr();
+    return store;
 }
 
 // Lines ended by line feeds (a last piece without one counts too), carriage returns kept.
