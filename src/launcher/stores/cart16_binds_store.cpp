@@ -142,10 +142,7 @@ std::vector<OwnedLine> Cart16BindStore::owned_lines(int player) const {
 
 namespace {
 
-ProcessStore<Cart16BindStore>& process_cart16() {
-    static ProcessStore<Cart16BindStore> s_cart16;
-    return s_cart16;
-}
+constexpr auto process_cart16 = &ProcessStore<Cart16BindStore>::instance;
 
 std::string file_path(const char* path) {
     return store_path(path, "settings.ini");

@@ -192,10 +192,7 @@ std::string DiscKeyStore::to_text() const {
 
 namespace {
 
-ProcessStore<DiscKeyStore>& process_disc() {
-    static ProcessStore<DiscKeyStore> s_disc;
-    return s_disc;
-}
+constexpr auto process_disc = &ProcessStore<DiscKeyStore>::instance;
 
 std::string file_path(const char* path) {
     return store_path(path, "keybinds.ini");

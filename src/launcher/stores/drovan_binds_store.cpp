@@ -169,10 +169,7 @@ void qnui_drovan_pad_binds_path(const char* input_cfg_path, char* out, int capac
 
 namespace {
 
-ProcessStore<DrovanBindStore>& process_drovan() {
-    static ProcessStore<DrovanBindStore> s_drovan;
-    return s_drovan;
-}
+constexpr auto process_drovan = &ProcessStore<DrovanBindStore>::instance;
 
 std::string file_path(const char* path) {
     return store_path(path, "input.cfg");

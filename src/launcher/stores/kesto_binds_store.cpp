@@ -158,10 +158,7 @@ std::string KestoBindStore::new_file_text() const {
 
 namespace {
 
-ProcessStore<KestoBindStore>& process_kesto() {
-    static ProcessStore<KestoBindStore> s_kesto;
-    return s_kesto;
-}
+constexpr auto process_kesto = &ProcessStore<KestoBindStore>::instance;
 
 std::string file_path(const char* path) {
     return store_path(path, "keybinds.ini");

@@ -104,10 +104,7 @@ std::vector<OwnedLine> LumboKeyStore::owned_lines() const {
 
 namespace {
 
-ProcessStore<LumboKeyStore>& process_lumbo() {
-    static ProcessStore<LumboKeyStore> s_lumbo;
-    return s_lumbo;
-}
+constexpr auto process_lumbo = &ProcessStore<LumboKeyStore>::instance;
 
 LumboKeyStore& loaded_store(const char* path) {
     return process_lumbo().ready(path, qnui_lumbo_binds_init);

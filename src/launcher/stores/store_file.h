@@ -41,6 +41,11 @@ struct ProcessStore {
     bool loaded = false;
     bool blocked = false;
 
+    // The one process-wide ProcessStore of `Store`, made on first use.
+    static ProcessStore& instance() {
+        static ProcessStore s_instance;
+        return s_instance;
+    }
     // The store, loaded first through `init(path)` while it has not been loaded.
     Store& ready(const char* path, void (*init)(const char*)) {
         if (!loaded) init(path);
