@@ -168,6 +168,14 @@ void draw_rename_dialog(LauncherModel* m, RenameDialog& dialog, const char* titl
     ImGui::EndPopup();
 }
 
+// A dimmed, translated row label at text height, then the theme's gap and `width` pixels for the control after it.
+void field_label(const LauncherTheme& t, const char* label, float width) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text(label));
+    ImGui::SameLine(0, t.gap);
+    ImGui::SetNextItemWidth(width);
+}
+
 // The console's gamepad-profile buttons beside the input source, and their rename dialogs.
 void draw_profile_buttons(LauncherModel* m, const LauncherTheme& t, int p) {
     const bool enabled = player_has_pad(m, p);
@@ -207,19 +215,13 @@ void draw_profile_buttons(LauncherModel* m, const LauncherTheme& t, int p) {
 
 void draw_source_section(LauncherModel* m, const LauncherTheme& t, int p) {
     ImGui::TextColored(im(t.accent_text), "%s %d", launcher_i18n_text("CONTROLLER - PLAYER"), p + 1);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("Input source"));
-    ImGui::SameLine(0, t.gap);
-    ImGui::SetNextItemWidth(200);
+    field_label(t, "Input source", 200);
     if (ImGui::BeginCombo("##csrc", launcher_model_player_src_label(m, p))) {
         draw_source_selectables(m, p);
         ImGui::EndCombo();
     }
     draw_profile_buttons(m, t, p);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("Deadzone"));
-    ImGui::SameLine(0, t.gap);
-    ImGui::SetNextItemWidth(240);
+    field_label(t, "Deadzone", 240);
     int zone = m->settings.deadzone[p];
     if (ImGui::SliderInt("##dz", &zone, 0, deadzone_slider_max(zone), "%d%%", ImGuiSliderFlags_AlwaysClamp))
         launcher_model_set_deadzone(m, p, zone);
@@ -227,10 +229,7 @@ void draw_source_section(LauncherModel* m, const LauncherTheme& t, int p) {
 
 void draw_mouse_section(LauncherModel* m, const LauncherTheme& t) {
     eyebrow_tracked(launcher_i18n_text("MOUSE"));
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("Sensitivity"));
-    ImGui::SameLine(0, t.gap);
-    ImGui::SetNextItemWidth(200);
+    field_label(t, "Sensitivity", 200);
     float sensitivity = m->settings.mouse_sensitivity;
     if (ImGui::SliderFloat("##msens", &sensitivity, 0.01f, 0.5f, "%.2f"))
         launcher_model_set_mouse_sensitivity(m, sensitivity);
@@ -240,10 +239,7 @@ void draw_mouse_section(LauncherModel* m, const LauncherTheme& t) {
     const int count = launcher_model_button_count(m);
     for (int row = 0; row < 3; ++row) {
         ImGui::PushID(row);
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text(kMouseRows[row]));
-        ImGui::SameLine(0, t.gap);
-        ImGui::SetNextItemWidth(200);
+        field_label(t, kMouseRows[row], 200);
         const int bound = m->settings.mouse_binds[row];
         if (ImGui::BeginCombo("##mbtn", bound >= 0 && bound < count ? button_name(m, bound) : "None")) {
             if (ImGui::Selectable("None", bound < 0)) launcher_model_set_mouse_bind(m, row, -1);
@@ -260,10 +256,7 @@ void draw_mouse_section(LauncherModel* m, const LauncherTheme& t) {
 
 void draw_motion_section(LauncherModel* m, const LauncherTheme& t) {
     eyebrow_tracked(launcher_i18n_text("MOTION"));
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(im(t.text_dim), "%s", launcher_i18n_text("Gyro sensitivity"));
-    ImGui::SameLine(0, t.gap);
-    ImGui::SetNextItemWidth(200);
+    field_label(t, "Gyro sensitivity", 200);
     float sensitivity = m->settings.gyro_sensitivity;
     if (ImGui::SliderFloat("##gyrosens", &sensitivity, 0.25f, 4.0f, "%.2fx"))
         launcher_model_set_gyro_sensitivity(m, sensitivity);
