@@ -1,5 +1,5 @@
 // Input options of the launcher model: sources and their labels, controller types, dead zones, mouse and
-// gyro options, as tables where the Part lists cases.
+// gyro options, as tables of cases.
 #include "launcher/launcher_model_input.h"
 
 #include <gtest/gtest.h>

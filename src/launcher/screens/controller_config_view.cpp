@@ -344,7 +344,7 @@ void draw_disc_key_table(LauncherModel* m, const LauncherTheme& t, int p) {
         widest = std::max(widest, ImGui::CalcTextSize(button_name(m, b)).x);
     }
     const float label = std::max(90.0f, widest + 20);
-    if (ImGui::BeginTable("psx_key_binds", 3, ImGuiTableFlags_SizingFixedFit)) {
+    if (ImGui::BeginTable("disc_key_binds", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (int c = 0; c < 3; ++c) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label + 224 + 6 + 16);
         for (int row = 0; row < 8; ++row) {
             ImGui::TableNextRow();
@@ -416,7 +416,7 @@ void draw_disc_pad_table(LauncherModel* m, const LauncherTheme& t, int p) {
     float widest = 0;
     for (int b = 0; b < 24; ++b) widest = std::max(widest, ImGui::CalcTextSize(button_name(m, b)).x);
     const float label = std::max(90.0f, widest + 20);
-    if (ImGui::BeginTable("psx_pad_binds", 3, ImGuiTableFlags_SizingFixedFit)) {
+    if (ImGui::BeginTable("disc_pad_binds", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (int c = 0; c < 3; ++c) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label + 140 + 16);
         for (int row = 0; row < 8; ++row) {
             ImGui::TableNextRow();
