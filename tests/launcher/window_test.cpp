@@ -7,6 +7,8 @@
 #include "launcher/launcher_platform.h"
 #include "launcher/launcher_script.h"
 
+#include "launcher/screens/leak_check_pause.h"
+
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -27,8 +29,6 @@
 // The system's GL and X libraries keep process-lifetime allocations that are not this program's leaks; some
 // come from driver modules that are unloaded before the leak check runs, so no suppression can name them.
 // The window fixture therefore pauses leak tracking while the window exists (a no-op without the sanitizer).
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libGLX_mesa\nleak:libGL\nleak:libX11\nleak:libdbus\nleak:libgallium\nleak:dri\nleak:libLLVM\n"
            "leak:SDL_\nleak:libSDL2\nleak:libglapi\nleak:libxcb\n";

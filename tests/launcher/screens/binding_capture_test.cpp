@@ -7,14 +7,12 @@
 #include "launcher/launcher_model_capture.h"
 #include "launcher/stores/keybinds_store.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,26 +79,12 @@ std::string capture_state(const LauncherModel& m) {
     return std::string(m.capture_pad ? "pad" : "key") + std::to_string(m.capture_button);
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::read_file;
 
 // Each case runs in its own folder (keybinds.ini and config.ini are written in the working directory) with
 // player 1 of the process-wide keyboard store at its defaults (A = X, B = Z).
 class BindingCapture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        old_cwd_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("tovaquarn_capture_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
-    }
     std::unique_ptr<LauncherModel> fresh_model() {
         fs::remove(dir_ / "config.ini");
         fs::remove(dir_ / "keybinds.ini");
@@ -112,7 +96,9 @@ class BindingCapture : public ::testing::Test {
         return model;
     }
 
-    fs::path old_cwd_, dir_;
+    test::ModelTestFolder folder_{"tovaquarn_capture"};
+    const fs::path& dir_ = folder_.path();
+    test::WorkingDirectoryScope cwd_{dir_};
 };
 
 using Start = std::function<void(LauncherModel*)>;

@@ -5,14 +5,13 @@
 #include "launcher/screens/launcher_theme.h"
 #include "launcher/screens/pages.h"
 
+#include "leak_check_pause.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace tovaquarn {
 namespace {
