@@ -19,10 +19,6 @@ constexpr const char* kHotkeyNames[kLauncherHotkeyCount] = {
 constexpr int kMapAllSteps = 24;
 constexpr int kAssistSlots = 8;
 
-bool is_disc(const LauncherModel* model) {
-    return model->profile != nullptr && model->profile->id != nullptr && std::strcmp(model->profile->id, "disc") == 0;
-}
-
 int clamp_player(int p) {
     return std::clamp(p, 0, kLauncherMaxPlayers - 1);
 }
@@ -114,7 +110,7 @@ int launcher_model_begin_pad_capture(LauncherModel* model, int b) {
 }
 
 void launcher_model_begin_map_all(LauncherModel* model) {
-    if (model == nullptr || !is_disc(model)) return;
+    if (model == nullptr || !launcher_profile_is(model->profile, "disc")) return;
     model->map_all_step = 0;
     model->map_all = 1;
     model->map_all_pad = 0;

@@ -15,10 +15,6 @@ int clamp_player(int p) {
     return std::clamp(p, 0, kLauncherMaxPlayers - 1);
 }
 
-bool is_disc(const LauncherModel* model) {
-    return model->profile != nullptr && model->profile->id != nullptr && std::strcmp(model->profile->id, "disc") == 0;
-}
-
 bool has_pad_mode_list(const LauncherModel* model) {
     return model->profile != nullptr && model->profile->pad_modes != nullptr && model->profile->pad_mode_count > 0;
 }
@@ -78,7 +74,7 @@ void launcher_model_set_source(LauncherModel* model, int p, int kind, int instan
 int launcher_model_visible_player_count(const LauncherModel* model) {
     if (model == nullptr) return 1;
     const int count = std::clamp(model->player_count, 1, kLauncherMaxPlayers);
-    if (is_disc(model) && count > 2 && model->settings.multitap == 0) return 2;
+    if (launcher_profile_is(model->profile, "disc") && count > 2 && model->settings.multitap == 0) return 2;
     return count;
 }
 

@@ -4,6 +4,7 @@
 #include "launcher/launcher_text.h"
 
 #include <array>
+#include <cstring>
 
 namespace tovaquarn {
 namespace {
@@ -61,6 +62,10 @@ const LauncherSystemProfile kSystemProfileCart8 = {"cart8", "Cart8 console", kCa
                                                    false, 12, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, false};
 const LauncherSystemProfile kSystemProfileVorlin = {"vorlin", "Vorlin", kVorlinNames, count_of(kVorlinNames), 2, false,
                                                     12, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, false};
+
+bool launcher_profile_is(const LauncherSystemProfile* profile, const char* id) {
+    return profile != nullptr && profile->id != nullptr && id != nullptr && std::strcmp(profile->id, id) == 0;
+}
 
 const LauncherSystemProfile* launcher_profile_for_name(const char* system_name) {
     if (system_name == nullptr || system_name[0] == '\0') return nullptr;

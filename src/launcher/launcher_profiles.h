@@ -50,6 +50,9 @@ extern const LauncherSystemProfile kSystemProfileDualo;
 extern const LauncherSystemProfile kSystemProfileCart8;
 extern const LauncherSystemProfile kSystemProfileVorlin;
 
+// True when `profile` exists and its id is exactly `id`.
+bool launcher_profile_is(const LauncherSystemProfile* profile, const char* id);
+
 // The profile whose names include `system_name` (whole text, any letter case), testing them in the
 // initialisation order; null for a null, empty or unknown name.
 const LauncherSystemProfile* launcher_profile_for_name(const char* system_name);

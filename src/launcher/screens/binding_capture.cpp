@@ -19,10 +19,6 @@ constexpr int kDpadFirst = SDL_CONTROLLER_BUTTON_DPAD_UP; // Up, Down, Left, Rig
 constexpr int kChordBase = 1000;
 constexpr int kAxisCodeBase = 100;
 
-bool profile_is(const LauncherModel* model, const char* id) {
-    return model->profile != nullptr && model->profile->id != nullptr && std::strcmp(model->profile->id, id) == 0;
-}
-
 int player_of(const LauncherModel* model) {
     return std::clamp(model->current_player, 0, kLauncherMaxPlayers - 1);
 }
@@ -71,7 +67,7 @@ void bind_player_key(LauncherModel* model, int32_t code) {
         launcher_model_set_captured_key(model, code);
     } else if (binding_key_slots(model) >= 2) {
         // Only the Drovan store writes raw fields; the other two-slot stores take the key (0 unbinds) by slot.
-        if (profile_is(model, "drovan")) {
+        if (launcher_profile_is(model->profile, "drovan")) {
             launcher_binds_set_field(model, p + 1, b, model->capture_slot, code != 0 ? 1 : 0, code != 0 ? code : -1);
         } else {
             launcher_binds_set_button_slot(model, p + 1, b, model->capture_slot, code);
@@ -149,7 +145,7 @@ void on_mouse_down(LauncherModel* model, const SDL_MouseButtonEvent& button) {
 bool pad_event_counts(const LauncherModel* model, int32_t which) {
     const int32_t pad = player_pad(model, player_of(model));
     if (pad >= 0) return which == pad;
-    return !profile_is(model, "disc") && !profile_is(model, "drovan");
+    return !launcher_profile_is(model->profile, "disc") && !launcher_profile_is(model->profile, "drovan");
 }
 
 void on_pad_button(LauncherModel* model, const SDL_ControllerButtonEvent& event) {
@@ -168,7 +164,7 @@ void on_pad_button(LauncherModel* model, const SDL_ControllerButtonEvent& event)
         return;
     }
     if (model->capture_wait_rest || !pad_event_counts(model, event.which)) return;
-    if (profile_is(model, "disc")) {
+    if (launcher_profile_is(model->profile, "disc")) {
         const int entry = model->capture_button;
         const bool dpad = button >= kDpadFirst && button < kDpadFirst + 4;
         if (entry >= 0 && entry < 4 ? button != kDpadFirst + entry : dpad) return;
@@ -187,7 +183,7 @@ void on_pad_axis(LauncherModel* model, const SDL_ControllerAxisEvent& event) {
         return;
     }
     if (model->capture_wait_rest || !pad_event_counts(model, event.which)) return;
-    if (profile_is(model, "disc")) {
+    if (launcher_profile_is(model->profile, "disc")) {
         const int entry = model->capture_button;
         const bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
         if (!(entry >= 16 && entry <= 23) && !trigger) return;
@@ -200,7 +196,7 @@ void on_pad_axis(LauncherModel* model, const SDL_ControllerAxisEvent& event) {
 
 int binding_key_slots(const LauncherModel* model) {
     if (model == nullptr) return 1;
-    return profile_is(model, "disc") || profile_is(model, "lumbo") || profile_is(model, "lumboc") ? 2 : 1;
+    return launcher_profile_is(model->profile, "disc") || launcher_profile_is(model->profile, "lumbo") || launcher_profile_is(model->profile, "lumboc") ? 2 : 1;
 }
 
 bool binding_capture_running(const LauncherModel* model) {
@@ -242,7 +238,7 @@ void binding_capture_frame(LauncherModel* model) {
         return;
     }
     const int entry = model->capture_button;
-    if (!profile_is(model, "disc") || pad < 0 || entry < 0 || entry >= 4) return;
+    if (!launcher_profile_is(model->profile, "disc") || pad < 0 || entry < 0 || entry >= 4) return;
     if ((launcher_input_gamepad_button_mask(pad) & (1u << (kDpadFirst + entry))) == 0) return;
     bind_player_pad(model, kPadBindButton, kDpadFirst + entry, 0);
     finish(model);

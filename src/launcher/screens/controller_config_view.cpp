@@ -62,31 +62,27 @@ RenameDialog g_skesto_rename{}, g_drovan_rename{}, g_disc_rename{};
 double g_drovan_saved_until = 0, g_profile_saved_until = 0, g_kb_profile_saved_until = 0;
 constexpr double kSavedNoticeSeconds = 2.5;
 
-bool profile_is(const LauncherModel* m, const char* id) {
-    return m->profile != nullptr && m->profile->id != nullptr && std::strcmp(m->profile->id, id) == 0;
-}
-
 int player_of(const LauncherModel* m) {
     return std::clamp(m->current_player, 0, kLauncherMaxPlayers - 1);
 }
 
 // Name of button b of the model's console; "?" beyond its list.
 const char* button_name(const LauncherModel* m, int b) {
-    if (profile_is(m, "tova")) return b >= 0 && b < 10 ? kTovaButtons[b] : "?";
-    if (profile_is(m, "disc")) return b >= 0 && b < 24 ? kDiscButtons[b] : "?";
-    if (profile_is(m, "drovan")) return b >= 0 && b < 18 ? kDrovanButtons[b] : "?";
+    if (launcher_profile_is(m->profile, "tova")) return b >= 0 && b < 10 ? kTovaButtons[b] : "?";
+    if (launcher_profile_is(m->profile, "disc")) return b >= 0 && b < 24 ? kDiscButtons[b] : "?";
+    if (launcher_profile_is(m->profile, "drovan")) return b >= 0 && b < 18 ? kDrovanButtons[b] : "?";
     return launcher_button_name(b);
 }
 
 BindingGrid binding_grid(const LauncherModel* m) {
-    if (profile_is(m, "skesto")) return {kSkestoOrder, 3, 4};
-    if (profile_is(m, "drovan")) return {kDrovanOrder, 3, 6};
+    if (launcher_profile_is(m->profile, "skesto")) return {kSkestoOrder, 3, 4};
+    if (launcher_profile_is(m->profile, "drovan")) return {kDrovanOrder, 3, 6};
     return {nullptr, 0, 0};
 }
 
 // Consoles whose binding table also shows gamepad inputs for a gamepad player.
 bool input_bindings(const LauncherModel* m) {
-    return profile_is(m, "skesto") || profile_is(m, "drovan") || profile_is(m, "cart16");
+    return launcher_profile_is(m->profile, "skesto") || launcher_profile_is(m->profile, "drovan") || launcher_profile_is(m->profile, "cart16");
 }
 
 bool player_has_pad(const LauncherModel* m, int p) {
@@ -96,11 +92,6 @@ bool player_has_pad(const LauncherModel* m, int p) {
 // Instance id of the player's pad (kept as id + 1), -1 for none.
 int32_t player_device(const LauncherModel* m, int p) {
     return m->settings.pad_instance_plus1[p] > 0 ? m->settings.pad_instance_plus1[p] - 1 : -1;
-}
-
-const char* key_name(int32_t code) {
-    const char* name = code > 0 && code < SDL_NUM_SCANCODES ? SDL_GetScancodeName(static_cast<SDL_Scancode>(code)) : "";
-    return name != nullptr && name[0] != '\0' ? name : "(unbound)";
 }
 
 // A binding button: `capturing` shows `prompt` in accent instead of `text`; `warn` colours the text.
@@ -181,7 +172,7 @@ void draw_profile_buttons(LauncherModel* m, const LauncherTheme& t, int p) {
     const bool enabled = player_has_pad(m, p);
     constexpr const char* kSaveTip =
         "Store this controller's mapping, name and deadzone so it comes back next time it is selected";
-    if (profile_is(m, "skesto")) {
+    if (launcher_profile_is(m->profile, "skesto")) {
         if (profile_button("Save Profile", enabled, false, kSaveTip)) launcher_binds_save_skesto_gamepad(m, p + 1);
         if (profile_button("Rename", enabled, false, nullptr)) open_rename(g_skesto_rename, m->pad_name[p]);
         if (profile_button("Delete Profile", enabled, true,
@@ -189,7 +180,7 @@ void draw_profile_buttons(LauncherModel* m, const LauncherTheme& t, int p) {
             launcher_binds_delete_skesto_gamepad(m, p + 1);
         draw_rename_dialog(m, g_skesto_rename, "Rename Controller", "Display name for this controller:",
                            "##skesto_rename_pad", launcher_binds_rename_skesto_gamepad, p);
-    } else if (profile_is(m, "drovan")) {
+    } else if (launcher_profile_is(m->profile, "drovan")) {
         if (profile_button(launcher_i18n_text("Save Profile"), enabled, false, kSaveTip)) {
             launcher_binds_save_drovan_gamepad(m, p + 1);
             g_drovan_saved_until = ImGui::GetTime() + kSavedNoticeSeconds;
@@ -203,7 +194,7 @@ void draw_profile_buttons(LauncherModel* m, const LauncherTheme& t, int p) {
             ImGui::TextColored(im(t.accent_text), "%s", launcher_i18n_text("Input Profile Saved!"));
         draw_rename_dialog(m, g_drovan_rename, "Rename Gamepad", "Display name for this gamepad:", "##drovan_rename_pad",
                            launcher_binds_rename_drovan_gamepad, p);
-    } else if (profile_is(m, "disc")) {
+    } else if (launcher_profile_is(m->profile, "disc")) {
         if (profile_button(launcher_i18n_text("Rename Gamepad"), enabled, false, nullptr))
             open_rename(g_disc_rename, m->pad_name[p]);
         if (profile_button(launcher_i18n_text("Delete Gamepad"), enabled, true, nullptr))
@@ -548,8 +539,9 @@ void draw_generic_binds(LauncherModel* m, const LauncherTheme& t, int p) {
                     launcher_model_begin_pad_capture(m, b);
                 ImGui::PopID();
             } else if (slots == 1) {
-                const char* text = model_kept ? key_name(m->settings.key_binds[p * kLauncherMaxButtons + b])
-                                              : (m->key_labels[p][b][0] != '\0' ? m->key_labels[p][b] : "(unbound)");
+                char kept[32];
+                launcher_binds_key_text(m->settings.key_binds[p * kLauncherMaxButtons + b], kept, sizeof kept);
+                const char* text = model_kept ? kept : (m->key_labels[p][b][0] != '\0' ? m->key_labels[p][b] : "(unbound)");
                 if (binding_button(text, capturing_key(m, b, 0), "[ press a key... ]", button_w, t))
                     launcher_model_begin_capture(m, b);
             } else {
@@ -669,7 +661,7 @@ void panel_controller_config_draw(LauncherModel* model, const LauncherTheme* the
 
 void draw_controller_config_view(LauncherModel* m, const LauncherTheme& t) {
     const int p = player_of(m);
-    if (profile_is(m, "disc") && player_has_pad(m, p) && m->pad_name[p][0] == '\0') launcher_binds_hydrate_disc_pad_names(m);
+    if (launcher_profile_is(m->profile, "disc") && player_has_pad(m, p) && m->pad_name[p][0] == '\0') launcher_binds_hydrate_disc_pad_names(m);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, im(t.panel));
     section("cfg_src", [&] { draw_source_section(m, t, p); });
     if (p < launcher_model_pak_ports(m)) {
@@ -688,7 +680,7 @@ void draw_controller_config_view(LauncherModel* m, const LauncherTheme& t) {
     if (m->mouse_offered && m->settings.player_source[p] == kSourceKeyboard) section("cfg_mouse", [&] { draw_mouse_section(m, t); });
     if (m->gyro_offered && p == 0) section("cfg_motion", [&] { draw_motion_section(m, t); });
     section("cfg_binds", [&] {
-        if (!profile_is(m, "disc")) {
+        if (!launcher_profile_is(m->profile, "disc")) {
             draw_generic_binds(m, t, p);
         } else if (player_has_pad(m, p)) {
             draw_disc_pad_table(m, t, p);

@@ -30,10 +30,6 @@ constexpr int kMaxCandidates = 32;
 constexpr int kMaxShownModes = 8;
 constexpr LauncherPadMode kDefaultModes[] = {{1, "Analog", 0}, {2, "D-Pad", 0}};
 
-bool profile_is(const LauncherModel* model, const char* id) {
-    return model->profile != nullptr && model->profile->id != nullptr && std::strcmp(model->profile->id, id) == 0;
-}
-
 bool usable_name(const char* name) {
     return name != nullptr && name[0] != '\0' && std::strcmp(name, "Gamepad") != 0;
 }
@@ -97,7 +93,7 @@ bool taken_by_other(const LauncherModel* m, int player, const char* key) {
 void gamepad_items(LauncherModel* m, int player) {
     SourceCandidate list[kMaxCandidates];
     int count = 0;
-    const bool disc = profile_is(m, "disc");
+    const bool disc = launcher_profile_is(m->profile, "disc");
     for (int j = 0; disc && j < launcher_binds_disc_known_count(); ++j) {
         char key[40] = {};
         char label[64] = {};
@@ -133,8 +129,8 @@ void gamepad_items(LauncherModel* m, int player) {
         if (ImGui::Selectable(text, selected, taken ? ImGuiSelectableFlags_Disabled : 0) && !taken) {
             launcher_model_set_source(m, player, kSourceGamepad, c.device, label, c.key);
             if (disc) launcher_binds_apply_disc_pad_profile(m, player);
-            if (profile_is(m, "skesto")) launcher_binds_apply_skesto_pad_profile(m, player + 1);
-            if (disc || profile_is(m, "drovan") || profile_is(m, "skesto")) launcher_binds_refresh(m);
+            if (launcher_profile_is(m->profile, "skesto")) launcher_binds_apply_skesto_pad_profile(m, player + 1);
+            if (disc || launcher_profile_is(m->profile, "drovan") || launcher_profile_is(m->profile, "skesto")) launcher_binds_refresh(m);
         }
         ImGui::PopID();
     }
@@ -289,7 +285,7 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme& t, int player, flo
 }
 
 void draw_source_selectables(LauncherModel* m, int player) {
-    const bool disc = profile_is(m, "disc");
+    const bool disc = launcher_profile_is(m->profile, "disc");
     const int32_t source = m->settings.player_source[player];
     if (ImGui::Selectable(launcher_i18n_text("None"), source == kSourceNone)) {
         launcher_model_set_source(m, player, kSourceNone, 0, nullptr, nullptr);
@@ -305,7 +301,7 @@ void draw_source_selectables(LauncherModel* m, int player) {
         launcher_model_set_source(m, player, kSourceKeyboard, 0, nullptr, nullptr);
         if (disc) launcher_binds_refresh(m);
     }
-    if (profile_is(m, "kesto")) {
+    if (launcher_profile_is(m->profile, "kesto")) {
         kesto_pad_items(m, player);
     } else {
         gamepad_items(m, player);

@@ -1,6 +1,7 @@
 // HOTKEYS and INPUT panels, the assist tools page and the shortcut tables.
 #include "launcher/screens/hotkeys_panel.h"
 
+#include "launcher/launcher_binds.h"
 #include "launcher/launcher_model_accessories.h"
 #include "launcher/launcher_model_capture.h"
 #include "launcher/launcher_model_input.h"
@@ -24,18 +25,9 @@ constexpr uint32_t kDefaultHotkeyMask = 0x7FF;
 constexpr uint32_t kSolarHotkeys = (1u << 11) | (1u << 12) | (1u << 13);
 constexpr int kAssistSlots = 8;
 
-bool profile_is(const LauncherModel* m, const char* id) {
-    return m != nullptr && m->profile != nullptr && m->profile->id != nullptr && std::strcmp(m->profile->id, id) == 0;
-}
-
-const char* key_name(int32_t code) {
-    const char* name = code > 0 && code < SDL_NUM_SCANCODES ? SDL_GetScancodeName(static_cast<SDL_Scancode>(code)) : "";
-    return name != nullptr && name[0] != '\0' ? name : "(unbound)";
-}
-
 // Text of a shortcut's pad code; single buttons and axes on the disc console fire with Select held.
 void assist_pad_text(const LauncherModel* m, int32_t code, char* out, size_t size) {
-    const bool with_select = profile_is(m, "disc") && code >= 1 && code <= 999;
+    const bool with_select = launcher_profile_is(m->profile, "disc") && code >= 1 && code <= 999;
     const char* prefix = with_select ? "select + " : "";
     const size_t skip = std::min(std::strlen(prefix), size > 0 ? size - 1 : 0);
     launcher_copy_text(out, size, prefix);
@@ -53,7 +45,7 @@ bool capture_button(const char* text, bool capturing, const char* prompt, float 
 
 uint32_t shown_hotkey_mask(const LauncherModel* m) {
     uint32_t mask = m == nullptr || m->profile == nullptr ? kDefaultHotkeyMask
-                    : profile_is(m, "tova")                  ? kTovaHotkeyMask
+                    : launcher_profile_is(m->profile, "tova")                  ? kTovaHotkeyMask
                                                              : kDefaultHotkeyMask;
     if (m != nullptr && m->solar_sensor) mask |= kSolarHotkeys;
     return mask;
@@ -200,7 +192,9 @@ void draw_assist_rows(LauncherModel* m, const LauncherTheme& t, bool pad_column,
         ImGui::PushID("key");
         const float w = width > 0 ? width : -1.0f;
         const bool key_capture = m->capture_active && m->assist_capture && !m->capture_pad && m->capture_button == i;
-        if (capture_button(key_name(m->settings.assist_keys[i]), key_capture, key_prompt, w, t))
+        char key[32];
+        launcher_binds_key_text(m->settings.assist_keys[i], key, sizeof key);
+        if (capture_button(key, key_capture, key_prompt, w, t))
             launcher_model_begin_assist_capture(m, i, 0);
         ImGui::PopID();
         if (pad_column) {
@@ -217,7 +211,7 @@ void draw_assist_rows(LauncherModel* m, const LauncherTheme& t, bool pad_column,
 }
 
 bool assist_pad_column_available(const LauncherModel* m) {
-    if (m == nullptr || m->profile == nullptr || m->profile->id == nullptr || !profile_is(m, "disc")) return true;
+    if (m == nullptr || !launcher_profile_is(m->profile, "disc")) return true;
     if (m->settings.player_source[0] != kSourceGamepad || g_pad_count <= 0) return false;
     for (int i = 0; i < g_pad_count; ++i) {
         if (g_pads[i].instance_id != 0 && g_pads[i].instance_id == m->pad_instance[0]) return true;
@@ -228,7 +222,7 @@ bool assist_pad_column_available(const LauncherModel* m) {
 }
 
 void draw_assist_pad_chord_hint(const LauncherModel* m, const LauncherTheme& t) {
-    if (m == nullptr || m->assist_count <= 0 || m->profile == nullptr || !profile_is(m, "disc")) return;
+    if (m == nullptr || m->assist_count <= 0 || m->profile == nullptr || !launcher_profile_is(m->profile, "disc")) return;
     const int count = std::min(m->assist_count, kAssistSlots);
     for (int i = 0; i < count; ++i) {
         const int32_t code = m->settings.assist_pads[i];
