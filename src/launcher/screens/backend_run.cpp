@@ -12,6 +12,7 @@
 #include "launcher/screens/backend_run.h"
 
 #include "launcher/launcher_binds.h"
+#include "launcher/launcher_binds_skesto.h"
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_image.h"
 #include "launcher/launcher_input.h"
@@ -217,6 +218,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             }
             g_pad_count = launcher_input_poll(g_pads, kLauncherMaxGamepads, model->gyro_offered != 0);
             launcher_binds_sync_pad_sources(model, g_pads, g_pad_count);
+            launcher_binds_hydrate_skesto_pad_names(model, g_pads, g_pad_count);
             binding_capture_frame(model);
             const bool capturing = model->capture_active != 0 || model->hotkey_capture != 0 ||
                                    model->camera_capture != 0;
