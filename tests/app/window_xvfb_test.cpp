@@ -156,9 +156,11 @@ TEST_F(DemoWindowUnderX, key_press_reaches_the_keypad_screenshot_shows_the_demo_
     // A frame limit only as a safety net (about two minutes at the console's rate); Escape ends the run.
     request.argv = {(dir_ / "tovaquarn").string(), "game.toml", "--window", "--frames", "7200"};
     request.working_directory = dir_.string();
-    request.environment = {{"SDL_VIDEO_X11_WMCLASS", window_class_}, {"SDL_AUDIODRIVER", "dummy"}};
+    // The X driver by name: without it an unreachable display falls back to an unseen offscreen window.
+    request.environment = {{"SDL_VIDEO_X11_WMCLASS", window_class_}, {"SDL_AUDIODRIVER", "dummy"},
+                           {"SDL_VIDEODRIVER", "x11"}};
     request.unset = {"TOVAQUARN_DEMO_INPUT", "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_FORCE_INTERP",
-                     "TOVAQUARN_FRAMEDUMP_DIR", "SDL_VIDEODRIVER"};
+                     "TOVAQUARN_FRAMEDUMP_DIR"};
     tovaquarn::platform::ProcessResult result;
     std::atomic<bool> ended{false};
     std::thread runner([&] {

@@ -319,9 +319,12 @@ TEST_F(AccessoriesTest, small_settings_and_their_gates) {
     model_->integer_scale_offered = 1;
     launcher_model_toggle_integer_scale(model_.get());
     EXPECT_EQ(model_->settings.integer_scale, 1);
+    // The light-gun switches are stored in the key file, relative to the working folder: keep it in ours.
+    const test::WorkingDirectoryScope in_folder(dir_);
     model_->lumigun_offered = 1;
     launcher_model_toggle_lumigun_crosshair(model_.get());
     EXPECT_EQ(model_->lumigun_crosshair, 1);
+    EXPECT_NE(read_file(dir_ / "keybinds.ini").find("crosshair"), std::string::npos);
 }
 
 } // namespace
