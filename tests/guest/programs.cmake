@@ -1,7 +1,10 @@
 # The guest programs built for tests, benchmarks and the demo (paths relative to tests/guest).
 tovaquarn_guest_program(demo BASE 0x08000000 ARM_SOURCES demo/sieve_arm.c THUMB_SOURCES demo/demo.c)
 # The demo cartridge that scripts/run.sh plays: header, landscape picture, moving square, tone, SRAM boot count.
-tovaquarn_guest_program(demo_cart BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES demo/demo_cart.c)
+# Padded to 4 KiB like a real cartridge image: an image whose size leaves 512 over a multiple of 1 KiB reads to
+# the launcher as one with a 512-byte copier header, which it leaves out of the digest.
+tovaquarn_guest_program(demo_cart BASE 0x08000000 PAD_TO 0x08001000
+                        ARM_SOURCES demo/cart_header.S THUMB_SOURCES demo/demo_cart.c)
 tovaquarn_guest_program(workload_arm BASE 0x08000000 ARM_SOURCES workload/workload.c)
 tovaquarn_guest_program(workload_thumb BASE 0x02000000 THUMB_SOURCES workload/workload.c)
 tovaquarn_guest_program(asm_edges BASE 0x08000000 ARM_SOURCES asm/edges.S)
