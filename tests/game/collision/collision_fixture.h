@@ -21,11 +21,11 @@ using namespace tovaquarn::game;
 using namespace tovaquarn::game::collision;
 
 // Relocated buffers (the game's own are at 0x02026000 and 0x0202C000).
-inline constexpr uint32_t kClipMapBuffer = 0x02031000, kBg1MapBuffer = 0x02035000;
-inline constexpr uint32_t kRoomTypes = 0x02039000, kRoomBehaviours = 0x0203A000, kRoomTiles = 0x0203C000;
+inline constexpr uint32_t kClipMapBuffer = 0x02031000, kBg1MapBuffer = 0x02034000;
+inline constexpr uint32_t kRoomTypes = 0x02037000, kRoomBehaviours = 0x02037800, kRoomTiles = 0x02039000;
 // The work-memory copy of the conversion: a trampoline to the cartridge entry (the case bodies of
 // the game's copy run in the cartridge as well).
-inline constexpr uint32_t kConversionSource = 0x08400000, kConversionCopy = 0x02038000;
+inline constexpr uint32_t kConversionSource = 0x08400000, kConversionCopy = 0x0203B000;
 inline constexpr uint32_t kDma3 = 0x040000D4;
 
 // Fixed tables: one copy per routine; each mask keeps a different number of bits.
@@ -45,7 +45,7 @@ void conversion_copy() {
     if (game::routine_entry(kAddress, true) == game::kModPerformed) return;
     game::jump(kClipdataConvertToCollision | 1);
 }
-inline constexpr uint32_t kSecondCopy = 0x0203F000;
+inline constexpr uint32_t kSecondCopy = 0x0203B100;
 inline constexpr std::array kCopyRoutines = {
     GuestRoutine{kConversionCopy, 1, conversion_copy<kConversionCopy>, "conversion_copy", {}},
     GuestRoutine{kSecondCopy, 1, conversion_copy<kSecondCopy>, "conversion_copy_2", {}},
