@@ -75,6 +75,7 @@ protected:
         machine.poke32(kTilemapAndClipPointers + 4, kRoomTypes);
         machine.poke32(kTilemapAndClipPointers + 8, kRoomBehaviours);
         room(24, 16);
+        machine.poke32(kClipdataCodePointer, kConversionCopy + 1);  // as the room load's set-up leaves it
     }
 
     // A room of width × height blocks, every block value 0 (type 0, behaviour 0).
