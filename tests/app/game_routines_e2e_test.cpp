@@ -218,6 +218,29 @@ TEST_F(GameRoutinesEndToEnd, firmware_with_its_vectors_and_service_table_turns_t
     EXPECT_EQ(status_line(result.out, "game_routines"), "game_routines=OFF (image start-up code differs at 0x080000C0)");
 }
 
+// Both sets on: the main loop's halting software interrupt and every vertical-blank interrupt go through
+// the firmware's host routines, which read the service table and the vector word from the images; only the
+// stand-ins and the handler's RAM copy are interpreted.
+TEST_F(GameRoutinesEndToEnd, game_and_firmware_routines_run_together_without_interpreting_the_firmware) {
+    if (firmware::firmware_routines().empty()) GTEST_SKIP() << "this build has no firmware routines yet";
+    std::string error;
+    if (!prepare_game(error)) GTEST_SKIP() << error;
+    std::vector<uint8_t> firmware(16384, 0);
+    for (const PinnedWord& pinned : firmware_frame_words()) std::memcpy(&firmware[pinned.address], &pinned.value, 4);
+    write_bytes(dir_ / "fw.bin", firmware);
+    const platform::ProcessResult result = run(cartridge_);
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(status_line(result.out, "game_routines").rfind("game_routines=ON (", 0), 0u) << result.out;
+    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=ON (", 0), 0u) << result.out;
+    const std::map<uint32_t, uint64_t> bridged = bridged_addresses(result.out);
+    for (const auto& [address, count] : bridged)
+        EXPECT_GT(address, 0x3FFFu) << std::hex << "firmware code at 0x" << address << " was interpreted";
+    const uint32_t passes = iwram16(game_cart::kFrameCounter16);
+    EXPECT_GE(passes, static_cast<uint32_t>(kFrames - 3));
+    EXPECT_LE(passes, static_cast<uint32_t>(kFrames + 1));
+    EXPECT_EQ(iwram16(game_cart::kVBlankSecond), 1u) << "the interrupt reached the game's handler";
+}
+
 #ifdef TOVAQUARN_DEMO_DIR
 // The project's demo cartridge and firmware are not the game's: both sets stay off and the demo runs as before.
 TEST_F(GameRoutinesEndToEnd, demo_cartridge_runs_with_the_routines_off) {
