@@ -30,19 +30,20 @@ constexpr PinnedWord kCartridgeStartup[] = {
     {0x080000E8, 0xE1A0E00F}, // MOV lr, pc: the restart branch
     {0x080000EC, 0xE12FFF11}, // BX r1
     {game::kCartridgeRestart, arm_branch(game::kCartridgeRestart, game::kCartridgeStartup)},
-    {0x080000FC, 0x03007FFC},              // the interrupt vector word's address
-    {0x08000100, game::kOrvinMain | 1u},   // the main routine, Thumb
+    {0x080000FC, 0x03007FFC},            // the interrupt vector word's address
+    {0x08000100, game::kOrvinMain | 1u}, // the main routine, Thumb
 };
 
 // Reset, software-interrupt and interrupt vectors, then the service table (entry, bit 0 set for Thumb)
 // for service numbers 0x00 to 0x2A.
 constexpr uint32_t kServiceTable = 0x01C8;
 constexpr uint32_t kServiceWords[43] = {
-    0x000000B4, 0x000009C3, 0x000001A0, 0x000001A8, 0x00000330, 0x00000328, 0x000003B4, 0x000003A8, 0x00000404,
-    0x00000474, 0x000004FD, 0x00000B4D, 0x00000BC4, 0x00000378, 0x00000C2C, 0x00000CE0, 0x00000F60, 0x000010FC,
-    0x00001194, 0x00001014, 0x00001279, 0x000012C1, 0x00001333, 0x0000135D, 0x00001399, 0x00000801, 0x00001665,
-    0x0000179D, 0x00001DC5, 0x0000210D, 0x00001825, 0x000018D9, 0x000013C5, 0x00001435, 0x000014C1, 0x000014FD,
-    0x00001515, 0x000028CF, 0x0000008C, 0x000001AC, 0x00001879, 0x000018C9, 0x00002693};
+    0x000000B4, 0x000009C3, 0x000001A0, 0x000001A8, 0x00000330, 0x00000328, 0x000003B4, 0x000003A8,
+    0x00000404, 0x00000474, 0x000004FD, 0x00000B4D, 0x00000BC4, 0x00000378, 0x00000C2C, 0x00000CE0,
+    0x00000F60, 0x000010FC, 0x00001194, 0x00001014, 0x00001279, 0x000012C1, 0x00001333, 0x0000135D,
+    0x00001399, 0x00000801, 0x00001665, 0x0000179D, 0x00001DC5, 0x0000210D, 0x00001825, 0x000018D9,
+    0x000013C5, 0x00001435, 0x000014C1, 0x000014FD, 0x00001515, 0x000028CF, 0x0000008C, 0x000001AC,
+    0x00001879, 0x000018C9, 0x00002693};
 
 constexpr auto kFirmwareFrame = [] {
     struct Words {
@@ -51,7 +52,8 @@ constexpr auto kFirmwareFrame = [] {
     table.words[0] = {0x0000, arm_branch(0x0000, 0x0068)};
     table.words[1] = {0x0008, arm_branch(0x0008, 0x0140)};
     table.words[2] = {0x0018, arm_branch(0x0018, 0x0128)};
-    for (uint32_t n = 0; n < 43; ++n) table.words[3 + n] = {kServiceTable + 4 * n, kServiceWords[n]};
+    for (uint32_t n = 0; n < 43; ++n)
+        table.words[3 + n] = {kServiceTable + 4 * n, kServiceWords[n]};
     return table;
 }();
 
@@ -92,12 +94,15 @@ ImageRecognition check_words(std::span<const uint8_t> image, uint32_t base, std:
         uint32_t value = 0;
         if (!image_word(image, pinned.address - base, value))
             return {false, at_address(region_of(pinned.address).missing, pinned.address)};
-        if (value != pinned.value) return {false, at_address(region_of(pinned.address).differs, pinned.address)};
+        if (value != pinned.value)
+            return {false, at_address(region_of(pinned.address).differs, pinned.address)};
     }
     return {true, recognised};
 }
 
-RegionText cartridge_region(uint32_t) { return {"image too short: start-up code missing", "image start-up code differs"}; }
+RegionText cartridge_region(uint32_t) {
+    return {"image too short: start-up code missing", "image start-up code differs"};
+}
 RegionText firmware_region(uint32_t address) {
     if (address < kServiceTable) return {"firmware too short: vectors missing", "firmware vectors differ"};
     return {"firmware too short: service table missing", "firmware service table differs"};
@@ -105,8 +110,12 @@ RegionText firmware_region(uint32_t address) {
 
 } // namespace
 
-std::span<const PinnedWord> cartridge_startup_words() { return kCartridgeStartup; }
-std::span<const PinnedWord> firmware_frame_words() { return kFirmwareFrame.words; }
+std::span<const PinnedWord> cartridge_startup_words() {
+    return kCartridgeStartup;
+}
+std::span<const PinnedWord> firmware_frame_words() {
+    return kFirmwareFrame.words;
+}
 
 ImageRecognition recognise_cartridge(std::span<const uint8_t> image, std::string_view image_sha1,
                                      std::string_view supported_sha1) {
@@ -114,7 +123,8 @@ ImageRecognition recognise_cartridge(std::span<const uint8_t> image, std::string
         if (same_digest(image_sha1, supported_sha1)) return {true, "supported image digest"};
         return {false, "image digest differs from the supported image's"};
     }
-    return check_words(image, kCartridgeBase, cartridge_startup_words(), cartridge_region, "start-up code recognised");
+    return check_words(image, kCartridgeBase, cartridge_startup_words(), cartridge_region,
+                       "start-up code recognised");
 }
 
 ImageRecognition recognise_firmware(std::span<const uint8_t> image, std::string_view image_sha1,
@@ -123,7 +133,8 @@ ImageRecognition recognise_firmware(std::span<const uint8_t> image, std::string_
         if (same_digest(image_sha1, supported_sha1)) return {true, "supported firmware digest"};
         return {false, "firmware digest differs from the supported dump's"};
     }
-    return check_words(image, 0, firmware_frame_words(), firmware_region, "vectors and service table recognised");
+    return check_words(image, 0, firmware_frame_words(), firmware_region,
+                       "vectors and service table recognised");
 }
 
 } // namespace tovaquarn

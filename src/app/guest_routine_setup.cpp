@@ -14,7 +14,8 @@ namespace {
 
 size_t game_routine_count() {
     size_t count = 0;
-    for (std::span<const GuestRoutine> routines : game::game_routine_arrays()) count += routines.size();
+    for (std::span<const GuestRoutine> routines : game::game_routine_arrays())
+        count += routines.size();
     return count;
 }
 
@@ -29,17 +30,20 @@ RoutineSetChoice choose(const ImageRecognition& recognition, bool forced, size_t
 GuestRoutineChoice choose_guest_routines(const GuestRoutineImages& images) {
     const bool forced = images.forced_interpretation;
     GuestRoutineChoice choice;
-    choice.game = choose(recognise_cartridge(images.cartridge, images.cartridge_sha1, images.supported_cartridge_sha1),
-                         forced, game_routine_count());
-    choice.firmware = choose(recognise_firmware(images.firmware, images.firmware_sha1, images.supported_firmware_sha1),
-                             forced, firmware::firmware_routines().size());
+    choice.game =
+        choose(recognise_cartridge(images.cartridge, images.cartridge_sha1, images.supported_cartridge_sha1),
+               forced, game_routine_count());
+    choice.firmware =
+        choose(recognise_firmware(images.firmware, images.firmware_sha1, images.supported_firmware_sha1),
+               forced, firmware::firmware_routines().size());
     return choice;
 }
 
 std::string routine_status_line(std::string_view name, const RoutineSetChoice& choice) {
     std::string line(name);
     if (choice.on)
-        line += "=ON (" + std::to_string(choice.routines) + (choice.routines == 1 ? " routine, " : " routines, ");
+        line +=
+            "=ON (" + std::to_string(choice.routines) + (choice.routines == 1 ? " routine, " : " routines, ");
     else
         line += "=OFF (";
     return line + choice.reason + ")";
@@ -47,7 +51,8 @@ std::string routine_status_line(std::string_view name, const RoutineSetChoice& c
 
 bool register_routine_arrays(std::span<const std::span<const GuestRoutine>> arrays, std::string& error) {
     clear_guest_routines();
-    for (std::span<const GuestRoutine> routines : arrays) register_guest_routines(routines);
+    for (std::span<const GuestRoutine> routines : arrays)
+        register_guest_routines(routines);
     try {
         build_dispatch_tables();
     } catch (const std::invalid_argument& refused) {

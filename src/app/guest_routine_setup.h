@@ -14,13 +14,13 @@ namespace tovaquarn {
 
 // The images of a run and what the build supports.
 struct GuestRoutineImages {
-    std::span<const uint8_t> cartridge;         // from guest 0x08000000
-    std::string_view cartridge_sha1;            // hexadecimal
-    std::string_view supported_cartridge_sha1;  // the build's; empty: recognised by the start-up code
-    std::span<const uint8_t> firmware;          // from guest 0
+    std::span<const uint8_t> cartridge;        // from guest 0x08000000
+    std::string_view cartridge_sha1;           // hexadecimal
+    std::string_view supported_cartridge_sha1; // the build's; empty: recognised by the start-up code
+    std::span<const uint8_t> firmware;         // from guest 0
     std::string_view firmware_sha1;
-    std::string_view supported_firmware_sha1;   // the build's; empty: by the vectors and service table
-    bool forced_interpretation = false;         // registers nothing
+    std::string_view supported_firmware_sha1; // the build's; empty: by the vectors and service table
+    bool forced_interpretation = false;       // registers nothing
 };
 
 // The choice for one set of routines.

@@ -21,7 +21,7 @@ constexpr uint32_t kDisableSoftReset = 0x03000025;
 constexpr uint32_t kClearedEveryFrame = 0x03001A08, kRebootGame = 0x03001A09, kTitleSubState = 0x03001A10;
 
 class Image {
-public:
+  public:
     explicit Image(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     void word(uint32_t address, uint32_t value) { std::memcpy(&bytes_[address - kBase], &value, 4); }
     void half(uint32_t address, uint16_t value) { std::memcpy(&bytes_[address - kBase], &value, 2); }
@@ -29,7 +29,7 @@ public:
         std::memcpy(&bytes_[address - kBase], data.data(), data.size());
     }
 
-private:
+  private:
     std::vector<uint8_t>& bytes_;
 };
 
@@ -39,7 +39,8 @@ void place_header(std::vector<uint8_t>& bytes) {
     std::memcpy(&bytes[0xB0], "01", 2);
     bytes[0xB2] = 0x96;
     uint8_t check = 0;
-    for (uint32_t i = 0xA0; i <= 0xBC; ++i) check = static_cast<uint8_t>(check - bytes[i]);
+    for (uint32_t i = 0xA0; i <= 0xBC; ++i)
+        check = static_cast<uint8_t>(check - bytes[i]);
     bytes[0xBD] = static_cast<uint8_t>(check - 0x19);
 }
 
@@ -52,7 +53,8 @@ void place_main_loop(Image& cart) {
     const uint32_t cases[15] = {0x080002B4, 0x08000448, 0x08000548, 0x080004D0, 0x0800054E,
                                 0x080005D0, 0x080005E4, 0x080003AC, 0x08000624, 0x0800069C,
                                 0x080006B0, 0x080006D0, 0x080006E4, 0x08000730, kMainTail};
-    for (uint32_t m = 0; m < 15; ++m) cart.word(0x08000278 + 4 * m, cases[m] | 1);
+    for (uint32_t m = 0; m < 15; ++m)
+        cart.word(0x08000278 + 4 * m, cases[m] | 1);
     cart.word(0x080002D0, kTitleSubState);
     cart.word(0x08000788, kInterruptFlags);
     cart.word(0x0800078C, 0x0000FFFE);
@@ -75,7 +77,8 @@ void place_reached_routines(Image& cart) {
     cart.word(0x08000854, 0x00000001);
     const uint32_t clears[] = {0x08000858, 0x0800085C, 0x08000860, 0x08000864, 0x08000898,
                                0x0800089C, 0x080008A0, 0x080008A4, 0x080008A8, 0x080008AC};
-    for (uint32_t i = 0; i < std::size(clears); ++i) cart.word(clears[i], 0x03001A60 + 2 * i);
+    for (uint32_t i = 0; i < std::size(clears); ++i)
+        cart.word(clears[i], 0x03001A60 + 2 * i);
     cart.word(0x08000868, kButtonInput);
     cart.word(0x0800086C, kMainGameMode);
     cart.word(0x08000A50, 0x04000130);
@@ -86,23 +89,30 @@ void place_reached_routines(Image& cart) {
     cart.word(0x080008DC, kMainGameMode);
     cart.word(0x080008E0, kDisableSoftReset);
     cart.word(0x080008E4, kButtonInput);
-    for (uint32_t w : {0x08000BA0u, 0x08000BE0u, 0x08000C20u}) cart.word(w, kCallbackEmpty | 1);
-    for (uint32_t w : {0x08000B80u, 0x08000BC4u, 0x08000C04u}) cart.word(w, kInterruptFlags);
+    for (uint32_t w : {0x08000BA0u, 0x08000BE0u, 0x08000C20u})
+        cart.word(w, kCallbackEmpty | 1);
+    for (uint32_t w : {0x08000B80u, 0x08000BC4u, 0x08000C04u})
+        cart.word(w, kInterruptFlags);
     cart.word(0x08000B84, kVBlankSecond);
     cart.word(0x08000AD0, kCartridgeHandler);
     cart.word(0x08000AD4, kInterruptCode);
     cart.word(0x08000AD8, kVectorWord);
-    for (uint32_t w : {0x08002F4Cu, 0x08002FA4u, 0x08002FE8u, 0x0800301Cu, 0x08003060u}) cart.word(w, 0x040000B0);
-    for (uint32_t w : {0x08002FA8u, 0x08003074u}) cart.word(w, 0xFFFFF800);
+    for (uint32_t w : {0x08002F4Cu, 0x08002FA4u, 0x08002FE8u, 0x0800301Cu, 0x08003060u})
+        cart.word(w, 0x040000B0);
+    for (uint32_t w : {0x08002FA8u, 0x08003074u})
+        cart.word(w, 0xFFFFF800);
 }
 
 } // namespace
 
-std::vector<uint32_t> stand_in_routines() { return {kSramCheckAtBoot, kInitializeAudio, kUpdateAudio, kTitleModeStub}; }
+std::vector<uint32_t> stand_in_routines() {
+    return {kSramCheckAtBoot, kInitializeAudio, kUpdateAudio, kTitleModeStub};
+}
 
 bool make_game_cartridge(std::vector<uint8_t>& bytes, std::string& error) {
     GuestImage startup, handler;
-    if (!load_guest_image("system_core_startup", startup, error) || !load_guest_image("system_core_irq", handler, error))
+    if (!load_guest_image("system_core_startup", startup, error) ||
+        !load_guest_image("system_core_irq", handler, error))
         return false;
     bytes.assign(kImageBytes, 0);
     Image cart(bytes);

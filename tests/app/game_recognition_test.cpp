@@ -17,18 +17,22 @@
 namespace tovaquarn::test {
 namespace {
 
-void put_word(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
+void put_word(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
+    std::memcpy(&bytes[offset], &value, 4);
+}
 
 // A cartridge image carrying only the pinned start-up words (everything else zero).
 std::vector<uint8_t> pinned_cartridge(size_t size = 0x400) {
     std::vector<uint8_t> image(size, 0);
-    for (const PinnedWord& pinned : cartridge_startup_words()) put_word(image, pinned.address - 0x08000000, pinned.value);
+    for (const PinnedWord& pinned : cartridge_startup_words())
+        put_word(image, pinned.address - 0x08000000, pinned.value);
     return image;
 }
 
 std::vector<uint8_t> pinned_firmware() {
     std::vector<uint8_t> image(16384, 0);
-    for (const PinnedWord& pinned : firmware_frame_words()) put_word(image, pinned.address, pinned.value);
+    for (const PinnedWord& pinned : firmware_frame_words())
+        put_word(image, pinned.address, pinned.value);
     return image;
 }
 
@@ -71,8 +75,8 @@ TEST(GameRecognition, images_too_short_for_the_start_up_words_are_refused) {
     };
     const Case cases[] = {
         {0, "image too short: start-up code missing at 0x08000000"},
-        {192, "image too short: start-up code missing at 0x080000C0"},       // the smallest image the session takes
-        {0x102, "image too short: start-up code missing at 0x08000100"},     // the last word cut in half
+        {192, "image too short: start-up code missing at 0x080000C0"}, // the smallest image the session takes
+        {0x102, "image too short: start-up code missing at 0x08000100"}, // the last word cut in half
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> image = pinned_cartridge();
@@ -88,17 +92,22 @@ TEST(GameRecognition, a_supported_digest_decides_alone_in_any_case) {
     const std::vector<uint8_t> game = pinned_cartridge();
     const std::string digest = tova::sha1(game.data(), game.size()).hex();
     std::string upper = digest;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string other(40, '0');
     EXPECT_EQ(recognise_cartridge(game, digest, upper).reason, "supported image digest");
     EXPECT_TRUE(recognise_cartridge(game, digest, upper).recognised);
-    // The start-up words do not rescue an image the build does not support, and a supported digest needs none.
+    // The start-up words do not rescue an image the build does not support, and a supported digest needs
+    // none.
     EXPECT_FALSE(recognise_cartridge(game, digest, other).recognised);
-    EXPECT_EQ(recognise_cartridge(game, digest, other).reason, "image digest differs from the supported image's");
+    EXPECT_EQ(recognise_cartridge(game, digest, other).reason,
+              "image digest differs from the supported image's");
     EXPECT_TRUE(recognise_cartridge(std::vector<uint8_t>(0x400, 0), other, other).recognised);
     EXPECT_FALSE(recognise_firmware(pinned_firmware(), digest, other).recognised);
-    EXPECT_EQ(recognise_firmware(pinned_firmware(), digest, other).reason, "firmware digest differs from the supported dump's");
-    EXPECT_EQ(recognise_firmware(std::vector<uint8_t>(16384, 0), other, other).reason, "supported firmware digest");
+    EXPECT_EQ(recognise_firmware(pinned_firmware(), digest, other).reason,
+              "firmware digest differs from the supported dump's");
+    EXPECT_EQ(recognise_firmware(std::vector<uint8_t>(16384, 0), other, other).reason,
+              "supported firmware digest");
 }
 
 TEST(GameRecognition, firmware_needs_its_three_vector_branches_and_all_43_service_words) {
@@ -120,7 +129,8 @@ TEST(GameRecognition, firmware_needs_its_three_vector_branches_and_all_43_servic
         put_word(image, pinned.address, pinned.value + 4);
         const ImageRecognition result = recognise_firmware(image, "", "");
         EXPECT_FALSE(result.recognised);
-        const char* what = pinned.address < 0x01C8 ? "firmware vectors differ at " : "firmware service table differs at ";
+        const char* what =
+            pinned.address < 0x01C8 ? "firmware vectors differ at " : "firmware service table differs at ";
         EXPECT_EQ(result.reason, what + hex_address(pinned.address));
     }
 }
@@ -135,7 +145,7 @@ TEST(GameRecognition, the_stand_in_firmware_is_not_the_console_firmware) {
 }
 
 class GuestRoutineSetup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clear_guest_routines(); }
     void TearDown() override { clear_guest_routines(); }
 

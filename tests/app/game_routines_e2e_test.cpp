@@ -67,7 +67,8 @@ std::set<uint32_t> registered_game_addresses() {
 
 size_t game_routine_count() {
     size_t count = 0;
-    for (std::span<const GuestRoutine> routines : game::game_routine_arrays()) count += routines.size();
+    for (std::span<const GuestRoutine> routines : game::game_routine_arrays())
+        count += routines.size();
     return count;
 }
 
@@ -78,12 +79,13 @@ std::string status_line(const std::string& out, const std::string& name) {
 }
 
 const std::vector<std::string> kSessionVariables = {
-    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",     "TOVAQUARN_BIOS_SKIP_INTRO", "TOVAQUARN_INPUT_RECORD",
-    "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_ASSIST_SCRIPT", "TOVAQUARN_SAVE_TYPE",      "TOVAQUARN_DEMO_INPUT",
-    "TOVAQUARN_STRICT_STATIC", "TOVAQUARN_NO_LAUNCHER", "TOVAQUARN_PRESENT_IN_PLACE", "TOVAQUARN_IWRAM_DUMP"};
+    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",         "TOVAQUARN_BIOS_SKIP_INTRO",
+    "TOVAQUARN_INPUT_RECORD", "TOVAQUARN_INPUT_REPLAY",     "TOVAQUARN_ASSIST_SCRIPT",
+    "TOVAQUARN_SAVE_TYPE",    "TOVAQUARN_DEMO_INPUT",       "TOVAQUARN_STRICT_STATIC",
+    "TOVAQUARN_NO_LAUNCHER",  "TOVAQUARN_PRESENT_IN_PLACE", "TOVAQUARN_IWRAM_DUMP"};
 
 class GameRoutinesEndToEnd : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kFrames = 40;
 
     void SetUp() override {
@@ -107,9 +109,17 @@ protected:
         write_bytes(dir_ / "cart.tova", cartridge);
         platform::ProcessRequest request;
         request.program = TOVAQUARN_EXECUTABLE;
-        request.argv = {(dir_ / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1",
-                        tova::sha1(cartridge.data(), cartridge.size()).hex(), "--bios", "fw.bin", "--bios-skip-intro",
-                        "--no-window", "--frames", std::to_string(kFrames)};
+        request.argv = {(dir_ / "tovaquarn").string(),
+                        "--rom",
+                        "cart.tova",
+                        "--rom-sha1",
+                        tova::sha1(cartridge.data(), cartridge.size()).hex(),
+                        "--bios",
+                        "fw.bin",
+                        "--bios-skip-intro",
+                        "--no-window",
+                        "--frames",
+                        std::to_string(kFrames)};
         request.argv.insert(request.argv.end(), extra.begin(), extra.end());
         request.working_directory = dir_.string();
         env.push_back({"TOVAQUARN_IWRAM_DUMP", (dir_ / "iwram.bin").string()});
@@ -118,7 +128,9 @@ protected:
         return platform::run_process(request);
     }
 
-    uint32_t iwram32(uint32_t address) { return word_at(read_bytes(dir_ / "iwram.bin"), address - 0x03000000); }
+    uint32_t iwram32(uint32_t address) {
+        return word_at(read_bytes(dir_ / "iwram.bin"), address - 0x03000000);
+    }
     uint32_t iwram16(uint32_t address) { return iwram32(address) & 0xFFFF; }
 
     fs::path dir_;
@@ -130,11 +142,13 @@ TEST_F(GameRoutinesEndToEnd, game_shaped_cartridge_runs_start_up_main_routine_an
     if (!prepare_game(error)) GTEST_SKIP() << error;
     const platform::ProcessResult result = run(cartridge_);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_EQ(status_line(result.out, "game_routines"),
-              "game_routines=ON (" + std::to_string(game_routine_count()) + " routines, start-up code recognised)");
+    EXPECT_EQ(status_line(result.out, "game_routines"), "game_routines=ON (" +
+                                                            std::to_string(game_routine_count()) +
+                                                            " routines, start-up code recognised)");
     EXPECT_EQ(status_line(result.out, "firmware_routines"),
               "firmware_routines=OFF (firmware vectors differ at 0x00000000)");
-    EXPECT_LT(result.out.find("rom_loaded"), result.out.find("game_routines=")) << "the decision follows rom_loaded";
+    EXPECT_LT(result.out.find("rom_loaded"), result.out.find("game_routines="))
+        << "the decision follows rom_loaded";
 
     // No registered address went to the interpreter: start vector, start-up code, main routine, its loop
     // and every routine it reached ran natively. The interpreter ran only the stand-ins of the routines
@@ -149,7 +163,8 @@ TEST_F(GameRoutinesEndToEnd, game_shaped_cartridge_runs_start_up_main_routine_an
             << std::hex << "unexpected interpreted code at 0x" << address;
     }
     ASSERT_TRUE(bridged.count(game::kUpdateAudio)) << result.out;
-    EXPECT_GE(bridged.at(game::kUpdateAudio), static_cast<uint64_t>(kFrames - 3)) << "one pass of the loop per frame";
+    EXPECT_GE(bridged.at(game::kUpdateAudio), static_cast<uint64_t>(kFrames - 3))
+        << "one pass of the loop per frame";
     EXPECT_EQ(bridged.count(game::kSramCheckAtBoot), 1u) << "initialisation ran";
 
     // The loop's work, read back from internal work RAM: the frame counters advanced once per pass,
@@ -165,7 +180,8 @@ TEST_F(GameRoutinesEndToEnd, game_shaped_cartridge_runs_start_up_main_routine_an
     const std::vector<uint8_t> handler = game_cart::handler_bytes(cartridge_);
     const size_t copy = game_cart::kInterruptCode - 0x03000000;
     ASSERT_GE(iwram.size(), copy + handler.size());
-    EXPECT_TRUE(std::equal(handler.begin(), handler.end(), iwram.begin() + static_cast<std::ptrdiff_t>(copy)));
+    EXPECT_TRUE(
+        std::equal(handler.begin(), handler.end(), iwram.begin() + static_cast<std::ptrdiff_t>(copy)));
 
     // Calls into host functions are counted apart from interpreted instructions when the summary has them.
     static const std::regex kHostCalls("exec_host_calls=([0-9]+)");
@@ -207,15 +223,17 @@ TEST_F(GameRoutinesEndToEnd, forced_interpretation_registers_nothing) {
 // test cartridge never enters the firmware (it halts by the register and takes no interrupt).
 TEST_F(GameRoutinesEndToEnd, firmware_with_its_vectors_and_service_table_turns_the_firmware_routines_on) {
     std::vector<uint8_t> firmware(16384, 0);
-    for (const PinnedWord& pinned : firmware_frame_words()) std::memcpy(&firmware[pinned.address], &pinned.value, 4);
+    for (const PinnedWord& pinned : firmware_frame_words())
+        std::memcpy(&firmware[pinned.address], &pinned.value, 4);
     write_bytes(dir_ / "fw.bin", firmware);
     const platform::ProcessResult result = run(make_test_cartridge(TestPicture{}));
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     const size_t count = firmware::firmware_routines().size();
-    EXPECT_EQ(status_line(result.out, "firmware_routines"),
-              "firmware_routines=ON (" + std::to_string(count) + (count == 1 ? " routine" : " routines") +
-                  ", vectors and service table recognised)");
-    EXPECT_EQ(status_line(result.out, "game_routines"), "game_routines=OFF (image start-up code differs at 0x080000C0)");
+    EXPECT_EQ(status_line(result.out, "firmware_routines"), "firmware_routines=ON (" + std::to_string(count) +
+                                                                (count == 1 ? " routine" : " routines") +
+                                                                ", vectors and service table recognised)");
+    EXPECT_EQ(status_line(result.out, "game_routines"),
+              "game_routines=OFF (image start-up code differs at 0x080000C0)");
 }
 
 // Both sets on: the main loop's halting software interrupt and every vertical-blank interrupt go through
@@ -226,12 +244,14 @@ TEST_F(GameRoutinesEndToEnd, game_and_firmware_routines_run_together_without_int
     std::string error;
     if (!prepare_game(error)) GTEST_SKIP() << error;
     std::vector<uint8_t> firmware(16384, 0);
-    for (const PinnedWord& pinned : firmware_frame_words()) std::memcpy(&firmware[pinned.address], &pinned.value, 4);
+    for (const PinnedWord& pinned : firmware_frame_words())
+        std::memcpy(&firmware[pinned.address], &pinned.value, 4);
     write_bytes(dir_ / "fw.bin", firmware);
     const platform::ProcessResult result = run(cartridge_);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(status_line(result.out, "game_routines").rfind("game_routines=ON (", 0), 0u) << result.out;
-    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=ON (", 0), 0u) << result.out;
+    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=ON (", 0), 0u)
+        << result.out;
     const std::map<uint32_t, uint64_t> bridged = bridged_addresses(result.out);
     for (const auto& [address, count] : bridged)
         EXPECT_GT(address, 0x3FFFu) << std::hex << "firmware code at 0x" << address << " was interpreted";
@@ -242,7 +262,8 @@ TEST_F(GameRoutinesEndToEnd, game_and_firmware_routines_run_together_without_int
 }
 
 #ifdef TOVAQUARN_DEMO_DIR
-// The project's demo cartridge and firmware are not the game's: both sets stay off and the demo runs as before.
+// The project's demo cartridge and firmware are not the game's: both sets stay off and the demo runs as
+// before.
 TEST_F(GameRoutinesEndToEnd, demo_cartridge_runs_with_the_routines_off) {
     for (const char* name : {"demo.tova", "firmware.bin", "game.toml"})
         fs::copy_file(fs::path(TOVAQUARN_DEMO_DIR) / name, dir_ / name, fs::copy_options::overwrite_existing);
@@ -253,9 +274,12 @@ TEST_F(GameRoutinesEndToEnd, demo_cartridge_runs_with_the_routines_off) {
     request.unset = kSessionVariables;
     const platform::ProcessResult result = platform::run_process(request);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_EQ(status_line(result.out, "game_routines").rfind("game_routines=OFF (image start-up code differs at 0x", 0), 0u)
+    EXPECT_EQ(status_line(result.out, "game_routines")
+                  .rfind("game_routines=OFF (image start-up code differs at 0x", 0),
+              0u)
         << result.out;
-    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=OFF (firmware vectors differ at 0x", 0),
+    EXPECT_EQ(status_line(result.out, "firmware_routines")
+                  .rfind("firmware_routines=OFF (firmware vectors differ at 0x", 0),
               0u)
         << result.out;
 }

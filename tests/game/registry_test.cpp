@@ -52,18 +52,21 @@ std::string where(uint32_t address, bool thumb) {
 }
 
 class RoutineRegistryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clear_guest_routines();
         for (std::span<const GuestRoutine> routines : game::game_routine_arrays())
-            for (const GuestRoutine& r : routines) all.push_back({&r, false});
-        for (const GuestRoutine& r : firmware::firmware_routines()) all.push_back({&r, true});
+            for (const GuestRoutine& r : routines)
+                all.push_back({&r, false});
+        for (const GuestRoutine& r : firmware::firmware_routines())
+            all.push_back({&r, true});
     }
     void TearDown() override { clear_guest_routines(); }
 
     // Registers the whole table the way a run on the supported images does.
     void register_all() {
-        for (std::span<const GuestRoutine> routines : game::game_routine_arrays()) register_guest_routines(routines);
+        for (std::span<const GuestRoutine> routines : game::game_routine_arrays())
+            register_guest_routines(routines);
         register_guest_routines(firmware::firmware_routines());
     }
 
@@ -93,24 +96,29 @@ TEST_F(RoutineRegistryTest, addresses_are_aligned_and_inside_their_region) {
         std::set<uint32_t> resume_seen;
         for (uint32_t address : addresses) {
             EXPECT_EQ(address % alignment, 0u) << r->name << " at " << where(address, thumb);
-            const bool inside = firmware ? address <= kFirmwareLast
-                                         : address >= kCartridgeFirst && address <= kCartridgeLast;
+            const bool inside =
+                firmware ? address <= kFirmwareLast : address >= kCartridgeFirst && address <= kCartridgeLast;
             EXPECT_TRUE(inside) << r->name << " at " << where(address, thumb) << " outside the "
                                 << (firmware ? "firmware" : "cartridge");
         }
         for (uint32_t resume : r->resume) {
             EXPECT_NE(resume, r->entry) << r->name << " lists its entry as a resume point";
-            EXPECT_TRUE(resume_seen.insert(resume).second) << r->name << " lists " << where(resume, thumb) << " twice";
+            EXPECT_TRUE(resume_seen.insert(resume).second)
+                << r->name << " lists " << where(resume, thumb) << " twice";
         }
         EXPECT_NE(r->host_function, nullptr) << r->name;
     }
 }
 
 TEST_F(RoutineRegistryTest, routines_are_in_the_instruction_set_of_their_code) {
-    std::map<uint32_t, bool> expected = {{game::kStartVector, false}, {game::kCartridgeStartup, false},
-                                         {game::kCartridgeRestart, false}, {game::kOrvinMain, true}};
-    for (const Service& s : kServices) expected[s.entry] = s.thumb;
-    for (uint32_t entry : kFirmwareArmFrame) expected[entry] = false;
+    std::map<uint32_t, bool> expected = {{game::kStartVector, false},
+                                         {game::kCartridgeStartup, false},
+                                         {game::kCartridgeRestart, false},
+                                         {game::kOrvinMain, true}};
+    for (const Service& s : kServices)
+        expected[s.entry] = s.thumb;
+    for (uint32_t entry : kFirmwareArmFrame)
+        expected[entry] = false;
     size_t checked = 0;
     for (const auto& [r, firmware] : all) {
         auto it = expected.find(r->entry);
@@ -125,16 +133,19 @@ TEST_F(RoutineRegistryTest, the_runtime_accepts_the_table_and_resolves_every_ent
     register_all();
     ASSERT_NO_THROW(build_dispatch_tables());
     size_t cart_records = 0, firmware_records = 0;
-    for (const auto& [r, firmware] : all) (firmware ? firmware_records : cart_records) += 1 + r->resume.size();
+    for (const auto& [r, firmware] : all)
+        (firmware ? firmware_records : cart_records) += 1 + r->resume.size();
     EXPECT_EQ(cartridge_dispatch_table().size(), cart_records);
     EXPECT_EQ(firmware_dispatch_table().size(), firmware_records);
 
     // Each entry starts its own host function; each resume point resumes its routine or starts another.
     std::map<std::pair<uint32_t, bool>, RuntimeHostFunction> starts;
-    for (const auto& [r, firmware] : all) starts[{r->entry, r->thumb != 0}] = r->host_function;
+    for (const auto& [r, firmware] : all)
+        starts[{r->entry, r->thumb != 0}] = r->host_function;
     for (const auto& [r, firmware] : all) {
         const bool thumb = r->thumb != 0;
-        const std::span<const DispatchEntry> table = firmware ? firmware_dispatch_table() : cartridge_dispatch_table();
+        const std::span<const DispatchEntry> table =
+            firmware ? firmware_dispatch_table() : cartridge_dispatch_table();
         const DispatchEntry* entry = lookup_in(table.data(), table.size(), r->entry, thumb);
         ASSERT_NE(entry, nullptr) << r->name;
         EXPECT_EQ(entry->host_function, r->host_function) << r->name;
@@ -157,5 +168,5 @@ TEST_F(RoutineRegistryTest, the_runtime_accepts_the_table_and_resolves_every_ent
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test
