@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -70,6 +71,14 @@ size_t game_routine_count() {
     for (std::span<const GuestRoutine> routines : game::game_routine_arrays())
         count += routines.size();
     return count;
+}
+
+// The end-of-run count of calls into registered host functions, when the summary has it.
+std::optional<uint64_t> host_calls(const std::string& out) {
+    static const std::regex kHostCalls("exec_host_calls=([0-9]+)");
+    std::smatch match;
+    if (!std::regex_search(out, match, kHostCalls)) return std::nullopt;
+    return std::stoull(match[1]);
 }
 
 std::string status_line(const std::string& out, const std::string& name) {
@@ -184,10 +193,8 @@ TEST_F(GameRoutinesEndToEnd, game_shaped_cartridge_runs_start_up_main_routine_an
         std::equal(handler.begin(), handler.end(), iwram.begin() + static_cast<std::ptrdiff_t>(copy)));
 
     // Calls into host functions are counted apart from interpreted instructions when the summary has them.
-    static const std::regex kHostCalls("exec_host_calls=([0-9]+)");
-    std::smatch host_calls;
-    if (std::regex_search(result.out, host_calls, kHostCalls)) {
-        EXPECT_GT(std::stoull(host_calls[1]), 0u);
+    if (const std::optional<uint64_t> calls = host_calls(result.out)) {
+        EXPECT_GT(*calls, 0u);
     }
 }
 
@@ -207,6 +214,7 @@ TEST_F(GameRoutinesEndToEnd, one_changed_start_up_word_keeps_the_game_in_the_int
     // at the main routine's entry: no pass of the loop ran.
     EXPECT_EQ(iwram32(game_cart::kVectorWord), game_cart::kCartridgeHandler);
     EXPECT_EQ(iwram16(game_cart::kFrameCounter16), 0u);
+    EXPECT_EQ(host_calls(result.out).value_or(0), 0u);
 }
 
 TEST_F(GameRoutinesEndToEnd, forced_interpretation_registers_nothing) {
@@ -217,6 +225,7 @@ TEST_F(GameRoutinesEndToEnd, forced_interpretation_registers_nothing) {
     EXPECT_EQ(status_line(result.out, "game_routines"), "game_routines=OFF (forced interpretation)");
     EXPECT_EQ(status_line(result.out, "firmware_routines"), "firmware_routines=OFF (forced interpretation)");
     EXPECT_EQ(iwram16(game_cart::kFrameCounter16), 0u);
+    EXPECT_EQ(host_calls(result.out).value_or(0), 0u);
 }
 
 // A firmware dump with the firmware's vectors and service table turns its routines on; the session's plain
