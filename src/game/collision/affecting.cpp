@@ -14,15 +14,24 @@ constexpr uint32_t kPoseElevator = 23;
 
 uint32_t movement_code(uint32_t b) {
     switch (b) {
-        case 1: return 1;
-        case 2: return 2;
-        case 8: return 3;
-        case 7: return 4;
-        case 9: return 5;
-        case 10: return 6;
-        case 11: return 7;
-        case 96: return 8;
-        default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 8:
+        return 3;
+    case 7:
+        return 4;
+    case 9:
+        return 5;
+    case 10:
+        return 6;
+    case 11:
+        return 7;
+    case 96:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -34,33 +43,47 @@ uint32_t hazard_code(uint32_t b, uint32_t y) {
     if (kind == 6) return 6;
     if (load16(kEffectYPosition) > y) return kind == 3 ? 4 : 0;
     switch (kind) {
-        case 1: return 1;
-        case 2:
-        case 3: return 2;
-        case 4: return 3;
-        default: return 0;
+    case 1:
+        return 1;
+    case 2:
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return 0;
     }
 }
 
 uint32_t ground_effect(uint32_t b) {
     switch (b) {
-        case 80: return 1;
-        case 81: return 2;
-        case 84: return 3;
-        case 82: return 4;
-        case 83: return 5;
-        default: return 0;
+    case 80:
+        return 1;
+    case 81:
+        return 2;
+    case 84:
+        return 3;
+    case 82:
+        return 4;
+    case 83:
+        return 5;
+    default:
+        return 0;
     }
 }
 
-}  // namespace
+} // namespace
 
 void gf_ClipdataCheckCurrentAffectingAtPosition() {
     switch (routine_entry(kClipdataCheckCurrentAffectingAtPosition, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeAffecting[0]: goto after_elevator;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeAffecting[0]:
+        goto after_elevator;
+    default:
+        break;
     }
     // r4 = y, r5 = behaviour, r6 = movement code.
     push(kR4 | kR5 | kR6 | kLr);
@@ -111,4 +134,4 @@ void gf_ClipdataGetGroundEffect() {
     ret(lr(), true);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -59,7 +59,7 @@ void set_bg1(const WriterWords& words, uint32_t table) {
     if (inside_area(words, row, column)) draw_block(words, table, value, row, column);
 }
 
-}  // namespace
+} // namespace
 
 void gf_BgClipSetBg1BlockValue() {
     if (routine_entry(kBgClipSetBg1BlockValue, true) == kModPerformed) return;
@@ -80,14 +80,16 @@ void gf_BgClipSetBg1BlockValueCommon() {
 void gf_BgClipSetBg1TilemapValue() {
     if (routine_entry(kBgClipSetBg1TilemapValue, true) == kModPerformed) return;
     push(kR4 | kLr);
-    draw_block(kTilemapWords, pool_word(kTilemapWords.table), reg(0) & 0xFFFF, reg(1) & 0xFFFF, reg(2) & 0xFFFF);
+    draw_block(kTilemapWords, pool_word(kTilemapWords.table), reg(0) & 0xFFFF, reg(1) & 0xFFFF,
+               reg(2) & 0xFFFF);
     pop(kR4);
     ret(pop(kPc), false);
 }
 
 void gf_BgClipSetClipdataBlockValue() {
     if (routine_entry(kBgClipSetClipdataBlockValue, true) == kModPerformed) return;
-    store_map(pool_word(kClipWriterBackgroundsWord) + kClipMap, reg(1) & 0xFFFF, reg(2) & 0xFFFF, reg(0) & 0xFFFF);
+    store_map(pool_word(kClipWriterBackgroundsWord) + kClipMap, reg(1) & 0xFFFF, reg(2) & 0xFFFF,
+              reg(0) & 0xFFFF);
     ret(lr(), true);
 }
 
@@ -106,4 +108,4 @@ void gf_BgClipClearClipAndBg1BlockValue() {
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

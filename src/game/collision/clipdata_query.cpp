@@ -9,15 +9,16 @@ using namespace collision;
 
 namespace {
 
-constexpr uint32_t kSetupChannelWord = 0x08068B08, kSetupSourceWord = 0x08068B0C, kSetupDestinationWord = 0x08068B10,
-                   kSetupControlWord = 0x08068B14;
+constexpr uint32_t kSetupChannelWord = 0x08068B08, kSetupSourceWord = 0x08068B0C,
+                   kSetupDestinationWord = 0x08068B10, kSetupControlWord = 0x08068B14;
 constexpr uint32_t kRavikOutsideWord = 0x08068B3C;
 constexpr uint32_t kRavikFixedTypesWord = 0x08068B80, kRavikFixedMaskWord = 0x08068B84;
 constexpr uint32_t kProcessFixedTypesWord = 0x08068C88, kProcessFixedMaskWord = 0x08068C8C;
 constexpr uint32_t kConvertFixedBehaviorsWord = 0x08068DE8, kConvertFixedMaskWord = 0x08068DEC;
 
 // CollisionQuery record in the query's frame.
-constexpr uint32_t kQueryType = 0, kQuerySubX = 4, kQuerySubY = 8, kQueryClass = 20, kQueryColumn = 24, kQueryRow = 26;
+constexpr uint32_t kQueryType = 0, kQuerySubX = 4, kQuerySubY = 8, kQueryClass = 20, kQueryColumn = 24,
+                   kQueryRow = 26;
 constexpr uint32_t kQuerySize = 28;
 constexpr uint32_t kSolid = 0x01000000;
 
@@ -37,12 +38,18 @@ bool call_conversion(uint32_t y, uint32_t x, uint32_t value, uint32_t fixed_word
 
 uint32_t slope_threshold(uint32_t type, uint32_t sub_x) {
     switch (type) {
-        case 2: return sub_x;
-        case 3: return 63 - sub_x;
-        case 4: return sub_x >> 1;
-        case 5: return (sub_x + 63) >> 1;
-        case 6: return 63 - (sub_x >> 1);
-        default: return (63 - sub_x) >> 1;  // 7
+    case 2:
+        return sub_x;
+    case 3:
+        return 63 - sub_x;
+    case 4:
+        return sub_x >> 1;
+    case 5:
+        return (sub_x + 63) >> 1;
+    case 6:
+        return 63 - (sub_x >> 1);
+    default:
+        return (63 - sub_x) >> 1; // 7
     }
 }
 
@@ -58,7 +65,7 @@ uint32_t hatch_result(uint32_t record) {
     return kSolid | 1;
 }
 
-}  // namespace
+} // namespace
 
 void gf_ClipdataSetupCode() {
     if (routine_entry(kClipdataSetupCode, true) == kModPerformed) return;
@@ -76,12 +83,18 @@ void gf_ClipdataSetupCode() {
 
 void gf_ClipdataProcess() {
     switch (routine_entry(kClipdataProcess, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeProcess[0]: goto after_affecting;
-        case kResumeProcess[1]: goto after_action;
-        case kResumeProcess[2]: goto after_conversion;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeProcess[0]:
+        goto after_affecting;
+    case kResumeProcess[1]:
+        goto after_action;
+    case kResumeProcess[2]:
+        goto after_conversion;
+    default:
+        break;
     }
     // r4 = y, r5 = x, r6 = the block value; the record lies at sp.
     push(kR4 | kR5 | kR6 | kLr);
@@ -125,7 +138,8 @@ after_affecting:
     after_action:
         store8(kCurrentClipdataAffectingAction, 0);
     }
-    if (!call_conversion(reg(4), reg(5), reg(6), kProcessFixedTypesWord, kProcessFixedMaskWord, kResumeProcess[2]))
+    if (!call_conversion(reg(4), reg(5), reg(6), kProcessFixedTypesWord, kProcessFixedMaskWord,
+                         kResumeProcess[2]))
         return;
 after_conversion:
     sp() += kQuerySize;
@@ -135,10 +149,14 @@ after_conversion:
 
 void gf_ClipdataProcessForRavik() {
     switch (routine_entry(kClipdataProcessForRavik, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeProcessForRavik[0]: goto after_conversion;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeProcessForRavik[0]:
+        goto after_conversion;
+    default:
+        break;
     }
     push(kR4 | kLr);
     {
@@ -160,7 +178,8 @@ void gf_ClipdataProcessForRavik() {
         store16(sp() + kQueryColumn, x >> 6);
         const uint32_t value = clip_value(y >> 6, x >> 6);
         store32(sp() + kQueryClass, 0);
-        if (!call_conversion(y, x, value, kRavikFixedTypesWord, kRavikFixedMaskWord, kResumeProcessForRavik[0]))
+        if (!call_conversion(y, x, value, kRavikFixedTypesWord, kRavikFixedMaskWord,
+                             kResumeProcessForRavik[0]))
             return;
     }
 after_conversion:
@@ -177,19 +196,32 @@ void gf_ClipdataConvertToCollision() {
     uint32_t result = 0;
     if (type <= 12) {
         switch (type) {
-            case 0:
-            case 12: result = type; break;
-            case 1: result = kSolid | type; break;
-            case 8: result = load32(record + kQueryClass) <= 1 ? (kSolid | 1) : 0; break;
-            case 9: result = static_cast<int32_t>(load32(record + kQueryClass)) > 1 ? (kSolid | 1) : 0; break;
-            case 10: result = load32(record + kQueryClass) != 0 ? (kSolid | 1) : 0; break;
-            case 11: result = hatch_result(record); break;
-            default: {
-                const int32_t threshold = static_cast<int32_t>(slope_threshold(type, load32(record + kQuerySubX)));
-                const int32_t sub_y = static_cast<int32_t>(load32(record + kQuerySubY));
-                result = sub_y >= threshold ? (kSolid | type) : type;
-                break;
-            }
+        case 0:
+        case 12:
+            result = type;
+            break;
+        case 1:
+            result = kSolid | type;
+            break;
+        case 8:
+            result = load32(record + kQueryClass) <= 1 ? (kSolid | 1) : 0;
+            break;
+        case 9:
+            result = static_cast<int32_t>(load32(record + kQueryClass)) > 1 ? (kSolid | 1) : 0;
+            break;
+        case 10:
+            result = load32(record + kQueryClass) != 0 ? (kSolid | 1) : 0;
+            break;
+        case 11:
+            result = hatch_result(record);
+            break;
+        default: {
+            const int32_t threshold =
+                static_cast<int32_t>(slope_threshold(type, load32(record + kQuerySubX)));
+            const int32_t sub_y = static_cast<int32_t>(load32(record + kQuerySubY));
+            result = sub_y >= threshold ? (kSolid | type) : type;
+            break;
+        }
         }
         cost(6);
     }
@@ -197,4 +229,4 @@ void gf_ClipdataConvertToCollision() {
     ret(lr(), true);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

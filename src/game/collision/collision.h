@@ -85,29 +85,31 @@ inline constexpr uint32_t kClipdataCodePointer = 0x03005318;
 // --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
 // layout is not pinned, so each is an address inside its calling routine, handled by its entry. ---
 inline constexpr std::array<uint32_t, 3> kResumeRebuildStep = {0x08068974 + 0x24, 0x08068974 + 0x30,
-                                                              0x08068974 + 0x50};
+                                                               0x08068974 + 0x50};
 inline constexpr std::array<uint32_t, 1> kResumeRebuildRow = {0x080689F0 + 0x30};
 inline constexpr std::array<uint32_t, 1> kResumeProcessForRavik = {0x08068B1C + 0x50};
-inline constexpr std::array<uint32_t, 3> kResumeProcess = {0x08068BC0 + 0x1C, 0x08068BC0 + 0x40, 0x08068BC0 + 0x60};
+inline constexpr std::array<uint32_t, 3> kResumeProcess = {0x08068BC0 + 0x1C, 0x08068BC0 + 0x40,
+                                                           0x08068BC0 + 0x60};
 inline constexpr std::array<uint32_t, 1> kResumeAffecting = {0x08068E70 + 0x40};
 inline constexpr std::array<uint32_t, 2> kResumeElevator = {0x08068FC4 + 0x0C, 0x08068FC4 + 0xF0};
-inline constexpr std::array<uint32_t, 4> kResumeSpecial = {0x0806BFC4 + 0x08, 0x0806BFC4 + 0x16, 0x0806BFC4 + 0x2C,
-                                                          0x0806BFC4 + 0x30};
+inline constexpr std::array<uint32_t, 4> kResumeSpecial = {0x0806BFC4 + 0x08, 0x0806BFC4 + 0x16,
+                                                           0x0806BFC4 + 0x2C, 0x0806BFC4 + 0x30};
 inline constexpr std::array<uint32_t, 1> kResumeWalking = {0x0806C008 + 0x48};
 inline constexpr std::array<uint32_t, 2> kResumeOnElevator = {0x0806C068 + 0x60, 0x0806C068 + 0x6C};
 inline constexpr std::array<uint32_t, 4> kResumeTransitionOrTank = {0x0806C138 + 0x220, 0x0806C138 + 0x22C,
-                                                                   0x0806C138 + 0x2C8, 0x0806C138 + 0x2E8};
+                                                                    0x0806C138 + 0x2C8, 0x0806C138 + 0x2E8};
 inline constexpr std::array<uint32_t, 4> kResumeFinishTank = {0x0806C498 + 0x20, 0x0806C498 + 0x2C,
-                                                             0x0806C498 + 0x38, 0x0806C498 + 0x42};
+                                                              0x0806C498 + 0x38, 0x0806C498 + 0x42};
 inline constexpr std::array<uint32_t, 1> kResumeOnCrumble = {0x0806C4F8 + 0x2C};
 inline constexpr std::array<uint32_t, 2> kResumeUpdateHatches = {0x0806C854 + 0x30, 0x0806C854 + 0x60};
 inline constexpr std::array<uint32_t, 2> kResumeHatchAnimation = {0x0806C930 + 0xA0, 0x0806C930 + 0xD0};
-inline constexpr std::array<uint32_t, 3> kResumeGrabbing = {0x0806CA7C + 0x50, 0x0806CA7C + 0x68, 0x0806CA7C + 0x80};
+inline constexpr std::array<uint32_t, 3> kResumeGrabbing = {0x0806CA7C + 0x50, 0x0806CA7C + 0x68,
+                                                            0x0806CA7C + 0x80};
 inline constexpr std::array<uint32_t, 2> kResumeReveal = {0x0806CBF4 + 0x30, 0x0806CBF4 + 0x3C};
 inline constexpr std::array<uint32_t, 2> kResumeVexaWall = {0x0806CC4C + 0x48, 0x0806CC4C + 0x70};
 inline constexpr std::array<uint32_t, 2> kResumeCountTanks = {0x0806CD7C + 0x12, 0x0806CD7C + 0x1E};
 
-}  // namespace collision
+} // namespace collision
 
 // --- Host functions ---
 void gf_TilemapRebuildStep();
@@ -143,4 +145,4 @@ void gf_BgClipRemoveCollectedTanks();
 // The registration array of the collision subsystem.
 std::span<const GuestRoutine> collision_routines();
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -17,15 +17,21 @@ inline constexpr uint32_t kClipMap = 24, kClipWidth = 28, kClipHeight = 30;
 inline constexpr uint32_t kTilemapField = 0, kClipCollisionsField = 4, kClipBehaviorsField = 8;
 
 // The collision map's width and height in blocks.
-inline uint32_t clip_width() { return load16(kBackgroundsData + kClipWidth); }
-inline uint32_t clip_height() { return load16(kBackgroundsData + kClipHeight); }
+inline uint32_t clip_width() {
+    return load16(kBackgroundsData + kClipWidth);
+}
+inline uint32_t clip_height() {
+    return load16(kBackgroundsData + kClipHeight);
+}
 
 // Address of block (row, column) of the collision map (32-bit index, no bounds test).
 inline uint32_t clip_address(uint32_t row, uint32_t column) {
     const uint32_t map = load32(kBackgroundsData + kClipMap);
     return map + 2 * (row * clip_width() + column);
 }
-inline uint32_t clip_value(uint32_t row, uint32_t column) { return load16(clip_address(row, column)); }
+inline uint32_t clip_value(uint32_t row, uint32_t column) {
+    return load16(clip_address(row, column));
+}
 
 // Behaviour of block value `value`: the room's table below 0x8000, else the fixed table under its
 // mask, both fixed addresses read from the calling routine's own cartridge words.
@@ -51,6 +57,8 @@ inline constexpr uint32_t kRavikControlMode = 0, kRavikPose = 1, kRavikSpeedBoos
                           kRavikElevatorDirection = 20, kRavikX = 22, kRavikY = 24, kRavikVelocityY = 28,
                           kRavikLeft = 36, kRavikTop = 38, kRavikRight = 40, kRavikBottom = 42;
 
-inline int32_t sext16(uint32_t value) { return static_cast<int16_t>(value & 0xFFFF); }
+inline int32_t sext16(uint32_t value) {
+    return static_cast<int16_t>(value & 0xFFFF);
+}
 
-}  // namespace tovaquarn::game::collision
+} // namespace tovaquarn::game::collision

@@ -10,17 +10,22 @@ namespace {
 
 constexpr uint32_t kElevatorTableWord = 0x0806900C, kDisableTableWord = 0x080690D0;
 constexpr uint32_t kElevators = 11, kRanges = 4, kRangeSize = 16;
-constexpr uint32_t kMaskFrame = 12;  // the 11-byte mask, word-aligned
+constexpr uint32_t kMaskFrame = 12; // the 11-byte mask, word-aligned
 
-}  // namespace
+} // namespace
 
 void gf_ClipdataCheckElevatorDisabled() {
     switch (routine_entry(kClipdataCheckElevatorDisabled, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeElevator[0]: goto after_fill;
-        case kResumeElevator[1]: goto after_music;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeElevator[0]:
+        goto after_fill;
+    case kResumeElevator[1]:
+        goto after_music;
+    default:
+        break;
     }
     // r4 = direction; the mask lies at sp.
     push(kR4 | kLr);
@@ -51,7 +56,8 @@ after_fill:
                 const uint32_t range = ranges + kRangeSize * r;
                 cost(5);
                 if (load8(range) <= event && event < load8(range + 1)) {
-                    for (uint32_t e = 0; e < kElevators; ++e) store8(sp() + e, load8(sp() + e) | load8(range + 2 + e));
+                    for (uint32_t e = 0; e < kElevators; ++e)
+                        store8(sp() + e, load8(sp() + e) | load8(range + 2 + e));
                 }
             }
             const uint32_t disabled = load8(sp() + load8(kLastElevatorUsed));
@@ -78,4 +84,4 @@ after_music:
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -14,15 +14,20 @@ constexpr uint32_t kFirstSourceRow = 14, kRows = 4, kColumns = 3, kRowShift = 9;
 constexpr uint32_t kLeftColumn = 3, kRightColumn = 14;
 constexpr uint32_t kEventLeft = 18, kEventRight = 19, kTriggerKind = 8;
 
-}  // namespace
+} // namespace
 
 void gf_BgClipUpdateVexaElevatorCutscene() {
     switch (routine_entry(kBgClipUpdateVexaElevatorCutscene, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeVexaWall[0]: goto after_block;
-        case kResumeVexaWall[1]: goto done;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeVexaWall[0]:
+        goto after_block;
+    case kResumeVexaWall[1]:
+        goto done;
+    default:
+        break;
     }
     // r4 = source row, r5 = column, r6 = side.
     push(kR4 | kR5 | kR6 | kLr);
@@ -30,8 +35,8 @@ void gf_BgClipUpdateVexaElevatorCutscene() {
     cost(3);
     if (load8(pool_word(kRoomGateWord)) != kRoomGate) goto done;
     for (reg(4) = kFirstSourceRow; reg(4) < kFirstSourceRow + kRows; reg(4) += 1) {
-        for (reg(5) = reg(6) ? kRightColumn : kLeftColumn; reg(5) < (reg(6) ? kRightColumn : kLeftColumn) + kColumns;
-             reg(5) += 1) {
+        for (reg(5) = reg(6) ? kRightColumn : kLeftColumn;
+             reg(5) < (reg(6) ? kRightColumn : kLeftColumn) + kColumns; reg(5) += 1) {
             {
                 const uint32_t map = load32(kBackgroundsData + kBg1Map);
                 const uint32_t width = load16(kBackgroundsData + kBg1Width);
@@ -52,4 +57,4 @@ done:
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -9,16 +9,20 @@ using namespace collision;
 namespace {
 
 constexpr uint32_t kUpdateHatchesWord = 0x0806C890;
-constexpr uint32_t kAnimationBaseWord = 0x0806C984, kAnimationHatchesWord = 0x0806C988, kLockBaseWord = 0x0806C98C,
-                   kClosedKind0Word = 0x0806C99C, kClosedKind1Word = 0x0806C9AC, kClosedKind2Word = 0x0806C9BC,
-                   kHighClosedWord = 0x0806CA78;
+constexpr uint32_t kAnimationBaseWord = 0x0806C984, kAnimationHatchesWord = 0x0806C988,
+                   kLockBaseWord = 0x0806C98C, kClosedKind0Word = 0x0806C99C, kClosedKind1Word = 0x0806C9AC,
+                   kClosedKind2Word = 0x0806C9BC, kHighClosedWord = 0x0806CA78;
 constexpr uint32_t kHitHatchesWord = 0x0806CBD8, kSecurityWord = 0x0806CB68;
 constexpr uint32_t kSlots = 6;
 constexpr uint32_t kOpening = 1, kOpen = 2, kClosing = 3;
 constexpr uint32_t kSoundOpen = 250, kSoundClose = 251;
 
-uint32_t stage_of(uint32_t byte0) { return (byte0 >> 1) & 7; }
-uint32_t with_stage(uint32_t byte0, uint32_t stage) { return (byte0 & ~0x0Eu) | ((stage & 7) << 1); }
+uint32_t stage_of(uint32_t byte0) {
+    return (byte0 >> 1) & 7;
+}
+uint32_t with_stage(uint32_t byte0, uint32_t stage) {
+    return (byte0 & ~0x0Eu) | ((stage & 7) << 1);
+}
 
 // The four block values of slot `slot`'s current frame start at the returned value.
 uint32_t frame_value(uint32_t slot) {
@@ -36,11 +40,21 @@ uint32_t frame_value(uint32_t slot) {
             } else {
                 uint32_t closed;
                 switch (kind) {
-                    case 0: closed = pool_word(kClosedKind0Word); break;
-                    case 1: closed = pool_word(kClosedKind1Word); break;
-                    case 2: closed = pool_word(kClosedKind2Word); break;
-                    case 3: closed = pool_word(kHighClosedWord) - 64; break;
-                    default: closed = pool_word(kHighClosedWord); break;
+                case 0:
+                    closed = pool_word(kClosedKind0Word);
+                    break;
+                case 1:
+                    closed = pool_word(kClosedKind1Word);
+                    break;
+                case 2:
+                    closed = pool_word(kClosedKind2Word);
+                    break;
+                case 3:
+                    closed = pool_word(kHighClosedWord) - 64;
+                    break;
+                default:
+                    closed = pool_word(kHighClosedWord);
+                    break;
                 }
                 base = closed + (side ? 6 : 0) + slot;
             }
@@ -51,15 +65,20 @@ uint32_t frame_value(uint32_t slot) {
     return base + static_cast<uint32_t>(offset);
 }
 
-}  // namespace
+} // namespace
 
 void gf_BgClipUpdateHatches() {
     switch (routine_entry(kBgClipUpdateHatches, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeUpdateHatches[0]: goto after_sound;
-        case kResumeUpdateHatches[1]: goto after_frame;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeUpdateHatches[0]:
+        goto after_sound;
+    case kResumeUpdateHatches[1]:
+        goto after_frame;
+    default:
+        break;
     }
     // r4 = slot, r5 = gHatchData.
     push(kR4 | kR5 | kLr);
@@ -89,14 +108,14 @@ void gf_BgClipUpdateHatches() {
             if (!call(kBgClipUpdateHatchAnimation, kResumeUpdateHatches[1])) return;
             goto after_frame;
         }
-    after_sound: {
+    after_sound : {
         const uint32_t record = reg(5) + 4 * reg(4);
         store8(record + 1, load8(record + 1) & 7);
         store8(record, with_stage(load8(record), stage_of(load8(record)) + 1));
         cost(6);
         continue;
     }
-    after_frame: {
+    after_frame : {
         const uint32_t record = reg(5) + 4 * reg(4);
         const uint32_t stage = (stage_of(load8(record)) + 1) & 7;
         store8(record, with_stage(load8(record), stage));
@@ -118,11 +137,16 @@ void gf_BgClipUpdateHatches() {
 
 void gf_BgClipUpdateHatchAnimation() {
     switch (routine_entry(kBgClipUpdateHatchAnimation, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeHatchAnimation[0]: goto after_bg1;
-        case kResumeHatchAnimation[1]: goto after_clipdata;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeHatchAnimation[0]:
+        goto after_bg1;
+    case kResumeHatchAnimation[1]:
+        goto after_clipdata;
+    default:
+        break;
     }
     // r4 = first value, r5 = row, r6 = column, r7 = block 0-3.
     push(kR4 | kR5 | kR6 | kR7 | kLr);
@@ -179,4 +203,4 @@ void gf_BgClipCheckProjectileHitHatch() {
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -21,19 +21,28 @@ uint32_t grip_x() {
     const int32_t dx = (load16(kRavikData + kRavikDirection) & 0x10) ? 32 : -32;
     return load16(kRavikData + kRavikX) + dx;
 }
-uint32_t grip_y() { return load16(kRavikData + kRavikY) - 124; }
+uint32_t grip_y() {
+    return load16(kRavikData + kRavikY) - 124;
+}
 
-}  // namespace
+} // namespace
 
 void gf_BgClipCheckTouchingSpecialClipdata() {
     switch (routine_entry(kBgClipCheckTouchingSpecialClipdata, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeSpecial[0]: goto after_grab;
-        case kResumeSpecial[1]: goto done;
-        case kResumeSpecial[2]: goto after_transition;
-        case kResumeSpecial[3]: goto done;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeSpecial[0]:
+        goto after_grab;
+    case kResumeSpecial[1]:
+        goto done;
+    case kResumeSpecial[2]:
+        goto after_transition;
+    case kResumeSpecial[3]:
+        goto done;
+    default:
+        break;
     }
     push(kLr);
     reg(0) = 0;
@@ -56,10 +65,14 @@ done:
 
 void gf_BgClipCheckWalkingOnCrumbleBlock() {
     switch (routine_entry(kBgClipCheckWalkingOnCrumbleBlock, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeWalking[0]: goto next_column;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeWalking[0]:
+        goto next_column;
+    default:
+        break;
     }
     // r4 = row, r5 = column, r6 = last column.
     push(kR4 | kR5 | kR6 | kLr);
@@ -93,10 +106,14 @@ void gf_BgClipCheckWalkingOnCrumbleBlock() {
 
 void gf_BgClipCheckOnCrumbleBlock() {
     switch (routine_entry(kBgClipCheckOnCrumbleBlock, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeOnCrumble[0]: goto done;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeOnCrumble[0]:
+        goto done;
+    default:
+        break;
     }
     push(kLr);
     {
@@ -106,7 +123,8 @@ void gf_BgClipCheckOnCrumbleBlock() {
         if (b != kCrumble) goto done;
         if (sext16(load16(kRavikData + kRavikVelocityY)) < 0) goto done;
         const uint32_t delay =
-            (load8(kRavikData + kRavikPose) == kPoseRunning && load8(kRavikData + kRavikSpeedBoost) != 0) ? 1 : 0;
+            (load8(kRavikData + kRavikPose) == kPoseRunning && load8(kRavikData + kRavikSpeedBoost) != 0) ? 1
+                                                                                                          : 0;
         reg(0) = kBrokenType;
         reg(1) = column;
         reg(2) = row;
@@ -119,12 +137,18 @@ done:
 
 void gf_BgClipCheckGrabbingCrumbleBlock() {
     switch (routine_entry(kBgClipCheckGrabbingCrumbleBlock, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeGrabbing[0]: goto let_go;
-        case kResumeGrabbing[1]: goto after_query;
-        case kResumeGrabbing[2]: goto done;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeGrabbing[0]:
+        goto let_go;
+    case kResumeGrabbing[1]:
+        goto after_query;
+    case kResumeGrabbing[2]:
+        goto done;
+    default:
+        break;
     }
     push(kLr);
     cost(3);
@@ -156,4 +180,4 @@ done:
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

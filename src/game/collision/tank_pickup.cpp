@@ -1,7 +1,7 @@
 // The tank pick-up: the contact step that raises a capacity and shows the tank's message, and the
 // finishing step that removes the tank's block and records it.
-#include "game/collision/collision_common.h"
 #include "game/collision/tank_pickup.h"
+#include "game/collision/collision_common.h"
 
 namespace tovaquarn::game {
 
@@ -9,17 +9,21 @@ using namespace collision;
 
 namespace {
 
-constexpr uint32_t kTankGateWord = 0x0806C3E8, kContactTableWord = 0x0806C3F0, kTankSlotTableWord = 0x0806C3F4;
+constexpr uint32_t kTankGateWord = 0x0806C3E8, kContactTableWord = 0x0806C3F0,
+                   kTankSlotTableWord = 0x0806C3F4;
 constexpr uint32_t kEnergyLimitWord = 0x0806C41C;
 constexpr uint32_t kFinishTableWord = 0x0806C4F0, kClipdataAfterWord = 0x0806C4F4;
 constexpr uint32_t kFirstTank = 36, kTankSpan = 8;
 constexpr uint32_t kMessageBox = 33, kMessageGraphicsSlot = 6, kMessageRoomEntry = 16;
 // gEquipment fields.
-constexpr uint32_t kEnergy = 0, kMaxEnergy = 2, kMissiles = 4, kMaxMissiles = 6, kPowerBombs = 8, kMaxPowerBombs = 9;
+constexpr uint32_t kEnergy = 0, kMaxEnergy = 2, kMissiles = 4, kMaxMissiles = 6, kPowerBombs = 8,
+                   kMaxPowerBombs = 9;
 // TankBehaviorEntry fields.
 constexpr uint32_t kTankKind = 0, kClipdataAfter = 1, kMessageNumber = 2;
 
-uint32_t behaviour_of_probe(uint32_t k) { return load32(sp() + kProbeBehaviours + 4 * k); }
+uint32_t behaviour_of_probe(uint32_t k) {
+    return load32(sp() + kProbeBehaviours + 4 * k);
+}
 
 // Block column and row of probe `k` through the tank slot table.
 void tank_block(uint32_t k, uint32_t& column, uint32_t& row) {
@@ -87,7 +91,7 @@ void scan() {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace collision {
 
@@ -139,9 +143,9 @@ void tank_after_spawn() {
     if (end_or_next()) scan();
 }
 
-}  // namespace collision
+} // namespace collision
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game
 
 namespace tovaquarn::game {
 
@@ -159,17 +163,24 @@ Collected collected() {
             pool_word(kFinishTableWord) + 4 * (b - kFirstTank)};
 }
 
-}  // namespace
+} // namespace
 
 void gf_BgClipFinishCollectingTank() {
     switch (routine_entry(kBgClipFinishCollectingTank, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeFinishTank[0]: goto after_bg1;
-        case kResumeFinishTank[1]: goto after_clipdata;
-        case kResumeFinishTank[2]: goto after_record;
-        case kResumeFinishTank[3]: goto done;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeFinishTank[0]:
+        goto after_bg1;
+    case kResumeFinishTank[1]:
+        goto after_clipdata;
+    case kResumeFinishTank[2]:
+        goto after_record;
+    case kResumeFinishTank[3]:
+        goto done;
+    default:
+        break;
     }
     push(kLr);
     store8(kCollectingTank, 0);
@@ -197,4 +208,4 @@ done:
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

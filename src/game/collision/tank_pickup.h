@@ -19,4 +19,4 @@ void tank_contact_step();
 void tank_after_minimap();
 void tank_after_spawn();
 
-}  // namespace tovaquarn::game::collision
+} // namespace tovaquarn::game::collision

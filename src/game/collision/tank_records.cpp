@@ -18,7 +18,8 @@ constexpr uint32_t kRemoveSkipWord = 0x0806CE6C, kRemoveAreaWord = 0x0806CE70, k
 // gf_BgClipRevealHiddenTank.
 constexpr uint32_t kReveal40Word = 0x0806CC04, kReveal39Word = 0x0806CC1C, kReveal41Word = 0x0806CC48;
 // gf_BgClipCountTanksWithinScreen.
-constexpr uint32_t kCountBackgroundsWord = 0x0806CE34, kCountBehavioursWord = 0x0806CE38, kCountExtraWord = 0x0806CE3C;
+constexpr uint32_t kCountBackgroundsWord = 0x0806CE34, kCountBehavioursWord = 0x0806CE38,
+                   kCountExtraWord = 0x0806CE3C;
 
 constexpr uint32_t kEmpty = 0xFF;
 constexpr uint32_t kLastArea = 7;
@@ -34,7 +35,7 @@ void section(uint32_t table, uint32_t area, uint32_t& first, uint32_t& limit) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void gf_BgClipSetTankAsCollected() {
     if (routine_entry(kBgClipSetTankAsCollected, true) == kModPerformed) return;
@@ -94,11 +95,16 @@ void gf_BgClipRemoveCollectedTanks() {
 
 void gf_BgClipRevealHiddenTank() {
     switch (routine_entry(kBgClipRevealHiddenTank, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeReveal[0]: goto after_bg1;
-        case kResumeReveal[1]: goto revealed;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeReveal[0]:
+        goto after_bg1;
+    case kResumeReveal[1]:
+        goto revealed;
+    default:
+        break;
     }
     // r4 = the block record, r5 = the revealed value.
     push(kR4 | kR5 | kLr);
@@ -135,11 +141,16 @@ revealed:
 
 void gf_BgClipCountTanksWithinScreen() {
     switch (routine_entry(kBgClipCountTanksWithinScreen, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeCountTanks[0]: goto after_columns;
-        case kResumeCountTanks[1]: goto after_rows;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeCountTanks[0]:
+        goto after_columns;
+    case kResumeCountTanks[1]:
+        goto after_rows;
+    default:
+        break;
     }
     // r4 = row, then the screen row; r5 = the screen column.
     push(kR4 | kR5 | kR6 | kLr);
@@ -152,26 +163,25 @@ after_columns:
     reg(0) = reg(4) - 2;
     reg(1) = 10;
     if (!call(kColDivideSigned, kResumeCountTanks[1])) return;
-after_rows:
-    {
-        const uint32_t sy = reg(0), sx = reg(5);
-        const uint32_t backgrounds = pool_word(kCountBackgroundsWord);
-        const uint32_t map = load32(backgrounds + kClipMap), width = load16(backgrounds + kClipWidth);
-        const uint32_t behaviours = load32(pool_word(kCountBehavioursWord) + kClipBehaviorsField);
-        const uint32_t extra = pool_word(kCountExtraWord);
-        uint32_t count = 0;
-        for (uint32_t r = 10 * sy + 2; r != 10 * sy + 12; ++r) {
-            for (uint32_t c = 15 * sx + 2; c != 15 * sx + 17; ++c) {
-                const uint32_t v = load16(map + 2 * (r * width + c));
-                const uint32_t b = (v & 0x8000) ? v : load16(behaviours + 2 * v);
-                cost(8);
-                if (b != 0 && (b - 36 <= 8 || b + extra <= 1)) ++count;
-            }
+after_rows : {
+    const uint32_t sy = reg(0), sx = reg(5);
+    const uint32_t backgrounds = pool_word(kCountBackgroundsWord);
+    const uint32_t map = load32(backgrounds + kClipMap), width = load16(backgrounds + kClipWidth);
+    const uint32_t behaviours = load32(pool_word(kCountBehavioursWord) + kClipBehaviorsField);
+    const uint32_t extra = pool_word(kCountExtraWord);
+    uint32_t count = 0;
+    for (uint32_t r = 10 * sy + 2; r != 10 * sy + 12; ++r) {
+        for (uint32_t c = 15 * sx + 2; c != 15 * sx + 17; ++c) {
+            const uint32_t v = load16(map + 2 * (r * width + c));
+            const uint32_t b = (v & 0x8000) ? v : load16(behaviours + 2 * v);
+            cost(8);
+            if (b != 0 && (b - 36 <= 8 || b + extra <= 1)) ++count;
         }
-        reg(0) = count;
     }
+    reg(0) = count;
+}
     pop(kR4 | kR5 | kR6);
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -22,15 +22,23 @@ constexpr uint32_t kNoValue = 0xFFFFFFFF;
 uint32_t drawn_value(uint32_t b) {
     if (b >= 16 && b <= 21) return pool_word(kValue16Word) & 0xFFFF;
     switch (b) {
-        case 22: return pool_word(kValue22Word) & 0xFFFF;
-        case 23:
-        case 24: return pool_word(kValue23Word) & 0xFFFF;
-        case 25: return pool_word(kValue25Word) & 0xFFFF;
-        case 26: return pool_word(kValue26Word) & 0xFFFF;
-        case 33: return pool_word(kValue33Word) & 0xFFFF;
-        case 34: return pool_word(kValue34Word) & 0xFFFF;
-        case 35: return 0x8000;
-        default: return kNoValue;
+    case 22:
+        return pool_word(kValue22Word) & 0xFFFF;
+    case 23:
+    case 24:
+        return pool_word(kValue23Word) & 0xFFFF;
+    case 25:
+        return pool_word(kValue25Word) & 0xFFFF;
+    case 26:
+        return pool_word(kValue26Word) & 0xFFFF;
+    case 33:
+        return pool_word(kValue33Word) & 0xFFFF;
+    case 34:
+        return pool_word(kValue34Word) & 0xFFFF;
+    case 35:
+        return 0x8000;
+    default:
+        return kNoValue;
     }
 }
 
@@ -44,16 +52,22 @@ bool copy_tilemap(uint32_t source, uint32_t destination, uint32_t return_address
     return call(kColDmaTransfer, return_address);
 }
 
-}  // namespace
+} // namespace
 
 void gf_TilemapRebuildStep() {
     switch (routine_entry(kTilemapRebuildStep, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeRebuildStep[0]: goto after_save;
-        case kResumeRebuildStep[1]: goto after_row;
-        case kResumeRebuildStep[2]: goto after_restore;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeRebuildStep[0]:
+        goto after_save;
+    case kResumeRebuildStep[1]:
+        goto after_row;
+    case kResumeRebuildStep[2]:
+        goto after_restore;
+    default:
+        break;
     }
     // r4 = the state record; one stacked word for the DMA's unit width.
     push(kR4 | kLr);
@@ -86,10 +100,14 @@ done:
 
 void gf_TilemapRebuildRow() {
     switch (routine_entry(kTilemapRebuildRow, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeRebuildRow[0]: goto next_column;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeRebuildRow[0]:
+        goto next_column;
+    default:
+        break;
     }
     // r4 = row, r5 = column, r6 = columns left, r7 = the state record.
     push(kR4 | kR5 | kR6 | kR7 | kLr);
@@ -127,4 +145,4 @@ void gf_TilemapRebuildRow() {
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -34,17 +34,26 @@ void probe_block(uint32_t frame, uint32_t table, uint32_t k, uint32_t& row, uint
     column = load32(frame + kProbeColumns + 4 * load8(table + 2 * k + 1)) & 0xFFFF;
 }
 
-}  // namespace
+} // namespace
 
 void gf_BgClipCheckTouchingTransitionOrTank() {
     switch (routine_entry(kBgClipCheckTouchingTransitionOrTank, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeTransitionOrTank[0]: goto after_door;
-        case kResumeTransitionOrTank[1]: goto done;
-        case kResumeTransitionOrTank[2]: tank_after_minimap(); return;
-        case kResumeTransitionOrTank[3]: tank_after_spawn(); return;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeTransitionOrTank[0]:
+        goto after_door;
+    case kResumeTransitionOrTank[1]:
+        goto done;
+    case kResumeTransitionOrTank[2]:
+        tank_after_minimap();
+        return;
+    case kResumeTransitionOrTank[3]:
+        tank_after_spawn();
+        return;
+    default:
+        break;
     }
     // r4 = the transition probe; the frame at sp holds the outgoing stacked words, the slots and B0-B3.
     push(kR4 | kR5 | kR6 | kR7 | kLr);
@@ -57,8 +66,10 @@ void gf_BgClipCheckTouchingTransitionOrTank() {
         const int32_t top = sext16(load16(kRavikData + kRavikTop));
         const int32_t right = sext16(load16(kRavikData + kRavikRight));
         const uint32_t width = clip_width(), height = clip_height();
-        store32(frame + kProbeColumns + 0, static_cast<uint32_t>(clamp_position(x + (right >> 1), width)) >> 6);
-        store32(frame + kProbeColumns + 4, static_cast<uint32_t>(clamp_position(x + (left >> 1), width)) >> 6);
+        store32(frame + kProbeColumns + 0,
+                static_cast<uint32_t>(clamp_position(x + (right >> 1), width)) >> 6);
+        store32(frame + kProbeColumns + 4,
+                static_cast<uint32_t>(clamp_position(x + (left >> 1), width)) >> 6);
         store32(frame + kProbeColumns + 8, static_cast<uint32_t>(clamp_position(x, width)) >> 6);
         store32(frame + kProbeRows + 0, static_cast<uint32_t>(clamp_position(y + (top >> 1), height)) >> 6);
         store32(frame + kProbeRows + 4, static_cast<uint32_t>(clamp_position(y + (top >> 2), height)) >> 6);
@@ -114,11 +125,16 @@ done:
 
 void gf_BgClipCheckTouchingTransitionOnElevator() {
     switch (routine_entry(kBgClipCheckTouchingTransitionOnElevator, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kResumeOnElevator[0]: goto after_area;
-        case kResumeOnElevator[1]: goto done;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kResumeOnElevator[0]:
+        goto after_area;
+    case kResumeOnElevator[1]:
+        goto done;
+    default:
+        break;
     }
     // r4 = row, r5 = column.
     push(kR4 | kR5 | kLr);
@@ -163,4 +179,4 @@ done:
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

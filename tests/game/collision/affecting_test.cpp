@@ -14,7 +14,7 @@ constexpr uint32_t kPlatformByte = 0x02030100;
 constexpr uint32_t kElevatorTable = 0x08430000, kDisableTable = 0x08431000;
 
 class AffectingTest : public CollisionTest {
-protected:
+  protected:
     void SetUp() override {
         CollisionTest::SetUp();
         cart.word(0x08068F6C, kPlatformByte);
@@ -48,8 +48,8 @@ TEST_F(AffectingTest, MovementCodes) {
         uint16_t behaviour;
         uint32_t movement;
     };
-    for (Case c : {Case{1, 1}, Case{2, 2}, Case{8, 3}, Case{7, 4}, Case{9, 5}, Case{10, 6}, Case{11, 7}, Case{96, 8},
-                   Case{0, 0}, Case{3, 0}, Case{97, 0}, Case{0x8001, 0}}) {
+    for (Case c : {Case{1, 1}, Case{2, 2}, Case{8, 3}, Case{7, 4}, Case{9, 5}, Case{10, 6}, Case{11, 7},
+                   Case{96, 8}, Case{0, 0}, Case{3, 0}, Case{97, 0}, Case{0x8001, 0}}) {
         EXPECT_EQ(affecting(c.behaviour) >> 16, c.movement) << c.behaviour;
     }
 }
@@ -114,7 +114,8 @@ TEST_F(AffectingTest, GroundEffects) {
         uint16_t behaviour;
         uint32_t effect;
     };
-    for (Case c : {Case{80, 1}, Case{81, 2}, Case{82, 4}, Case{83, 5}, Case{84, 3}, Case{0, 0}, Case{85, 0}}) {
+    for (Case c :
+         {Case{80, 1}, Case{81, 2}, Case{82, 4}, Case{83, 5}, Case{84, 3}, Case{0, 0}, Case{85, 0}}) {
         define(1, 0, c.behaviour);
         block(3, 3, 1);
         set_args({0x10000 + 3 * 64, 3 * 64 + 63});
@@ -131,7 +132,7 @@ TEST_F(AffectingTest, GroundEffects) {
 }
 
 class ElevatorTest : public AffectingTest {
-protected:
+  protected:
     void SetUp() override {
         AffectingTest::SetUp();
         // Elevator i joins (area i, room 10 + i) and (area i + 1, room 20 + i).
@@ -141,14 +142,16 @@ protected:
             cart.byte(kElevatorTable + 4 * i + 2, i + 1);
             cart.byte(kElevatorTable + 4 * i + 3, 20 + i);
         }
-        for (uint32_t r = 0; r < 4; ++r) range(r, 250, 251, {});
+        for (uint32_t r = 0; r < 4; ++r)
+            range(r, 250, 251, {});
         machine.poke8(kLastElevatorUsed, 0xC5);
         machine.poke8(kElevatorDirection, 0xC5);
     }
     void range(uint32_t r, uint8_t first, uint8_t end, std::array<uint8_t, 11> bytes) {
         cart.byte(kDisableTable + 16 * r, first);
         cart.byte(kDisableTable + 16 * r + 1, end);
-        for (uint32_t e = 0; e < 11; ++e) cart.byte(kDisableTable + 16 * r + 2 + e, bytes[e]);
+        for (uint32_t e = 0; e < 11; ++e)
+            cart.byte(kDisableTable + 16 * r + 2 + e, bytes[e]);
     }
     uint32_t check(uint8_t area, uint8_t room_number, uint8_t event, uint32_t direction) {
         machine.poke8(kCurrentArea, area);
@@ -211,5 +214,5 @@ TEST_F(ElevatorTest, TheAffectingQueryCancelsADisabledPlatform) {
     EXPECT_EQ(affecting(1) >> 16, 1u);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -17,24 +17,52 @@ constexpr uint32_t kCommonTable = 0x08420000, kRebuildTable = 0x08424000;
 struct Writer {
     uint32_t entry;
     uint32_t backgrounds_word, camera_y_word, camera_x_word, left_word, right_word, table_word;
-    uint32_t backgrounds, camera_y, camera_x, pointers;  // relocated copies (0: none)
+    uint32_t backgrounds, camera_y, camera_x, pointers; // relocated copies (0: none)
 };
-constexpr Writer kSet{kBgClipSetBg1BlockValue, 0x0806C6CC, 0x0806C6D0, 0x0806C6D4, 0x0806C6D8, 0x0806C6DC,
-                      0x0806C6E0, 0x02030000, 0x02030020, 0x02030024, 0x02030028};
-constexpr Writer kCommon{kBgClipSetBg1BlockValueCommon, 0x0806C79C, 0x0806C7A0, 0x0806C7A4, 0x0806C7A8, 0x0806C7AC,
-                         0x0806C7B0, 0x02030040, 0x02030060, 0x02030064, 0};
+constexpr Writer kSet{kBgClipSetBg1BlockValue,
+                      0x0806C6CC,
+                      0x0806C6D0,
+                      0x0806C6D4,
+                      0x0806C6D8,
+                      0x0806C6DC,
+                      0x0806C6E0,
+                      0x02030000,
+                      0x02030020,
+                      0x02030024,
+                      0x02030028};
+constexpr Writer kCommon{kBgClipSetBg1BlockValueCommon,
+                         0x0806C79C,
+                         0x0806C7A0,
+                         0x0806C7A4,
+                         0x0806C7A8,
+                         0x0806C7AC,
+                         0x0806C7B0,
+                         0x02030040,
+                         0x02030060,
+                         0x02030064,
+                         0};
 constexpr Writer kTilemap{kBgClipSetBg1TilemapValue, 0, 0, 0, 0x0806C820, 0x0806C824, 0x0806C828, 0, 0, 0, 0};
 constexpr Writer kClip{kBgClipSetClipdataBlockValue, 0x0806C850, 0, 0, 0, 0, 0, 0x02030080, 0, 0, 0};
-constexpr Writer kClear{kBgClipClearClipAndBg1BlockValue, 0x0806C5FC, 0x0806C600, 0x0806C604, 0x0806C608, 0x0806C60C,
-                        0x0806C610, 0x020300C0, 0x020300E0, 0x020300E4, 0x020300E8};
+constexpr Writer kClear{kBgClipClearClipAndBg1BlockValue,
+                        0x0806C5FC,
+                        0x0806C600,
+                        0x0806C604,
+                        0x0806C608,
+                        0x0806C60C,
+                        0x0806C610,
+                        0x020300C0,
+                        0x020300E0,
+                        0x020300E4,
+                        0x020300E8};
 
 class BlockWritersTest : public CollisionTest {
-protected:
+  protected:
     void SetUp() override {
         CollisionTest::SetUp();
         room(40, 30);
         // The game's own gBackgroundsData points elsewhere: a hard-coded address writes the wrong map.
-        for (uint32_t i = 0; i < 32; i += 4) machine.poke32(kBackgroundsData + i, 0x02020000);
+        for (uint32_t i = 0; i < 32; i += 4)
+            machine.poke32(kBackgroundsData + i, 0x02020000);
         for (const Writer& w : {kSet, kCommon, kTilemap, kClip, kClear}) {
             if (w.backgrounds_word) {
                 cart.word(w.backgrounds_word, w.backgrounds);
@@ -62,14 +90,16 @@ protected:
         for (uint32_t e = 0; e < 64; ++e)
             for (uint32_t i = 0; i < 4; ++i) {
                 machine.poke16(kRoomTiles + 8 * e + 2 * i, static_cast<uint16_t>(0x8000 | e << 4 | i));
-                machine.poke16(kRoomTiles + 0x400 + 8 * e + 2 * i, static_cast<uint16_t>(0x9000 | e << 4 | i));
+                machine.poke16(kRoomTiles + 0x400 + 8 * e + 2 * i,
+                               static_cast<uint16_t>(0x9000 | e << 4 | i));
                 cart.half(kCommonTable + 8 * e + 2 * i, static_cast<uint16_t>(0xA000 | e << 4 | i));
                 cart.half(kRebuildTable + 8 * e + 2 * i, static_cast<uint16_t>(0xB000 | e << 4 | i));
             }
         camera(kSet, 10, 10);
         camera(kCommon, 10, 10);
         camera(kClear, 10, 10);
-        for (uint32_t a = 0; a < 0x1000; a += 2) machine.poke16(kLeftHalf + a, 0x5A5A);
+        for (uint32_t a = 0; a < 0x1000; a += 2)
+            machine.poke16(kLeftHalf + a, 0x5A5A);
     }
     void camera(const Writer& w, uint32_t by, uint32_t bx) {
         machine.poke16(w.camera_y, static_cast<uint16_t>(by * 64 + 63));
@@ -102,7 +132,8 @@ TEST_F(BlockWritersTest, TheAreaKeptInVideoMemory) {
                    Case{10, 10, 24, 12, false}, Case{10, 10, 12, 6, true}, Case{10, 10, 12, 28, true},
                    Case{10, 10, 12, 5, false}, Case{10, 10, 12, 29, false}, Case{2, 0, 0, 0, true},
                    Case{2, 0, 15, 18, true}, Case{2, 0, 16, 18, false}}) {
-        for (uint32_t a = 0; a < 0x1000; a += 2) machine.poke16(kLeftHalf + a, 0x5A5A);
+        for (uint32_t a = 0; a < 0x1000; a += 2)
+            machine.poke16(kLeftHalf + a, 0x5A5A);
         camera(kSet, c.by, c.bx);
         write(kSet, {0x10005, 0x10000 + c.row, 0xFFF0000 + c.column});
         EXPECT_EQ(bg1(c.row, c.column), 5u);
@@ -119,7 +150,7 @@ TEST_F(BlockWritersTest, SlotsWrapEverySixteenBlocksAndHalvesSplitAtColumnSixtee
     EXPECT_EQ(machine.peek16(kRightHalf + 6 * 128), 0x8020u);
     write(kSet, {3, 6, 32});
     EXPECT_EQ(machine.peek16(kLeftHalf + 6 * 128), 0x8030u);
-    write(kSet, {4, 22, 20});  // row by + 12 shares the slot of row by - 4
+    write(kSet, {4, 22, 20}); // row by + 12 shares the slot of row by - 4
     EXPECT_EQ(drawn(6, 20), entry(0x8000, 4));
 }
 
@@ -130,7 +161,8 @@ TEST_F(BlockWritersTest, OnlyBitsZeroToThirteenChooseTheTiles) {
     EXPECT_EQ(drawn(12, 12), entry(0x8000, 1));
     std::vector<uint32_t> order;
     for (const BusAccess& a : machine.log)
-        if (a.write && a.address >= kLeftHalf && a.address < kRightHalf + 0x800) order.push_back(a.address - slot(12, 12));
+        if (a.write && a.address >= kLeftHalf && a.address < kRightHalf + 0x800)
+            order.push_back(a.address - slot(12, 12));
     EXPECT_EQ(order, (std::vector<uint32_t>{0, 2, 64, 66}));
 }
 
@@ -142,7 +174,7 @@ TEST_F(BlockWritersTest, EachWriterChangesItsOwnCopies) {
     EXPECT_EQ(clip(12, 12), 0x7777u);
     EXPECT_EQ(drawn(12, 12), entry(0xA000, 7));
 
-    write(kTilemap, {9, 200, 300});  // far outside the view: drawn all the same, no map written
+    write(kTilemap, {9, 200, 300}); // far outside the view: drawn all the same, no map written
     EXPECT_EQ(drawn(200, 300), entry(0xB000, 9));
     EXPECT_EQ(bg1(12, 12), 7u);
 
@@ -158,7 +190,7 @@ TEST_F(BlockWritersTest, EachWriterChangesItsOwnCopies) {
 }
 
 TEST_F(BlockWritersTest, ClearIndexesBothMapsWithTheClipdataWidth) {
-    machine.poke16(kClear.backgrounds + 12, 41);  // background 1's own width is not used
+    machine.poke16(kClear.backgrounds + 12, 41); // background 1's own width is not used
     machine.poke16(kBg1MapBuffer + 2 * (3 * 40 + 4), 0x4444);
     block(3, 4, 0x3333);
     camera(kClear, 30, 30);
@@ -168,5 +200,5 @@ TEST_F(BlockWritersTest, ClearIndexesBothMapsWithTheClipdataWidth) {
     EXPECT_EQ(drawn(3, 4), kUntouched);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

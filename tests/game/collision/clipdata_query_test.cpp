@@ -11,14 +11,15 @@ namespace {
 constexpr uint32_t kSolid = 0x01000000;
 
 class ClipdataQueryTest : public CollisionTest {
-protected:
+  protected:
     void SetUp() override {
         CollisionTest::SetUp();
         affecting = &stub(kClipdataCheckCurrentAffectingAtPosition, true, [] { g_cpu.R[0] = 0xDEAD; });
         apply = &stub(kColBlockApplyClipdataAction);
         setup_code();
         // Room values: value t has type t (0-13), behaviour 0.
-        for (uint8_t t = 0; t <= 13; ++t) define(t, t, 0);
+        for (uint8_t t = 0; t <= 13; ++t)
+            define(t, t, 0);
         machine.poke16(kCurrentAffectingClipdata, 0xBEEF);
         machine.poke16(kCurrentAffectingClipdata + 2, 0xCAFE);
     }
@@ -55,12 +56,18 @@ TEST_F(ClipdataQueryTest, SetupProgramsTheChannelInOrderAndPointsAtTheCopy) {
 // The surfaces of the slope types, written out as in the collision type table.
 bool model_solid(uint32_t type, int sub_x, int sub_y) {
     switch (type) {
-        case 2: return sub_y >= sub_x;
-        case 3: return sub_y >= 63 - sub_x;
-        case 4: return sub_y >= sub_x / 2;
-        case 5: return sub_y >= (sub_x + 63) / 2;
-        case 6: return sub_y >= 63 - sub_x / 2;
-        case 7: return sub_y >= (63 - sub_x) / 2;
+    case 2:
+        return sub_y >= sub_x;
+    case 3:
+        return sub_y >= 63 - sub_x;
+    case 4:
+        return sub_y >= sub_x / 2;
+    case 5:
+        return sub_y >= (sub_x + 63) / 2;
+    case 6:
+        return sub_y >= 63 - sub_x / 2;
+    case 7:
+        return sub_y >= (63 - sub_x) / 2;
     }
     return false;
 }
@@ -71,7 +78,8 @@ TEST_F(ClipdataQueryTest, SlopesMatchTheSurfaceModelAtEveryEighthPoint) {
         for (int sub_x = 0; sub_x < 64; sub_x += 7)
             for (int sub_y = 0; sub_y < 64; sub_y += 3) {
                 const uint32_t want = model_solid(type, sub_x, sub_y) ? (kSolid | type) : type;
-                ASSERT_EQ(ravik(3 * 64 + sub_y, 4 * 64 + sub_x), want) << type << " " << sub_x << " " << sub_y;
+                ASSERT_EQ(ravik(3 * 64 + sub_y, 4 * 64 + sub_x), want)
+                    << type << " " << sub_x << " " << sub_y;
             }
     }
 }
@@ -80,8 +88,9 @@ TEST_F(ClipdataQueryTest, SlopeThresholdsAtTheBlockEdges) {
     struct Case {
         uint32_t type, sub_x, threshold;
     };
-    for (Case c : {Case{2, 10, 10}, Case{3, 0, 63}, Case{3, 63, 0}, Case{4, 0, 0}, Case{4, 63, 31}, Case{5, 0, 31},
-                   Case{5, 63, 63}, Case{6, 0, 63}, Case{6, 63, 32}, Case{7, 0, 31}, Case{7, 63, 0}}) {
+    for (Case c :
+         {Case{2, 10, 10}, Case{3, 0, 63}, Case{3, 63, 0}, Case{4, 0, 0}, Case{4, 63, 31}, Case{5, 0, 31},
+          Case{5, 63, 63}, Case{6, 0, 63}, Case{6, 63, 32}, Case{7, 0, 31}, Case{7, 63, 0}}) {
         block(2, 2, static_cast<uint16_t>(c.type));
         EXPECT_EQ(process(128 + c.threshold, 128 + c.sub_x), kSolid | c.type) << c.type << " at " << c.sub_x;
         if (c.threshold > 0) {
@@ -101,7 +110,8 @@ TEST_F(ClipdataQueryTest, ClassesOfTheTypesThatDependOnTheQuery) {
         block(1, 1, static_cast<uint16_t>(c.type));
         machine.poke8(kCurrentClipdataAffectingAction, static_cast<uint8_t>(c.action));
         EXPECT_EQ(ravik(64 + 63, 64), c.ravik) << c.type;
-        EXPECT_EQ(machine.peek8(kCurrentClipdataAffectingAction), c.action) << "the player's query keeps the action";
+        EXPECT_EQ(machine.peek8(kCurrentClipdataAffectingAction), c.action)
+            << "the player's query keeps the action";
         EXPECT_EQ(process(64 + 63, 64), c.process) << c.type << " action " << c.action;
         EXPECT_EQ(machine.peek8(kCurrentClipdataAffectingAction), 0u);
     }
@@ -137,9 +147,11 @@ TEST_F(ClipdataQueryTest, ActionFiveIsDroppedAndOthersAreHandedOnOnce) {
 
 TEST_F(ClipdataQueryTest, BoundsOfBothQueries) {
     room(4, 3);
-    for (uint8_t t = 0; t <= 1; ++t) define(t, t, 0);
+    for (uint8_t t = 0; t <= 1; ++t)
+        define(t, t, 0);
     for (uint32_t r = 0; r < 3; ++r)
-        for (uint32_t c = 0; c < 4; ++c) block(r, c, 1);
+        for (uint32_t c = 0; c < 4; ++c)
+            block(r, c, 1);
     EXPECT_EQ(ravik(0, 4 * 64 - 1), kSolid | 1);
     EXPECT_EQ(ravik(0, 4 * 64), 0x0100F00Du);
     EXPECT_EQ(ravik(3 * 64, 4 * 64), 0x0100F00Du) << "the column is tested first";
@@ -158,8 +170,8 @@ TEST_F(ClipdataQueryTest, BoundsOfBothQueries) {
 }
 
 TEST_F(ClipdataQueryTest, FixedValuesUseEachRoutinesOwnTables) {
-    define_fixed(kProcessFixed, 0x8105, 10);  // index 0x05
-    define_fixed(kRavikFixed, 0x8105, 1);     // index 0x105
+    define_fixed(kProcessFixed, 0x8105, 10); // index 0x05
+    define_fixed(kRavikFixed, 0x8105, 1);    // index 0x105
     block(0, 0, 0x8105);
     EXPECT_EQ(process(0, 0), kSolid | 1);
     EXPECT_EQ(ravik(0, 0), kSolid | 1);
@@ -177,7 +189,8 @@ TEST_F(ClipdataQueryTest, HatchBlocksAskTheirSlotsState) {
     };
     for (Case c : {Case{128, 0}, Case{152, 0}, Case{133, 5}, Case{157, 5}, Case{146, 0}, Case{140, 0}}) {
         define(kHatchValue, 11, c.behaviour);
-        for (uint32_t s = 0; s < 6; ++s) machine.poke8(kHatchData + 4 * s + 1, 0xFE);  // state 2 everywhere
+        for (uint32_t s = 0; s < 6; ++s)
+            machine.poke8(kHatchData + 4 * s + 1, 0xFE); // state 2 everywhere
         for (uint8_t state : {0xFC, 0xFD, 0xFF}) {
             machine.poke8(kHatchData + 4 * c.slot + 1, state);
             EXPECT_EQ(process(5 * 64, 6 * 64), kSolid | 1) << c.behaviour;
@@ -210,5 +223,5 @@ TEST_F(ClipdataQueryTest, TheQueriesCallTheCopyThroughTheCodePointer) {
     EXPECT_TRUE(first.calls.empty());
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -40,8 +40,7 @@ inline constexpr FixedTables kAffectingFixed{0x08068ED0, 0x08068ED4, 0x08413000,
 
 // The code that the copy holds, as a host function at the copy's address: its first instructions
 // branch to the cartridge entry, which serves the case bodies.
-template <uint32_t kAddress>
-void conversion_copy() {
+template <uint32_t kAddress> void conversion_copy() {
     if (game::routine_entry(kAddress, true) == game::kModPerformed) return;
     game::jump(kClipdataConvertToCollision | 1);
 }
@@ -52,7 +51,7 @@ inline constexpr std::array kCopyRoutines = {
 };
 
 class CollisionTest : public GameRoutineTest {
-protected:
+  protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(runtime_library_routines());
@@ -63,8 +62,8 @@ protected:
         cart.word(0x08068B0C, kConversionSource, "setup.source");
         cart.word(0x08068B10, kConversionCopy, "setup.destination");
         cart.word(0x08068B14, 0x80000004, "setup.control");
-        cart.half(kConversionSource, 0x4B00);      // LDR r3, [pc, #0]
-        cart.half(kConversionSource + 2, 0x4718);  // BX r3
+        cart.half(kConversionSource, 0x4B00);     // LDR r3, [pc, #0]
+        cart.half(kConversionSource + 2, 0x4718); // BX r3
         cart.word(kConversionSource + 4, kClipdataConvertToCollision | 1);
         cart.word(0x08068B3C, 0x0100F00D, "ravik.outside");
         for (const FixedTables& f : {kProcessFixed, kRavikFixed, kConvertFixed, kAffectingFixed}) {
@@ -75,7 +74,7 @@ protected:
         machine.poke32(kTilemapAndClipPointers + 4, kRoomTypes);
         machine.poke32(kTilemapAndClipPointers + 8, kRoomBehaviours);
         room(24, 16);
-        machine.poke32(kClipdataCodePointer, kConversionCopy + 1);  // as the room load's set-up leaves it
+        machine.poke32(kClipdataCodePointer, kConversionCopy + 1); // as the room load's set-up leaves it
     }
 
     // A room of width × height blocks, every block value 0 (type 0, behaviour 0).
@@ -112,8 +111,12 @@ protected:
     void block(uint32_t row, uint32_t column, uint16_t value) {
         machine.poke16(kClipMapBuffer + 2 * (row * width_ + column), value);
     }
-    uint16_t clip(uint32_t row, uint32_t column) { return machine.peek16(kClipMapBuffer + 2 * (row * width_ + column)); }
-    uint16_t bg1(uint32_t row, uint32_t column) { return machine.peek16(kBg1MapBuffer + 2 * (row * width_ + column)); }
+    uint16_t clip(uint32_t row, uint32_t column) {
+        return machine.peek16(kClipMapBuffer + 2 * (row * width_ + column));
+    }
+    uint16_t bg1(uint32_t row, uint32_t column) {
+        return machine.peek16(kBg1MapBuffer + 2 * (row * width_ + column));
+    }
 
     // Copies the conversion into work memory, as the room load does.
     void setup_code() { ASSERT_TRUE(call_routine(kClipdataSetupCode).returned); }
@@ -121,4 +124,4 @@ protected:
     uint32_t width_ = 0;
 };
 
-}  // namespace tovaquarn::test
+} // namespace tovaquarn::test

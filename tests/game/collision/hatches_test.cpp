@@ -16,7 +16,7 @@ constexpr uint32_t kAnimationBase = 0x1200, kLockBase = 0x1300, kClosed0 = 0x140
                    kClosed2 = 0x1600, kHighClosed = 0x1800;
 
 class HatchesTest : public CollisionTest {
-protected:
+  protected:
     void SetUp() override {
         CollisionTest::SetUp();
         cart.word(0x0806C890, kHatches);
@@ -33,7 +33,8 @@ protected:
             machine.poke32(kHatches + 4 * s, 0);
             machine.poke32(kHatches3 + 4 * s, 0);
         }
-        sound = &stub(kColSoundPlay, true, [this] { note(static_cast<char>(g_cpu.R[0] == 250 ? 'O' : 'C')); });
+        sound =
+            &stub(kColSoundPlay, true, [this] { note(static_cast<char>(g_cpu.R[0] == 250 ? 'O' : 'C')); });
         // The drawing routine records its frames in guest memory: slot, value, row, column.
         bg1 = &stub(kBgClipSetBg1BlockValueCommon, true, [this] { note('b'); });
         clip_writer = &stub(kBgClipSetClipdataBlockValue, true, [this] { note('c'); });
@@ -46,7 +47,8 @@ protected:
     }
     std::string sequence() {
         std::string s;
-        for (uint8_t i = 0; i < machine.peek8(kSequence); ++i) s.push_back(static_cast<char>(machine.peek8(kSequence + 1 + i)));
+        for (uint8_t i = 0; i < machine.peek8(kSequence); ++i)
+            s.push_back(static_cast<char>(machine.peek8(kSequence + 1 + i)));
         machine.poke8(kSequence, 0);
         return s;
     }
@@ -85,34 +87,41 @@ TEST_F(HatchesTest, OpeningTakesThirteenCalls) {
     ASSERT_EQ(sound->calls.size(), 1u);
     EXPECT_EQ(sound->calls[0].r[0], 250u);
     std::vector<uint32_t> offsets;
-    for (size_t i = 0; i < bg1->calls.size(); i += 4) offsets.push_back(bg1->calls[i].r[0] - kAnimationBase - 5);
+    for (size_t i = 0; i < bg1->calls.size(); i += 4)
+        offsets.push_back(bg1->calls[i].r[0] - kAnimationBase - 5);
     EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 2, 3}));
     const uint32_t done = machine.peek32(kHatches + 8);
     EXPECT_EQ(done & 0x0E, 0u) << "stage 0";
     EXPECT_EQ((done >> 8) & 3, 2u) << "open";
     EXPECT_EQ((done >> 11) & 31, 0u) << "timer 0";
-    for (int i = 0; i < 5; ++i) update();
+    for (int i = 0; i < 5; ++i)
+        update();
     EXPECT_EQ(machine.peek32(kHatches + 8), done) << "an open hatch is not stepped";
 }
 
 TEST_F(HatchesTest, ClosingDrawsBackwardsAndEndsClosed) {
     machine.poke32(kHatches + 12, record(0, 1, 2, 3, 0, 0, 40, 12));
-    for (int i = 0; i < 13; ++i) update();
+    for (int i = 0; i < 13; ++i)
+        update();
     ASSERT_EQ(sound->calls.size(), 1u);
     EXPECT_EQ(sound->calls[0].r[0], 251u);
     std::vector<uint32_t> values;
-    for (size_t i = 0; i < bg1->calls.size(); i += 4) values.push_back(bg1->calls[i].r[0]);
-    EXPECT_EQ(values, (std::vector<uint32_t>{kAnimationBase + 5 + 2, kAnimationBase + 5 + 1, kAnimationBase + 5,
-                                             kClosed2 + 6 + 3}));
+    for (size_t i = 0; i < bg1->calls.size(); i += 4)
+        values.push_back(bg1->calls[i].r[0]);
+    EXPECT_EQ(values, (std::vector<uint32_t>{kAnimationBase + 5 + 2, kAnimationBase + 5 + 1,
+                                             kAnimationBase + 5, kClosed2 + 6 + 3}));
     EXPECT_EQ((machine.peek32(kHatches + 12) >> 8) & 3, 0u);
 }
 
 TEST_F(HatchesTest, RecordsThatAreNotSteppedKeepTimerAndStage) {
     const uint32_t records[4] = {record(3, 0, 1, 0, 0, 2, 5, 5), record(2, 0, 1, 2, 0, 1, 5, 5),
                                  record(2, 0, 1, 1, 0, 1, 5, 5) & ~1u, record(0, 0, 1, 3, 0, 0, 5, 5) & ~1u};
-    for (uint32_t s = 0; s < 4; ++s) machine.poke32(kHatches + 4 * s, records[s]);
-    for (int i = 0; i < 7; ++i) update();
-    for (uint32_t s = 0; s < 4; ++s) EXPECT_EQ(machine.peek32(kHatches + 4 * s), records[s]) << s;
+    for (uint32_t s = 0; s < 4; ++s)
+        machine.poke32(kHatches + 4 * s, records[s]);
+    for (int i = 0; i < 7; ++i)
+        update();
+    for (uint32_t s = 0; s < 4; ++s)
+        EXPECT_EQ(machine.peek32(kHatches + 4 * s), records[s]) << s;
     EXPECT_TRUE(sound->calls.empty());
 }
 
@@ -159,7 +168,7 @@ TEST_F(HatchesTest, FramesOfEachKindSideAndLock) {
 // --- Weapon hits ---
 
 class HatchHitTest : public HatchesTest {
-protected:
+  protected:
     uint32_t hit(uint32_t level, uint32_t column, uint32_t row) {
         machine.poke8(kSecurityRecord + 13, static_cast<uint8_t>(level));
         set_args({0x10000 + column, 0x10000 + row});
@@ -182,10 +191,14 @@ TEST_F(HatchHitTest, OnlyTheHatchsFourBlocksOfAClosedUnlockedHatch) {
     struct Case {
         uint32_t record, column, row, result;
     };
-    for (Case c : {Case{record(0, 0, 0, 0, 0, 0, 20, 10), 20, 10, 1}, Case{record(0, 0, 0, 0, 0, 0, 20, 10), 20, 13, 1},
-                   Case{record(0, 0, 0, 0, 0, 0, 20, 10), 20, 14, 0}, Case{record(0, 0, 0, 0, 0, 0, 20, 10), 21, 10, 0},
-                   Case{record(0, 0, 0, 0, 0, 0, 20, 10), 19, 10, 0}, Case{record(0, 0, 0, 1, 0, 0, 20, 10), 20, 10, 0},
-                   Case{record(0, 0, 0, 2, 0, 0, 20, 10), 20, 10, 0}, Case{record(0, 0, 0, 3, 0, 0, 20, 10), 20, 10, 0},
+    for (Case c : {Case{record(0, 0, 0, 0, 0, 0, 20, 10), 20, 10, 1},
+                   Case{record(0, 0, 0, 0, 0, 0, 20, 10), 20, 13, 1},
+                   Case{record(0, 0, 0, 0, 0, 0, 20, 10), 20, 14, 0},
+                   Case{record(0, 0, 0, 0, 0, 0, 20, 10), 21, 10, 0},
+                   Case{record(0, 0, 0, 0, 0, 0, 20, 10), 19, 10, 0},
+                   Case{record(0, 0, 0, 1, 0, 0, 20, 10), 20, 10, 0},
+                   Case{record(0, 0, 0, 2, 0, 0, 20, 10), 20, 10, 0},
+                   Case{record(0, 0, 0, 3, 0, 0, 20, 10), 20, 10, 0},
                    Case{record(0, 0, 0, 0, 1, 0, 20, 10), 20, 10, 0},
                    Case{record(0, 0, 0, 0, 0, 0, 20, 10) & ~1u, 20, 10, 0},
                    Case{record(3, 0, 0, 0, 0, 2, 20, 10), 20, 10, 1}}) {
@@ -203,5 +216,5 @@ TEST_F(HatchHitTest, TheLowerSlotDecides) {
     EXPECT_EQ(machine.peek32(kHatches3 + 16), record(0, 0, 0, 0, 0, 0, 20, 11));
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

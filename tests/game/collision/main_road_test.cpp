@@ -12,7 +12,7 @@ constexpr uint32_t kSolid = 0x01000000;
 constexpr uint32_t kSubGameMode1 = 0x03000BE0;
 
 class CollisionMainRoadTest : public TransitionTankTest {
-protected:
+  protected:
     void SetUp() override {
         TransitionTankTest::SetUp();
         machine.poke32(kClipdataCodePointer, 0);
@@ -23,15 +23,17 @@ protected:
 TEST_F(CollisionMainRoadTest, RoomLoadSetUpThenEveryQueryResolves) {
     // Other subsystems: the block action and the music.
     stub(kColBlockApplyClipdataAction, true, [this] {
-        block(g_cpu.R[0], g_cpu.R[1], 0);  // the action breaks the block
+        block(g_cpu.R[0], g_cpu.R[1], 0); // the action breaks the block
         g_cpu.R[0] = 1;
     });
     stub(kColSoundEventUpdateMusic);
     cart.word(0x08068F6C, 0x02030B00);
     cart.word(0x0806900C, 0x08460000);
     cart.word(0x080690D0, 0x08461000);
-    for (uint32_t i = 0; i < 44; ++i) cart.byte(0x08460000 + i, 0xEE);
-    for (uint32_t i = 0; i < 64; ++i) cart.byte(0x08461000 + i, 0);
+    for (uint32_t i = 0; i < 44; ++i)
+        cart.byte(0x08460000 + i, 0xEE);
+    for (uint32_t i = 0; i < 64; ++i)
+        cart.byte(0x08461000 + i, 0);
     setup_code();
     EXPECT_EQ(machine.peek32(kClipdataCodePointer), kConversionCopy + 1);
 
@@ -138,5 +140,5 @@ TEST_F(CollisionMainRoadTest, OnePlayingFrameOfSpecialBlockContact) {
     EXPECT_EQ(clip(8, 11), 0u);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -12,11 +12,11 @@ namespace {
 
 constexpr uint32_t kState = 0x02030900, kViewY = 0x02030910, kViewX = 0x02030914;
 constexpr uint32_t kTilemapA = 0x0600C000, kSavedB = 0x0202E000;
-constexpr uint32_t kValue16 = 0x8A16, kValue22 = 0x8A22, kValue23 = 0x8A23, kValue25 = 0x8A25, kValue26 = 0x8A26,
-                   kValue33 = 0x8A33, kValue34 = 0x8A34;
+constexpr uint32_t kValue16 = 0x8A16, kValue22 = 0x8A22, kValue23 = 0x8A23, kValue25 = 0x8A25,
+                   kValue26 = 0x8A26, kValue33 = 0x8A33, kValue34 = 0x8A34;
 
 class RebuildTest : public CollisionTest {
-protected:
+  protected:
     void SetUp() override {
         CollisionTest::SetUp();
         room(40, 30);
@@ -32,7 +32,8 @@ protected:
         cart.word(0x08068A64, 0x00550000 | kValue26);
         cart.word(0x08068A7C, 0x00660000 | kValue33);
         cart.word(0x08068A88, 0x00770000 | kValue34);
-        for (uint16_t b = 0; b < 64; ++b) define(b, 0, b);
+        for (uint16_t b = 0; b < 64; ++b)
+            define(b, 0, b);
         dma = &stub(kColDmaTransfer);
         draw = &stub(kBgClipSetBg1TilemapValue);
         view(5, 10);
@@ -48,7 +49,8 @@ protected:
     void step() { ASSERT_TRUE(call_routine(kTilemapRebuildStep).returned); }
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> drawn() {
         std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> out;
-        for (const StubCall& c : draw->calls) out.emplace_back(c.r[0], c.r[1], c.r[2]);
+        for (const StubCall& c : draw->calls)
+            out.emplace_back(c.r[0], c.r[1], c.r[2]);
         draw->calls.clear();
         return out;
     }
@@ -58,20 +60,22 @@ protected:
 TEST_F(RebuildTest, TwelveRowsAroundTheView) {
     block(4, 9, 19);
     block(4, 25, 24);
-    block(4, 26, 16);  // outside the window
+    block(4, 26, 16); // outside the window
     block(4, 12, 27);
     block(4, 14, 0x8013);
     block(15, 9, 35);
-    block(16, 9, 22);  // below the window
+    block(16, 9, 22); // below the window
     stage(1, 0xC5);
     step();
     ASSERT_EQ(dma->calls.size(), 1u);
     EXPECT_EQ(dma->calls[0].r, (std::array<uint32_t, 4>{3, kTilemapA, kSavedB, 0x1000}));
     EXPECT_EQ(dma->calls[0].stacked[0], 16u);
-    EXPECT_EQ(drawn(), (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{kValue16, 4, 9}, {kValue23, 4, 25}}));
+    EXPECT_EQ(drawn(),
+              (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{kValue16, 4, 9}, {kValue23, 4, 25}}));
     EXPECT_EQ(machine.peek8(kState), 2u);
     EXPECT_EQ(machine.peek8(kState + 1), 1u);
-    for (int i = 0; i < 11; ++i) step();
+    for (int i = 0; i < 11; ++i)
+        step();
     EXPECT_EQ(drawn(), (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{0x8000, 15, 9}}));
     EXPECT_EQ(machine.peek8(kState), 2u);
     step();
@@ -93,13 +97,16 @@ TEST_F(RebuildTest, TwelveRowsAroundTheView) {
 
 TEST_F(RebuildTest, EveryBehaviourGroup) {
     const uint16_t behaviours[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 33, 34, 35, 15, 27, 32};
-    for (uint32_t i = 0; i < 17; ++i) block(4, 9 + i, behaviours[i]);
+    for (uint32_t i = 0; i < 17; ++i)
+        block(4, 9 + i, behaviours[i]);
     stage(2, 0);
     step();
     std::vector<uint32_t> values;
-    for (auto [value, row, column] : drawn()) values.push_back(value);
-    EXPECT_EQ(values, (std::vector<uint32_t>{kValue16, kValue16, kValue16, kValue16, kValue16, kValue16, kValue22,
-                                             kValue23, kValue23, kValue25, kValue26, kValue33, kValue34, 0x8000}));
+    for (auto [value, row, column] : drawn())
+        values.push_back(value);
+    EXPECT_EQ(values,
+              (std::vector<uint32_t>{kValue16, kValue16, kValue16, kValue16, kValue16, kValue16, kValue22,
+                                     kValue23, kValue23, kValue25, kValue26, kValue33, kValue34, 0x8000}));
 }
 
 TEST_F(RebuildTest, TheWindowFollowsTheViewAndSkipsBlocksOutsideTheMap) {
@@ -107,15 +114,15 @@ TEST_F(RebuildTest, TheWindowFollowsTheViewAndSkipsBlocksOutsideTheMap) {
     block(0, 0, 19);
     block(0, 15, 19);
     stage(2, 0);
-    step();  // row -1: outside the map
+    step(); // row -1: outside the map
     EXPECT_TRUE(drawn().empty());
     view(0, 30);
     block(0, 39, 19);
-    step();  // row 0, columns 29 to 45
+    step(); // row 0, columns 29 to 45
     EXPECT_EQ(drawn(), (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{kValue16, 0, 39}}));
     stage(5, 0);
     step();
-    stage(128, 3);  // a restore while rows are still being rewritten
+    stage(128, 3); // a restore while rows are still being rewritten
     step();
     EXPECT_EQ(dma->calls.size(), 1u);
     set_args({});
@@ -128,7 +135,7 @@ TEST_F(RebuildTest, TheWindowFollowsTheViewAndSkipsBlocksOutsideTheMap) {
 constexpr uint32_t kRoomGate = 0x02030A00;
 
 class ElevatorSceneWallTest : public CollisionTest {
-protected:
+  protected:
     void SetUp() override {
         CollisionTest::SetUp();
         room(20, 20);
@@ -174,5 +181,5 @@ TEST_F(ElevatorSceneWallTest, OtherRoomsDoNothing) {
     EXPECT_TRUE(event->calls.empty());
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

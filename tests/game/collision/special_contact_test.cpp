@@ -14,13 +14,13 @@ constexpr FixedTables kGrabFixed{0x0806CADC, 0x0806CAE0, 0x08453000, 0x01FF, tru
 constexpr uint16_t kCrumbleValue = 35, kSolidValue = 50;
 
 class SpecialContactTest : public TransitionTankTest {
-protected:
+  protected:
     void SetUp() override {
         TransitionTankTest::SetUp();
         cart.word(0x0806C000, kSkipGate);
         cart.word(0x0806C004, kTransitionGate);
         cart.word(0x0806CB40, kSetPoseTable);
-        cart.words(kSetPoseTable, std::vector<uint32_t>{0x08459001, kSetPoseRoutine | 1});  // control mode 1
+        cart.words(kSetPoseTable, std::vector<uint32_t>{0x08459001, kSetPoseRoutine | 1}); // control mode 1
         for (const FixedTables& f : {kOnCrumbleFixed, kGrabFixed}) {
             cart.word(f.types_word, f.table);
             cart.word(f.mask_word, f.mask);
@@ -48,8 +48,8 @@ TEST_F(SpecialContactTest, DriverOrderAndGates) {
         uint8_t pose, skip, transition;
         const char* calls;
     };
-    for (Case c : {Case{3, 0, 1, "GTW"}, Case{3, 0, 0xFE, "GW"}, Case{3, 0x80, 1, "G"}, Case{23, 0x80, 1, "GE"},
-                   Case{23, 0, 0xFF, "GE"}}) {
+    for (Case c : {Case{3, 0, 1, "GTW"}, Case{3, 0, 0xFE, "GW"}, Case{3, 0x80, 1, "G"},
+                   Case{23, 0x80, 1, "GE"}, Case{23, 0, 0xFF, "GE"}}) {
         clear_sequence();
         machine.poke8(kRavikData + 1, c.pose);
         machine.poke8(kSkipGate, c.skip);
@@ -70,11 +70,12 @@ TEST_F(SpecialContactTest, CrumbleBlocksUnderTheFeet) {
     struct Case {
         uint8_t pose, boost;
         int16_t velocity;
-        uint32_t delay;  // 2: nothing handed over
+        uint32_t delay; // 2: nothing handed over
     };
     for (Case c : {Case{0x81, 0, 0, 0}, Case{0x81, 0, 5, 0}, Case{0x81, 0, -1, 2}, Case{3, 0x80, 0, 1},
                    Case{3, 0, 0, 0}, Case{0x81, 0x80, 0, 0}}) {
-        for (uint32_t col = 9; col <= 11; ++col) block(10, col, kCrumbleValue);
+        for (uint32_t col = 9; col <= 11; ++col)
+            block(10, col, kCrumbleValue);
         block(10, 12, kCrumbleValue);
         block(11, 10, kCrumbleValue);
         machine.poke8(kRavikData + 1, c.pose);
@@ -118,7 +119,7 @@ TEST_F(SpecialContactTest, WalkingClampsAtTheRoomsEdges) {
     EXPECT_EQ(on.calls.front().r[1], 0u);
     EXPECT_EQ(on.calls.back().r[1], 30u);
     EXPECT_EQ(on.calls.front().r[0], 20u);
-    player(672, 660, 100, -200, -100, 0);  // left beyond right: nothing
+    player(672, 660, 100, -200, -100, 0); // left beyond right: nothing
     on.calls.clear();
     ASSERT_TRUE(call_routine(kBgClipCheckWalkingOnCrumbleBlock).returned);
     EXPECT_TRUE(on.calls.empty());
@@ -169,5 +170,5 @@ TEST_F(SpecialContactTest, GrippingACrumbleBlock) {
     EXPECT_TRUE(set_pose->calls.empty());
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -14,7 +14,7 @@ TEST_F(TankPickupTest, ProbeThreeFirstAndOneTankPerCall) {
     probes({38, 0, 0, 36});
     touch();
     ASSERT_EQ(minimap->calls.size(), 1u);
-    EXPECT_EQ(minimap->calls[0].r[0], 10u);  // column, then row
+    EXPECT_EQ(minimap->calls[0].r[0], 10u); // column, then row
     EXPECT_EQ(minimap->calls[0].r[1], 7u);
     EXPECT_EQ(machine.peek8(kCollectingTank), 1u);
     EXPECT_EQ(machine.peek16(kLastTankCollected), 36u);
@@ -33,7 +33,7 @@ TEST_F(TankPickupTest, ProbeThreeFirstAndOneTankPerCall) {
 }
 
 TEST_F(TankPickupTest, UncollectableAndRefusedTanksDoNotStopTheScan) {
-    probes({0, 37, 0, 40});  // probe 3: kind 0; probe 1: energy
+    probes({0, 37, 0, 40}); // probe 3: kind 0; probe 1: energy
     touch();
     ASSERT_EQ(minimap->calls.size(), 1u);
     EXPECT_EQ(minimap->calls[0].r[0], 9u);
@@ -83,7 +83,7 @@ TEST_F(TankPickupTest, CapacityLimits) {
     }
     machine.poke8(kCollectingTank, 0);
     spawn->calls.clear();
-    probes({0, 0, 0, 39});  // no message number
+    probes({0, 0, 0, 39}); // no message number
     touch();
     EXPECT_TRUE(spawn->calls.empty());
     EXPECT_EQ(machine.peek8(kCollectingTank), 1u);
@@ -94,7 +94,7 @@ TEST_F(TankPickupTest, GateAndCollectingFlagStopThePickUp) {
     machine.poke8(kTankGate, 0x80);
     touch();
     machine.poke8(kTankGate, 0);
-    machine.poke8(kCollectingTank, 0xFF);  // a signed test: any non-zero value
+    machine.poke8(kCollectingTank, 0xFF); // a signed test: any non-zero value
     touch();
     EXPECT_TRUE(minimap->calls.empty());
 }
@@ -131,7 +131,7 @@ TEST_F(TankPickupTest, FinishingStepCallsInOrder) {
     }
     StubRecord& bg1 = stub(kBgClipSetBg1BlockValue);
     machine.poke8(kCollectingTank, 1);
-    machine.poke16(kLastTankCollected, 40);  // kind 0
+    machine.poke16(kLastTankCollected, 40); // kind 0
     ASSERT_TRUE(call_routine(kBgClipFinishCollectingTank).returned);
     EXPECT_EQ(machine.peek8(kCollectingTank), 0u);
     EXPECT_TRUE(bg1.calls.empty());
@@ -139,7 +139,7 @@ TEST_F(TankPickupTest, FinishingStepCallsInOrder) {
 
 // --- Collected-tank records ---
 
-constexpr uint32_t kTable = 0x02032800;  // relocated CollectedTankTable (2,304 bytes)
+constexpr uint32_t kTable = 0x02032800; // relocated CollectedTankTable (2,304 bytes)
 constexpr uint32_t kCounts = 0x02030400, kAreaCopy = 0x02030410, kRoomCopy = 0x02030411;
 constexpr uint32_t kAreaCopy2 = 0x02030412, kRoomCopy2 = 0x02030413, kSkip = 0x02030414;
 constexpr uint32_t kBackgroundsCopy = 0x02030420, kBackgroundsCopy2 = 0x02030440, kPointersCopy = 0x02030460,
@@ -147,7 +147,7 @@ constexpr uint32_t kBackgroundsCopy = 0x02030420, kBackgroundsCopy2 = 0x02030440
 constexpr uint32_t kAfterRemoval = 0x0000A0A5;
 
 class TankRecordsTest : public TransitionTankTest {
-protected:
+  protected:
     void SetUp() override {
         TransitionTankTest::SetUp();
         cart.word(0x0806CD70, kTable);
@@ -163,17 +163,22 @@ protected:
         cart.word(0x0806CED8, kPointersCopy);
         cart.word(0x0806CE38, kPointersCopy2);
         cart.word(0x0806CEE4, 0x12340000 | kAfterRemoval);
-        cart.word(0x0806CE3C, 0xFFFF7F00);  // E: counts the raw values 0x8100 and 0x8101
+        cart.word(0x0806CE3C, 0xFFFF7F00); // E: counts the raw values 0x8100 and 0x8101
         cart.word(0x0806CC04, 0x0140);
         cart.word(0x0806CC1C, 0x0139);
         cart.word(0x0806CC48, 0x0141);
         for (uint32_t copy : {kBackgroundsCopy, kBackgroundsCopy2})
-            for (uint32_t i = 0; i < 32; i += 4) machine.poke32(copy + i, machine.peek32(kBackgroundsData + i));
-        for (uint32_t i = 0; i < 32; i += 4) machine.poke32(kBackgroundsData + i, 0x02020000);
+            for (uint32_t i = 0; i < 32; i += 4)
+                machine.poke32(copy + i, machine.peek32(kBackgroundsData + i));
+        for (uint32_t i = 0; i < 32; i += 4)
+            machine.poke32(kBackgroundsData + i, 0x02020000);
         for (uint32_t copy : {kPointersCopy, kPointersCopy2})
-            for (uint32_t i = 0; i < 12; i += 4) machine.poke32(copy + i, machine.peek32(kTilemapAndClipPointers + i));
-        for (uint32_t i = 0; i < 2304; ++i) machine.poke8(kTable + i, 0xFF);
-        for (uint32_t a = 0; a < 8; ++a) machine.poke8(kCounts + a, static_cast<uint8_t>(0x80 + a));
+            for (uint32_t i = 0; i < 12; i += 4)
+                machine.poke32(copy + i, machine.peek32(kTilemapAndClipPointers + i));
+        for (uint32_t i = 0; i < 2304; ++i)
+            machine.poke8(kTable + i, 0xFF);
+        for (uint32_t a = 0; a < 8; ++a)
+            machine.poke8(kCounts + a, static_cast<uint8_t>(0x80 + a));
         machine.poke8(kSkip, 0);
     }
     void place(uint8_t area, uint8_t room_number) {
@@ -190,12 +195,14 @@ protected:
 
 TEST_F(TankRecordsTest, SectionsAndTheirLimits) {
     place(0, 9);
-    for (uint32_t i = 0; i < 129; ++i) collect(0x10000 + 300, 0x10000 + i, 0x102);
+    for (uint32_t i = 0; i < 129; ++i)
+        collect(0x10000 + 300, 0x10000 + i, 0x102);
     EXPECT_EQ(machine.peek8(kCounts), static_cast<uint8_t>(0x80 + 128));
-    EXPECT_EQ(machine.peek32(kTable + 4 * 127), 0x7F2C0209u);  // room 9, kind 2, column 44, row 127
+    EXPECT_EQ(machine.peek32(kTable + 4 * 127), 0x7F2C0209u); // room 9, kind 2, column 44, row 127
     EXPECT_EQ(machine.peek8(kTable + 512), 0xFFu) << "area 0 ends where area 1 begins";
     place(5, 3);
-    for (uint32_t i = 0; i < 65; ++i) collect(i, 7, 1);
+    for (uint32_t i = 0; i < 65; ++i)
+        collect(i, 7, 1);
     EXPECT_EQ(machine.peek8(kCounts + 5), static_cast<uint8_t>(0x85 + 64));
     EXPECT_EQ(machine.peek32(kTable + 1536 + 4 * 63), 0x073F0103u);
     EXPECT_EQ(machine.peek8(kTable + 1792), 0xFFu);
@@ -259,7 +266,8 @@ TEST_F(TankRecordsTest, RevealHiddenTanks) {
             continue;
         }
         EXPECT_EQ(sequence(), "BC");
-        EXPECT_EQ(common.calls.back().r, (std::array<uint32_t, 4>{c.value, 0x8034, 0x8012, common.calls.back().r[3]}));
+        EXPECT_EQ(common.calls.back().r,
+                  (std::array<uint32_t, 4>{c.value, 0x8034, 0x8012, common.calls.back().r[3]}));
         EXPECT_EQ(clipdata.calls.back().r[0], c.value);
         EXPECT_EQ(clipdata.calls.back().r[1], 0x8034u);
         EXPECT_EQ(clipdata.calls.back().r[2], 0x8012u);
@@ -268,7 +276,8 @@ TEST_F(TankRecordsTest, RevealHiddenTanks) {
 
 TEST_F(TankRecordsTest, CountsTheTanksOfOneMapScreen) {
     room(40, 30);
-    for (uint16_t b = 0; b < 64; ++b) define(b, 0, b);
+    for (uint16_t b = 0; b < 64; ++b)
+        define(b, 0, b);
     for (uint32_t i = 0; i < 8; i += 4) {
         machine.poke32(kBackgroundsCopy2 + 24 + i, machine.peek32(kBackgroundsData + 24 + i));
     }
@@ -278,16 +287,17 @@ TEST_F(TankRecordsTest, CountsTheTanksOfOneMapScreen) {
     block(1, 2, 36);
     block(12, 16, 36);
     block(2, 17, 36);
-    block(5, 5, 0x8000 | 0x100);  // counted by the second test only with its raw value
-    block(5, 6, 0x8000 | 36);     // a fixed value is not converted: 0x8024 is no tank
+    block(5, 5, 0x8000 | 0x100); // counted by the second test only with its raw value
+    block(5, 6, 0x8000 | 36);    // a fixed value is not converted: 0x8024 is no tank
     block(6, 6, 45);
-    block(14, 20, 37);  // screen (1, 1)
+    block(14, 20, 37); // screen (1, 1)
     block(12, 17, 38);
-    for (auto [column, row, count] : {std::tuple{0u, 0u, 3u}, std::tuple{16u, 11u, 3u}, std::tuple{17u, 12u, 2u}}) {
+    for (auto [column, row, count] :
+         {std::tuple{0u, 0u, 3u}, std::tuple{16u, 11u, 3u}, std::tuple{17u, 12u, 2u}}) {
         set_args({column, row});
         EXPECT_EQ(call_routine(kBgClipCountTanksWithinScreen).r(0), count) << column << "," << row;
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

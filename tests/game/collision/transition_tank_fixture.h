@@ -28,7 +28,7 @@ struct ProbeBlock {
 inline constexpr ProbeBlock kProbes[4] = {{8, 11}, {8, 9}, {9, 10}, {7, 10}};
 
 class TransitionTankTest : public CollisionTest {
-protected:
+  protected:
     void SetUp() override {
         CollisionTest::SetUp();
         room(30, 20);
@@ -37,7 +37,8 @@ protected:
             cart.word(f.mask_word, f.mask);
         }
         // {row slot, column slot}: probe 0 {0, 0}, 1 {0, 1}, 2 {1, 2}, 3 {2, 2}.
-        for (const auto& [table, word] : {std::pair{kProbeSlots, 0x0806C34Cu}, std::pair{kTankSlots, 0x0806C3F4u}}) {
+        for (const auto& [table, word] :
+             {std::pair{kProbeSlots, 0x0806C34Cu}, std::pair{kTankSlots, 0x0806C3F4u}}) {
             cart.word(word, table);
             const uint8_t pairs[8] = {0, 0, 0, 1, 1, 2, 2, 2};
             cart.blob(table, pairs);
@@ -50,9 +51,11 @@ protected:
         machine.poke8(kTankGate, 0);
         clear_sequence();
         // Behaviour b (0-63) is room value b; tanks 36-44: {kind, after, message, 0}.
-        for (uint16_t b = 0; b < 64; ++b) define(b, 0, b);
-        const uint8_t tanks[9][4] = {{1, 0, 0x81, 0}, {2, 0, 0x82, 0}, {3, 0, 0x83, 0}, {2, 0, 0, 0}, {0, 0, 0x85, 0},
-                                     {4, 0, 0x86, 0}, {1, 1, 0x87, 0}, {2, 1, 0x88, 0}, {3, 1, 0x89, 0}};
+        for (uint16_t b = 0; b < 64; ++b)
+            define(b, 0, b);
+        const uint8_t tanks[9][4] = {{1, 0, 0x81, 0}, {2, 0, 0x82, 0}, {3, 0, 0x83, 0},
+                                     {2, 0, 0, 0},    {0, 0, 0x85, 0}, {4, 0, 0x86, 0},
+                                     {1, 1, 0x87, 0}, {2, 1, 0x88, 0}, {3, 1, 0x89, 0}};
         for (uint32_t t = 0; t < 9; ++t)
             for (uint32_t i = 0; i < 4; ++i) {
                 cart.byte(kContactTanks + 4 * t + i, tanks[t][i]);
@@ -81,8 +84,8 @@ protected:
         machine.poke16(kRavikData + 40, static_cast<uint16_t>(right));
         machine.poke16(kRavikData + 42, static_cast<uint16_t>(bottom));
     }
-    void equipment(uint16_t energy, uint16_t max_energy, uint16_t missiles, uint16_t max_missiles, uint8_t bombs,
-                   uint8_t max_bombs) {
+    void equipment(uint16_t energy, uint16_t max_energy, uint16_t missiles, uint16_t max_missiles,
+                   uint8_t bombs, uint8_t max_bombs) {
         machine.poke16(kEquipment + 0, energy);
         machine.poke16(kEquipment + 2, max_energy);
         machine.poke16(kEquipment + 4, missiles);
@@ -92,7 +95,8 @@ protected:
     }
     // Behaviours under probes 0-3.
     void probes(std::array<uint16_t, 4> behaviours) {
-        for (uint32_t k = 0; k < 4; ++k) block(kProbes[k].row, kProbes[k].column, behaviours[k]);
+        for (uint32_t k = 0; k < 4; ++k)
+            block(kProbes[k].row, kProbes[k].column, behaviours[k]);
     }
     // The stubs' call order, kept in guest memory (so a rerun from a saved state replays it): 'D'
     // door, 'A' area connection.
@@ -103,7 +107,8 @@ protected:
     }
     std::string sequence() {
         std::string s;
-        for (uint8_t i = 0; i < machine.peek8(kSequence); ++i) s.push_back(static_cast<char>(machine.peek8(kSequence + 1 + i)));
+        for (uint8_t i = 0; i < machine.peek8(kSequence); ++i)
+            s.push_back(static_cast<char>(machine.peek8(kSequence + 1 + i)));
         return s;
     }
     void clear_sequence() { machine.poke8(kSequence, 0); }
@@ -113,4 +118,4 @@ protected:
     uint32_t door_result = 0, area_result = 0, minimap_result = 1;
 };
 
-}  // namespace tovaquarn::test
+} // namespace tovaquarn::test

@@ -12,7 +12,7 @@ using TransitionsTest = TransitionTankTest;
 TEST_F(TransitionsTest, FirstTransitionProbeInOrderIsHandedOn) {
     struct Case {
         std::array<uint16_t, 4> behaviours;
-        int probe;  // -1: none
+        int probe; // -1: none
     };
     for (Case c : {Case{{3, 3, 0, 0}, 0}, Case{{0, 3, 4, 0}, 1}, Case{{0, 0, 4, 5}, 2}, Case{{0, 0, 0, 5}, 3},
                    Case{{4, 5, 3, 4}, -1}, Case{{0, 0, 5, 3}, -1}, Case{{3, 0, 0, 5}, 0}}) {
@@ -44,7 +44,7 @@ TEST_F(TransitionsTest, AnAcceptedDoorIsTheOnlyCall) {
 }
 
 TEST_F(TransitionsTest, TheHandedOnBlockComesFromTheSlotTable) {
-    const uint8_t swapped[2] = {1, 0};  // probe 0 hands on row slot 1, column slot 0
+    const uint8_t swapped[2] = {1, 0}; // probe 0 hands on row slot 1, column slot 0
     cart.blob(kProbeSlots, swapped);
     probes({3, 0, 0, 0});
     touch();
@@ -82,7 +82,8 @@ TEST_F(TransitionsTest, ElevatorRideProbesAheadOfTheRide) {
     for (Case c : {Case{0x40, 12, 4, true}, Case{0x40, 12, 5, false}, Case{0x80, 5, 5, true},
                    Case{0x80, 12, 4, false}, Case{0, 5, 5, true}, Case{0x40, 5, 5, false}}) {
         room(30, 20);
-        for (uint16_t b = 0; b < 64; ++b) define(b, 0, b);
+        for (uint16_t b = 0; b < 64; ++b)
+            define(b, 0, b);
         machine.poke16(kRavikData + 20, c.direction);
         block(c.row, 10, c.behaviour);
         door->calls.clear();
@@ -106,7 +107,7 @@ TEST_F(TransitionsTest, ElevatorRideProbesAheadOfTheRide) {
 TEST_F(TransitionsTest, UpwardRidePastTheBottomReadsRowHeight) {
     machine.poke16(kRavikData + 20, 0x40);
     player(672, 19 * 64 + 10, -80, -200, 80, 0);
-    block(20, 10, 4);  // the halfword after the map's last row
+    block(20, 10, 4); // the halfword after the map's last row
     ASSERT_TRUE(call_routine(kBgClipCheckTouchingTransitionOnElevator).returned);
     ASSERT_EQ(area->calls.size(), 1u);
     EXPECT_EQ(area->calls[0].r[0], 20u);
@@ -124,5 +125,5 @@ TEST_F(TransitionsTest, FixedValuesUseEachProbesOwnTable) {
     EXPECT_EQ(door->calls[0].r[1], 11u);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test
