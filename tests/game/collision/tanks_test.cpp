@@ -301,3 +301,59 @@ TEST_F(TankRecordsTest, CountsTheTanksOfOneMapScreen) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+// A pick-up and its finishing step with this subsystem's own writers and records: the tank's block
+// leaves both maps, the area's list keeps it and the minimap is told; the next visit's removal
+// erases it again.
+TEST_F(TankRecordsTest, PickUpThenFinishingStepThenTheNextVisit) {
+    constexpr uint32_t kWriterBackgrounds = 0x02030C00, kWriterCameraY = 0x02030C20,
+                       kWriterCameraX = 0x02030C22, kWriterPointers = 0x02030C30,
+                       kClipBackgrounds = 0x02030C40;
+    cart.word(0x0806C6CC, kWriterBackgrounds);
+    cart.word(0x0806C6D0, kWriterCameraY);
+    cart.word(0x0806C6D4, kWriterCameraX);
+    cart.word(0x0806C6D8, 0x0600E000);
+    cart.word(0x0806C6DC, 0x0600E800);
+    cart.word(0x0806C6E0, kWriterPointers);
+    cart.word(0x0806C850, kClipBackgrounds);
+    for (uint32_t i = 0; i < 32; i += 4) {
+        machine.poke32(kBackgroundsData + i, machine.peek32(kBackgroundsCopy + i)); // the probes have no word
+        machine.poke32(kWriterBackgrounds + i, machine.peek32(kBackgroundsCopy + i));
+        machine.poke32(kClipBackgrounds + i, machine.peek32(kBackgroundsCopy + i));
+    }
+    machine.poke32(kWriterPointers, kRoomTiles);
+    machine.poke16(kWriterCameraY, 4 * 64);
+    machine.poke16(kWriterCameraX, 4 * 64);
+    for (uint32_t i = 0; i < 8; i += 2)
+        machine.poke16(kRoomTiles + i, static_cast<uint16_t>(0x8100 + i));
+    StubRecord& mark = stub(kColMinimapSetItemCollected);
+    place(3, 6);
+
+    probes({0, 0, 0, 43}); // an energy tank whose place keeps a clipdata value
+    machine.poke16(kBg1MapBuffer + 2 * (7 * 30 + 10), 0x7043);
+    touch();
+    EXPECT_EQ(machine.peek8(kCollectingTank), 1u);
+    ASSERT_TRUE(call_routine(kBgClipFinishCollectingTank).returned);
+    EXPECT_EQ(machine.peek8(kCollectingTank), 0u);
+    EXPECT_EQ(clip(7, 10), kClipdataAfter);
+    EXPECT_EQ(bg1(7, 10), 0u);
+    EXPECT_EQ(machine.peek16(0x0600E000 + 7 * 128 + 10 * 4), 0x8100u) << "redrawn with value 0's tiles";
+    EXPECT_EQ(machine.peek32(kTable + 1024), 0x070A0206u); // room 6, kind 2, column 10, row 7
+    EXPECT_EQ(machine.peek8(kCounts + 3), 0x84u);
+    ASSERT_EQ(mark.calls.size(), 1u);
+    EXPECT_EQ(mark.calls[0].r[0], 10u);
+    EXPECT_EQ(mark.calls[0].r[1], 7u);
+
+    // The room loads again from the cartridge: the removal erases the tank.
+    block(7, 10, 43);
+    machine.poke16(kBg1MapBuffer + 2 * (7 * 30 + 10), 0x7043);
+    ASSERT_TRUE(call_routine(kBgClipRemoveCollectedTanks).returned);
+    EXPECT_EQ(clip(7, 10), kAfterRemoval);
+    EXPECT_EQ(bg1(7, 10), 0u);
+}
+
+} // namespace
+} // namespace tovaquarn::test
