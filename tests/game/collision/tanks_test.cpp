@@ -240,6 +240,13 @@ TEST_F(TankRecordsTest, RemovalErasesTheRoomsRecordsUntilTheFirstEmptyOne) {
     EXPECT_EQ(clip(2, 7), 36u);
     EXPECT_EQ(bg1(2, 7), 0x7000u);
     EXPECT_EQ(machine.peek32(kTable + 768), 0x02040103u) << "the table is not changed";
+    // The stored value indexes the room's behaviour table as it is, bit 15 included.
+    machine.poke32(kTable + 768 + 12, 0x02080103);
+    block(2, 8, static_cast<uint16_t>(0x8002));
+    machine.poke16(kRoomBehaviours + 2 * 0x8002, 44);
+    ASSERT_TRUE(call_routine(kBgClipRemoveCollectedTanks).returned);
+    EXPECT_EQ(clip(2, 8), kAfterRemoval);
+
     block(2, 4, 36);
     machine.poke8(kSkip, 1);
     ASSERT_TRUE(call_routine(kBgClipRemoveCollectedTanks).returned);
