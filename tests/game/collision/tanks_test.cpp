@@ -32,6 +32,18 @@ TEST_F(TankPickupTest, ProbeThreeFirstAndOneTankPerCall) {
     EXPECT_EQ(minimap->calls.size(), 1u);
 }
 
+TEST_F(TankPickupTest, TheTanksBlockComesFromTheTankSlotTable) {
+    const uint8_t pair[2] = {0, 1}; // probe 3 names row slot 0 and column slot 1
+    cart.blob(kTankSlots + 6, pair);
+    probes({0, 0, 0, 36});
+    touch();
+    ASSERT_EQ(minimap->calls.size(), 1u);
+    EXPECT_EQ(minimap->calls[0].r[0], 9u);
+    EXPECT_EQ(minimap->calls[0].r[1], 8u);
+    EXPECT_EQ(machine.peek8(kLastTankCollected + 2), 9u);
+    EXPECT_EQ(machine.peek8(kLastTankCollected + 3), 8u);
+}
+
 TEST_F(TankPickupTest, UncollectableAndRefusedTanksDoNotStopTheScan) {
     probes({0, 37, 0, 40}); // probe 3: kind 0; probe 1: energy
     touch();
@@ -47,7 +59,7 @@ TEST_F(TankPickupTest, UncollectableAndRefusedTanksDoNotStopTheScan) {
     touch();
     EXPECT_EQ(minimap->calls.size(), 2u);
     EXPECT_EQ(machine.peek8(kCollectingTank), 0u);
-    EXPECT_TRUE(spawn->calls.empty() || spawn->calls.size() == 1u);
+    EXPECT_EQ(spawn->calls.size(), 1u) << "only the first pick-up showed a message";
 }
 
 TEST_F(TankPickupTest, CapacityLimits) {
