@@ -5,6 +5,8 @@
 
 #include "runtime/selfheal/overlay_callbacks.h"
 
+#include "runtime/exec_counters.h"
+
 // Runtime names the linked form of the header does not declare (C names of the runtime).
 extern "C" {
 extern uint64_t g_runtime_cycles;
@@ -30,6 +32,14 @@ int ovl_should_yield() {
 static_assert(kOverlayRuntimeAbi == TOVA_OVERLAY_ABI_VERSION, "one overlay ABI version");
 static_assert(sizeof(TovaOverlayCallbacks) == 48 * sizeof(void*),
               "48 members, the first padded to a pointer");
+
+// The libraries' tick: generated code ends every executed instruction with exactly one tick of its
+// cycles (never 0); a call instruction ticks once more with 0 after the callee returned. So counting
+// the non-zero ticks counts the instructions, without a branch.
+void overlay_tick(uint32_t cycles) {
+    g_exec_generated += cycles != 0u ? 1u : 0u;
+    runtime_tick(cycles);
+}
 
 } // namespace
 
@@ -62,7 +72,7 @@ void fill_overlay_callbacks() {
     c.runtime_call_push_return = &runtime_call_push_return;
     c.runtime_call_should_return = &runtime_call_should_return;
     c.runtime_call_cancel_return = &runtime_call_cancel_return;
-    c.runtime_tick = &runtime_tick;
+    c.runtime_tick = &overlay_tick;
     c.ovl_should_yield = &ovl_should_yield;
     c.runtime_mem_cycles = &runtime_mem_cycles;
     c.runtime_mul_cycles = &runtime_mul_cycles;
