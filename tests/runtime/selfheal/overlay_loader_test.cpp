@@ -182,6 +182,7 @@ TEST_F(OverlayLoaderTest, shut_down_drops_queued_work_and_kills_a_running_compil
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(counter(0), 0u);
     EXPECT_EQ(counter(2), 0u);
+    EXPECT_EQ(counter(3), 0u) << "the killed compile is not counted as failed in the reports";
 }
 
 } // namespace
