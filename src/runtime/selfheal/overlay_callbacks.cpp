@@ -33,12 +33,18 @@ static_assert(kOverlayRuntimeAbi == TOVA_OVERLAY_ABI_VERSION, "one overlay ABI v
 static_assert(sizeof(TovaOverlayCallbacks) == 48 * sizeof(void*),
               "48 members, the first padded to a pointer");
 
-// The libraries' tick: generated code ends every executed instruction with exactly one tick of its
-// cycles (never 0); a call instruction ticks once more with 0 after the callee returned. So counting
-// the non-zero ticks counts the instructions, without a branch.
+// The libraries' tick and software interrupt count their instructions: generated code ends every
+// executed instruction with exactly one tick of its cycles (never 0), except a software interrupt, which
+// returns from the function without one; a call instruction ticks once more with 0 after the callee
+// returned. So the non-zero ticks and the software interrupts are the instructions, without a branch.
 void overlay_tick(uint32_t cycles) {
     g_exec_generated += cycles != 0u ? 1u : 0u;
     runtime_tick(cycles);
+}
+
+void overlay_swi(uint32_t comment) {
+    ++g_exec_generated;
+    runtime_swi(comment);
 }
 
 } // namespace
@@ -76,7 +82,7 @@ void fill_overlay_callbacks() {
     c.ovl_should_yield = &ovl_should_yield;
     c.runtime_mem_cycles = &runtime_mem_cycles;
     c.runtime_mul_cycles = &runtime_mul_cycles;
-    c.runtime_swi = &runtime_swi;
+    c.runtime_swi = &overlay_swi;
     c.runtime_irq = &runtime_irq;
     c.runtime_mrs_cpsr = &runtime_mrs_cpsr;
     c.runtime_mrs_spsr = &runtime_mrs_spsr;
