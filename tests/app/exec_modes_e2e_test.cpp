@@ -89,7 +89,7 @@ class ExecutionModes : public ::testing::Test {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    RunResult run(std::vector<std::pair<std::string, std::string>> env) {
+    RunResult run(std::vector<std::pair<std::string, std::string>> env, const std::string& cache = "cache") {
         fs::remove(dir_ / "save.sav");
         fs::remove(dir_ / "iwram.bin");
         tovaquarn::platform::ProcessRequest request;
@@ -98,7 +98,7 @@ class ExecutionModes : public ::testing::Test {
                         "fw.bin", "--no-window", "--frames", "12", "--save", "save.sav"};
         request.working_directory = dir_.string();
         env.push_back({"TOVAQUARN_IWRAM_DUMP", "iwram.bin"});
-        env.push_back({"TOVAQUARN_HEAL_CACHE", (dir_ / "cache").string()});
+        env.push_back({"TOVAQUARN_HEAL_CACHE", (dir_ / cache).string()});
         request.environment = std::move(env);
         request.unset = {"TOVAQUARN_FORCE_INTERP",       "TOVAQUARN_BIOS_HLE",         "TOVAQUARN_BIOS_SKIP_INTRO",
                          "TOVAQUARN_INPUT_REPLAY",       "TOVAQUARN_DEMO_INPUT",       "TOVAQUARN_PRESENT_IN_PLACE",
@@ -174,6 +174,17 @@ class ExecutionModes : public ::testing::Test {
         EXPECT_EQ(second.bridge, 0u);
         EXPECT_GT(number(second.coverage, "native_calls"), 0u);
         expect_same_final_state(second, reference);
+
+        // In the background (the program's default) healed code takes over whenever its compile is done;
+        // the run ends in the same state whenever that is, and nothing fails.
+        const RunResult background =
+            run({{"TOVAQUARN_SELFHEAL_RECOMPILE", "1"}, {"TOVAQUARN_HEAL_BACKEND", backend}}, "cache_async");
+        ASSERT_EQ(background.exit_code, 0) << background.err;
+        EXPECT_EQ(background.err.find("FAILED"), std::string::npos) << background.err;
+        EXPECT_EQ(number(background.coverage, "failed"), 0u) << background.out;
+        EXPECT_EQ(number(background.coverage, "inflight"), 0u) << background.out;
+        EXPECT_EQ(background.forced, 0u);
+        expect_same_final_state(background, reference);
     }
 
     fs::path dir_;
