@@ -11,6 +11,7 @@
 #include "app/save_flush.h"
 #include "app/session_state.h"
 #include "app/state_paths.h"
+#include "debug/ws_session.h"
 #include "hw/mod_audio.h"
 #include "platform/clock.h"
 #include "platform/stop_signals.h"
@@ -18,7 +19,6 @@
 #include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
 #include "runtime/selfheal/overlay_loader.h"
-#include "debug/ws_session.h"
 
 namespace tovaquarn {
 namespace {

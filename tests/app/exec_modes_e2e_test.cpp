@@ -94,17 +94,28 @@ class ExecutionModes : public ::testing::Test {
         fs::remove(dir_ / "iwram.bin");
         tovaquarn::platform::ProcessRequest request;
         request.program = TOVAQUARN_EXECUTABLE;
-        request.argv = {(dir_ / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1", sha1_, "--bios",
-                        "fw.bin", "--no-window", "--frames", "12", "--save", "save.sav"};
+        request.argv = {(dir_ / "tovaquarn").string(),
+                        "--rom",
+                        "cart.tova",
+                        "--rom-sha1",
+                        sha1_,
+                        "--bios",
+                        "fw.bin",
+                        "--no-window",
+                        "--frames",
+                        "12",
+                        "--save",
+                        "save.sav"};
         request.working_directory = dir_.string();
         env.push_back({"TOVAQUARN_IWRAM_DUMP", "iwram.bin"});
         env.push_back({"TOVAQUARN_HEAL_CACHE", (dir_ / cache).string()});
         request.environment = std::move(env);
-        request.unset = {"TOVAQUARN_FORCE_INTERP",       "TOVAQUARN_BIOS_HLE",         "TOVAQUARN_BIOS_SKIP_INTRO",
-                         "TOVAQUARN_INPUT_REPLAY",       "TOVAQUARN_DEMO_INPUT",       "TOVAQUARN_PRESENT_IN_PLACE",
-                         "TOVAQUARN_SELFHEAL_RECOMPILE", "TOVAQUARN_SYNC_OVERLAY_HEAL", "TOVAQUARN_HEAL_BACKEND",
-                         "TOVAQUARN_HEAL_CXX",           "TOVAQUARN_HEAL_TCC",         "TOVAQUARN_STRICT_STATIC",
-                         "TOVAQUARN_RAM_OVERLAY_HEAL",   "TOVAQUARN_NO_LAUNCHER"};
+        request.unset = {
+            "TOVAQUARN_FORCE_INTERP",       "TOVAQUARN_BIOS_HLE",          "TOVAQUARN_BIOS_SKIP_INTRO",
+            "TOVAQUARN_INPUT_REPLAY",       "TOVAQUARN_DEMO_INPUT",        "TOVAQUARN_PRESENT_IN_PLACE",
+            "TOVAQUARN_SELFHEAL_RECOMPILE", "TOVAQUARN_SYNC_OVERLAY_HEAL", "TOVAQUARN_HEAL_BACKEND",
+            "TOVAQUARN_HEAL_CXX",           "TOVAQUARN_HEAL_TCC",          "TOVAQUARN_STRICT_STATIC",
+            "TOVAQUARN_RAM_OVERLAY_HEAL",   "TOVAQUARN_NO_LAUNCHER"};
         const auto result = tovaquarn::platform::run_process(request);
         RunResult r;
         r.exit_code = result.exit_code;
@@ -142,9 +153,9 @@ class ExecutionModes : public ::testing::Test {
     // the healed code runs, and a second run starts warm from the cache and compiles nothing.
     void heal_with(const std::string& backend) {
         const RunResult reference = forced_reference();
-        const std::vector<std::pair<std::string, std::string>> env = {
-            {"TOVAQUARN_SELFHEAL_RECOMPILE", "1"}, {"TOVAQUARN_SYNC_OVERLAY_HEAL", "1"},
-            {"TOVAQUARN_HEAL_BACKEND", backend}};
+        const std::vector<std::pair<std::string, std::string>> env = {{"TOVAQUARN_SELFHEAL_RECOMPILE", "1"},
+                                                                      {"TOVAQUARN_SYNC_OVERLAY_HEAL", "1"},
+                                                                      {"TOVAQUARN_HEAL_BACKEND", backend}};
         const RunResult first = run(env);
         ASSERT_EQ(first.exit_code, 0) << first.err;
         EXPECT_NE(first.out.find("self_heal_recompile=ENABLED backend=" + backend + " "), std::string::npos)
@@ -165,7 +176,8 @@ class ExecutionModes : public ::testing::Test {
         ASSERT_FALSE(cache_before.empty());
         const RunResult second = run(env);
         ASSERT_EQ(second.exit_code, 0) << second.err;
-        const std::string warm = "warm_loaded=" + std::to_string(number(first.coverage, "healed_native")) + "\n";
+        const std::string warm =
+            "warm_loaded=" + std::to_string(number(first.coverage, "healed_native")) + "\n";
         EXPECT_NE(second.out.find(warm), std::string::npos) << second.out;
         // No miss, so no compile request; and the cache is exactly as the first run left it.
         EXPECT_EQ(number(second.coverage, "dispatch_misses"), 0u) << second.out;
@@ -214,8 +226,19 @@ TEST_F(ExecutionModes, forced_interpretation_runs_every_instruction_itself) {
 TEST_F(ExecutionModes, quiet_runs_print_no_execution_counts) {
     tovaquarn::platform::ProcessRequest request;
     request.program = TOVAQUARN_EXECUTABLE;
-    request.argv = {(dir_ / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1", sha1_, "--bios", "fw.bin",
-                    "--no-window", "--frames", "2", "--save", "save.sav", "--quiet"};
+    request.argv = {(dir_ / "tovaquarn").string(),
+                    "--rom",
+                    "cart.tova",
+                    "--rom-sha1",
+                    sha1_,
+                    "--bios",
+                    "fw.bin",
+                    "--no-window",
+                    "--frames",
+                    "2",
+                    "--save",
+                    "save.sav",
+                    "--quiet"};
     request.working_directory = dir_.string();
     request.unset = {"TOVAQUARN_FORCE_INTERP", "TOVAQUARN_SELFHEAL_RECOMPILE"};
     const auto result = tovaquarn::platform::run_process(request);

@@ -75,8 +75,9 @@ ExecCounts exec_counts_of(const std::string& out) {
         return counts;
     }
     unsigned long long f = 0, b = 0, g = 0, h = 0;
-    if (std::sscanf(out.c_str() + at + 1, "exec_forced_interp=%llu exec_bridge=%llu exec_generated=%llu "
-                                          "exec_host_calls=%llu",
+    if (std::sscanf(out.c_str() + at + 1,
+                    "exec_forced_interp=%llu exec_bridge=%llu exec_generated=%llu "
+                    "exec_host_calls=%llu",
                     &f, &b, &g, &h) != 4)
         ADD_FAILURE() << "malformed execution counts";
     counts = ExecCounts{f, b, g, h};
@@ -85,9 +86,9 @@ ExecCounts exec_counts_of(const std::string& out) {
 
 // Variables of the caller's environment that would change a run.
 const std::vector<std::string> kSessionVariables = {
-    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",        "TOVAQUARN_BIOS_SKIP_INTRO",
-    "TOVAQUARN_INPUT_RECORD", "TOVAQUARN_INPUT_REPLAY",    "TOVAQUARN_ASSIST_SCRIPT",
-    "TOVAQUARN_SAVE_TYPE",    "TOVAQUARN_DEMO_INPUT",      "TOVAQUARN_STRICT_STATIC",
+    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",         "TOVAQUARN_BIOS_SKIP_INTRO",
+    "TOVAQUARN_INPUT_RECORD", "TOVAQUARN_INPUT_REPLAY",     "TOVAQUARN_ASSIST_SCRIPT",
+    "TOVAQUARN_SAVE_TYPE",    "TOVAQUARN_DEMO_INPUT",       "TOVAQUARN_STRICT_STATIC",
     "TOVAQUARN_NO_LAUNCHER",  "TOVAQUARN_PRESENT_IN_PLACE", "TOVAQUARN_SELFHEAL_RECOMPILE"};
 
 class SessionEndToEnd : public ::testing::Test {
@@ -341,7 +342,8 @@ TEST_F(SessionEndToEnd, forced_interpretation_gives_the_same_frames_and_save) {
         const ExecCounts forced_counts = exec_counts_of(forced.out);
         const ExecCounts normal_counts = exec_counts_of(normal.out);
         EXPECT_GT(forced_counts.forced, 0u) << forced.out;
-        EXPECT_EQ(forced_counts.bridge + forced_counts.generated + forced_counts.host_calls, 0u) << forced.out;
+        EXPECT_EQ(forced_counts.bridge + forced_counts.generated + forced_counts.host_calls, 0u)
+            << forced.out;
         EXPECT_EQ(normal_counts.forced, 0u) << normal.out;
         EXPECT_EQ(normal_counts.bridge, forced_counts.forced) << normal.out;
         EXPECT_EQ(read_bytes(dir_ / "forced.png"), normal_png) << frames << " frames";

@@ -43,9 +43,9 @@ constexpr const char* kProbeName = "startup_settings_probe";
 // (empty text when the setting is in effect, else what is wrong).
 struct SettingRow {
     const char* name;
-    std::vector<std::string> args;                           // added to the base arguments
-    std::vector<std::pair<std::string, std::string>> env;    // set for the run
-    bool skip_intro = true;                                  // else the firmware's reset vector runs first
+    std::vector<std::string> args;                        // added to the base arguments
+    std::vector<std::pair<std::string, std::string>> env; // set for the run
+    bool skip_intro = true;                               // else the firmware's reset vector runs first
     std::function<std::string(const std::vector<uint8_t>& cartridge)> check;
 };
 
@@ -94,13 +94,24 @@ class ScopedEnvironment {
 };
 
 // Variables of the caller's environment that would change a run.
-const std::vector<std::string> kRunVariables = {
-    "TOVAQUARN_FORCE_INTERP",   "TOVAQUARN_BIOS_HLE",           "TOVAQUARN_BIOS_SKIP_INTRO",
-    "TOVAQUARN_INPUT_REPLAY",   "TOVAQUARN_DEMO_INPUT",         "TOVAQUARN_STRICT_STATIC",
-    "TOVAQUARN_SELFHEAL_RECOMPILE", "TOVAQUARN_HEAL_CACHE",     "TOVAQUARN_HEAL_BACKEND",
-    "TOVAQUARN_SYNC_OVERLAY_HEAL", "TOVAQUARN_PRESENT_IN_PLACE", "TOVAQUARN_SOLAR",
-    "TOVAQUARN_WS_WIP",         "TOVAQUARN_VIEW_WIDTH",         "TOVAQUARN_WIDESCREEN",
-    "TOVAQUARN_INSN_TRACE",     "TOVAQUARN_SAVE_TYPE",          "TOVAQUARN_NO_LAUNCHER"};
+const std::vector<std::string> kRunVariables = {"TOVAQUARN_FORCE_INTERP",
+                                                "TOVAQUARN_BIOS_HLE",
+                                                "TOVAQUARN_BIOS_SKIP_INTRO",
+                                                "TOVAQUARN_INPUT_REPLAY",
+                                                "TOVAQUARN_DEMO_INPUT",
+                                                "TOVAQUARN_STRICT_STATIC",
+                                                "TOVAQUARN_SELFHEAL_RECOMPILE",
+                                                "TOVAQUARN_HEAL_CACHE",
+                                                "TOVAQUARN_HEAL_BACKEND",
+                                                "TOVAQUARN_SYNC_OVERLAY_HEAL",
+                                                "TOVAQUARN_PRESENT_IN_PLACE",
+                                                "TOVAQUARN_SOLAR",
+                                                "TOVAQUARN_WS_WIP",
+                                                "TOVAQUARN_VIEW_WIDTH",
+                                                "TOVAQUARN_WIDESCREEN",
+                                                "TOVAQUARN_INSN_TRACE",
+                                                "TOVAQUARN_SAVE_TYPE",
+                                                "TOVAQUARN_NO_LAUNCHER"};
 
 std::string expect(bool ok, const std::string& what) {
     return ok ? std::string() : what;
@@ -113,41 +124,69 @@ const tova::TovaBus* bus() {
 std::vector<SettingRow> rows() {
     using namespace tovaquarn;
     return {
-        {"forced interpretation", {}, {{"TOVAQUARN_FORCE_INTERP", "1"}}, true,
+        {"forced interpretation",
+         {},
+         {{"TOVAQUARN_FORCE_INTERP", "1"}},
+         true,
          [](const auto&) { return expect(g_force_interp == 1, "g_force_interp is cleared"); }},
-        {"native firmware calls", {"--bios-hle"}, {}, true,
+        {"native firmware calls",
+         {"--bios-hle"},
+         {},
+         true,
          [](const auto&) {
              return expect(tova::bios_hle_mode() == tova::kBiosHleNative && g_bios_hle_hook != nullptr,
                            "the firmware-call mode is not native");
          }},
-        {"active bus", {}, {}, true,
+        {"active bus",
+         {},
+         {},
+         true,
          [](const std::vector<uint8_t>& cartridge) {
              return expect(bus() != nullptr && bus()->rom != nullptr && bus()->rom_size == cartridge.size(),
                            "no active bus holding the cartridge");
          }},
-        {"active video unit", {}, {}, true,
+        {"active video unit",
+         {},
+         {},
+         true,
          [](const auto&) { return expect(active_ppu() != nullptr, "no active video unit"); }},
-        {"runtime devices over the active units", {}, {}, true,
+        {"runtime devices over the active units",
+         {},
+         {},
+         true,
          [](const auto&) {
              RuntimeDevices* devices = active_devices();
              return expect(devices != nullptr && bus() != nullptr &&
-                               static_cast<const void*>(&devices->memory()) == static_cast<const void*>(bus()),
+                               static_cast<const void*>(&devices->memory()) ==
+                                   static_cast<const void*>(bus()),
                            "the runtime's devices are not the active bus");
          }},
-        {"runtime bus handle", {}, {}, true,
+        {"runtime bus handle",
+         {},
+         {},
+         true,
          [](const auto&) {
              return expect(bus() != nullptr && runtime_arm::g_bus_handle == bus(),
                            "runtime_init's handle is not the active bus");
          }},
-        {"dispatch fallbacks", {}, {}, true,
+        {"dispatch fallbacks",
+         {},
+         {},
+         true,
          [](const auto&) {
              // The first instruction has no host function: the miss path recorded it, then bridged it.
              return expect(self_heal_distinct_misses() == 1 && self_heal_any_misses(),
                            "the first instruction did not come through the miss path");
          }},
-        {"self-heal loader", {}, {{"TOVAQUARN_SELFHEAL_RECOMPILE", "1"}, {"TOVAQUARN_HEAL_BACKEND", "tcc"}},
-         true, [](const auto&) { return expect(overlay_enabled(), "the self-heal loader is not running"); }},
-        {"program identity", {}, {}, true,
+        {"self-heal loader",
+         {},
+         {{"TOVAQUARN_SELFHEAL_RECOMPILE", "1"}, {"TOVAQUARN_HEAL_BACKEND", "tcc"}},
+         true,
+         [](const auto&) { return expect(overlay_enabled(), "the self-heal loader is not running"); }},
+        {"program identity",
+         {},
+         {},
+         true,
          [](const std::vector<uint8_t>& cartridge) {
              const std::string json = self_heal_misses_json();
              const std::string sha1 = tova::sha1(cartridge.data(), cartridge.size()).hex();
@@ -155,37 +194,64 @@ std::vector<SettingRow> rows() {
                                std::string::npos,
                            "the reports do not know the program: " + json.substr(0, 160));
          }},
-        {"view width", {}, {{"TOVAQUARN_WS_WIP", "1"}, {"TOVAQUARN_VIEW_WIDTH", "300"}}, true,
+        {"view width",
+         {},
+         {{"TOVAQUARN_WS_WIP", "1"}, {"TOVAQUARN_VIEW_WIDTH", "300"}},
+         true,
          [](const auto&) {
              const tova::TovaPpu* ppu = active_ppu();
              return expect(ppu != nullptr && ppu->frame_width() == 300 && ppu->margin_left == 30 &&
                                ppu->margin_right == 30,
                            "the extended view is not set");
          }},
-        {"solar sensor", {}, {{"TOVAQUARN_SOLAR", "1"}}, true,
+        {"solar sensor",
+         {},
+         {{"TOVAQUARN_SOLAR", "1"}},
+         true,
          [](const auto&) {
-             return expect(bus() != nullptr && bus()->solar.active && bus()->solar.brightness_provider != nullptr,
+             return expect(bus() != nullptr && bus()->solar.active &&
+                               bus()->solar.brightness_provider != nullptr,
                            "the solar sensor is off");
          }},
-        {"instruction trace switch", {}, {{"TOVAQUARN_INSN_TRACE", "1"}}, true,
+        {"instruction trace switch",
+         {},
+         {{"TOVAQUARN_INSN_TRACE", "1"}},
+         true,
          [](const auto&) { return expect(g_runtime_insn_trace == 1, "the instruction trace is off"); }},
-        {"boot straight to the cartridge", {}, {}, true,
+        {"boot straight to the cartridge",
+         {},
+         {},
+         true,
          [](const auto&) {
              return expect(g_cpu.R[15] == kCartridgeEntry && (g_cpu.cpsr & 0x1F) == 0x1F &&
                                g_cpu.R[13] == 0x03007F00,
                            "the boot-skip state is gone");
          }},
-        {"CPU reset for the real intro", {}, {}, false,
+        {"CPU reset for the real intro",
+         {},
+         {},
+         false,
          [](const auto&) {
              return expect(g_cpu.R[15] == 0 && g_cpu.cpsr == 0xD3 && g_cpu.R[13] == 0x03007FE0 &&
                                g_cpu.r13_bank[bank_index(kModeIrq)] == 0x03007FA0,
                            "the reset state is gone");
          }},
-        {"frame-start hook", {}, {}, true,
+        {"frame-start hook",
+         {},
+         {},
+         true,
          [](const auto&) { return expect(static_cast<bool>(g_frame_start_hook), "no frame-start hook"); }},
-        {"headless present-in-place hook", {}, {}, true,
-         [](const auto&) { return expect(static_cast<bool>(g_frame_present_hook), "no frame-present hook"); }},
-        {"save memory loaded", {}, {}, true,
+        {"headless present-in-place hook",
+         {},
+         {},
+         true,
+         [](const auto&) {
+             return expect(static_cast<bool>(g_frame_present_hook), "no frame-present hook");
+         }},
+        {"save memory loaded",
+         {},
+         {},
+         true,
          [](const auto&) {
              return expect(bus() != nullptr && bus()->save.sram_size >= 4 && bus()->save.sram[0] == 'S' &&
                                bus()->save.sram[3] == 'D',
@@ -208,12 +274,14 @@ TEST_P(StartupSettings, setting_is_in_effect_at_the_first_guest_instruction) {
     tovaquarn::test::TestPicture picture;
     const std::vector<uint8_t> cartridge = tovaquarn::test::make_test_cartridge(picture);
     std::ofstream(dir / "cart.tova", std::ios::binary)
-        .write(reinterpret_cast<const char*>(cartridge.data()), static_cast<std::streamsize>(cartridge.size()));
+        .write(reinterpret_cast<const char*>(cartridge.data()),
+               static_cast<std::streamsize>(cartridge.size()));
     // The stand-in firmware: its reset path runs for the real intro and enters the cartridge.
     fs::copy_file(firmware, dir / "fw.bin");
     std::string save(32768, '\xFF');
     save.replace(0, 4, "SAVD");
-    std::ofstream(dir / "save.sav", std::ios::binary).write(save.data(), static_cast<std::streamsize>(save.size()));
+    std::ofstream(dir / "save.sav", std::ios::binary)
+        .write(save.data(), static_cast<std::streamsize>(save.size()));
 
     ScopedEnvironment environment;
     for (const std::string& name : kRunVariables)
@@ -222,9 +290,19 @@ TEST_P(StartupSettings, setting_is_in_effect_at_the_first_guest_instruction) {
     for (const auto& [name, value] : row.env)
         environment.set(name, value);
 
-    std::vector<std::string> args = {(dir / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1",
-                                     tova::sha1(cartridge.data(), cartridge.size()).hex(), "--bios", "fw.bin",
-                                     "--save", "save.sav", "--no-window", "--frames", "2", "--quiet"};
+    std::vector<std::string> args = {(dir / "tovaquarn").string(),
+                                     "--rom",
+                                     "cart.tova",
+                                     "--rom-sha1",
+                                     tova::sha1(cartridge.data(), cartridge.size()).hex(),
+                                     "--bios",
+                                     "fw.bin",
+                                     "--save",
+                                     "save.sav",
+                                     "--no-window",
+                                     "--frames",
+                                     "2",
+                                     "--quiet"};
     if (row.skip_intro) args.push_back("--bios-skip-intro");
     args.insert(args.end(), row.args.begin(), row.args.end());
     std::vector<const char*> argv;

@@ -58,7 +58,8 @@ struct DispatchCase {
 
 // Every dispatch that enters a registered host function counts once; a miss does not.
 TEST_F(DispatchTest, host_function_dispatches_are_counted) {
-    set_dispatch_fallbacks(nullptr, [](uint32_t) {}, nullptr);
+    set_dispatch_fallbacks(
+        nullptr, [](uint32_t) {}, nullptr);
     reset_exec_counts();
     g_cpu.cpsr = kModeSystem;
     for (uint32_t target : {0x08000100u, 0x08000108u, 0x00000140u, 0x03000100u, 0x08000200u, 0x08000100u})
