@@ -16,9 +16,11 @@
 
 #include "app/run_options.h"
 #include "app/session.h"
+#include "app/solar_override.h"
 #include "hw/bus.h"
 #include "hw/digest.h"
 #include "hw/ppu.h"
+#include "hw/ppu_wide.h"
 #include "runtime/console_devices.h"
 #include "runtime/diagnostics.h"
 #include "runtime/dispatch.h"
@@ -210,8 +212,15 @@ std::vector<SettingRow> rows() {
          true,
          [](const auto&) {
              return expect(bus() != nullptr && bus()->solar.active &&
-                               bus()->solar.brightness_provider != nullptr,
-                           "the solar sensor is off");
+                               bus()->solar.brightness_provider != nullptr && g_solar_override_step == -1,
+                           "the solar sensor is off or its override is set");
+         }},
+        {"affine filter",
+         {"--affine-filter", "1"},
+         {},
+         true,
+         [](const auto&) {
+             return expect(tova::g_ws_affine_filter_enabled == 1, "the affine filter switch is off");
          }},
         {"instruction trace switch",
          {},
