@@ -5,8 +5,6 @@
 
 #include "runtime/selfheal/overlay_callbacks.h"
 
-#include "runtime/exec_counters.h"
-
 // Runtime names the linked form of the header does not declare (C names of the runtime).
 extern "C" {
 extern uint64_t g_runtime_cycles;
@@ -32,20 +30,6 @@ int ovl_should_yield() {
 static_assert(kOverlayRuntimeAbi == TOVA_OVERLAY_ABI_VERSION, "one overlay ABI version");
 static_assert(sizeof(TovaOverlayCallbacks) == 48 * sizeof(void*),
               "48 members, the first padded to a pointer");
-
-// The libraries' tick and software interrupt count their instructions: generated code ends every
-// executed instruction with exactly one tick of its cycles (never 0), except a software interrupt, which
-// returns from the function without one; a call instruction ticks once more with 0 after the callee
-// returned. So the non-zero ticks and the software interrupts are the instructions, without a branch.
-void overlay_tick(uint32_t cycles) {
-    g_exec_generated += cycles != 0u ? 1u : 0u;
-    runtime_tick(cycles);
-}
-
-void overlay_swi(uint32_t comment) {
-    ++g_exec_generated;
-    runtime_swi(comment);
-}
 
 } // namespace
 
@@ -78,11 +62,11 @@ void fill_overlay_callbacks() {
     c.runtime_call_push_return = &runtime_call_push_return;
     c.runtime_call_should_return = &runtime_call_should_return;
     c.runtime_call_cancel_return = &runtime_call_cancel_return;
-    c.runtime_tick = &overlay_tick;
+    c.runtime_tick = &tova_counted_tick; // counts the libraries' instructions
     c.ovl_should_yield = &ovl_should_yield;
     c.runtime_mem_cycles = &runtime_mem_cycles;
     c.runtime_mul_cycles = &runtime_mul_cycles;
-    c.runtime_swi = &overlay_swi;
+    c.runtime_swi = &tova_counted_swi;
     c.runtime_irq = &runtime_irq;
     c.runtime_mrs_cpsr = &runtime_mrs_cpsr;
     c.runtime_mrs_spsr = &runtime_mrs_spsr;
