@@ -7,7 +7,7 @@ extern "C" {
 
 // Instructions executed by forced interpretation (runtime_force_interp_step).
 extern uint64_t g_exec_forced_interp;
-// Instructions executed by generated code of self-healed libraries (each instruction's closing tick).
+// Instructions executed by generated code, linked or in self-healed libraries (overlay_runtime_arm.h).
 extern uint64_t g_exec_generated;
 // Dispatches that entered a registered host function of a guest routine (a static dispatch entry).
 extern uint64_t g_exec_host_calls;
