@@ -25,5 +25,3 @@ tovaquarn_guest_blob(system_core_irq BASE 0x08000104 SOURCE system_core/irq_hand
 tovaquarn_guest_blob(system_core_read_core BASE 0x08004BCC SOURCE system_core/sram_read_core.S)
 tovaquarn_guest_blob(system_core_verify_core BASE 0x08004C94 SOURCE system_core/sram_verify_core.S)
 tovaquarn_guest_program(ws_map BASE 0x08000000 THUMB_SOURCES widescreen/ws_map.c)
-# Draws into the 8-bit bitmap mode relying on the rotation registers the firmware's boot leaves.
-tovaquarn_guest_program(bitmap8 BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/bitmap8.c cpu/spin_loop.S)
