@@ -125,7 +125,9 @@ int Session::start() {
 
     devices_ = std::make_unique<ConsoleDevices>(*bus_, *ppu_);
     set_active_devices(devices_.get());
+    const uint32_t force_interp = g_force_interp; // chosen with the back ends above; the reset clears it
     reset_runtime_state();
+    g_force_interp = force_interp;
     install_guest_fallbacks();
     runtime_init(bus_.get());
     runtime_started_ = true;

@@ -24,3 +24,5 @@ tovaquarn_guest_blob(system_core_irq BASE 0x08000104 SOURCE system_core/irq_hand
 tovaquarn_guest_blob(system_core_read_core BASE 0x08004BCC SOURCE system_core/sram_read_core.S)
 tovaquarn_guest_blob(system_core_verify_core BASE 0x08004C94 SOURCE system_core/sram_verify_core.S)
 tovaquarn_guest_program(ws_map BASE 0x08000000 THUMB_SOURCES widescreen/ws_map.c)
+# ARM tests with destination field 15 in every mode, checked by the program itself (ends at a fixed verdict loop).
+tovaquarn_guest_program(pc_compare BASE 0x08000000 ARM_SOURCES cpu/pc_compare.S)
