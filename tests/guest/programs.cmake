@@ -26,3 +26,7 @@ tovaquarn_guest_blob(system_core_verify_core BASE 0x08004C94 SOURCE system_core/
 tovaquarn_guest_program(ws_map BASE 0x08000000 THUMB_SOURCES widescreen/ws_map.c)
 # ARM tests with destination field 15 in every mode, checked by the program itself (ends at a fixed verdict loop).
 tovaquarn_guest_program(pc_compare BASE 0x08000000 ARM_SOURCES cpu/pc_compare.S)
+# Draws, marks its save, then spins forever without halting (the long-running interpreter bridge tests).
+tovaquarn_guest_program(frames_spin BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/frames_spin.c cpu/spin_loop.S)
+# Computes for about 2,100 frames before it draws, then spins like frames_spin.
+tovaquarn_guest_program(frames_compute BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/frames_compute.c cpu/spin_loop.S)

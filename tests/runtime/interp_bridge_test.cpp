@@ -162,6 +162,43 @@ TEST_F(InterpBridgeTest, a_halted_guest_hands_the_slice_back_before_executing) {
     g_frame_present_quit = false;
 }
 
+TEST_F(InterpBridgeTest, a_frame_boundary_ends_the_bridge_at_any_instruction_even_inside_a_call) {
+    // A routine that spins forever, entered from a call whose host frame waits (not a safe point of
+    // generated code): the first frame boundary hands the slice back with the state at the loop.
+    put(0x08000100, {kMovR0_1, kBSelf});
+    devices.line_cycles = 200; // a frame every 45,600 cycles
+    devices.hblank_dot = 150;
+    g_cpu.cpsr = kModeSystem;
+    runtime_call_push_return(0x08000400);
+    g_runtime_yielded_vblank_start = g_runtime_vblank_starts;
+    const uint64_t frames = g_runtime_vblank_starts;
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 0, 0, 0), 1u);
+    EXPECT_EQ(g_runtime_vblank_starts, frames + 1) << "one frame, not more";
+    EXPECT_EQ(g_runtime_yielded_vblank_start, g_runtime_vblank_starts);
+    EXPECT_EQ(g_cpu.R[15], 0x08000104u);
+    EXPECT_EQ(g_cpu.R[0], 1u);
+    EXPECT_FALSE(guest_stop_requested());
+    // Dispatching r15 later goes on in the bridge, frame after frame.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(runtime_bridge_interpret(g_cpu.R[15], 0, 0, 0), 1u);
+    EXPECT_EQ(g_runtime_vblank_starts, frames + 4);
+    EXPECT_EQ(g_cpu.R[15], 0x08000104u);
+}
+
+TEST_F(InterpBridgeTest, with_a_present_hook_the_bridge_presents_in_place_and_runs_on) {
+    put(0x08000100, {kMovR0_1, kBSelf});
+    devices.line_cycles = 200;
+    devices.hblank_dot = 150;
+    g_cpu.cpsr = kModeSystem;
+    int presented = 0;
+    runtime_set_frame_present_hook([&] { return ++presented == 5; }); // the host quits at the 5th frame
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 0, 0, 0), 1u);
+    EXPECT_EQ(presented, 5);
+    EXPECT_EQ(g_cpu.R[15], 0x08000104u);
+    EXPECT_FALSE(guest_stop_requested());
+    runtime_set_frame_present_hook({});
+}
+
 TEST_F(InterpBridgeTest, data_accesses_go_through_the_bus_entry_points) {
     // ldr r0, [r1]: an I/O read first gives the devices their pending cycles.
     put(0x08000100, {0xE5910000, kBxLr});
@@ -180,11 +217,26 @@ TEST_F(InterpBridgeTest, data_accesses_go_through_the_bus_entry_points) {
 
 using InterpBridgeDeathTest = InterpBridgeTest;
 
-TEST_F(InterpBridgeDeathTest, fatal_stops_name_their_cause) {
+TEST_F(InterpBridgeTest, an_undefined_instruction_ends_the_run_reported_without_a_signal) {
     devices.write16(0x08000100, 0xE800); // undefined Thumb halfword (the second half of a later BLX)
-    EXPECT_DEATH(runtime_bridge_interpret(0x08000100, 1, 0, 0),
-                 "SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss "
-                 "0x08000100");
+    g_cpu.cpsr = kModeSystem | kCpsrT;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 1, 0, 0), 1u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss "
+                       "0x08000100"),
+              std::string::npos)
+        << err;
+    ASSERT_TRUE(guest_stop_requested());
+    EXPECT_NE(std::string(guest_stop_message()).find("Undefined at pc=0x08000100"), std::string::npos);
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u) << "the state stays at the instruction";
+    EXPECT_EQ(runtime_should_yield() & 0xFFu, 1u) << "every host frame unwinds";
+    // The bridge entered again does not run on.
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 1, 0, 0), 1u);
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u);
+}
+
+TEST_F(InterpBridgeDeathTest, fatal_stops_name_their_cause) {
     EXPECT_DEATH(runtime_unimplemented_op("mcr", 0x08001234),
                  "unimplemented op mcr at pc=0x08001234 \\(a CODEGEN gap");
     EXPECT_DEATH(runtime_unimplemented_op(nullptr, 0x10), "unimplemented op \\(null\\)");
