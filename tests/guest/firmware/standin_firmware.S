@@ -1,5 +1,6 @@
 @ A small stand-in for the console firmware, so guest programs run with no firmware dump: the
-@ exception vectors, a reset path into the cartridge, the interrupt path that calls the guest's
+@ exception vectors, a reset path into the cartridge that clears the I/O registers as the firmware's
+@ boot does (with the clearing's data words at 0x0B3C), the interrupt path that calls the guest's
 @ handler word, and a software-interrupt dispatcher with the waiting services. Linked at 0 and
 @ padded to 16 KiB.
 @
