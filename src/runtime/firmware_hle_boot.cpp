@@ -28,13 +28,14 @@ void apply_boot_register_clear(armv4t::Bus& memory, const BootClearWords& words)
     constexpr uint32_t kIo = 0x04000000;
     memory.write16(kIo, 0x0080); // display control: forced blank
     // The other I/O registers.
+    // The firmware's byte write of 0xFF to 0x04000410 is left out: no register is there, so it leaves
+    // nothing. Of its word write of 0 to 0x04000130 only key control takes it (key input is read-only).
     zero_words(memory, kIo + 0x200, 8);
     memory.write16(kIo + 0x202, 0xFFFF); // every interrupt request acknowledged
-    memory.write8(kIo + 0x410, 0xFF);
     zero_words(memory, kIo + 0x004, 8);
     zero_words(memory, kIo + 0x020, 16);
     zero_words(memory, kIo + 0x0B0, 24);
-    memory.write32(kIo + 0x130, 0);
+    memory.write16(kIo + 0x132, 0);
     for (uint32_t matrix_diagonal : {0x020u, 0x030u, 0x026u, 0x036u})
         memory.write16(kIo + matrix_diagonal, 0x0100); // identity matrices of backgrounds 2 and 3
     if (!data_words_usable(words)) return;
