@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "runtime/force_interp.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/self_heal.h"
 #include "runtime_fixture.h"
@@ -199,6 +200,24 @@ TEST_F(InterpBridgeTest, with_a_present_hook_the_bridge_presents_in_place_and_ru
     runtime_set_frame_present_hook({});
 }
 
+TEST_F(InterpBridgeTest, a_guest_that_reaches_no_frame_boundary_is_stuck_and_ends_the_run) {
+    // Spinning inside an interrupt handler: frames pass on the console but the guest never reaches a
+    // frame boundary. After 200,000,000 instructions the bridge requests a guest stop and returns.
+    put(0x08000100, {kBSelf});
+    devices.line_cycles = 200;
+    devices.hblank_dot = 150;
+    g_cpu.cpsr = 0x92; // IRQ mode, interrupts masked
+    g_irq_nest_depth = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 0, 0, 0), 1u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_irq_nest_depth = 0;
+    ASSERT_TRUE(guest_stop_requested());
+    EXPECT_NE(err.find("ran 200000000 instructions without reaching a frame boundary"), std::string::npos) << err;
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u);
+    EXPECT_GT(g_runtime_vblank_starts, 1000u) << "frames went by meanwhile";
+}
+
 TEST_F(InterpBridgeTest, data_accesses_go_through_the_bus_entry_points) {
     // ldr r0, [r1]: an I/O read first gives the devices their pending cycles.
     put(0x08000100, {0xE5910000, kBxLr});
@@ -234,6 +253,21 @@ TEST_F(InterpBridgeTest, an_undefined_instruction_ends_the_run_reported_without_
     // The bridge entered again does not run on.
     EXPECT_EQ(runtime_bridge_interpret(0x08000100, 1, 0, 0), 1u);
     EXPECT_EQ(g_cpu.R[15], 0x08000100u);
+}
+
+TEST_F(InterpBridgeTest, forced_interpretation_of_an_undefined_instruction_ends_the_run_reported) {
+    devices.write32(0x08000100, 0xE7F000F0); // permanently undefined ARM word
+    g_cpu.cpsr = kModeSystem;
+    g_cpu.R[15] = 0x08000100;
+    testing::internal::CaptureStderr();
+    runtime_force_interp_step();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("FORCE-INTERP hit interpreter Undefined at pc=0x08000100"), std::string::npos) << err;
+    ASSERT_TRUE(guest_stop_requested());
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u);
+    const uint64_t cycles = g_runtime_cycles;
+    runtime_force_interp_step(); // held back by the stop: nothing runs
+    EXPECT_EQ(g_runtime_cycles, cycles);
 }
 
 TEST_F(InterpBridgeDeathTest, fatal_stops_name_their_cause) {
