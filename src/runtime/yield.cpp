@@ -91,9 +91,11 @@ void run_watchdog(uint32_t provisional) {
 // A frame-boundary yield unwinds every host frame that waits on the call-return stack, and the
 // guest later goes on by dispatching r15. That works only at a safe point: no host frame waits (every
 // pending record is host-less, depth 0 included), or r15 is a dispatch entry (a routine's start or
-// one of its resume points). Elsewhere the yield waits for the next safe point.
+// one of its resume points). Elsewhere the yield waits for the next safe point. Code the bridge
+// interprets is at one at every instruction: dispatching its r15 bridges again.
 bool at_safe_point(uint32_t pc, bool thumb) {
-    return tovaquarn::g_yield_from_bridge || runtime_call_stack_depth() <= tovaquarn::call_stack_hostless() ||
+    if (tovaquarn::g_yield_from_bridge) return true;
+    return runtime_call_stack_depth() <= tovaquarn::call_stack_hostless() ||
            runtime_has_static_entry(pc & ~1u, thumb ? 1u : 0u) != 0;
 }
 

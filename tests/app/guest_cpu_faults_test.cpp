@@ -52,15 +52,24 @@ GuestRun run_guest(const std::string& name, bool forced, int frames, std::vector
     fs::copy_file(guest / "standin_firmware.bin", dir / "fw.bin");
     tovaquarn::platform::ProcessRequest request;
     request.program = TOVAQUARN_EXECUTABLE;
-    request.argv = {(dir / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1",
-                    tova::sha1(cart.data(), cart.size()).hex(), "--bios", "fw.bin", "--no-window",
-                    "--frames", std::to_string(frames), "--save", "save.sav"};
+    request.argv = {(dir / "tovaquarn").string(),
+                    "--rom",
+                    "cart.tova",
+                    "--rom-sha1",
+                    tova::sha1(cart.data(), cart.size()).hex(),
+                    "--bios",
+                    "fw.bin",
+                    "--no-window",
+                    "--frames",
+                    std::to_string(frames),
+                    "--save",
+                    "save.sav"};
     request.argv.insert(request.argv.end(), extra_args.begin(), extra_args.end());
     request.working_directory = dir.string();
     request.environment = std::move(extra_env);
-    request.unset = {"TOVAQUARN_BIOS_HLE", "TOVAQUARN_BIOS_SKIP_INTRO",
-                     "TOVAQUARN_INPUT_REPLAY", "TOVAQUARN_DEMO_INPUT", "TOVAQUARN_PRESENT_IN_PLACE",
-                     "TOVAQUARN_HANG_WATCHDOG", "TOVAQUARN_HANG_SECONDS", "TOVAQUARN_YIELD_ON_VBLANK"};
+    request.unset = {"TOVAQUARN_BIOS_HLE",     "TOVAQUARN_BIOS_SKIP_INTRO",  "TOVAQUARN_INPUT_REPLAY",
+                     "TOVAQUARN_DEMO_INPUT",   "TOVAQUARN_PRESENT_IN_PLACE", "TOVAQUARN_HANG_WATCHDOG",
+                     "TOVAQUARN_HANG_SECONDS", "TOVAQUARN_YIELD_ON_VBLANK"};
     if (forced)
         request.environment.push_back({"TOVAQUARN_FORCE_INTERP", "1"});
     else
@@ -121,8 +130,9 @@ TEST_P(GuestCpuFaults, a_guest_spinning_for_10000_frames_runs_to_the_end) {
 
 // The guest's hash, computed here the plain way.
 uint32_t compute_hash() {
-    static const uint32_t table[16] = {0x243F6A88u, 0x85A308D3u, 0x13198A2Eu, 0x03707344u, 0xA4093822u, 0x299F31D0u,
-                                       0x082EFA98u, 0xEC4E6C89u, 0x452821E6u, 0x38D01377u, 0xBE5466CFu, 0x34E90C6Cu,
+    static const uint32_t table[16] = {0x243F6A88u, 0x85A308D3u, 0x13198A2Eu, 0x03707344u,
+                                       0xA4093822u, 0x299F31D0u, 0x082EFA98u, 0xEC4E6C89u,
+                                       0x452821E6u, 0x38D01377u, 0xBE5466CFu, 0x34E90C6Cu,
                                        0xC0AC29B7u, 0xC97C50DDu, 0x3F84D5B5u, 0xB5470917u};
     uint32_t h = 0x811C9DC5u;
     for (uint32_t i = 0; i < 16000000; ++i) {
@@ -137,13 +147,15 @@ uint32_t compute_hash() {
 // run ends at its frame limit.
 TEST_P(GuestCpuFaults, a_guest_computing_for_2000_frames_draws_afterwards) {
     if (!built("frames_compute")) GTEST_SKIP() << "guest programs were not built (no ARM cross tools)";
-    const GuestRun run = run_guest("frames_compute", GetParam(), 2100, {}, {{"TOVAQUARN_MMIO_DUMP", "mmio.csv"}});
+    const GuestRun run =
+        run_guest("frames_compute", GetParam(), 2100, {}, {{"TOVAQUARN_MMIO_DUMP", "mmio.csv"}});
     expect_exit(run, 0);
     EXPECT_NE(run.result.out.find(" ppu_frames=2100 "), std::string::npos) << run.result.out;
     EXPECT_NE(run.result.out.find("vram_nonzero=7680/"), std::string::npos) << run.result.out;
     const uint32_t h = compute_hash();
     ASSERT_GE(run.save.size(), 4u);
-    EXPECT_EQ(run.save[0] | run.save[1] << 8 | run.save[2] << 16 | static_cast<uint32_t>(run.save[3]) << 24, h);
+    EXPECT_EQ(run.save[0] | run.save[1] << 8 | run.save[2] << 16 | static_cast<uint32_t>(run.save[3]) << 24,
+              h);
     // The display-control write that shows the picture came after frame 2,000 (280,896 cycles a frame).
     const size_t at = run.mmio.find(",0x04000000,0x403,");
     ASSERT_NE(at, std::string::npos) << "the picture was switched on";
@@ -161,7 +173,8 @@ TEST_P(GuestCpuFaults, a_stuck_guest_ends_the_run_with_the_watchdogs_message) {
                                    {{"TOVAQUARN_HANG_WATCHDOG", "1"}, {"TOVAQUARN_HANG_SECONDS", "1"}});
     expect_exit(run, 2);
     EXPECT_NE(run.result.err.find("[hang-watchdog] guest stuck"), std::string::npos) << run.result.err;
-    EXPECT_NE(run.result.err.find("run ended by the guest: [hang-watchdog]"), std::string::npos) << run.result.err;
+    EXPECT_NE(run.result.err.find("run ended by the guest: [hang-watchdog]"), std::string::npos)
+        << run.result.err;
     EXPECT_NE(run.result.out.find("final_pc=0x08"), std::string::npos) << run.result.out;
     ASSERT_GE(run.save.size(), 2u);
     EXPECT_EQ(run.save[0], 'S');
@@ -255,13 +268,24 @@ TEST(GuestBridgeSavestate, a_savestate_taken_while_the_bridge_runs_loads_and_con
     fs::copy_file(guest / "frames_compute.bin", dir / "cart.tova");
     fs::copy_file(guest / "standin_firmware.bin", dir / "fw.bin");
     const std::vector<std::pair<const char*, const char*>> env = {
-        {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TOVAQUARN_ASSIST_SCRIPT", "10:save1;60:load1;"}};
+        {"SDL_VIDEODRIVER", "dummy"},
+        {"SDL_AUDIODRIVER", "dummy"},
+        {"TOVAQUARN_ASSIST_SCRIPT", "10:save1;60:load1;"}};
     for (const auto& [name, value] : env)
         setenv(name, value, 1);
     unsetenv("TOVAQUARN_FORCE_INTERP");
-    const std::vector<std::string> list = {(dir / "tovaquarn").string(), "--rom", "cart.tova", "--rom-sha1",
-                                           tova::sha1(cart.data(), cart.size()).hex(), "--bios", "fw.bin",
-                                           "--window", "--frames", "120", "--save", "save.sav"};
+    const std::vector<std::string> list = {(dir / "tovaquarn").string(),
+                                           "--rom",
+                                           "cart.tova",
+                                           "--rom-sha1",
+                                           tova::sha1(cart.data(), cart.size()).hex(),
+                                           "--bios",
+                                           "fw.bin",
+                                           "--window",
+                                           "--frames",
+                                           "120",
+                                           "--save",
+                                           "save.sav"};
     std::vector<const char*> argv;
     for (const std::string& arg : list)
         argv.push_back(arg.c_str());

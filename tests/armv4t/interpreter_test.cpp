@@ -173,10 +173,18 @@ uint32_t naive_test_flags(uint32_t op, uint32_t a, uint32_t b, uint32_t old_c, u
     uint64_t wide = 0;
     uint32_t result = 0, c = old_c, v = old_v;
     switch (op) {
-    case 0: result = a & b; break;                                      // TST (shifter carry: LSL #0 keeps C)
-    case 1: result = a ^ b; break;                                      // TEQ
-    case 2: wide = uint64_t{a} + uint64_t{~b} + 1; break;               // CMP
-    default: wide = uint64_t{a} + b; break;                             // CMN
+    case 0:
+        result = a & b;
+        break; // TST (shifter carry: LSL #0 keeps C)
+    case 1:
+        result = a ^ b;
+        break; // TEQ
+    case 2:
+        wide = uint64_t{a} + uint64_t{~b} + 1;
+        break; // CMP
+    default:
+        wide = uint64_t{a} + b;
+        break; // CMN
     }
     if (op >= 2) {
         result = static_cast<uint32_t>(wide);
@@ -210,7 +218,8 @@ TEST_F(InterpreterTest, test_with_destination_15_restores_the_spsr_when_privileg
                 state.r14_bank[0] = 0x0E0E;
                 for (uint32_t& slot : state.spsr)
                     slot = spsr;
-                const uint32_t word = 0xE100F000u | (immediate ? 0x02000001u : 0x2u) | ops[op] << 20 | 1u << 16;
+                const uint32_t word =
+                    0xE100F000u | (immediate ? 0x02000001u : 0x2u) | ops[op] << 20 | 1u << 16;
                 SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word << " mode 0x" << mode);
                 EXPECT_EQ(arm(word), StepResult::Normal);
                 EXPECT_EQ(state.r[15], 0x08000104u) << "execution goes on at the next instruction";

@@ -699,9 +699,9 @@ TEST(UnicornDiff, tests_with_destination_15_are_listed_exactly_where_the_library
             const uc_err err = uc.step(kCodeBase, false);
             const std::string diff = err == UC_ERR_OK ? compare(s, uc) : std::string(" ") + uc_strerror(err);
             // The table of the cases: the CPU's result (this interpreter) and the library's.
-            std::printf("  0x%08X mode 0x%02X: CPU cpsr 0x%08X r8 0x%04X r13 0x%04X r15 0x%08X | library:%s\n",
-                        word, mode, cpsr_pack(s.cpsr), s.r[8], s.r[13], s.r[15],
-                        diff.empty() ? " agrees" : diff.c_str());
+            std::printf(
+                "  0x%08X mode 0x%02X: CPU cpsr 0x%08X r8 0x%04X r13 0x%04X r15 0x%08X | library:%s\n", word,
+                mode, cpsr_pack(s.cpsr), s.r[8], s.r[13], s.r[15], diff.empty() ? " agrees" : diff.c_str());
             EXPECT_EQ(listed, !diff.empty()) << diff;
         }
     }

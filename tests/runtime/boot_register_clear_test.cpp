@@ -94,8 +94,8 @@ TEST_F(BootRegisterClearTest, the_skip_leaves_the_registers_the_firmwares_boot_l
         if (a != 0 || b != 0) std::printf("  0x%08X  %04X  %04X\n", 0x04000000u + offset, a, b);
         if (a != b) {
             ++differences;
-            ADD_FAILURE() << std::hex << "register 0x" << (0x04000000u + offset) << ": boot 0x" << a << ", skip 0x"
-                          << b;
+            ADD_FAILURE() << std::hex << "register 0x" << (0x04000000u + offset) << ": boot 0x" << a
+                          << ", skip 0x" << b;
         }
     }
     EXPECT_EQ(differences, 0);

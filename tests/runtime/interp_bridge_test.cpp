@@ -213,7 +213,8 @@ TEST_F(InterpBridgeTest, a_guest_that_reaches_no_frame_boundary_is_stuck_and_end
     const std::string err = testing::internal::GetCapturedStderr();
     g_irq_nest_depth = 0;
     ASSERT_TRUE(guest_stop_requested());
-    EXPECT_NE(err.find("ran 200000000 instructions without reaching a frame boundary"), std::string::npos) << err;
+    EXPECT_NE(err.find("ran 200000000 instructions without reaching a frame boundary"), std::string::npos)
+        << err;
     EXPECT_EQ(g_cpu.R[15], 0x08000100u);
     EXPECT_GT(g_runtime_vblank_starts, 1000u) << "frames went by meanwhile";
 }
@@ -242,9 +243,10 @@ TEST_F(InterpBridgeTest, an_undefined_instruction_ends_the_run_reported_without_
     testing::internal::CaptureStderr();
     EXPECT_EQ(runtime_bridge_interpret(0x08000100, 1, 0, 0), 1u);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss "
-                       "0x08000100"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss "
+                 "0x08000100"),
+        std::string::npos)
         << err;
     ASSERT_TRUE(guest_stop_requested());
     EXPECT_NE(std::string(guest_stop_message()).find("Undefined at pc=0x08000100"), std::string::npos);

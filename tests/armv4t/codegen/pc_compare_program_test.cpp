@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kGood = 0x080000C0; // the program's verdict loops
 constexpr uint32_t kBad = 0x080000C4;
-constexpr uint32_t kResults = 0x4000;  // offset in internal work RAM
+constexpr uint32_t kResults = 0x4000; // offset in internal work RAM
 constexpr uint32_t kSpsr = 0x9000001F;
 
 // The four tests with register operands (r1, r2) and then with the immediate #1, as the program runs them.
@@ -42,7 +42,8 @@ uint32_t model_flags(uint32_t word) {
 }
 
 uint32_t word_at(const std::vector<uint8_t>& ram, uint32_t offset) {
-    return ram[offset] | ram[offset + 1] << 8 | ram[offset + 2] << 16 | static_cast<uint32_t>(ram[offset + 3]) << 24;
+    return ram[offset] | ram[offset + 1] << 8 | ram[offset + 2] << 16 |
+           static_cast<uint32_t>(ram[offset + 3]) << 24;
 }
 
 class PcCompareProgramTest : public RuntimeFixture {
@@ -60,13 +61,15 @@ class PcCompareProgramTest : public RuntimeFixture {
 };
 
 TEST_F(PcCompareProgramTest, every_way_gives_the_cpus_results) {
-    if (pc_compare_program(true).empty()) GTEST_SKIP() << "no generated guest code in this build (no cross compiler)";
+    if (pc_compare_program(true).empty())
+        GTEST_SKIP() << "no generated guest code in this build (no cross compiler)";
     struct Way {
         const char* name;
         bool generated;
         bool forced;
     };
-    const Way ways[] = {{"forced interpretation", false, true}, {"bridge", false, false}, {"generated code", true, false}};
+    const Way ways[] = {
+        {"forced interpretation", false, true}, {"bridge", false, false}, {"generated code", true, false}};
     std::vector<std::vector<uint8_t>> tables;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -84,7 +87,8 @@ TEST_F(PcCompareProgramTest, every_way_gives_the_cpus_results) {
         } else if (!way.forced) {
             EXPECT_GT(out.misses, 0u) << "the program's code had no host function";
         }
-        tables.emplace_back(out.iwram.begin() + kResults, out.iwram.begin() + kResults + 8 + 4 * (5 * 8 * 3 + 16));
+        tables.emplace_back(out.iwram.begin() + kResults,
+                            out.iwram.begin() + kResults + 8 + 4 * (5 * 8 * 3 + 16));
         session_.close();
     }
     ASSERT_EQ(tables.size(), 3u);
