@@ -119,13 +119,30 @@ protected:
     }
 
     // Session loop: while r15 is not `target`, tick a halted guest to its next event or dispatch r15.
+    // A return through lr to `target` comes back to the loop through the return record it holds.
     bool run_to(uint32_t target, uint64_t max_steps = 200000) {
+        if (g_cpu.R[15] == target && !machine.halted()) return true;
+        runtime_call_push_return(target);
         for (uint64_t step = 0; step < max_steps; ++step) {
-            if (g_cpu.R[15] == target && !machine.halted()) return true;
+            if (g_cpu.R[15] == 0xFFFFFFF0u) break;  // the harness's dispatch-miss stop
+            if (g_cpu.R[15] == target && !machine.halted()) {
+                runtime_call_cancel_return(target);
+                return true;
+            }
             if (machine.halted())
                 runtime_tick(std::max<uint32_t>(machine.cycles_until_next_event(), 1u));
             else
                 runtime_dispatch(g_cpu.R[15]);
+        }
+        runtime_call_cancel_return(target);
+        return false;
+    }
+
+    // Whether the halt-control byte was written with `value` since log position `from`.
+    bool halt_written(uint8_t value, size_t from = 0) const {
+        for (size_t i = from; i < machine.log.size(); ++i) {
+            const BusAccess& a = machine.log[i];
+            if (a.write && a.width == 1 && a.address == 0x04000301 && a.value == value) return true;
         }
         return false;
     }
