@@ -86,10 +86,11 @@ void FirmwareSourceAreaCheckThumbEntry() {
 
 void FirmwareSourceAreaCheck() {
     if (routine_entry(kSourceCheck, false) == kModPerformed) return;
-    reg(12) &= 0x1FFFFFF;
+    // A zero length is refused; a length whose low 25 bits are 0 (the Huffman service's marker)
+    // checks the start alone.
     bool refused = reg(12) == 0;
     if (!refused) {
-        reg(12) += reg(0);
+        reg(12) = reg(0) + (reg(12) & 0x1FFFFFF);
         refused = (reg(0) & kAreaMask) == 0 || (reg(12) & kAreaMask) == 0;
     }
     set_z(refused);
