@@ -8,6 +8,8 @@
 #include "app/asset.h"
 #include "app/firmware_seam.h"
 #include "app/game_config.h"
+#include "app/guest_routine_setup.h"
+#include "app/run_options.h"
 #include "app/session.h"
 #include "app/session_state.h"
 #include "hw/digest.h"
@@ -119,6 +121,10 @@ int Session::start() {
         if (g_force_interp)
             std::printf("force-interp: main-thread instructions interpreted (quarn backend disabled)\n");
     }
+    if (!install_guest_routines({rom_, rom_sha1_, kExpectedRomSha1, bios_.data, bios_.sha1_hex, kRetailBiosSha1,
+                                 g_force_interp != 0},
+                                quiet()))
+        return 1;
     if (!configure_view()) return 1;
     configure_cartridge_devices();
     if (!load_save_memory()) return 1;
