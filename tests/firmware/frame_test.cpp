@@ -124,6 +124,33 @@ TEST_F(Frame, ServiceEntryConditionsAndTheCallersView) {
     }
 }
 
+TEST_F(Frame, InterruptsReachAServiceOnlyWhenTheCallerAllowsThem) {
+    StubRecord& handler = install_handler([this] { machine.if_ = 0; });
+    machine.ie = 2;  // horizontal blank, once per line
+    machine.ime = 1;
+    machine.io[4] = 0x10;
+    for (bool irq_off : {false, true}) {
+        SCOPED_TRACE(irq_off);
+        handler.calls.clear();
+        machine.poke32(0x02000000, 0x5A5AA5A5);
+        g_cpu.cpsr = kModeSystem | kCpsrT | (irq_off ? kCpsrI : 0u);
+        set_args({0x02000000, 0x02010000, 0x01000000 | 0x4000});  // a long fast fill
+        ASSERT_TRUE(raise(0x0C));
+        EXPECT_EQ(handler.calls.empty(), irq_off);
+        EXPECT_EQ(g_cpu.R[0], 0x02000000u);
+        EXPECT_EQ(g_cpu.R[1], 0x02010000u + 0x10000u);
+        EXPECT_EQ(machine.peek32(0x0201FFFC), 0x5A5AA5A5u);
+        EXPECT_EQ(g_cpu.R[13], kUserStackTop);
+    }
+}
+
+TEST_F(Frame, NumbersPastTheTableBranchToTheWordsAfterIt) {
+    // 0x2B reads the word at 0x0274, the first hook word: the entry does not compare the number.
+    StubRecord& hook = stub(kHookSet, false);
+    ASSERT_TRUE(raise(0x2B));
+    EXPECT_EQ(hook.calls.size(), 1u);
+}
+
 TEST_F(Frame, InterruptEntryCallsTheGameHandlerAndReturns) {
     struct Seen {
         uint32_t r0 = 0, lr = 0, cpsr = 0;
