@@ -21,6 +21,8 @@ svc_\n:
     .size svc_\n, . - svc_\n
     .endm
 
+    SERVICE 2
+    SERVICE 5
     SERVICE 6
     SERVICE 7
     SERVICE 8

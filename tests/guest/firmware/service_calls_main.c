@@ -9,7 +9,8 @@
 #define VRAM_OUT ((u8*)0x06008000)
 
 typedef void service_fn(u32, u32, u32, u32, u32*);
-service_fn svc_6, svc_7, svc_8, svc_9, svc_10, svc_11, svc_12, svc_16, svc_17, svc_18, svc_19, svc_20, svc_21,
+void irq_handler(void);
+service_fn svc_2, svc_5, svc_6, svc_7, svc_8, svc_9, svc_10, svc_11, svc_12, svc_16, svc_17, svc_18, svc_19, svc_20, svc_21,
     svc_22, svc_23, svc_24;
 
 static const u8 lz77[] __attribute__((aligned(4))) = {0x10, 12, 0, 0, 0x08, 'A', 'B', 'C', 'D', 0x50, 0x03};
@@ -50,5 +51,19 @@ int main(void) {
     svc_22((u32)diff8, (u32)(OUT + 0x800), 0, 0, r), r += 3;
     svc_23((u32)diff8, (u32)(VRAM_OUT + 0x200), 0, 0, r), r += 3;
     svc_24((u32)diff16, (u32)(VRAM_OUT + 0x300), 0, 0, r), r += 3;
+
+    /* Waits: two vertical-blank waits and a halt, each followed by the line it woke on. */
+    *(volatile u32*)0x03007FFC = (u32)irq_handler;
+    *(volatile u16*)0x04000004 = 0x0008;
+    *(volatile u16*)0x04000200 = 0x0001;
+    *(volatile u16*)0x04000208 = 1;
+    for (int i = 0; i < 2; ++i, r += 3) {
+        svc_5(0, 0, 0, 0, r);
+        r[1] = *(volatile u16*)0x04000006;
+    }
+    svc_2(0, 0, 0, 0, r);
+    r[0] = *(volatile u16*)0x04000006;
+    r[1] = *(volatile u32*)0x02030F00;
+    r += 3;
     return (int)(r - RESULTS);
 }
