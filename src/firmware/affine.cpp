@@ -25,9 +25,11 @@ Matrix matrix(uint32_t pc, uint32_t angle, int32_t sx, int32_t sy) {
     return {product(c, sx), product(s, sx), product(s, sy), product(c, sy)};
 }
 
-int32_t half_signed(uint32_t address) { return static_cast<int16_t>(ldrh(address)); }
+int32_t half_signed(uint32_t address) {
+    return static_cast<int16_t>(ldrh(address));
+}
 
-}  // namespace
+} // namespace
 
 void FirmwareBgAffineParams() {
     if (routine_entry(0x0C2C, false) == kModPerformed) return;
@@ -96,8 +98,10 @@ constexpr GuestRoutine kAffineRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0C2C, 0, FirmwareBgAffineParams),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0CE0, 0, FirmwareObjAffineParams),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> affine_routines() { return kAffineRoutines; }
+std::span<const GuestRoutine> affine_routines() {
+    return kAffineRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -48,7 +48,7 @@ void thumb_entry(uint32_t arm_routine) {
     jump(arm_routine);
 }
 
-}  // namespace
+} // namespace
 
 void FirmwareChecksum() {
     if (routine_entry(0x0378, false) == kModPerformed) return;
@@ -150,7 +150,9 @@ void FirmwareArcTangent() {
     if (routine_entry(kArcTangent, false) == kModPerformed) return;
     static constexpr int32_t kSteps[] = {0x0390, 0x091C, 0x0FB6, 0x16AA, 0x2081, 0x3651, 0xA2F9};
     const int32_t t = static_cast<int32_t>(reg(0));
-    const int32_t s = static_cast<int32_t>(0u - static_cast<uint32_t>(static_cast<int32_t>(static_cast<uint32_t>(t) * static_cast<uint32_t>(t)) >> 14));
+    const int32_t s = static_cast<int32_t>(
+        0u - static_cast<uint32_t>(
+                 static_cast<int32_t>(static_cast<uint32_t>(t) * static_cast<uint32_t>(t)) >> 14));
     int32_t p = 0xA9;
     for (int32_t c : kSteps) {
         p = (static_cast<int32_t>(static_cast<uint32_t>(p) * static_cast<uint32_t>(s)) >> 14) + c;
@@ -158,7 +160,8 @@ void FirmwareArcTangent() {
     }
     reg(1) = static_cast<uint32_t>(s);
     reg(3) = static_cast<uint32_t>(p);
-    reg(0) = static_cast<uint32_t>(static_cast<int32_t>(static_cast<uint32_t>(t) * static_cast<uint32_t>(p)) >> 16);
+    reg(0) = static_cast<uint32_t>(
+        static_cast<int32_t>(static_cast<uint32_t>(t) * static_cast<uint32_t>(p)) >> 16);
     cost(7);
     ret(lr(), true);
 }
@@ -210,7 +213,7 @@ void FirmwareArcTangent2() {
             reg(1) = static_cast<uint32_t>(y);
         }
         cost(4);
-        const uint32_t back = y_over_x ? 0x0540 : 0x0554;  // the return points of the two calls
+        const uint32_t back = y_over_x ? 0x0540 : 0x0554; // the return points of the two calls
         if (!call(0x03A4, back)) return;
         if (!call(0x0470, back + 4)) return;
         angle = subtract ? base - reg(0) : base + reg(0);
@@ -235,8 +238,10 @@ constexpr GuestRoutine kArithmeticRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0474, 0, FirmwareArcTangent),
     TOVAQUARN_FIRMWARE_ROUTINE(0x04FC, 1, FirmwareArcTangent2),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> arithmetic_routines() { return kArithmeticRoutines; }
+std::span<const GuestRoutine> arithmetic_routines() {
+    return kArithmeticRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -25,7 +25,7 @@ void clear_exit() {
     ret(reg(3), true);
 }
 
-}  // namespace
+} // namespace
 
 void FirmwareClearMemoryAndRegisters() {
     if (routine_entry(0x09C2, true) == kModPerformed) return;
@@ -119,7 +119,7 @@ void FirmwareClearIfSelected() {
     reg(0) = sp();
     reg(2) |= reg(5);
     cost(3);
-    jump(0x0BC1);  // B to the fast fill's Thumb entry: the fill returns to this routine's caller
+    jump(0x0BC1); // B to the fast fill's Thumb entry: the fill returns to this routine's caller
 }
 
 namespace {
@@ -127,8 +127,10 @@ constexpr GuestRoutine kClearRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x09C2, 1, FirmwareClearMemoryAndRegisters),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0AAC, 1, FirmwareClearIfSelected),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> clear_routines() { return kClearRoutines; }
+std::span<const GuestRoutine> clear_routines() {
+    return kClearRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

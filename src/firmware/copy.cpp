@@ -9,7 +9,9 @@ namespace {
 constexpr uint32_t kSourceCheck = 0x0BA4;
 constexpr uint32_t kAreaMask = 0x0E000000;
 
-bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a) < static_cast<int32_t>(b); }
+bool before(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a) < static_cast<int32_t>(b);
+}
 
 void copy_exit() {
     pop(kR4 | kR5);
@@ -18,7 +20,7 @@ void copy_exit() {
     ret(reg(3), true);
 }
 
-}  // namespace
+} // namespace
 
 void FirmwareCopyOrFill() {
     if (routine_entry(0x0B4C, true) == kModPerformed) return;
@@ -120,20 +122,24 @@ void FirmwareFastCopyOrFill() {
         if (fill) {
             at(0x0BE4);
             reg(2) = ldr32(reg(0));
-            for (int r = 3; r <= 9; ++r) reg(r) = reg(2);
+            for (int r = 3; r <= 9; ++r)
+                reg(r) = reg(2);
             cost(7);
             while (before(reg(1), reg(10))) {
                 at(0x0C08);
-                for (int r = 2; r <= 9; ++r) store32((reg(1) & ~3u) + 4u * static_cast<uint32_t>(r - 2), reg(r));
+                for (int r = 2; r <= 9; ++r)
+                    store32((reg(1) & ~3u) + 4u * static_cast<uint32_t>(r - 2), reg(r));
                 reg(1) += 32;
                 cost(3);
             }
         } else {
             while (before(reg(1), reg(10))) {
                 at(0x0C18);
-                for (int r = 2; r <= 9; ++r) reg(r) = load32((reg(0) & ~3u) + 4u * static_cast<uint32_t>(r - 2));
+                for (int r = 2; r <= 9; ++r)
+                    reg(r) = load32((reg(0) & ~3u) + 4u * static_cast<uint32_t>(r - 2));
                 reg(0) += 32;
-                for (int r = 2; r <= 9; ++r) store32((reg(1) & ~3u) + 4u * static_cast<uint32_t>(r - 2), reg(r));
+                for (int r = 2; r <= 9; ++r)
+                    store32((reg(1) & ~3u) + 4u * static_cast<uint32_t>(r - 2), reg(r));
                 reg(1) += 32;
                 cost(4);
             }
@@ -151,8 +157,10 @@ constexpr GuestRoutine kCopyRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0BC0, 1, FirmwareFastCopyOrFillThumbEntry),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0BC4, 0, FirmwareFastCopyOrFill),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> copy_routines() { return kCopyRoutines; }
+std::span<const GuestRoutine> copy_routines() {
+    return kCopyRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

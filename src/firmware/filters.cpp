@@ -8,7 +8,9 @@ namespace {
 
 constexpr uint32_t kSourceCheckThumbEntry = 0x0B9C;
 
-bool positive(uint32_t value) { return static_cast<int32_t>(value) > 0; }
+bool positive(uint32_t value) {
+    return static_cast<int32_t>(value) > 0;
+}
 
 // Entry of all five: reads the header, r0 = source + 4, r4 = N, then the source check. False when
 // the call is refused (or the check unwound); `refused` says which.
@@ -46,7 +48,7 @@ void put_pair_byte(uint32_t byte) {
 
 // The run-length block loop; `halfwords` selects the output form.
 void run_length(bool halfwords) {
-    reg(7) = reg(4);  // remaining, signed
+    reg(7) = reg(4); // remaining, signed
     while (positive(reg(7))) {
         const uint32_t flag = load8(reg(0));
         reg(0) += 1;
@@ -85,7 +87,7 @@ void run_length(bool halfwords) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void FirmwareRunLengthDecodeWram() {
     if (routine_entry(0x1278, true) == kModPerformed) return;
@@ -187,7 +189,7 @@ void FirmwareDiff16Unfilter() {
     pop(kR4);
     reg(2) = pop(kPc);
     cost(1);
-    jump(0x13C1);  // runs on into the call through r2
+    jump(0x13C1); // runs on into the call through r2
 }
 
 namespace {
@@ -198,8 +200,10 @@ constexpr GuestRoutine kFilterRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x135C, 1, FirmwareDiff8UnfilterVram),
     TOVAQUARN_FIRMWARE_ROUTINE(0x1398, 1, FirmwareDiff16Unfilter),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> filter_routines() { return kFilterRoutines; }
+std::span<const GuestRoutine> filter_routines() {
+    return kFilterRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -22,11 +22,11 @@ std::vector<GuestRoutine> merged_routines() {
     return all;
 }
 
-}  // namespace
+} // namespace
 
 std::span<const GuestRoutine> firmware_routines() {
     static const std::vector<GuestRoutine> routines = merged_routines();
     return routines;
 }
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

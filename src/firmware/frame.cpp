@@ -33,7 +33,7 @@ void interrupt_return_tail() {
     runtime_exception_return(lr() - 4);
 }
 
-}  // namespace
+} // namespace
 
 void FirmwareResetVector() {
     if (routine_entry(0x0000, false) == kModPerformed) return;
@@ -52,10 +52,14 @@ void FirmwareInterruptVector() {
 
 void FirmwareReservedVector() {
     switch (routine_entry(0x001C, false)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kReservedVectorResume: return reserved_vector_tail();
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kReservedVectorResume:
+        return reserved_vector_tail();
+    default:
+        break;
     }
     sp() = fw_word(0x001C, 0x01C4);
     push(kR12 | kLr);
@@ -89,7 +93,7 @@ void FirmwareResetEntry() {
         cost(3);
         return branch(0x001C);
     }
-    branch(0x008C);  // runs on into the hard reset
+    branch(0x008C); // runs on into the hard reset
 }
 
 void FirmwareInterruptEntry() {
@@ -150,8 +154,10 @@ constexpr GuestRoutine kFrameRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0140, 0, FirmwareSoftwareInterruptEntry),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0170, 0, FirmwareServiceReturn),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> frame_routines() { return kFrameRoutines; }
+std::span<const GuestRoutine> frame_routines() {
+    return kFrameRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kHaltControl = kIoBase + 0x301;
 constexpr uint32_t kMasterEnable = kIoBase + 0x208;
-constexpr uint32_t kCheckFlags = 0x03FFFFF8;  // FirmwareInterruptCheckFlags through the top mirror
+constexpr uint32_t kCheckFlags = 0x03FFFFF8; // FirmwareInterruptCheckFlags through the top mirror
 constexpr uint32_t kHaltResume = 0x01B4;
 constexpr uint32_t kWaitResume = 0x0348;
 
@@ -27,7 +27,7 @@ void wait_loop(bool halt_first) {
     for (;;) {
         if (halt_first) {
             at(kWaitResume);
-            store8(reg(12) + 0x301, reg(3) & 0xFF);  // r12 may still be the table word: that store is dropped
+            store8(reg(12) + 0x301, reg(3) & 0xFF); // r12 may still be the table word: that store is dropped
             if (!safe_point(kWaitResume)) return;
         }
         halt_first = true;
@@ -39,7 +39,7 @@ void wait_loop(bool halt_first) {
     ret(lr(), true);
 }
 
-}  // namespace
+} // namespace
 
 void FirmwareSetDisplayAndHalt() {
     if (routine_entry(0x018C, false) == kModPerformed) return;
@@ -135,8 +135,10 @@ constexpr GuestRoutine kHaltRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0348, 0, FirmwareWaitForInterruptResume),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0358, 0, FirmwareTakeInterruptFlags),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> halt_routines() { return kHaltRoutines; }
+std::span<const GuestRoutine> halt_routines() {
+    return kHaltRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -5,7 +5,7 @@
 namespace tovaquarn::firmware {
 namespace {
 constexpr uint32_t kLongestWalk = 256;
-}  // namespace
+} // namespace
 
 void FirmwareHuffmanDecodeThumbEntry() {
     if (routine_entry(0x1010, true) == kModPerformed) return;
@@ -54,7 +54,7 @@ void FirmwareHuffmanDecode() {
                 at(0x1080);
                 const uint32_t node = load8(reg(2));
                 reg(6) = node << reg(9);
-                load8(reg(2));  // the node byte is read a second time for its offset
+                load8(reg(2)); // the node byte is read a second time for its offset
                 reg(10) = node & 0x3F;
                 reg(2) = (reg(2) & ~1u) + 2 * (reg(10) + 1) + reg(9);
                 cost(7);
@@ -93,8 +93,10 @@ constexpr GuestRoutine kHuffmanRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x1010, 1, FirmwareHuffmanDecodeThumbEntry),
     TOVAQUARN_FIRMWARE_ROUTINE(0x1014, 0, FirmwareHuffmanDecode),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> huffman_routines() { return kHuffmanRoutines; }
+std::span<const GuestRoutine> huffman_routines() {
+    return kHuffmanRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -7,7 +7,9 @@ namespace {
 
 constexpr uint32_t kSourceCheck = 0x0BA4;
 
-bool positive(uint32_t value) { return static_cast<int32_t>(value) > 0; }
+bool positive(uint32_t value) {
+    return static_cast<int32_t>(value) > 0;
+}
 
 // Reads a back-reference's two bytes (the first twice); returns the length, sets `displacement`.
 uint32_t back_reference(uint32_t& displacement) {
@@ -21,7 +23,7 @@ uint32_t back_reference(uint32_t& displacement) {
     return length;
 }
 
-}  // namespace
+} // namespace
 
 void FirmwareLz77DecodeWramThumbEntry() {
     if (routine_entry(0x10F8, true) == kModPerformed) return;
@@ -156,8 +158,10 @@ constexpr GuestRoutine kLz77Routines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x10FC, 0, FirmwareLz77DecodeWram),
     TOVAQUARN_FIRMWARE_ROUTINE(0x1194, 0, FirmwareLz77DecodeVram),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> lz77_routines() { return kLz77Routines; }
+std::span<const GuestRoutine> lz77_routines() {
+    return kLz77Routines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -20,7 +20,7 @@ void FirmwareHardReset() {
     reg(0) = fw_word(0x00A8, 0x027C);
     lr() = 0x00B4;
     cost(2);
-    jump(reg(0));  // the start-up routine returns through lr into the soft reset
+    jump(reg(0)); // the start-up routine returns through lr into the soft reset
 }
 
 void FirmwareSoftReset() {
@@ -33,7 +33,8 @@ void FirmwareSoftReset() {
     arm_set_nzcv_sub(reg(2), 0, reg(2));
     at(0x00C4);
     const uint32_t base = reg(4) - 0x34;
-    for (int r = 0; r <= 12; ++r) reg(r) = load32(base + 4 * static_cast<uint32_t>(r));
+    for (int r = 0; r <= 12; ++r)
+        reg(r) = load32(base + 4 * static_cast<uint32_t>(r));
     lr() = flag_z() ? 0x08000000 : 0x02000000;
     reg(0) = 0x1F;
     set_status(reg(0));
@@ -87,8 +88,10 @@ constexpr GuestRoutine kResetRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x00E0, 0, FirmwareInitStacksAndClearWorkRamTop),
     TOVAQUARN_FIRMWARE_ROUTINE(0x011C, 1, FirmwareClearWorkRamTop),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> reset_routines() { return kResetRoutines; }
+std::span<const GuestRoutine> reset_routines() {
+    return kResetRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

@@ -79,8 +79,10 @@ constexpr GuestRoutine kUnpackRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0F5C, 1, FirmwareBitUnpackThumbEntry),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0F60, 0, FirmwareBitUnpack),
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> unpack_routines() { return kUnpackRoutines; }
+std::span<const GuestRoutine> unpack_routines() {
+    return kUnpackRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

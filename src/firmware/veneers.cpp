@@ -32,26 +32,51 @@ constexpr uint32_t kZeroTailEnd = 0x4000;
 
 constexpr std::array<uint32_t, (kZeroTailEnd - kZeroTail) / 2 - 1> zero_tail_resumes() {
     std::array<uint32_t, (kZeroTailEnd - kZeroTail) / 2 - 1> out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = kZeroTail + 2 + 2 * static_cast<uint32_t>(i);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = kZeroTail + 2 + 2 * static_cast<uint32_t>(i);
     return out;
 }
 constexpr auto kZeroTailResumes = zero_tail_resumes();
 
-}  // namespace
+} // namespace
 
-void FirmwareCallViaR2() { branch_via(0x13C0, 2); }
-void FirmwareCallViaR1() { branch_via(0x13C2, 1); }
+void FirmwareCallViaR2() {
+    branch_via(0x13C0, 2);
+}
+void FirmwareCallViaR1() {
+    branch_via(0x13C2, 1);
+}
 
-void FirmwareHaltFromThumb() { veneer_thumb(0x3710); }
-void FirmwareHaltFromThumbBranch() { veneer_arm(0x3714, 0x01A0); }
-void FirmwareSetDisplayControlAndHaltFromThumb() { veneer_thumb(0x3718); }
-void FirmwareSetDisplayControlAndHaltFromThumbBranch() { veneer_arm(0x371C, 0x018C); }
-void FirmwareDivideReversedFromThumb() { veneer_thumb(0x3720); }
-void FirmwareDivideReversedFromThumbBranch() { veneer_arm(0x3724, 0x03A8); }
-void FirmwareWaitForVBlankFromThumb() { veneer_thumb(0x3728); }
-void FirmwareWaitForVBlankFromThumbBranch() { veneer_arm(0x372C, 0x0328); }
-void FirmwareObjAffineParamsFromThumb() { veneer_thumb(0x3730); }
-void FirmwareObjAffineParamsFromThumbBranch() { veneer_arm(0x3734, 0x0CE0); }
+void FirmwareHaltFromThumb() {
+    veneer_thumb(0x3710);
+}
+void FirmwareHaltFromThumbBranch() {
+    veneer_arm(0x3714, 0x01A0);
+}
+void FirmwareSetDisplayControlAndHaltFromThumb() {
+    veneer_thumb(0x3718);
+}
+void FirmwareSetDisplayControlAndHaltFromThumbBranch() {
+    veneer_arm(0x371C, 0x018C);
+}
+void FirmwareDivideReversedFromThumb() {
+    veneer_thumb(0x3720);
+}
+void FirmwareDivideReversedFromThumbBranch() {
+    veneer_arm(0x3724, 0x03A8);
+}
+void FirmwareWaitForVBlankFromThumb() {
+    veneer_thumb(0x3728);
+}
+void FirmwareWaitForVBlankFromThumbBranch() {
+    veneer_arm(0x372C, 0x0328);
+}
+void FirmwareObjAffineParamsFromThumb() {
+    veneer_thumb(0x3730);
+}
+void FirmwareObjAffineParamsFromThumbBranch() {
+    veneer_arm(0x3734, 0x0CE0);
+}
 
 // Each zero halfword is LSLS r0, r0, #0: N and Z from r0, C and V kept. After the last one the
 // guest arrives at 0x4000, past the firmware.
@@ -82,8 +107,10 @@ constexpr GuestRoutine kVeneerRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x3734, 0, FirmwareObjAffineParamsFromThumbBranch),
     GuestRoutine{kZeroTail, 1, FirmwareZeroTail, "FirmwareZeroTail", kZeroTailResumes},
 };
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> veneer_routines() { return kVeneerRoutines; }
+std::span<const GuestRoutine> veneer_routines() {
+    return kVeneerRoutines;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

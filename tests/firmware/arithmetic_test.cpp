@@ -9,7 +9,7 @@ namespace tovaquarn::test {
 namespace {
 
 class Arithmetic : public FirmwareTest {
-protected:
+  protected:
     struct Regs {
         uint32_t r0, r1, r3;
     };
@@ -84,8 +84,8 @@ TEST_F(Arithmetic, RandomDivisionsMatchTheHostAndTheThumbEntryReturnsInThumb) {
 }
 
 TEST_F(Arithmetic, SquareRoots) {
-    const uint32_t cases[][2] = {{0, 0},          {1, 1},          {3, 1},     {4, 2},          {15, 3},
-                                 {16, 4},         {0x80000000, 46340}, {0xFFFFFFFF, 65535}, {99, 9}};
+    const uint32_t cases[][2] = {
+        {0, 0}, {1, 1}, {3, 1}, {4, 2}, {15, 3}, {16, 4}, {0x80000000, 46340}, {0xFFFFFFFF, 65535}, {99, 9}};
     for (auto [n, root] : cases) {
         SCOPED_TRACE(n);
         g_cpu.R[4] = 0xABCD0123;
@@ -97,34 +97,40 @@ TEST_F(Arithmetic, SquareRoots) {
         const uint32_t n = rng() >> (rng() % 32);
         const uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
         uint64_t exact = root;
-        while (exact * exact > n) --exact;
-        while ((exact + 1) * (exact + 1) <= n) ++exact;
+        while (exact * exact > n)
+            --exact;
+        while ((exact + 1) * (exact + 1) <= n)
+            ++exact;
         EXPECT_EQ(service(0x08, n, 0).r0, exact) << n;
     }
 }
 
 TEST_F(Arithmetic, ChecksumSumsTheImageWords) {
     uint32_t sum = 0;
-    for (uint32_t a = 0; a < 0x4000; a += 4) sum += fw_word(a);
+    for (uint32_t a = 0; a < 0x4000; a += 4)
+        sum += fw_word(a);
     Regs r = service(0x0D, 0, 0);
     EXPECT_EQ(r.r0, sum);
     EXPECT_EQ(r.r1, 1u);
     EXPECT_EQ(r.r3, 0x4000u);
-    EXPECT_EQ(g_cpu.cpsr & kCpsrI, 0u);  // the caller's status word comes back
+    EXPECT_EQ(g_cpu.cpsr & kCpsrI, 0u); // the caller's status word comes back
 }
 
 TEST_F(Arithmetic, AbsoluteValue) {
-    for (auto [in, out] : {std::pair<uint32_t, uint32_t>{0, 0}, {5, 5}, {static_cast<uint32_t>(-5), 5},
-                           {0x80000000, 0x80000000}, {0x7FFFFFFF, 0x7FFFFFFF}}) {
+    for (auto [in, out] : {std::pair<uint32_t, uint32_t>{0, 0},
+                           {5, 5},
+                           {static_cast<uint32_t>(-5), 5},
+                           {0x80000000, 0x80000000},
+                           {0x7FFFFFFF, 0x7FFFFFFF}}) {
         set_args({in});
         EXPECT_EQ(call_routine(0x039C, true).r(0), out) << in;
     }
 }
 
 TEST_F(Arithmetic, ArcTangentPolynomial) {
-    const std::pair<int32_t, int32_t> cases[] = {{0x1000, 0x09FB}, {0x2000, 0x12E4}, {0x3000, 0x1A37},
+    const std::pair<int32_t, int32_t> cases[] = {{0x1000, 0x09FB}, {0x2000, 0x12E4},   {0x3000, 0x1A37},
                                                  {0x4000, 0x2000}, {-0x4000, -0x2000}, {1, 0},
-                                                 {-1, -1},         {0x8000, 0x16A2}, {0, 0}};
+                                                 {-1, -1},         {0x8000, 0x16A2},   {0, 0}};
     for (auto [t, angle] : cases) {
         SCOPED_TRACE(t);
         Regs r = service(0x09, static_cast<uint32_t>(t), 0);
@@ -143,19 +149,21 @@ TEST_F(Arithmetic, ArcTangent2Octants) {
         int32_t x, y;
         uint32_t angle;
     };
-    const Case cases[] = {{1, 0, 0},          {-1, 0, 0x8000},     {0, 1, 0x4000},     {0, -1, 0xC000},
-                          {0, 0, 0},          {1, 1, 0x2000},      {-1, 1, 0x6000},    {-1, -1, 0xA000},
-                          {1, -1, 0xE000},    {100, 50, 0x12E4},   {-100, 50, 0x6D1C}, {3, 4, 0x25C9},
-                          {-3, -4, 0xA5C9},   {0x40000, -1, 0x10000}, {0x40000, 1, 0}};
+    const Case cases[] = {{1, 0, 0},        {-1, 0, 0x8000},        {0, 1, 0x4000},     {0, -1, 0xC000},
+                          {0, 0, 0},        {1, 1, 0x2000},         {-1, 1, 0x6000},    {-1, -1, 0xA000},
+                          {1, -1, 0xE000},  {100, 50, 0x12E4},      {-100, 50, 0x6D1C}, {3, 4, 0x25C9},
+                          {-3, -4, 0xA5C9}, {0x40000, -1, 0x10000}, {0x40000, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
-        for (int r = 4; r <= 7; ++r) g_cpu.R[r] = 0x70000000u + static_cast<uint32_t>(r);
+        for (int r = 4; r <= 7; ++r)
+            g_cpu.R[r] = 0x70000000u + static_cast<uint32_t>(r);
         Regs s = service(0x0A, static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y));
         EXPECT_EQ(s.r0, c.angle);
-        EXPECT_EQ(s.r3, 0x0170u);  // the popped return address: the service return path
-        for (int r = 4; r <= 7; ++r) EXPECT_EQ(g_cpu.R[r], 0x70000000u + static_cast<uint32_t>(r));
+        EXPECT_EQ(s.r3, 0x0170u); // the popped return address: the service return path
+        for (int r = 4; r <= 7; ++r)
+            EXPECT_EQ(g_cpu.R[r], 0x70000000u + static_cast<uint32_t>(r));
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -9,18 +9,21 @@ constexpr uint32_t kSrc = 0x02010000;
 constexpr uint32_t kDst = 0x02020000;
 
 class Decode : public FirmwareTest {
-protected:
+  protected:
     void SetUp() override {
         FirmwareTest::SetUp();
-        for (uint32_t i = 0; i < 0x400; i += 4) machine.poke32(kDst + i, 0xE3E2E1E0u);
+        for (uint32_t i = 0; i < 0x400; i += 4)
+            machine.poke32(kDst + i, 0xE3E2E1E0u);
     }
     void stream(uint32_t at, uint32_t header, std::vector<uint8_t> bytes) {
         machine.poke32(at, header);
-        for (size_t i = 0; i < bytes.size(); ++i) machine.poke8(at + 4 + static_cast<uint32_t>(i), bytes[i]);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            machine.poke8(at + 4 + static_cast<uint32_t>(i), bytes[i]);
     }
     std::vector<uint8_t> out(size_t n) {
         std::vector<uint8_t> v;
-        for (size_t i = 0; i < n; ++i) v.push_back(machine.peek8(kDst + static_cast<uint32_t>(i)));
+        for (size_t i = 0; i < n; ++i)
+            v.push_back(machine.peek8(kDst + static_cast<uint32_t>(i)));
         return v;
     }
     void decode(uint32_t service, uint32_t src, uint32_t dst = kDst) {
@@ -32,7 +35,8 @@ protected:
         uint32_t end = 0;
         for (size_t i = from; i < machine.log.size(); ++i) {
             const BusAccess& a = machine.log[i];
-            if (a.write && a.address >= kDst && a.address < kDst + 0x10000) end = std::max(end, a.address - kDst + a.width);
+            if (a.write && a.address >= kDst && a.address < kDst + 0x10000)
+                end = std::max(end, a.address - kDst + a.width);
         }
         return end;
     }
@@ -102,7 +106,8 @@ TEST_F(Decode, HuffmanCases) {
 TEST_F(Decode, HostileStreamsStayInsideTheirOutput) {
     // A Huffman tree whose nodes never reach a leaf walks off its table into zeroed memory: the
     // walk is cut off and nothing is written.
-    for (uint32_t i = 0; i < 0x800; i += 4) machine.poke32(kSrc + i, 0);
+    for (uint32_t i = 0; i < 0x800; i += 4)
+        machine.poke32(kSrc + i, 0);
     stream(kSrc, 0x00001008, {0x00, 0x00, 0x00});
     const size_t before = machine.log.size();
     decode(0x13, kSrc);
@@ -111,8 +116,9 @@ TEST_F(Decode, HostileStreamsStayInsideTheirOutput) {
     // declared size plus the last item (LZ77: 17 bytes; run-length: one block).
     for (uint32_t service : {0x11u, 0x12u, 0x14u, 0x15u, 0x16u, 0x17u, 0x18u}) {
         SCOPED_TRACE(service);
-        for (uint32_t i = 0; i < 0x200; i += 4) machine.poke32(kSrc + i, 0xFFFFFFFF);
-        machine.poke32(kSrc, 0x00010000);  // 256 bytes claimed, only garbage after the header
+        for (uint32_t i = 0; i < 0x200; i += 4)
+            machine.poke32(kSrc + i, 0xFFFFFFFF);
+        machine.poke32(kSrc, 0x00010000); // 256 bytes claimed, only garbage after the header
         const size_t from = machine.log.size();
         decode(service, kSrc);
         EXPECT_LE(written_extent(from), 256u + 129u);
@@ -124,30 +130,48 @@ TEST_F(Decode, RunLengthAndFilterCases) {
         const char* what;
         uint32_t service, header;
         std::vector<uint8_t> bytes;
-        std::vector<uint8_t> expect;  // first destination bytes afterwards
+        std::vector<uint8_t> expect; // first destination bytes afterwards
     };
     const Case cases[] = {
         {"literal block of one", 0x14, 0x00000100, {0x00, 0x55}, {0x55, 0xE1}},
         {"run of three", 0x14, 0x00000300, {0x80, 0x66}, {0x66, 0x66, 0x66, 0xE3}},
-        {"run of seven for a size of five", 0x14, 0x00000500, {0x84, 0x77}, {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0xE3}},
-        {"16-bit: a literal and a run, odd total", 0x15, 0x00000400, {0x00, 0x11, 0x80, 0x22}, {0x11, 0x22, 0x22, 0x22, 0xE0}},
+        {"run of seven for a size of five",
+         0x14,
+         0x00000500,
+         {0x84, 0x77},
+         {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0xE3}},
+        {"16-bit: a literal and a run, odd total",
+         0x15,
+         0x00000400,
+         {0x00, 0x11, 0x80, 0x22},
+         {0x11, 0x22, 0x22, 0x22, 0xE0}},
         {"8-bit differences", 0x16, 0x00000300, {0x10, 0xF8, 0x08}, {0x10, 0x08, 0x10, 0xE3}},
         {"8-bit differences, one byte", 0x16, 0x00000100, {0x10, 0xF8}, {0x10, 0xE1}},
-        {"8-bit differences in pairs, odd size", 0x17, 0x00000300, {0x01, 0x01, 0x01}, {0x01, 0x02, 0xE2, 0xE3}},
-        {"16-bit differences, size 3", 0x18, 0x00000300, {0x34, 0x12, 0x01, 0x00, 0x07, 0x00}, {0x34, 0x12, 0x35, 0x12, 0xE0}},
+        {"8-bit differences in pairs, odd size",
+         0x17,
+         0x00000300,
+         {0x01, 0x01, 0x01},
+         {0x01, 0x02, 0xE2, 0xE3}},
+        {"16-bit differences, size 3",
+         0x18,
+         0x00000300,
+         {0x34, 0x12, 0x01, 0x00, 0x07, 0x00},
+         {0x34, 0x12, 0x35, 0x12, 0xE0}},
         {"16-bit differences wrap", 0x18, 0x00000400, {0xFF, 0xFF, 0x02, 0x00}, {0xFF, 0xFF, 0x01, 0x00}},
         {"size 0", 0x16, 0x000000FF, {0x10}, {0xE0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (uint32_t i = 0; i < 0x40; i += 4) machine.poke32(kDst + i, 0xE3E2E1E0u);
+        for (uint32_t i = 0; i < 0x40; i += 4)
+            machine.poke32(kDst + i, 0xE3E2E1E0u);
         stream(kSrc, c.header, c.bytes);
         decode(c.service, kSrc);
         EXPECT_EQ(out(c.expect.size()), c.expect);
     }
     // Long blocks: F = 0x7F copies 128 bytes, F = 0xFF repeats one 130 times.
     std::vector<uint8_t> long_stream{0x7F};
-    for (int i = 0; i < 128; ++i) long_stream.push_back(static_cast<uint8_t>(i));
+    for (int i = 0; i < 128; ++i)
+        long_stream.push_back(static_cast<uint8_t>(i));
     long_stream.push_back(0xFF);
     long_stream.push_back(0x99);
     stream(kSrc, 258u << 8, long_stream);
@@ -176,8 +200,10 @@ TEST_F(Decode, CallThroughRegistersVeneersAndZeroTail) {
             g_cpu.R[0] = r0;
             g_cpu.cpsr = (g_cpu.cpsr & ~(kCpsrN | kCpsrZ)) | kCpsrC | kCpsrV;
             g_runtime_resume_pc = 0;
-            CallResult r = call_routine(start, true, {}, CallChecks{.callee_saved = true, .mode = true,
-                                                                     .depth = true, .no_poison = true, .returns = true});
+            CallResult r = call_routine(
+                start, true, {},
+                CallChecks{
+                    .callee_saved = true, .mode = true, .depth = true, .no_poison = true, .returns = true});
             EXPECT_EQ(r.r(0), r0);
             EXPECT_EQ((r.cpu.cpsr & kCpsrZ) != 0, r0 == 0);
             EXPECT_EQ((r.cpu.cpsr & kCpsrN) != 0, r0 != 0);
@@ -187,5 +213,5 @@ TEST_F(Decode, CallThroughRegistersVeneersAndZeroTail) {
     EXPECT_EQ(past.calls.size(), 6u);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -32,12 +32,13 @@ constexpr uint32_t kDst = 0x02020000;
 constexpr uint32_t kVramDst = 0x06004000;
 
 class Differential : public FirmwareTest {
-protected:
+  protected:
     void SetUp() override {
         FirmwareTest::SetUp();
         // One spare image word makes the synthetic image's checksum the retail dump's.
         uint32_t sum = 0;
-        for (uint32_t a = 0; a < 0x4000; a += 4) sum += fw_word(a);
+        for (uint32_t a = 0; a < 0x4000; a += 4)
+            sum += fw_word(a);
         fw_word(0x3100, tova::kRetailFirmwareChecksum - sum);
     }
 
@@ -46,7 +47,8 @@ protected:
         GameMachine::Memories memory;
     };
 
-    Outcome run(uint32_t service, bool native, const ArmCpuState& start, const GameMachine::Memories& memory) {
+    Outcome run(uint32_t service, bool native, const ArmCpuState& start,
+                const GameMachine::Memories& memory) {
         machine.restore(memory);
         machine.log.clear();
         g_cpu = start;
@@ -61,14 +63,16 @@ protected:
 
     // Runs `trials` random calls of `service`: `generate` sets registers and memory; `mask` picks
     // the result registers compared (bit n = rn); `modulo16` compares r0 modulo 0x10000.
-    void compare(uint32_t service, uint32_t seed, int trials, uint32_t mask, std::function<void(std::mt19937&)> generate,
-                 bool modulo16 = false) {
+    void compare(uint32_t service, uint32_t seed, int trials, uint32_t mask,
+                 std::function<void(std::mt19937&)> generate, bool modulo16 = false) {
         std::mt19937 rng(seed);
         for (int t = 0; t < trials; ++t) {
-            SCOPED_TRACE(::testing::Message() << "service 0x" << std::hex << service << " trial " << std::dec << t);
+            SCOPED_TRACE(::testing::Message()
+                         << "service 0x" << std::hex << service << " trial " << std::dec << t);
             g_cpu.cpsr = kModeSystem | kCpsrT;
             g_cpu.R[13] = kHarnessStackTop;
-            for (int r = 0; r < 13; ++r) g_cpu.R[r] = rng() | 0x40000000u;
+            for (int r = 0; r < 13; ++r)
+                g_cpu.R[r] = rng() | 0x40000000u;
             generate(rng);
             const ArmCpuState start = g_cpu;
             const GameMachine::Memories memory = machine.memories();
@@ -78,8 +82,8 @@ protected:
                 if (!(mask & (1u << r))) continue;
                 uint32_t a = firmware.cpu.R[r], b = native.cpu.R[r];
                 if (modulo16 && r == 0) a &= 0xFFFF, b &= 0xFFFF;
-                EXPECT_EQ(a, b) << "r" << r << " with r0=0x" << std::hex << start.R[0] << " r1=0x" << start.R[1]
-                                << " r2=0x" << start.R[2];
+                EXPECT_EQ(a, b) << "r" << r << " with r0=0x" << std::hex << start.R[0] << " r1=0x"
+                                << start.R[1] << " r2=0x" << start.R[2];
             }
             EXPECT_TRUE(firmware.memory.ewram == native.memory.ewram) << "work RAM differs";
             EXPECT_TRUE(firmware.memory.iwram == native.memory.iwram) << "internal RAM differs";
@@ -89,10 +93,12 @@ protected:
     }
 
     void bytes(uint32_t at, const std::vector<uint8_t>& v) {
-        for (size_t i = 0; i < v.size(); ++i) machine.poke8(at + static_cast<uint32_t>(i), v[i]);
+        for (size_t i = 0; i < v.size(); ++i)
+            machine.poke8(at + static_cast<uint32_t>(i), v[i]);
     }
     void random_fill(std::mt19937& rng, uint32_t at, uint32_t size) {
-        for (uint32_t i = 0; i < size; i += 4) machine.poke32(at + i, rng());
+        for (uint32_t i = 0; i < size; i += 4)
+            machine.poke32(at + i, rng());
     }
 };
 
@@ -108,13 +114,19 @@ TEST_F(Differential, Arithmetic) {
     compare(0x06, 0xD1F00006, 200, R0 | R1 | R3, division);
     compare(0x07, 0xD1F00007, 200, R0 | R1 | R3, division);
     compare(0x08, 0xD1F00008, 200, R0, [](std::mt19937& rng) { g_cpu.R[0] = rng() >> (rng() % 32); });
-    compare(0x09, 0xD1F00009, 200, R0 | R1 | R3,
-            [](std::mt19937& rng) { g_cpu.R[0] = static_cast<uint32_t>(static_cast<int32_t>(rng() % 0x8001) - 0x4000); });
-    compare(0x0A, 0xD1F0000A, 300, R0 | R1 | R3, [](std::mt19937& rng) {
-        const uint32_t shift = 8 + rng() % 16;
-        g_cpu.R[0] = static_cast<uint32_t>(static_cast<int32_t>(rng()) >> shift) * (rng() % 6 == 0 ? 0u : 1u);
-        g_cpu.R[1] = static_cast<uint32_t>(static_cast<int32_t>(rng()) >> shift) * (rng() % 6 == 0 ? 0u : 1u);
-    }, true);
+    compare(0x09, 0xD1F00009, 200, R0 | R1 | R3, [](std::mt19937& rng) {
+        g_cpu.R[0] = static_cast<uint32_t>(static_cast<int32_t>(rng() % 0x8001) - 0x4000);
+    });
+    compare(
+        0x0A, 0xD1F0000A, 300, R0 | R1 | R3,
+        [](std::mt19937& rng) {
+            const uint32_t shift = 8 + rng() % 16;
+            g_cpu.R[0] =
+                static_cast<uint32_t>(static_cast<int32_t>(rng()) >> shift) * (rng() % 6 == 0 ? 0u : 1u);
+            g_cpu.R[1] =
+                static_cast<uint32_t>(static_cast<int32_t>(rng()) >> shift) * (rng() % 6 == 0 ? 0u : 1u);
+        },
+        true);
     compare(0x0D, 0xD1F0000D, 2, R0 | R1 | R3, [](std::mt19937&) {});
 }
 
@@ -153,7 +165,8 @@ TEST_F(Differential, CopyAndUnpack) {
 
 // A random LZ77 stream whose output ends exactly at `size`.
 std::vector<uint8_t> lz77_stream(std::mt19937& rng, uint32_t size) {
-    std::vector<uint8_t> s{0x10, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16)};
+    std::vector<uint8_t> s{0x10, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                           static_cast<uint8_t>(size >> 16)};
     uint32_t produced = 0;
     while (produced < size) {
         const size_t flag_at = s.size();
@@ -178,7 +191,8 @@ std::vector<uint8_t> lz77_stream(std::mt19937& rng, uint32_t size) {
 
 // A random run-length stream ending exactly at `size`.
 std::vector<uint8_t> run_length_stream(std::mt19937& rng, uint32_t size) {
-    std::vector<uint8_t> s{0x30, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16)};
+    std::vector<uint8_t> s{0x30, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                           static_cast<uint8_t>(size >> 16)};
     uint32_t produced = 0;
     while (produced < size) {
         const uint32_t left = size - produced;
@@ -190,7 +204,8 @@ std::vector<uint8_t> run_length_stream(std::mt19937& rng, uint32_t size) {
         } else {
             const uint32_t length = 1 + rng() % std::min<uint32_t>(128, left);
             s.push_back(static_cast<uint8_t>(length - 1));
-            for (uint32_t i = 0; i < length; ++i) s.push_back(static_cast<uint8_t>(rng()));
+            for (uint32_t i = 0; i < length; ++i)
+                s.push_back(static_cast<uint8_t>(rng()));
             produced += length;
         }
     }
@@ -211,10 +226,20 @@ TEST_F(Differential, Decompression) {
         const bool four = rng() & 1;
         const uint32_t size = 4 * (1 + rng() % 32);
         auto symbol = [&] { return static_cast<uint8_t>(four ? rng() % 16 : rng() % 256); };
-        std::vector<uint8_t> s{static_cast<uint8_t>(four ? 4 : 8), static_cast<uint8_t>(size),
-                               static_cast<uint8_t>(size >> 8), 0, 3, 0x00, 0xC0, 0xC1,
-                               symbol(), symbol(), symbol(), symbol()};
-        for (int i = 0; i < 64 * 4; ++i) s.push_back(static_cast<uint8_t>(rng()));
+        std::vector<uint8_t> s{static_cast<uint8_t>(four ? 4 : 8),
+                               static_cast<uint8_t>(size),
+                               static_cast<uint8_t>(size >> 8),
+                               0,
+                               3,
+                               0x00,
+                               0xC0,
+                               0xC1,
+                               symbol(),
+                               symbol(),
+                               symbol(),
+                               symbol()};
+        for (int i = 0; i < 64 * 4; ++i)
+            s.push_back(static_cast<uint8_t>(rng()));
         bytes(kSrc, s);
         g_cpu.R[0] = kSrc;
         g_cpu.R[1] = kDst;
@@ -253,11 +278,13 @@ TEST_F(Differential, RotationSetUpWithinTwoUnits) {
             use_native_services(native != 0);
             ASSERT_TRUE(raise(0x0F));
             use_native_services(false);
-            for (int k = 0; k < 4; ++k) values[native][k] = static_cast<int16_t>(machine.peek16(kDst + 2 * static_cast<uint32_t>(k)));
+            for (int k = 0; k < 4; ++k)
+                values[native][k] = static_cast<int16_t>(machine.peek16(kDst + 2 * static_cast<uint32_t>(k)));
         }
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(values[0][k], values[1][k], 2) << k << " angle " << angle;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(values[0][k], values[1][k], 2) << k << " angle " << angle;
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -19,15 +19,15 @@ inline constexpr uint32_t kUserStackTop = 0x03007F00;
 inline constexpr uint32_t kIrqStackTop = 0x03007FA0;
 inline constexpr uint32_t kSupervisorStackTop = 0x03007FE0;
 inline constexpr uint32_t kReservedStackTop = 0x03007FF0;
-inline constexpr uint32_t kHookSet = 0x08F00000;      // debug hook when header bit 0xB4.7 is set
-inline constexpr uint32_t kHookClear = 0x08F00100;    // ... when it is clear
-inline constexpr uint32_t kStartup = 0x08F00201;      // start-up routine (Thumb)
-inline constexpr uint32_t kClearOffset = 0xFFFFFE00;  // -512
+inline constexpr uint32_t kHookSet = 0x08F00000;     // debug hook when header bit 0xB4.7 is set
+inline constexpr uint32_t kHookClear = 0x08F00100;   // ... when it is clear
+inline constexpr uint32_t kStartup = 0x08F00201;     // start-up routine (Thumb)
+inline constexpr uint32_t kClearOffset = 0xFFFFFE00; // -512
 inline constexpr uint32_t kFillControl = 0x01000000;
 inline constexpr uint32_t kGroupA = 0x04000110;
 inline constexpr uint32_t kSoundMaster = 0x0000FF77;
 inline constexpr uint32_t kIwramClearWords = 0x100;
-inline constexpr uint32_t kGameHandler = 0x08F00300;  // the game's interrupt handler (ARM)
+inline constexpr uint32_t kGameHandler = 0x08F00300; // the game's interrupt handler (ARM)
 
 // Where the callers' software-interrupt instructions sit (Thumb SWI, then ARM SWI).
 inline constexpr uint32_t kThumbSwiAt = 0x08E00000;
@@ -50,7 +50,7 @@ inline constexpr ServiceEntry kServiceTable[43] = {
 };
 
 class FirmwareTest : public GameRoutineTest {
-protected:
+  protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(firmware::firmware_routines());
@@ -59,15 +59,17 @@ protected:
         g_cpu.r13_bank[3] = kSupervisorStackTop;
         cart.half(kThumbSwiAt, 0xDF00);
         cart.word(kArmSwiAt, 0xEF000000);
-        cart.word(0x08F0FFF0, 0);  // filler so stubs' neighbours are placed
+        cart.word(0x08F0FFF0, 0); // filler so stubs' neighbours are placed
     }
 
     void fw_word(uint32_t address, uint32_t value) {
-        for (int i = 0; i < 4; ++i) machine.firmware[address + i] = static_cast<uint8_t>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            machine.firmware[address + i] = static_cast<uint8_t>(value >> (8 * i));
     }
     uint32_t fw_word(uint32_t address) const {
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(machine.firmware[address + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(machine.firmware[address + i]) << (8 * i);
         return v;
     }
     void fw_half(uint32_t address, uint16_t value) {
@@ -124,7 +126,7 @@ protected:
         if (g_cpu.R[15] == target && !machine.halted()) return true;
         runtime_call_push_return(target);
         for (uint64_t step = 0; step < max_steps; ++step) {
-            if (g_cpu.R[15] == 0xFFFFFFF0u) break;  // the harness's dispatch-miss stop
+            if (g_cpu.R[15] == 0xFFFFFFF0u) break; // the harness's dispatch-miss stop
             if (g_cpu.R[15] == target && !machine.halted()) {
                 runtime_call_cancel_return(target);
                 return true;
@@ -152,4 +154,4 @@ protected:
     void use_native_services(bool on) { g_bios_hle_hook = on ? &tova::bios_hle_dispatch : nullptr; }
 };
 
-}  // namespace tovaquarn::test
+} // namespace tovaquarn::test

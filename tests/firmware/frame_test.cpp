@@ -17,50 +17,84 @@ TEST_F(Frame, EveryRoutineSitsAtItsAddressAndInstructionSet) {
         const char* name;
     };
     const Want wants[] = {
-        {0x0000, false, "FirmwareResetVector"}, {0x0008, false, "FirmwareSoftwareInterruptVector"},
-        {0x0018, false, "FirmwareInterruptVector"}, {0x001C, false, "FirmwareReservedVector"},
-        {0x0068, false, "FirmwareResetEntry"}, {0x008C, false, "FirmwareHardReset"},
-        {0x00B4, false, "FirmwareSoftReset"}, {0x00E0, false, "FirmwareInitStacksAndClearWorkRamTop"},
-        {0x011C, true, "FirmwareClearWorkRamTop"}, {0x0128, false, "FirmwareInterruptEntry"},
-        {0x0138, false, "FirmwareInterruptReturn"}, {0x0140, false, "FirmwareSoftwareInterruptEntry"},
-        {0x0170, false, "FirmwareServiceReturn"}, {0x018C, false, "FirmwareSetDisplayAndHalt"},
-        {0x01A0, false, "FirmwareHalt"}, {0x01A8, false, "FirmwareStop"}, {0x01AC, false, "FirmwareHaltWithMode"},
-        {0x01B4, false, "FirmwareHaltResume"}, {0x0328, false, "FirmwareWaitForVBlank"},
-        {0x0330, false, "FirmwareWaitForInterrupt"}, {0x0348, false, "FirmwareWaitForInterruptResume"},
-        {0x0358, false, "FirmwareTakeInterruptFlags"}, {0x0378, false, "FirmwareChecksum"},
-        {0x039C, true, "FirmwareAbsoluteValue"}, {0x03A4, true, "FirmwareDivideThumbEntry"},
-        {0x03A8, false, "FirmwareDivideReversed"}, {0x03B4, false, "FirmwareDivide"},
-        {0x0404, false, "FirmwareSquareRoot"}, {0x0470, true, "FirmwareArcTangentThumbEntry"},
-        {0x0474, false, "FirmwareArcTangent"}, {0x04FC, true, "FirmwareArcTangent2"},
-        {0x09C2, true, "FirmwareClearMemoryAndRegisters"}, {0x0AAC, true, "FirmwareClearIfSelected"},
-        {0x0B4C, true, "FirmwareCopyOrFill"}, {0x0B9C, true, "FirmwareSourceAreaCheckThumbEntry"},
-        {0x0BA4, false, "FirmwareSourceAreaCheck"}, {0x0BC0, true, "FirmwareFastCopyOrFillThumbEntry"},
-        {0x0BC4, false, "FirmwareFastCopyOrFill"}, {0x0C2C, false, "FirmwareBgAffineParams"},
-        {0x0CE0, false, "FirmwareObjAffineParams"}, {0x0F5C, true, "FirmwareBitUnpackThumbEntry"},
-        {0x0F60, false, "FirmwareBitUnpack"}, {0x1010, true, "FirmwareHuffmanDecodeThumbEntry"},
-        {0x1014, false, "FirmwareHuffmanDecode"}, {0x10F8, true, "FirmwareLz77DecodeWramThumbEntry"},
-        {0x10FC, false, "FirmwareLz77DecodeWram"}, {0x1194, false, "FirmwareLz77DecodeVram"},
-        {0x1278, true, "FirmwareRunLengthDecodeWram"}, {0x12C0, true, "FirmwareRunLengthDecodeVram"},
-        {0x1332, true, "FirmwareDiff8UnfilterWram"}, {0x135C, true, "FirmwareDiff8UnfilterVram"},
-        {0x1398, true, "FirmwareDiff16Unfilter"}, {0x13C0, true, "FirmwareCallViaR2"},
-        {0x13C2, true, "FirmwareCallViaR1"}, {0x3710, true, "FirmwareHaltFromThumb"},
-        {0x3718, true, "FirmwareSetDisplayControlAndHaltFromThumb"}, {0x3720, true, "FirmwareDivideReversedFromThumb"},
-        {0x3728, true, "FirmwareWaitForVBlankFromThumb"}, {0x3730, true, "FirmwareObjAffineParamsFromThumb"},
-        {0x3714, false, "FirmwareHaltFromThumbBranch"}, {0x3F26, true, "FirmwareZeroTail"},
+        {0x0000, false, "FirmwareResetVector"},
+        {0x0008, false, "FirmwareSoftwareInterruptVector"},
+        {0x0018, false, "FirmwareInterruptVector"},
+        {0x001C, false, "FirmwareReservedVector"},
+        {0x0068, false, "FirmwareResetEntry"},
+        {0x008C, false, "FirmwareHardReset"},
+        {0x00B4, false, "FirmwareSoftReset"},
+        {0x00E0, false, "FirmwareInitStacksAndClearWorkRamTop"},
+        {0x011C, true, "FirmwareClearWorkRamTop"},
+        {0x0128, false, "FirmwareInterruptEntry"},
+        {0x0138, false, "FirmwareInterruptReturn"},
+        {0x0140, false, "FirmwareSoftwareInterruptEntry"},
+        {0x0170, false, "FirmwareServiceReturn"},
+        {0x018C, false, "FirmwareSetDisplayAndHalt"},
+        {0x01A0, false, "FirmwareHalt"},
+        {0x01A8, false, "FirmwareStop"},
+        {0x01AC, false, "FirmwareHaltWithMode"},
+        {0x01B4, false, "FirmwareHaltResume"},
+        {0x0328, false, "FirmwareWaitForVBlank"},
+        {0x0330, false, "FirmwareWaitForInterrupt"},
+        {0x0348, false, "FirmwareWaitForInterruptResume"},
+        {0x0358, false, "FirmwareTakeInterruptFlags"},
+        {0x0378, false, "FirmwareChecksum"},
+        {0x039C, true, "FirmwareAbsoluteValue"},
+        {0x03A4, true, "FirmwareDivideThumbEntry"},
+        {0x03A8, false, "FirmwareDivideReversed"},
+        {0x03B4, false, "FirmwareDivide"},
+        {0x0404, false, "FirmwareSquareRoot"},
+        {0x0470, true, "FirmwareArcTangentThumbEntry"},
+        {0x0474, false, "FirmwareArcTangent"},
+        {0x04FC, true, "FirmwareArcTangent2"},
+        {0x09C2, true, "FirmwareClearMemoryAndRegisters"},
+        {0x0AAC, true, "FirmwareClearIfSelected"},
+        {0x0B4C, true, "FirmwareCopyOrFill"},
+        {0x0B9C, true, "FirmwareSourceAreaCheckThumbEntry"},
+        {0x0BA4, false, "FirmwareSourceAreaCheck"},
+        {0x0BC0, true, "FirmwareFastCopyOrFillThumbEntry"},
+        {0x0BC4, false, "FirmwareFastCopyOrFill"},
+        {0x0C2C, false, "FirmwareBgAffineParams"},
+        {0x0CE0, false, "FirmwareObjAffineParams"},
+        {0x0F5C, true, "FirmwareBitUnpackThumbEntry"},
+        {0x0F60, false, "FirmwareBitUnpack"},
+        {0x1010, true, "FirmwareHuffmanDecodeThumbEntry"},
+        {0x1014, false, "FirmwareHuffmanDecode"},
+        {0x10F8, true, "FirmwareLz77DecodeWramThumbEntry"},
+        {0x10FC, false, "FirmwareLz77DecodeWram"},
+        {0x1194, false, "FirmwareLz77DecodeVram"},
+        {0x1278, true, "FirmwareRunLengthDecodeWram"},
+        {0x12C0, true, "FirmwareRunLengthDecodeVram"},
+        {0x1332, true, "FirmwareDiff8UnfilterWram"},
+        {0x135C, true, "FirmwareDiff8UnfilterVram"},
+        {0x1398, true, "FirmwareDiff16Unfilter"},
+        {0x13C0, true, "FirmwareCallViaR2"},
+        {0x13C2, true, "FirmwareCallViaR1"},
+        {0x3710, true, "FirmwareHaltFromThumb"},
+        {0x3718, true, "FirmwareSetDisplayControlAndHaltFromThumb"},
+        {0x3720, true, "FirmwareDivideReversedFromThumb"},
+        {0x3728, true, "FirmwareWaitForVBlankFromThumb"},
+        {0x3730, true, "FirmwareObjAffineParamsFromThumb"},
+        {0x3714, false, "FirmwareHaltFromThumbBranch"},
+        {0x3F26, true, "FirmwareZeroTail"},
     };
     std::span<const GuestRoutine> routines = firmware::firmware_routines();
-    for (size_t i = 1; i < routines.size(); ++i) EXPECT_LE(routines[i - 1].entry, routines[i].entry);
+    for (size_t i = 1; i < routines.size(); ++i)
+        EXPECT_LE(routines[i - 1].entry, routines[i].entry);
     for (const Want& w : wants) {
         SCOPED_TRACE(w.name);
-        auto it = std::find_if(routines.begin(), routines.end(),
-                               [&](const GuestRoutine& r) { return r.entry == w.address && r.thumb == w.thumb; });
+        auto it = std::find_if(routines.begin(), routines.end(), [&](const GuestRoutine& r) {
+            return r.entry == w.address && r.thumb == w.thumb;
+        });
         ASSERT_NE(it, routines.end());
         EXPECT_STREQ(it->name, w.name);
     }
     install();
     // Every service of this share that the table names is served at the table's address and set.
-    for (uint32_t n : {0x00u, 0x01u, 0x02u, 0x03u, 0x04u, 0x05u, 0x06u, 0x07u, 0x08u, 0x09u, 0x0Au, 0x0Bu, 0x0Cu, 0x0Du,
-                       0x0Eu, 0x0Fu, 0x10u, 0x11u, 0x12u, 0x13u, 0x14u, 0x15u, 0x16u, 0x17u, 0x18u, 0x26u, 0x27u}) {
+    for (uint32_t n :
+         {0x00u, 0x01u, 0x02u, 0x03u, 0x04u, 0x05u, 0x06u, 0x07u, 0x08u, 0x09u, 0x0Au, 0x0Bu, 0x0Cu, 0x0Du,
+          0x0Eu, 0x0Fu, 0x10u, 0x11u, 0x12u, 0x13u, 0x14u, 0x15u, 0x16u, 0x17u, 0x18u, 0x26u, 0x27u}) {
         SCOPED_TRACE(n);
         EXPECT_EQ(runtime_has_static_entry(kServiceTable[n].address, kServiceTable[n].thumb ? 1u : 0u), 1u);
     }
@@ -72,7 +106,7 @@ TEST_F(Frame, ThumbAndArmCommentsSelectTheService) {
     StubRecord& vblank_wait = stub(0x0328, false);
     StubRecord& soft_reset = stub(0x00B4, false);
     ASSERT_TRUE(raise(0x05, true));
-    ASSERT_TRUE(raise(0x05, false));  // ARM comment 0x050000
+    ASSERT_TRUE(raise(0x05, false)); // ARM comment 0x050000
     EXPECT_EQ(vblank_wait.calls.size(), 2u);
     // ARM comment 0x000005: bits 16-23 are 0.
     cart.word(kArmSwiAt, 0xEF000005);
@@ -126,7 +160,7 @@ TEST_F(Frame, ServiceEntryConditionsAndTheCallersView) {
 
 TEST_F(Frame, InterruptsReachAServiceOnlyWhenTheCallerAllowsThem) {
     StubRecord& handler = install_handler([this] { machine.if_ = 0; });
-    machine.ie = 2;  // horizontal blank, once per line
+    machine.ie = 2; // horizontal blank, once per line
     machine.ime = 1;
     machine.io[4] = 0x10;
     for (bool irq_off : {false, true}) {
@@ -134,7 +168,7 @@ TEST_F(Frame, InterruptsReachAServiceOnlyWhenTheCallerAllowsThem) {
         handler.calls.clear();
         machine.poke32(0x02000000, 0x5A5AA5A5);
         g_cpu.cpsr = kModeSystem | kCpsrT | (irq_off ? kCpsrI : 0u);
-        set_args({0x02000000, 0x02010000, 0x01000000 | 0x4000});  // a long fast fill
+        set_args({0x02000000, 0x02010000, 0x01000000 | 0x4000}); // a long fast fill
         ASSERT_TRUE(raise(0x0C));
         EXPECT_EQ(handler.calls.empty(), irq_off);
         EXPECT_EQ(g_cpu.R[0], 0x02000000u);
@@ -157,12 +191,14 @@ TEST_F(Frame, InterruptEntryCallsTheGameHandlerAndReturns) {
     } seen;
     install_handler([&] {
         seen = {g_cpu.R[0], g_cpu.R[14], g_cpu.cpsr};
-        for (int r : {0, 1, 2, 3, 12}) g_cpu.R[r] = 0xDEAD0000u + static_cast<uint32_t>(r);
+        for (int r : {0, 1, 2, 3, 12})
+            g_cpu.R[r] = 0xDEAD0000u + static_cast<uint32_t>(r);
         machine.if_ = 0;
     });
     install();
     g_cpu.cpsr = kModeSystem | kCpsrT;
-    for (int r : {0, 1, 2, 3, 12}) g_cpu.R[r] = 0x1000u + static_cast<uint32_t>(r);
+    for (int r : {0, 1, 2, 3, 12})
+        g_cpu.R[r] = 0x1000u + static_cast<uint32_t>(r);
     g_cpu.R[14] = 0x08001235;
     g_cpu.R[15] = 0x08001000;
     machine.ie = 1;
@@ -172,7 +208,8 @@ TEST_F(Frame, InterruptEntryCallsTheGameHandlerAndReturns) {
     EXPECT_EQ(seen.r0, 0x04000000u);
     EXPECT_EQ(seen.lr & ~1u, 0x0138u);
     EXPECT_EQ(seen.cpsr & (kCpsrModeMask | kCpsrT | kCpsrI), kModeIrq | kCpsrI);
-    for (int r : {0, 1, 2, 3, 12}) EXPECT_EQ(g_cpu.R[r], 0x1000u + static_cast<uint32_t>(r));
+    for (int r : {0, 1, 2, 3, 12})
+        EXPECT_EQ(g_cpu.R[r], 0x1000u + static_cast<uint32_t>(r));
     EXPECT_EQ(g_cpu.R[14], 0x08001235u);
     EXPECT_EQ(g_cpu.R[15], 0x08001000u);
     EXPECT_EQ(g_cpu.cpsr, kModeSystem | kCpsrT);
@@ -182,7 +219,10 @@ TEST_F(Frame, InterruptEntryCallsTheGameHandlerAndReturns) {
 TEST_F(Frame, ResetEntryGoesOnToTheHardResetWithLrFour) {
     uint32_t seen_lr = 0;
     // The stub leaves through a return address that the test waits for.
-    stub(0x008C, false, [&] { seen_lr = g_cpu.R[14]; g_cpu.R[14] = 0x08F00401; });
+    stub(0x008C, false, [&] {
+        seen_lr = g_cpu.R[14];
+        g_cpu.R[14] = 0x08F00401;
+    });
     install();
     g_cpu.cpsr = 0xD3;
     g_cpu.R[14] = 0;
@@ -195,7 +235,7 @@ TEST_F(Frame, ResetEntryGoesOnToTheHardResetWithLrFour) {
 
 TEST_F(Frame, ReservedVectorWithoutTheHookByteRestoresWhatItSaved) {
     cart.byte(0x0800009C, 0x00);
-    machine.io[0x300] = 1;  // boot-done byte
+    machine.io[0x300] = 1; // boot-done byte
     install();
     g_cpu.cpsr = 0xD3;
     g_cpu.spsr[3] = 0x6000001F;
@@ -204,13 +244,13 @@ TEST_F(Frame, ReservedVectorWithoutTheHookByteRestoresWhatItSaved) {
     g_cpu.R[15] = 0;
     runtime_dispatch(0);
     EXPECT_EQ(g_cpu.R[15], 0x100u);
-    EXPECT_EQ(g_cpu.cpsr, 0x6000001Fu);  // the exception return takes the saved status word
+    EXPECT_EQ(g_cpu.cpsr, 0x6000001Fu); // the exception return takes the saved status word
     // r12 (the boot-done byte the reset entry read) and lr were restored before the return (lr is
     // the system one now; the supervisor's is banked).
     EXPECT_EQ(g_cpu.R[12], 1u);
     EXPECT_EQ(g_cpu.r14_bank[3], 0x104u);
-    EXPECT_EQ(machine.peek32(kReservedStackTop - 16), 0x6000001Fu);  // saved SPSR
-    EXPECT_EQ(machine.peek32(kReservedStackTop - 12), 0xD3u | 0xC0u);  // saved CPSR
+    EXPECT_EQ(machine.peek32(kReservedStackTop - 16), 0x6000001Fu);   // saved SPSR
+    EXPECT_EQ(machine.peek32(kReservedStackTop - 12), 0xD3u | 0xC0u); // saved CPSR
 }
 
 TEST_F(Frame, ReservedVectorCallsTheHookChosenByHeaderBit) {
@@ -234,5 +274,5 @@ TEST_F(Frame, ReservedVectorCallsTheHookChosenByHeaderBit) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

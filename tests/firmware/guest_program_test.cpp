@@ -13,7 +13,7 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint32_t kExitSwi = 0x08000044;  // crt0: guest_exit's SWI 0, then its branch back
+constexpr uint32_t kExitSwi = 0x08000044; // crt0: guest_exit's SWI 0, then its branch back
 constexpr uint32_t kProgramEnd = kExitSwi + 4;
 
 // The program's SWI 0 (the soft reset) ends the run: this host function stands in for it.
@@ -33,7 +33,8 @@ void ExitService() {
 uint32_t hand_over(uint32_t address) {
     static constexpr std::pair<uint32_t, uint32_t> kVeneers[] = {
         {0x3710, 0x01A0}, {0x3718, 0x018C}, {0x3720, 0x03A8}, {0x3728, 0x0328}, {0x3730, 0x0CE0}};
-    if (address == 0x0008 || address == 0x0140) return bus_read_u32(0x01C8 + 4 * bus_read_u8(g_cpu.R[14] - 2)) & ~1u;
+    if (address == 0x0008 || address == 0x0140)
+        return bus_read_u32(0x01C8 + 4 * bus_read_u8(g_cpu.R[14] - 2)) & ~1u;
     if (address == 0x13C0) return g_cpu.R[2] & ~1u;
     if (address == 0x13C2) return g_cpu.R[1] & ~1u;
     for (auto [entry, target] : kVeneers)
@@ -61,15 +62,15 @@ void interpret(uint32_t target) {
 }
 
 bool frame_piece(uint32_t address) {
-    return address == 0x0000 || address == 0x0008 || address == 0x0018 || address == 0x0128 || address == 0x0138 ||
-           address == 0x0140 || address == 0x0170 || address == 0x13C0 || address == 0x13C2 ||
-           (address >= 0x3710 && address < 0x3738);
+    return address == 0x0000 || address == 0x0008 || address == 0x0018 || address == 0x0128 ||
+           address == 0x0138 || address == 0x0140 || address == 0x0170 || address == 0x13C0 ||
+           address == 0x13C2 || (address >= 0x3710 && address < 0x3738);
 }
 
 enum class Mode { Translated, Native, InterpretedFrame };
 
 class GuestProgram : public FirmwareTest {
-protected:
+  protected:
     struct End {
         uint32_t result = 0;
         uint64_t irqs = 0;
@@ -85,7 +86,8 @@ protected:
         machine.firmware = code;
         build_image();
         uint32_t sum = 0;
-        for (uint32_t a = 0; a < 0x4000; a += 4) sum += fw_word(a);
+        for (uint32_t a = 0; a < 0x4000; a += 4)
+            sum += fw_word(a);
         fw_word(0x3FF0, fw_word(0x3FF0) + tova::kRetailFirmwareChecksum - sum);
     }
 
@@ -132,7 +134,8 @@ protected:
     }
 
     static uint32_t word(const std::vector<uint8_t>& m, uint32_t at) {
-        return uint32_t(m[at]) | uint32_t(m[at + 1]) << 8 | uint32_t(m[at + 2]) << 16 | uint32_t(m[at + 3]) << 24;
+        return uint32_t(m[at]) | uint32_t(m[at + 1]) << 8 | uint32_t(m[at + 2]) << 16 |
+               uint32_t(m[at + 3]) << 24;
     }
 
     std::vector<GuestRoutine> routines_;
@@ -153,7 +156,7 @@ TEST_F(GuestProgram, SameEndUnderTranslatedFirmwareNativeServicesAndInterpretedF
     use_firmware_image(frame.bytes);
     const End interpreted = run(Mode::InterpretedFrame);
 
-    constexpr uint32_t kCalls = 37;  // 34 services, two vertical-blank waits, one halt
+    constexpr uint32_t kCalls = 37; // 34 services, two vertical-blank waits, one halt
     EXPECT_EQ(translated.result, 3u * kCalls);
     EXPECT_EQ(native.result, translated.result);
     EXPECT_EQ(interpreted.result, translated.result);
@@ -164,17 +167,21 @@ TEST_F(GuestProgram, SameEndUnderTranslatedFirmwareNativeServicesAndInterpretedF
     for (uint32_t i = 0; i < translated.result; ++i) {
         const uint32_t call = i / 3, slot = i % 3, at = 0x30000 + 4 * i;
         EXPECT_EQ(word(interpreted.ewram, at), word(translated.ewram, at)) << "result word " << i;
-        if ((call >= 7 && call <= 11 && slot > 0) || (call >= 21 && call <= 24) || (call >= 25 && call <= 33 && slot == 2))
+        if ((call >= 7 && call <= 11 && slot > 0) || (call >= 21 && call <= 24) ||
+            (call >= 25 && call <= 33 && slot == 2))
             continue;
-        EXPECT_EQ(word(native.ewram, at), word(translated.ewram, at)) << "result word " << i << " (call " << call << ")";
+        EXPECT_EQ(word(native.ewram, at), word(translated.ewram, at))
+            << "result word " << i << " (call " << call << ")";
     }
-    EXPECT_TRUE(std::equal(native.ewram.begin() + 0x31000, native.ewram.begin() + 0x32000, translated.ewram.begin() + 0x31000));
+    EXPECT_TRUE(std::equal(native.ewram.begin() + 0x31000, native.ewram.begin() + 0x32000,
+                           translated.ewram.begin() + 0x31000));
     EXPECT_TRUE(native.vram == translated.vram);
     EXPECT_TRUE(interpreted.ewram == translated.ewram);
     EXPECT_TRUE(interpreted.vram == translated.vram);
     // The same wake-up schedule: each wait and the halt woke on the vertical blank's line, after
     // the same interrupts.
-    for (uint32_t call : {34u, 35u}) EXPECT_EQ(word(translated.ewram, 0x30000 + 12 * call + 4), 160u) << call;
+    for (uint32_t call : {34u, 35u})
+        EXPECT_EQ(word(translated.ewram, 0x30000 + 12 * call + 4), 160u) << call;
     EXPECT_EQ(word(translated.ewram, 0x30000 + 12 * 36), 160u);
     EXPECT_EQ(word(translated.ewram, 0x30000 + 12 * 36 + 4), 3u);
     EXPECT_EQ(native.irqs, translated.irqs);
@@ -194,9 +201,9 @@ TEST_F(GuestProgram, SameEndUnderTranslatedFirmwareNativeServicesAndInterpretedF
     EXPECT_EQ(v.r(0), 4u);
     EXPECT_EQ(v.r(1), 0u);
     EXPECT_TRUE(v.cpu.cpsr & kCpsrT);
-    set_args({static_cast<uint32_t>(-77), 0x039D});  // the absolute value (Thumb) through r1
+    set_args({static_cast<uint32_t>(-77), 0x039D}); // the absolute value (Thumb) through r1
     EXPECT_EQ(call_routine(0x13C2, true).r(0), 77u);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test

@@ -5,7 +5,7 @@ namespace tovaquarn::test {
 namespace {
 
 class Halt : public FirmwareTest {
-protected:
+  protected:
     // A handler that records the served interrupt bits for the waits and acknowledges them.
     StubRecord& recording_handler() {
         return install_handler([this] {
@@ -18,7 +18,7 @@ protected:
     void enable(uint16_t ie, uint8_t dispstat_bits) {
         machine.ie = ie;
         machine.ime = 1;
-        machine.io[4] = dispstat_bits;  // 0x08 vertical-blank, 0x10 horizontal-blank requests
+        machine.io[4] = dispstat_bits; // 0x08 vertical-blank, 0x10 horizontal-blank requests
     }
     std::vector<uint32_t> lines;
 };
@@ -33,7 +33,7 @@ TEST_F(Halt, HaltAndStopSleepUntilTheNextInterrupt) {
         ASSERT_TRUE(raise(service));
         EXPECT_EQ(machine.halts, 1u);
         EXPECT_EQ(handler.calls.size(), 1u);
-        EXPECT_EQ(machine.line, 160u);  // woke at the vertical blank
+        EXPECT_EQ(machine.line, 160u); // woke at the vertical blank
         EXPECT_TRUE(halt_written(service == 0x03 ? 0x80 : 0x00));
         machine.log.clear();
         lines.clear();
@@ -69,8 +69,9 @@ TEST_F(Halt, HaltWithModeWritesR2AndSetDisplayAndHaltProgramsTheDisplay) {
     EXPECT_TRUE(halt_written(0x34));
     // The start-up code's direct call through the Thumb veneer.
     set_args({});
-    CallResult r = call_routine(0x3718, true, {}, CallChecks{.callee_saved = true, .mode = true, .depth = false,
-                                                            .no_poison = true, .returns = false});
+    CallResult r = call_routine(
+        0x3718, true, {},
+        CallChecks{.callee_saved = true, .mode = true, .depth = false, .no_poison = true, .returns = false});
     EXPECT_TRUE(run_to(kHarnessReturn));
     EXPECT_EQ(machine.peek16(0x04000000), 0x0408);
     EXPECT_EQ(g_cpu.R[12], 0x04000000u);
@@ -101,7 +102,7 @@ TEST_F(Halt, WaitForInterruptTable) {
         SCOPED_TRACE(c.what);
         recording_handler();
         enable(c.enable, c.dispstat);
-        machine.allow_bad_writes = true;  // the first halt store of a kept wait goes to the firmware region
+        machine.allow_bad_writes = true; // the first halt store of a kept wait goes to the firmware region
         machine.poke16(0x03007FF8, c.recorded_before);
         machine.halts = 0;
         machine.line = 150;
@@ -132,8 +133,9 @@ TEST_F(Halt, VBlankWaitThroughItsThumbVeneerReturnsInThumbState) {
     enable(1, 0x08);
     machine.line = 100;
     g_cpu.R[4] = 0x4444;
-    CallResult r = call_routine(0x3728, true, {}, CallChecks{.callee_saved = false, .mode = true, .depth = false,
-                                                            .no_poison = true, .returns = false});
+    CallResult r = call_routine(
+        0x3728, true, {},
+        CallChecks{.callee_saved = false, .mode = true, .depth = false, .no_poison = true, .returns = false});
     (void)r;
     ASSERT_TRUE(run_to(kHarnessReturn));
     EXPECT_EQ(g_cpu.R[4], 0x4444u);
@@ -159,7 +161,8 @@ TEST_F(Reset, SoftResetTargetAndClearedWords) {
         machine.poke8(0x03007FFA, target);
         machine.poke32(0x03007FFC, 0x03001234);
         machine.poke16(0x03007FF8, 0x00FF);
-        for (uint32_t a = 0x03007FCC; a < 0x03007FF8; a += 4) machine.poke32(a, 0xC0DE0000 | a);
+        for (uint32_t a = 0x03007FCC; a < 0x03007FF8; a += 4)
+            machine.poke32(a, 0xC0DE0000 | a);
         g_cpu.cpsr = kModeSystem | kCpsrT;
         g_cpu.R[15] = kThumbSwiAt + 2;
         cart.half(kThumbSwiAt, 0xDF00);
@@ -169,7 +172,8 @@ TEST_F(Reset, SoftResetTargetAndClearedWords) {
         EXPECT_EQ(machine.peek8(0x03007FFA), 0);
         EXPECT_EQ(machine.peek32(0x03007FFC), 0u);
         EXPECT_EQ(machine.peek16(0x03007FF8), 0u);
-        for (uint32_t a = 0x03008000 + kClearOffset; a < 0x03008000; a += 4) ASSERT_EQ(machine.peek32(a), 0u);
+        for (uint32_t a = 0x03008000 + kClearOffset; a < 0x03008000; a += 4)
+            ASSERT_EQ(machine.peek32(a), 0u);
         EXPECT_EQ(entry.calls[0].r[0], 0u);
         EXPECT_EQ(entry.calls[0].r[3], 0u);
         EXPECT_EQ(g_cpu.r13_bank[3], kSupervisorStackTop);
@@ -177,7 +181,7 @@ TEST_F(Reset, SoftResetTargetAndClearedWords) {
         EXPECT_EQ(g_cpu.R[13], kUserStackTop);
         EXPECT_EQ(g_cpu.spsr[3], 0u);
         EXPECT_EQ(g_cpu.r14_bank[2], 0u);
-        EXPECT_EQ(entry_cpsr, 0x1Fu);  // system mode, ARM, interrupts on, flags clear
+        EXPECT_EQ(entry_cpsr, 0x1Fu); // system mode, ARM, interrupts on, flags clear
     }
 }
 
@@ -200,8 +204,8 @@ TEST_F(Reset, HardResetRunsTheStartupRoutineThenTheSoftReset) {
     EXPECT_EQ(seen_handler, 0x300u);
     EXPECT_EQ(seen_lr, 0xB4u);
     EXPECT_EQ(cartridge.calls.size(), 1u);
-    EXPECT_EQ(machine.ime, 0u);  // the hard reset leaves the master enable off
+    EXPECT_EQ(machine.ime, 0u); // the hard reset leaves the master enable off
 }
 
-}  // namespace
-}  // namespace tovaquarn::test
+} // namespace
+} // namespace tovaquarn::test
