@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hw/ppu_line.h"
+#include "hw/ppu_wide.h"
 
 namespace tova::detail {
 namespace {
@@ -49,26 +50,27 @@ struct EffectPlan {
     bool brightness;
 };
 
-// A row of 248 transparent pixels for unused layer slots.
-constexpr uint32_t kEmptyRow[kScreenWidth + 8] = {};
+// A row of transparent pixels for unused layer slots.
+constexpr uint32_t kEmptyRow[kLineColumns + 8] = {};
 
 // The resolved line: front colour of each column (the final colour once effects are applied), the colour
 // behind it and the effect to apply (0 none, 1 alpha blend, 2 brightness).
 struct ResolvedLine {
-    uint16_t colour[kScreenWidth];
-    uint16_t below[kScreenWidth];
-    uint16_t action[kScreenWidth];
+    uint16_t colour[kLineColumns];
+    uint16_t below[kLineColumns];
+    uint16_t action[kLineColumns];
 };
 
-// Resolves every column of the line in one pass into `out`.
+// Resolves the first `span` columns of the line (a multiple of 16) in one pass into `out`.
 // Backgrounds are taken from back to front, each opaque pixel pushing the previous front pixel down,
 // which leaves the two smallest keys as `top` and `below`; then the front object and the one behind it
 // are inserted by depth (the second object only ever shows as "an object lies behind the front object",
-// so it carries no colour); last the colour effect kEffect (0 none possible, 1 alpha blending,
+// so it carries no colour; objects were only inserted where the windows let them show); last the colour
+// effect kEffect (0 none possible, 1 alpha blending,
 // 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3).
 template <bool kWindowed, uint32_t kEffect>
-void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop, uint32_t backdrop_first,
-                  uint32_t object_second, const EffectPlan& fx, ResolvedLine& out) {
+void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
+                  uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx, ResolvedLine& out) {
     const ObjectRow& row = layers.obj;
     const uint32_t marker = kPxObject | kPxValid | (7u << kDepthShift);
     const uint32_t bright_on = fx.brightness ? 1 : 0;
@@ -85,7 +87,9 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
                    first3 = plan.first[3];
     const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
                    bit3 = plan.window_bit[3];
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
+    // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
+    for (uint32_t block = 0; block < span; block += 16)
+    for (uint32_t x = block; x < block + 16; ++x) {
         uint32_t window = kWinAll;
         if constexpr (kWindowed) window = layers.window[x];
         const uint32_t effects = (window >> 5) & 1;
@@ -103,9 +107,8 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
         push(src2[x], flags2, first2, bit2);
         push(src3[x], flags3, first3, bit3);
 
-        const uint32_t allowed = (window >> 4) & 1;
         const uint32_t key2 = row.key2[x];
-        const uint32_t has2 = allowed & static_cast<uint32_t>(key2 != kNoObjectKey);
+        const uint32_t has2 = static_cast<uint32_t>(key2 != kNoObjectKey);
         const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
         const uint32_t middle2 = has2 & ~front2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(below)) & 1;
         below = pick(front2, top, pick(middle2, marker, below));
@@ -116,7 +119,7 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
         const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
         const uint32_t object =
             (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
-        const uint32_t has1 = allowed & static_cast<uint32_t>(key1 != kNoObjectKey);
+        const uint32_t has1 = static_cast<uint32_t>(key1 != kNoObjectKey);
         const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
         const uint32_t middle1 = has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
         below = pick(front1, top, pick(middle1, object, below));
@@ -145,7 +148,7 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
 // Applies the chosen effect to every column: action 1 alpha blends colour over below, action 2 brightens
 // (kEffect 2) or darkens (kEffect 3) colour. All arithmetic fits 16 bits, so the loop runs eight columns
 // a step.
-template <uint32_t kEffect> void apply_effects(ResolvedLine& line, const EffectPlan& fx) {
+template <uint32_t kEffect> void apply_effects(uint32_t span, ResolvedLine& line, const EffectPlan& fx) {
     const auto eva = static_cast<uint16_t>(fx.eva), evb = static_cast<uint16_t>(fx.evb);
     const auto evy = static_cast<uint16_t>(fx.evy);
     // Every product and sum below stays under 2,048; the explicit 16-bit truncations let the compiler
@@ -162,7 +165,8 @@ template <uint32_t kEffect> void apply_effects(ResolvedLine& line, const EffectP
     const auto down = [&](uint16_t v) {
         return static_cast<uint16_t>(v - static_cast<uint16_t>(static_cast<uint16_t>(mul(v, evy) + 7) >> 4));
     };
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
+    for (uint32_t block = 0; block < span; block += 16)
+    for (uint32_t x = block; x < block + 16; ++x) {
         const uint16_t t = line.colour[x];
         const uint16_t u = line.below[x];
         const uint16_t action = line.action[x];
@@ -190,24 +194,24 @@ template <uint32_t kEffect> void apply_effects(ResolvedLine& line, const EffectP
 }
 
 template <bool kWindowed>
-void resolve_with_effect(uint32_t effect, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
+void resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
                          uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
                          ResolvedLine& out) {
     switch (effect) {
     case 0:
-        resolve_line<kWindowed, 0>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        resolve_line<kWindowed, 0>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
         break;
     case 1:
-        resolve_line<kWindowed, 1>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<1>(out, fx);
+        resolve_line<kWindowed, 1>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        apply_effects<1>(span, out, fx);
         break;
     case 2:
-        resolve_line<kWindowed, 2>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<2>(out, fx);
+        resolve_line<kWindowed, 2>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        apply_effects<2>(span, out, fx);
         break;
     default:
-        resolve_line<kWindowed, 3>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<3>(out, fx);
+        resolve_line<kWindowed, 3>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        apply_effects<3>(span, out, fx);
         break;
     }
 }
@@ -219,15 +223,30 @@ void write_rgb(uint8_t* out, uint32_t colour) {
     out[2] = static_cast<uint8_t>(rgb >> 16);
 }
 
-// Writes the RGB888 of colours[0..239] into 720 bytes: one 4-byte store a pixel whose spare byte the next
-// pixel overwrites; the last pixel is stored byte by byte so nothing beyond the row is touched.
-void write_row(const uint16_t* colours, uint8_t* out_row) {
-    for (uint32_t x = 0; x + 1 < kScreenWidth; ++x) {
+// Writes the RGB888 of colours[0..width - 1] into width x 3 bytes: one 4-byte store a pixel whose spare
+// byte the next pixel overwrites; the last pixel is stored byte by byte so nothing beyond the row is
+// touched.
+void write_row(const uint16_t* colours, uint32_t width, uint8_t* out_row) {
+    for (uint32_t x = 0; x + 1 < width; ++x) {
         uint32_t rgb = kRgbTable[colours[x] & 0x7FFF];
         if constexpr (std::endian::native == std::endian::big) rgb = __builtin_bswap32(rgb);
         std::memcpy(out_row + x * 3, &rgb, 4);
     }
-    write_rgb(out_row + (kScreenWidth - 1) * 3, colours[kScreenWidth - 1]);
+    write_rgb(out_row + (width - 1) * 3, colours[width - 1]);
+}
+
+// Paints the side margins black where the pillarbox hooks or the margin blanking ask for it.
+void paint_bars(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
+    const auto left = static_cast<size_t>(in.left);
+    const size_t right_start = left + kScreenWidth;
+    const size_t right = in.width - right_start;
+    bool bar_left = layers.margin_blank, bar_right = layers.margin_blank;
+    if (in.hooks && (in.dispcnt & 0x0F00) != 0) {
+        bar_left = bar_left || g_ws_pillarbox != 0 || g_ws_pillarbox_left != 0;
+        bar_right = bar_right || g_ws_pillarbox != 0 || g_ws_pillarbox_right != 0;
+    }
+    if (bar_left) std::memset(out_row, 0, left * 3);
+    if (bar_right) std::memset(out_row + right_start * 3, 0, right * 3);
 }
 
 } // namespace
@@ -269,12 +288,14 @@ void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_ro
     if (!layers.any_semi && (effect == 0 || (effect != 1 && !fx.brightness))) mode = 0;
 
     ResolvedLine resolved;
+    const uint32_t span = in.span();
     if (layers.windows_active) {
-        resolve_with_effect<true>(mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
+        resolve_with_effect<true>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
     } else {
-        resolve_with_effect<false>(mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
+        resolve_with_effect<false>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
     }
-    write_row(resolved.colour, out_row);
+    write_row(resolved.colour, in.width, out_row);
+    if (in.width != kScreenWidth) paint_bars(in, layers, out_row);
 }
 
 } // namespace tova::detail

@@ -90,6 +90,9 @@ struct WideLine {
     uint8_t window_at_line(int32_t x, int32_t y, bool& dropped) const;
 };
 
+// Whether a line must be drawn by this per-pixel engine rather than the tile renderer: a foreign
+// presentation layer is set or a background position hook is installed.
+bool needs_pixel_engine();
 // Text background `bg` (0-3) over the whole line, with the extended-view hooks outside native mode.
 void draw_text(WideLine& ln, uint32_t bg);
 // Affine background `bg` (2 or 3), optionally filtered bilinearly (extended view only).
