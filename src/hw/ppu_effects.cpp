@@ -89,7 +89,8 @@ void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan
                    bit3 = plan.window_bit[3];
     // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
     for (uint32_t block = 0; block < span; block += 16)
-    for (uint32_t x = block; x < block + 16; ++x) {
+    for (uint32_t k = 0; k < 16; ++k) {
+        const uint32_t x = block + k;
         uint32_t window = kWinAll;
         if constexpr (kWindowed) window = layers.window[x];
         const uint32_t effects = (window >> 5) & 1;
@@ -166,7 +167,8 @@ template <uint32_t kEffect> void apply_effects(uint32_t span, ResolvedLine& line
         return static_cast<uint16_t>(v - static_cast<uint16_t>(static_cast<uint16_t>(mul(v, evy) + 7) >> 4));
     };
     for (uint32_t block = 0; block < span; block += 16)
-    for (uint32_t x = block; x < block + 16; ++x) {
+    for (uint32_t k = 0; k < 16; ++k) {
+        const uint32_t x = block + k;
         const uint16_t t = line.colour[x];
         const uint16_t u = line.below[x];
         const uint16_t action = line.action[x];
