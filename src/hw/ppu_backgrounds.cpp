@@ -1,5 +1,6 @@
 // Background passes of the scanline renderer: text backgrounds tile by tile (with the tile-map hook of the
 // extended view), affine backgrounds (with its bilinear filter) and bitmap backgrounds.
+#include <algorithm>
 #include <cstring>
 
 #include "hw/ppu_line.h"
@@ -29,66 +30,78 @@ struct TextLayout {
     bool colour_256;
 };
 
-// Decodes the row of map entry `entry` into 8 packed pixels in screen order.
-void decode_tile_row(const LineInput& in, const TextLayout& layout, uint16_t entry, uint32_t* out) {
+// Video RAM offset of the row of map entry `entry` (before the 256-colour bounds check).
+inline uint32_t tile_row_address(const TextLayout& layout, uint16_t entry) {
     const uint32_t tile = entry & 0x3FF;
-    const bool hflip = entry & 0x400;
     const uint32_t r = (entry & 0x800) ? 7 - layout.row_in_tile : layout.row_in_tile;
-    if (layout.colour_256) {
-        const uint32_t at = layout.char_base + tile * 64 + r * 8;
-        // Rows are 8-byte aligned, so a row lies wholly inside video RAM or wholly beyond it.
-        const uint64_t bytes = at + 8 <= kVramEnd ? load64(in.vram, at) : 0;
-        if (bytes == 0) {
-            std::memset(out, 0, 8 * sizeof(uint32_t));
-            return;
-        }
-        for (uint32_t i = 0; i < 8; ++i) {
-            const uint32_t index = (bytes >> ((hflip ? 7 - i : i) * 8)) & 0xFF;
-            out[i] = index ? (in.bg_colour(index) | kPxValid) : 0;
-        }
-        return;
-    }
-    const uint32_t bits = load32(in.vram, layout.char_base + tile * 32 + r * 4);
+    return layout.colour_256 ? layout.char_base + tile * 64 + r * 8 : layout.char_base + tile * 32 + r * 4;
+}
+
+// The row's texel data: eight 4-bit indices (16 colours) or eight bytes (256 colours), first texel lowest.
+// 256-colour rows are 8-byte aligned, so a row lies wholly inside video RAM or wholly beyond it (then 0).
+inline uint64_t tile_row_bits(const LineInput& in, const TextLayout& layout, uint16_t entry) {
+    const uint32_t at = tile_row_address(layout, entry);
+    if (!layout.colour_256) return load32(in.vram, at);
+    return at + 8 <= kVramEnd ? load64(in.vram, at) : 0;
+}
+
+// Decodes row data `bits` of map entry `entry` into 8 packed pixels in screen order.
+inline void decode_bits(const LineInput& in, const TextLayout& layout, uint16_t entry, uint64_t bits,
+                        uint32_t* out) {
     if (bits == 0) {
         std::memset(out, 0, 8 * sizeof(uint32_t));
         return;
     }
+    const bool hflip = entry & 0x400;
+    if (layout.colour_256) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            const auto index = static_cast<uint32_t>(bits >> ((hflip ? 7 - i : i) * 8)) & 0xFF;
+            out[i] = index ? (in.bg_colour(index) | kPxValid) : 0;
+        }
+        return;
+    }
     const uint32_t* pixels = in.text_pixels + (entry >> 12) * 16;
+    const auto nibbles = static_cast<uint32_t>(bits);
     if (hflip) {
+#pragma GCC unroll 8
         for (uint32_t i = 0; i < 8; ++i)
-            out[i] = pixels[(bits >> ((7 - i) * 4)) & 0xF];
+            out[i] = pixels[(nibbles >> ((7 - i) * 4)) & 0xF];
     } else {
+#pragma GCC unroll 8
         for (uint32_t i = 0; i < 8; ++i)
-            out[i] = pixels[(bits >> (i * 4)) & 0xF];
+            out[i] = pixels[(nibbles >> (i * 4)) & 0xF];
     }
 }
 
-// Whether screen x (on the line) lies outside the native picture.
-bool margin_x(const LineInput& in, int32_t x) {
-    return !in.visible || x < 0 || x >= static_cast<int32_t>(kScreenWidth);
+// Decodes the row of map entry `entry` into 8 packed pixels in screen order.
+void decode_tile_row(const LineInput& in, const TextLayout& layout, uint16_t entry, uint32_t* out) {
+    decode_bits(in, layout, entry, tile_row_bits(in, layout, entry), out);
 }
 
 // Applies the tile-map hook to the margin pixels of the tile row at px[0..7], whose first pixel is column
-// `column` (possibly negative). The hook is asked once per map tile, at the first margin pixel, since the
-// entry it supplies is the same for the whole tile.
+// `column` (possibly negative). The hook is asked once per map tile, at the tile's first margin pixel,
+// since the entry it supplies serves the whole tile.
 void apply_tilemap_hook(const LineInput& in, uint32_t bg, const TextLayout& layout, int32_t column,
                         uint32_t* px) {
-    int32_t first = -1, last = -1; // margin pixels of the tile inside the line, in px order
-    for (int32_t k = 0; k < 8; ++k) {
-        const int32_t j = column + k;
-        if (j < 0 || j >= static_cast<int32_t>(in.width) || !margin_x(in, j - in.left)) continue;
-        if (first < 0) first = k;
-        last = k;
+    // Margin columns of the tile inside the line: one run, since a tile is narrower than the picture.
+    int32_t lo = std::max(column, 0);
+    int32_t hi = std::min(column + 8, static_cast<int32_t>(in.width));
+    if (in.visible) {
+        const int32_t native_end = in.left + static_cast<int32_t>(kScreenWidth);
+        if (lo < in.left) {
+            hi = std::min(hi, in.left);
+        } else {
+            lo = std::max(lo, native_end);
+        }
     }
-    if (first < 0) return;
+    if (lo >= hi) return;
     uint16_t supplied = 0;
-    const int result = g_ws_tilemap_provider(static_cast<int>(bg), column + first - in.left, in.line, &supplied);
+    const int result = g_ws_tilemap_provider(static_cast<int>(bg), lo - in.left, in.line, &supplied);
     if (result == 2) return;
     uint32_t replaced[8] = {};
     if (result == 1) decode_tile_row(in, layout, supplied, replaced);
-    for (int32_t k = first; k <= last; ++k) {
-        if (margin_x(in, column + k - in.left)) px[k] = replaced[k];
-    }
+    for (int32_t j = lo; j < hi; ++j)
+        px[j - column] = replaced[j - column];
 }
 
 // Start of a line of an affine background or bitmap at screen x = -left: reference point plus line
@@ -153,15 +166,19 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) 
     const uint32_t tile_mask = width / 8 - 1;
     const uint32_t count = (in.span() + row.shift + 7) / 8;
 
-    // All map entries first, so that their loads overlap, then the tile rows.
+    // All map entries first, then all tile rows, then the decoding: independent loads overlap instead of
+    // each waiting for the one before.
     uint16_t entries[kMaxLineTiles];
     for (uint32_t t = 0; t < count; ++t) {
         const uint32_t column = (first_tile + t) & tile_mask;
         entries[t] = load16(in.vram, map_row + 2 * ((column / 32) * 1024 + column % 32));
     }
+    uint64_t bits[kMaxLineTiles];
+    for (uint32_t t = 0; t < count; ++t)
+        bits[t] = tile_row_bits(in, tiles, entries[t]);
     uint32_t* out = row.px;
     for (uint32_t t = 0; t < count; ++t, out += 8)
-        decode_tile_row(in, tiles, entries[t], out);
+        decode_bits(in, tiles, entries[t], bits[t], out);
 
     // The tile-map hook of the extended view replaces the entries of margin pixels, tile by tile.
     if (!in.hooks || !g_ws_tilemap_provider) return;

@@ -11,17 +11,12 @@
 namespace tova::detail {
 namespace {
 
-// RGB888 of every 15-bit console colour, red in bits 0-7, green 8-15, blue 16-23; each 5-bit channel v
-// becomes (v << 3) | (v >> 2).
-constexpr std::array<uint32_t, 0x8000> make_rgb_table() {
-    std::array<uint32_t, 0x8000> table{};
-    for (uint32_t c = 0; c < 0x8000; ++c) {
-        const uint32_t r = c & 31, g = (c >> 5) & 31, b = (c >> 10) & 31;
-        table[c] = ((r << 3) | (r >> 2)) | ((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2)) << 16;
-    }
-    return table;
+// RGB888 of a console colour, red in bits 0-7, green 8-15, blue 16-23; each 5-bit channel v becomes
+// (v << 3) | (v >> 2). Computed rather than looked up: a 32,768-entry table does not stay in the cache.
+inline uint32_t rgb888(uint32_t colour) {
+    const uint32_t spread = (colour & 0x1F) | (colour & 0x3E0) << 3 | (colour & 0x7C00) << 6;
+    return spread << 3 | ((spread >> 2) & 0x070707);
 }
-constexpr std::array<uint32_t, 0x8000> kRgbTable = make_rgb_table();
 
 // Bits 21-23 of a packed pixel: its depth as an object sees it: a background pixel's priority 0-3, 4 for
 // the backdrop, 7 for objects already inserted (slot order puts them behind) and for the empty entry.
@@ -219,7 +214,7 @@ void resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layer
 }
 
 void write_rgb(uint8_t* out, uint32_t colour) {
-    const uint32_t rgb = kRgbTable[colour & 0x7FFF];
+    const uint32_t rgb = rgb888(colour);
     out[0] = static_cast<uint8_t>(rgb);
     out[1] = static_cast<uint8_t>(rgb >> 8);
     out[2] = static_cast<uint8_t>(rgb >> 16);
@@ -228,9 +223,13 @@ void write_rgb(uint8_t* out, uint32_t colour) {
 // Writes the RGB888 of colours[0..width - 1] into width x 3 bytes: one 4-byte store a pixel whose spare
 // byte the next pixel overwrites; the last pixel is stored byte by byte so nothing beyond the row is
 // touched.
-void write_row(const uint16_t* colours, uint32_t width, uint8_t* out_row) {
+void write_row(const uint16_t* colours, uint32_t span, uint32_t width, uint8_t* out_row) {
+    uint32_t converted[kLineColumns];
+    for (uint32_t block = 0; block < span; block += 16)
+        for (uint32_t k = 0; k < 16; ++k)
+            converted[block + k] = rgb888(colours[block + k]);
     for (uint32_t x = 0; x + 1 < width; ++x) {
-        uint32_t rgb = kRgbTable[colours[x] & 0x7FFF];
+        uint32_t rgb = converted[x];
         if constexpr (std::endian::native == std::endian::big) rgb = __builtin_bswap32(rgb);
         std::memcpy(out_row + x * 3, &rgb, 4);
     }
@@ -296,7 +295,7 @@ void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_ro
     } else {
         resolve_with_effect<false>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
     }
-    write_row(resolved.colour, in.width, out_row);
+    write_row(resolved.colour, span, in.width, out_row);
     if (in.width != kScreenWidth) paint_bars(in, layers, out_row);
 }
 
