@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "hw/ppu_line.h"
 #include "hw/ppu_wide.h"
@@ -62,10 +63,12 @@ struct ResolvedLine {
 // are inserted by depth (the second object only ever shows as "an object lies behind the front object",
 // so it carries no colour; objects were only inserted where the windows let them show); last the colour
 // effect kEffect (0 none possible, 1 alpha blending,
-// 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3).
-template <bool kWindowed, uint32_t kEffect>
+// 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3). Without kObjects no
+// object landed on the line and the object steps are left out.
+template <bool kWindowed, bool kObjects, uint32_t kEffect>
 void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
-                  uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx, ResolvedLine& out) {
+                  uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
+                  uint16_t* __restrict out_colour, uint16_t* __restrict out_below, uint16_t* __restrict out_action) {
     const ObjectRow& row = layers.obj;
     const uint32_t marker = kPxObject | kPxValid | (7u << kDepthShift);
     const uint32_t bright_on = fx.brightness ? 1 : 0;
@@ -83,9 +86,9 @@ void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan
     const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
                    bit3 = plan.window_bit[3];
     // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
-    for (uint32_t block = 0; block < span; block += 16)
-    for (uint32_t k = 0; k < 16; ++k) {
-        const uint32_t x = block + k;
+    for (size_t block = 0; block < span; block += 16)
+    for (size_t k = 0; k < 16; ++k) {
+        const size_t x = block + k;
         uint32_t window = kWinAll;
         if constexpr (kWindowed) window = layers.window[x];
         const uint32_t effects = (window >> 5) & 1;
@@ -103,6 +106,7 @@ void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan
         push(src2[x], flags2, first2, bit2);
         push(src3[x], flags3, first3, bit3);
 
+        if constexpr (kObjects) {
         const uint32_t key2 = row.key2[x];
         const uint32_t has2 = static_cast<uint32_t>(key2 != kNoObjectKey);
         const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
@@ -120,8 +124,9 @@ void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan
         const uint32_t middle1 = has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
         below = pick(front1, top, pick(middle1, object, below));
         top = pick(front1, object, top);
+        }
 
-        out.colour[x] = static_cast<uint16_t>(top);
+        out_colour[x] = static_cast<uint16_t>(top);
         if constexpr (kEffect != 0) {
             const uint32_t first = (top >> 16) & 1;
             const uint32_t partner = ((below >> 19) & (below >> 17)) & 1; // valid and second target
@@ -135,8 +140,8 @@ void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan
                 blend = first & top_object & partner & ~below_object & 1;
                 bright = first & bright_on & ~blend & 1;
             }
-            out.below[x] = static_cast<uint16_t>(below);
-            out.action[x] = static_cast<uint16_t>(blend | bright << 1);
+            out_below[x] = static_cast<uint16_t>(below);
+            out_action[x] = static_cast<uint16_t>(blend | bright << 1);
         }
     }
 }
@@ -144,7 +149,9 @@ void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan
 // Applies the chosen effect to every column: action 1 alpha blends colour over below, action 2 brightens
 // (kEffect 2) or darkens (kEffect 3) colour. All arithmetic fits 16 bits, so the loop runs eight columns
 // a step.
-template <uint32_t kEffect> void apply_effects(uint32_t span, ResolvedLine& line, const EffectPlan& fx) {
+template <uint32_t kEffect>
+void apply_effects(uint32_t span, uint16_t* __restrict colour, const uint16_t* __restrict under,
+                   const uint16_t* __restrict actions, const EffectPlan& fx) {
     const auto eva = static_cast<uint16_t>(fx.eva), evb = static_cast<uint16_t>(fx.evb);
     const auto evy = static_cast<uint16_t>(fx.evy);
     // Every product and sum below stays under 2,048; the explicit 16-bit truncations let the compiler
@@ -161,12 +168,12 @@ template <uint32_t kEffect> void apply_effects(uint32_t span, ResolvedLine& line
     const auto down = [&](uint16_t v) {
         return static_cast<uint16_t>(v - static_cast<uint16_t>(static_cast<uint16_t>(mul(v, evy) + 7) >> 4));
     };
-    for (uint32_t block = 0; block < span; block += 16)
-    for (uint32_t k = 0; k < 16; ++k) {
-        const uint32_t x = block + k;
-        const uint16_t t = line.colour[x];
-        const uint16_t u = line.below[x];
-        const uint16_t action = line.action[x];
+    for (size_t block = 0; block < span; block += 16)
+    for (size_t k = 0; k < 16; ++k) {
+        const size_t x = block + k;
+        const uint16_t t = colour[x];
+        const uint16_t u = under[x];
+        const uint16_t action = actions[x];
         const auto tr = static_cast<uint16_t>(t & 31), tb = static_cast<uint16_t>((t >> 10) & 31);
         const auto tg = static_cast<uint16_t>((((t >> 5) & 31) << 1) | (t >> 15));
         const auto ur = static_cast<uint16_t>(u & 31), ub = static_cast<uint16_t>((u >> 10) & 31);
@@ -186,29 +193,33 @@ template <uint32_t kEffect> void apply_effects(uint32_t span, ResolvedLine& line
             b = dark ? down(tb) : b;
         }
         const auto changed = static_cast<uint16_t>(b << 10 | r | (g >> 1) << 5);
-        line.colour[x] = action != 0 ? changed : t;
+        colour[x] = action != 0 ? changed : t;
     }
 }
 
-template <bool kWindowed>
-void resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
-                         uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
+template <bool kWindowed, bool kObjects>
+void resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan,
+                         uint32_t backdrop, uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
                          ResolvedLine& out) {
     switch (effect) {
     case 0:
-        resolve_line<kWindowed, 0>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        resolve_line<kWindowed, kObjects, 0>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
         break;
     case 1:
-        resolve_line<kWindowed, 1>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<1>(span, out, fx);
+        resolve_line<kWindowed, kObjects, 1>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
+        apply_effects<1>(span, out.colour, out.below, out.action, fx);
         break;
     case 2:
-        resolve_line<kWindowed, 2>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<2>(span, out, fx);
+        resolve_line<kWindowed, kObjects, 2>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
+        apply_effects<2>(span, out.colour, out.below, out.action, fx);
         break;
     default:
-        resolve_line<kWindowed, 3>(span, layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<3>(span, out, fx);
+        resolve_line<kWindowed, kObjects, 3>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
+        apply_effects<3>(span, out.colour, out.below, out.action, fx);
         break;
     }
 }
@@ -220,20 +231,32 @@ void write_rgb(uint8_t* out, uint32_t colour) {
     out[2] = static_cast<uint8_t>(rgb >> 16);
 }
 
-// Writes the RGB888 of colours[0..width - 1] into width x 3 bytes: one 4-byte store a pixel whose spare
-// byte the next pixel overwrites; the last pixel is stored byte by byte so nothing beyond the row is
-// touched.
-void write_row(const uint16_t* colours, uint32_t span, uint32_t width, uint8_t* out_row) {
+// Writes the RGB888 of colours[0..width - 1] into width x 3 bytes, converted 16 columns at a time; no
+// store reaches beyond the row.
+void write_row(const uint16_t* __restrict colours, uint32_t span, uint32_t width, uint8_t* out_row) {
     uint32_t converted[kLineColumns];
-    for (uint32_t block = 0; block < span; block += 16)
-        for (uint32_t k = 0; k < 16; ++k)
+    for (size_t block = 0; block < span; block += 16)
+        for (size_t k = 0; k < 16; ++k)
             converted[block + k] = rgb888(colours[block + k]);
-    for (uint32_t x = 0; x + 1 < width; ++x) {
+    // Four pixels (12 bytes) at a time in one 8-byte and one 4-byte store.
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const uint32_t p0 = converted[x], p1 = converted[x + 1], p2 = converted[x + 2], p3 = converted[x + 3];
+        uint64_t low = p0 | uint64_t{p1} << 24 | uint64_t{p2} << 48;
+        uint32_t high = p2 >> 16 | p3 << 8;
+        if constexpr (std::endian::native == std::endian::big) {
+            low = __builtin_bswap64(low);
+            high = __builtin_bswap32(high);
+        }
+        std::memcpy(out_row + x * 3, &low, 8);
+        std::memcpy(out_row + x * 3 + 8, &high, 4);
+    }
+    for (; x + 1 < width; ++x) {
         uint32_t rgb = converted[x];
         if constexpr (std::endian::native == std::endian::big) rgb = __builtin_bswap32(rgb);
         std::memcpy(out_row + x * 3, &rgb, 4);
     }
-    write_rgb(out_row + (width - 1) * 3, colours[width - 1]);
+    if (x < width) write_rgb(out_row + (width - 1) * 3, colours[width - 1]);
 }
 
 // Paints the side margins black where the pillarbox hooks or the margin blanking ask for it.
@@ -290,10 +313,22 @@ void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_ro
 
     ResolvedLine resolved;
     const uint32_t span = in.span();
+    // Direct calls, so that each is inlined here and the compiler sees `resolved` apart from the layers.
+    const auto resolve = [&](auto windowed, auto objects) {
+        resolve_with_effect<decltype(windowed)::value, decltype(objects)::value>(
+            span, mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
+    };
+    const bool objects = layers.obj_priorities != 0;
     if (layers.windows_active) {
-        resolve_with_effect<true>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
+        if (objects) {
+            resolve(std::true_type{}, std::true_type{});
+        } else {
+            resolve(std::true_type{}, std::false_type{});
+        }
+    } else if (objects) {
+        resolve(std::false_type{}, std::true_type{});
     } else {
-        resolve_with_effect<false>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
+        resolve(std::false_type{}, std::false_type{});
     }
     write_row(resolved.colour, span, in.width, out_row);
     if (in.width != kScreenWidth) paint_bars(in, layers, out_row);
