@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 #include "hw/ppu_line.h"
 #include "hw/ppu_wide.h"
@@ -66,7 +65,7 @@ struct ResolvedLine {
 // 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3). Without kObjects no
 // object landed on the line and the object steps are left out.
 template <bool kWindowed, bool kObjects, uint32_t kEffect>
-void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
+[[gnu::always_inline]] inline void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
                   uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
                   uint16_t* __restrict out_colour, uint16_t* __restrict out_below, uint16_t* __restrict out_action) {
     const ObjectRow& row = layers.obj;
@@ -150,7 +149,7 @@ void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan
 // (kEffect 2) or darkens (kEffect 3) colour. All arithmetic fits 16 bits, so the loop runs eight columns
 // a step.
 template <uint32_t kEffect>
-void apply_effects(uint32_t span, uint16_t* __restrict colour, const uint16_t* __restrict under,
+[[gnu::always_inline]] inline void apply_effects(uint32_t span, uint16_t* __restrict colour, const uint16_t* __restrict under,
                    const uint16_t* __restrict actions, const EffectPlan& fx) {
     const auto eva = static_cast<uint16_t>(fx.eva), evb = static_cast<uint16_t>(fx.evb);
     const auto evy = static_cast<uint16_t>(fx.evy);
@@ -198,7 +197,7 @@ void apply_effects(uint32_t span, uint16_t* __restrict colour, const uint16_t* _
 }
 
 template <bool kWindowed, bool kObjects>
-void resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan,
+[[gnu::always_inline]] inline void resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan,
                          uint32_t backdrop, uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
                          ResolvedLine& out) {
     switch (effect) {
@@ -233,7 +232,7 @@ void write_rgb(uint8_t* out, uint32_t colour) {
 
 // Writes the RGB888 of colours[0..width - 1] into width x 3 bytes, converted 16 columns at a time; no
 // store reaches beyond the row.
-void write_row(const uint16_t* __restrict colours, uint32_t span, uint32_t width, uint8_t* out_row) {
+[[gnu::always_inline]] inline void write_row(const uint16_t* __restrict colours, uint32_t span, uint32_t width, uint8_t* out_row) {
     uint32_t converted[kLineColumns];
     for (size_t block = 0; block < span; block += 16)
         for (size_t k = 0; k < 16; ++k)
@@ -275,7 +274,7 @@ void paint_bars(const LineInput& in, const LineLayers& layers, uint8_t* out_row)
 
 } // namespace
 
-void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
+TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
     const uint16_t bldcnt = in.reg(0x50);
 
     // Backgrounds from back to front: falling priority, and within one priority falling number.
@@ -313,22 +312,23 @@ void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_ro
 
     ResolvedLine resolved;
     const uint32_t span = in.span();
-    // Direct calls, so that each is inlined here and the compiler sees `resolved` apart from the layers.
-    const auto resolve = [&](auto windowed, auto objects) {
-        resolve_with_effect<decltype(windowed)::value, decltype(objects)::value>(
-            span, mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
-    };
+    // Direct calls, inlined here, so that the compiler sees `resolved` apart from the layers and each
+    // version of this function vectorises them its own way.
     const bool objects = layers.obj_priorities != 0;
     if (layers.windows_active) {
         if (objects) {
-            resolve(std::true_type{}, std::true_type{});
+            resolve_with_effect<true, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                            resolved);
         } else {
-            resolve(std::true_type{}, std::false_type{});
+            resolve_with_effect<true, false>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             resolved);
         }
     } else if (objects) {
-        resolve(std::false_type{}, std::true_type{});
+        resolve_with_effect<false, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                         resolved);
     } else {
-        resolve(std::false_type{}, std::false_type{});
+        resolve_with_effect<false, false>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                          resolved);
     }
     write_row(resolved.colour, span, in.width, out_row);
     if (in.width != kScreenWidth) paint_bars(in, layers, out_row);

@@ -7,6 +7,14 @@
 
 #include "hw/ppu.h"
 
+// The passes that do vector work on every pixel are compiled twice where the platform can choose between
+// versions when the program loads: for processors with 256-bit vectors and for the baseline.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define TOVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TOVA_VECTOR_CLONES
+#endif
+
 namespace tova::detail {
 
 // Flag bits of a packed line pixel: bits 0-15 hold the console colour as read (bit 15 kept).

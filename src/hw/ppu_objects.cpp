@@ -143,8 +143,10 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
     return nibble ? obj.bank * 16 + nibble : 0;
 }
 
-// Calls visit(column, palette index) for every opaque texel of the object at screen x `lo` to `hi` - 1;
-// the column is screen x + `offset`.
+// Calls visit(column, indices, count) for runs of texels of the object at screen x `lo` to `hi` - 1: the
+// palette indices (0 = transparent) of `count` consecutive columns from `column` (= screen x + `offset`).
+// Regular objects come in runs of up to 8 columns of one tile row, affine objects one opaque texel at a
+// time.
 template <typename Visit>
 void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi, int32_t offset,
                     Visit&& visit) {
@@ -165,10 +167,10 @@ void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int3
                 const uint32_t tile = obj.tile + (sx / 8) * 2 + (sy / 8) * (one_d ? width_tiles * 2 : 32);
                 const uint32_t address = kObjTileBase + tile * 32 + (sy % 8) * 8;
                 if (address < kObjTileEnd) { // a row of 8 bytes starting below the end lies wholly inside
-                    for (int32_t k = 0; k < run; ++k) {
-                        const uint32_t index = in.vram[address + (obj.hflip ? in_tile - k : in_tile + k)];
-                        if (index) visit(column + k, index);
-                    }
+                    uint32_t indices[8];
+                    for (int32_t k = 0; k < run; ++k)
+                        indices[k] = in.vram[address + (obj.hflip ? in_tile - k : in_tile + k)];
+                    visit(column, indices, run);
                 }
             } else {
                 const uint32_t tile = obj.tile + sx / 8 + (sy / 8) * (one_d ? width_tiles : 32);
@@ -176,11 +178,13 @@ void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int3
                 if (address < kObjTileEnd) {
                     const uint32_t bits = load32(in.vram, address);
                     if (bits != 0) {
+                        uint32_t indices[8];
                         for (int32_t k = 0; k < run; ++k) {
                             const uint32_t nibble =
                                 (bits >> ((obj.hflip ? in_tile - k : in_tile + k) * 4)) & 0xF;
-                            if (nibble) visit(column + k, obj.bank * 16 + nibble);
+                            indices[k] = nibble ? obj.bank * 16 + nibble : 0;
                         }
+                        visit(column, indices, run);
                     }
                 }
             }
@@ -195,7 +199,7 @@ void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int3
         const int32_t ty = obj.height / 2 + ((iy * obj.pd + jx * obj.pc) >> 8);
         if (tx < 0 || tx >= obj.width || ty < 0 || ty >= obj.height) continue;
         const uint32_t index = texel_index(in, obj, static_cast<uint32_t>(tx), static_cast<uint32_t>(ty));
-        if (index) visit(static_cast<uint32_t>(obj.x + j + offset), index);
+        if (index) visit(static_cast<uint32_t>(obj.x + j + offset), &index, 1);
     }
 }
 
@@ -208,6 +212,27 @@ int32_t hooked_x(const LineInput& in, uint32_t slot, int32_t x) {
     if (g_ws_obj_attr_x_provider && g_ws_obj_attr_x_provider(static_cast<int>(slot), a0, a1, a2, &out)) return out;
     if (g_ws_obj_x_provider && g_ws_obj_x_provider(a1 & 0x1FF, &out)) return out;
     return x;
+}
+
+// Inserts the opaque pixels of a run into the object row by the insertion rule (equal keys never
+// replace), without branches: which texels are transparent and which objects overlap is too irregular to
+// predict. `allowed` gives the columns where objects may show. Returns whether any pixel landed.
+template <typename Allowed>
+inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, const uint32_t* indices, int32_t count,
+                       uint16_t key, uint32_t flags, Allowed&& allowed) {
+    uint32_t landed = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const uint32_t c = column + static_cast<uint32_t>(k);
+        const uint32_t show = static_cast<uint32_t>(indices[k] != 0) & allowed(c);
+        const uint16_t key1 = row.key[c], key2 = row.key2[c];
+        const uint32_t front = show & static_cast<uint32_t>(key < key1);
+        const uint32_t second = show & static_cast<uint32_t>(key < key2) & (front ^ 1);
+        row.key2[c] = front ? key1 : (second ? key : key2);
+        row.key[c] = front ? key : key1;
+        row.px[c] = front ? (in.obj_colour(indices[k]) | flags) : row.px[c];
+        landed |= show;
+    }
+    return landed != 0;
 }
 
 // Inserts an object pixel of key `key` at `column` by the insertion rule (equal keys never replace).
@@ -247,17 +272,15 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
         const auto key = static_cast<uint16_t>(obj.priority * 256 + slot);
         const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
         bool landed = false;
-        const auto draw = [&](auto window_gate) {
-            for_each_texel(in, obj, lo, hi, in.left, [&](uint32_t column, uint32_t index) {
-                if (!window_gate(column)) return;
-                landed = true;
-                insert_object(row, column, key, in.obj_colour(index) | flags);
+        const auto draw = [&](auto allowed) {
+            for_each_texel(in, obj, lo, hi, in.left, [&](uint32_t column, const uint32_t* indices, int32_t n) {
+                landed |= insert_run(in, row, column, indices, n, key, flags, allowed);
             });
         };
         if (windowed) {
-            draw([&](uint32_t column) { return (layers.window[column] & kWinObjects) != 0; });
+            draw([&](uint32_t column) { return static_cast<uint32_t>(layers.window[column] >> 4) & 1; });
         } else {
-            draw([](uint32_t) { return true; });
+            draw([](uint32_t) { return 1u; });
         }
         if (landed) {
             layers.obj_priorities |= 1u << obj.priority;
@@ -306,7 +329,10 @@ void mark_obj_window_scanline(uint8_t* mask, uint32_t line, uint16_t dispcnt, co
         const uint32_t slot = slots[i];
         if (!detail::select_object(in, slot, true, obj)) continue;
         detail::for_each_texel(in, obj, 0, static_cast<int32_t>(kScreenWidth), 0,
-                               [&](uint32_t column, uint32_t) { mask[column] = 1; });
+                               [&](uint32_t column, const uint32_t* indices, int32_t n) {
+                                   for (int32_t k = 0; k < n; ++k)
+                                       mask[column + k] |= static_cast<uint8_t>(indices[k] != 0);
+                               });
     }
 }
 
