@@ -42,17 +42,16 @@ struct LineObject {
     int32_t pa, pb, pc, pd;
 };
 
-// Height of an object's box by attribute 0 bits 8-9 (affine, double size / hidden), shape and size; 0 for
-// hidden objects and shape 3, which are never drawn.
-constexpr std::array<std::array<std::array<uint8_t, 4>, 4>, 4> make_box_heights() {
-    std::array<std::array<std::array<uint8_t, 4>, 4>, 4> table{};
+// Height of an object's box by attribute 0 bits 8-9 (affine, double size / hidden), shape and size, at
+// index kind x 16 + shape x 4 + size; 0 for hidden objects and shape 3, which are never drawn. 32-bit
+// entries, so that the per-line list can read them with vector gathers.
+constexpr std::array<uint32_t, 64> make_box_heights() {
+    std::array<uint32_t, 64> table{};
     for (uint32_t kind = 0; kind < 4; ++kind) {
         for (uint32_t shape = 0; shape < 3; ++shape) {
             for (uint32_t size = 0; size < 4; ++size) {
                 const uint32_t height = kSpriteWH[shape][size][1];
-                table[kind][shape][size] = static_cast<uint8_t>(kind == 2   ? 0
-                                                                : kind == 3 ? height * 2
-                                                                            : height);
+                table[kind * 16 + shape * 4 + size] = kind == 2 ? 0 : kind == 3 ? height * 2 : height;
             }
         }
     }
@@ -61,17 +60,23 @@ constexpr std::array<std::array<std::array<uint8_t, 4>, 4>, 4> make_box_heights(
 constexpr auto kBoxHeights = make_box_heights();
 
 // Fills `slots` with the attribute slots, 127 down to 0, whose box covers the line and that are not
-// hidden; returns their number. Branch-free: the per-line object list.
-uint32_t collect_line_objects(const LineInput& in, uint8_t* slots) {
-    uint32_t count = 0;
-    for (uint32_t slot = 128; slot-- > 0;) {
-        const uint32_t attr0 = load16(in.oam, slot * 8);
-        const uint32_t attr1 = load16(in.oam, slot * 8 + 2);
-        const uint32_t height = kBoxHeights[(attr0 >> 8) & 3][attr0 >> 14][attr1 >> 14];
+// hidden; returns their number: the per-line object list. The coverage test of all 128 slots runs as
+// vector code, then the covering slots are gathered without branches.
+TOVA_VECTOR_CLONES uint32_t collect_line_objects(const LineInput& in, uint8_t* slots) {
+    uint8_t covers[128];
+    const auto line = static_cast<uint32_t>(in.line);
+    for (size_t slot = 0; slot < 128; ++slot) {
+        const uint32_t attrs = load32(in.oam, static_cast<uint32_t>(slot * 8));
+        const uint32_t attr0 = attrs & 0xFFFF, attr1 = attrs >> 16;
+        const uint32_t height = kBoxHeights[((attr0 >> 4) & 0x30) | (attr0 >> 14) << 2 | attr1 >> 14];
         const uint32_t y = attr0 & 0xFF;
         const uint32_t top = y >= kScreenHeight ? y - 256 : y;
+        covers[slot] = static_cast<uint8_t>((line - top) < height);
+    }
+    uint32_t count = 0;
+    for (uint32_t slot = 128; slot-- > 0;) {
         slots[count] = static_cast<uint8_t>(slot);
-        count += (static_cast<uint32_t>(in.line) - top) < height ? 1 : 0;
+        count += covers[slot];
     }
     return count;
 }
