@@ -1,5 +1,7 @@
-// The per-pixel scanline engine of the extended view: line policy, windows over the wide line, the foreign
-// background and overlay, colour effects with pillarbox and margin blanking, and the hook variables.
+// The extended view's line policy and hook variables, and the per-pixel scanline engine for lines drawn
+// under a background position hook or a foreign presentation layer: windows over the wide line, the
+// foreign background and overlay, colour effects with pillarbox and margin blanking. Every other line goes
+// to the tile renderer.
 #include "hw/ppu_wide.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
-// Private line state of the per-pixel scanline engine that draws the extended view, and the native view
-// while a foreign presentation layer is set.
+// Private line state of the per-pixel scanline engine. The tile renderer (ppu_line.h) draws every line,
+// native or extended, except while a background position hook (whose answers differ pixel by pixel) or a
+// foreign presentation layer is set; this engine draws those lines.
 #pragma once
 
 #include <cstdint>
