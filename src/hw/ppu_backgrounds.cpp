@@ -125,7 +125,8 @@ AffineWalk start_affine_walk(const LineInput& in, uint32_t bg) {
 bool affine_filter_on(const LineInput& in, uint32_t bg, uint16_t control) {
     if (!in.hooks || g_ws_affine_filter_enabled == 0 || !g_ws_affine_filter_provider) return false;
     const int32_t ref_x = sign_extend_28(load32(in.io, bg == 2 ? 0x28 : 0x38));
-    return g_ws_affine_filter_provider(static_cast<int>(bg), in.line, static_cast<uint8_t>(control >> 8), ref_x) != 0;
+    return g_ws_affine_filter_provider(static_cast<int>(bg), in.line, static_cast<uint8_t>(control >> 8),
+                                       ref_x) != 0;
 }
 
 // Weighted mean of four colours per 5-bit channel with the bilinear weights of fractions fx, fy (0-255).

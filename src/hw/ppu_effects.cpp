@@ -65,9 +65,11 @@ struct ResolvedLine {
 // 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3). Without kObjects no
 // object landed on the line and the object steps are left out.
 template <bool kWindowed, bool kObjects, uint32_t kEffect>
-[[gnu::always_inline]] inline void resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
-                  uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
-                  uint16_t* __restrict out_colour, uint16_t* __restrict out_below, uint16_t* __restrict out_action) {
+[[gnu::always_inline]] inline void
+resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
+             uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
+             uint16_t* __restrict out_colour, uint16_t* __restrict out_below,
+             uint16_t* __restrict out_action) {
     const ObjectRow& row = layers.obj;
     const uint32_t marker = kPxObject | kPxValid | (7u << kDepthShift);
     const uint32_t bright_on = fx.brightness ? 1 : 0;
@@ -86,71 +88,74 @@ template <bool kWindowed, bool kObjects, uint32_t kEffect>
                    bit3 = plan.window_bit[3];
     // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
     for (size_t block = 0; block < span; block += 16)
-    for (size_t k = 0; k < 16; ++k) {
-        const size_t x = block + k;
-        uint32_t window = kWinAll;
-        if constexpr (kWindowed) window = layers.window[x];
-        const uint32_t effects = (window >> 5) & 1;
-        const uint32_t effect_mask = 0u - effects;
-        uint32_t top = backdrop | (backdrop_first & effect_mask);
-        uint32_t below = empty;
-        const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
-            uint32_t show = (px >> 19) & 1; // kPxValid
-            if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
-            below = pick(show, top, below);
-            top = pick(show, px | flags | (first & effect_mask), top);
-        };
-        push(src0[x], flags0, first0, bit0);
-        push(src1[x], flags1, first1, bit1);
-        push(src2[x], flags2, first2, bit2);
-        push(src3[x], flags3, first3, bit3);
+        for (size_t k = 0; k < 16; ++k) {
+            const size_t x = block + k;
+            uint32_t window = kWinAll;
+            if constexpr (kWindowed) window = layers.window[x];
+            const uint32_t effects = (window >> 5) & 1;
+            const uint32_t effect_mask = 0u - effects;
+            uint32_t top = backdrop | (backdrop_first & effect_mask);
+            uint32_t below = empty;
+            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
+                uint32_t show = (px >> 19) & 1; // kPxValid
+                if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
+                below = pick(show, top, below);
+                top = pick(show, px | flags | (first & effect_mask), top);
+            };
+            push(src0[x], flags0, first0, bit0);
+            push(src1[x], flags1, first1, bit1);
+            push(src2[x], flags2, first2, bit2);
+            push(src3[x], flags3, first3, bit3);
 
-        if constexpr (kObjects) {
-        const uint32_t key2 = row.key2[x];
-        const uint32_t has2 = static_cast<uint32_t>(key2 != kNoObjectKey);
-        const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
-        const uint32_t middle2 = has2 & ~front2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(below)) & 1;
-        below = pick(front2, top, pick(middle2, marker, below));
-        top = pick(front2, marker, top);
+            if constexpr (kObjects) {
+                const uint32_t key2 = row.key2[x];
+                const uint32_t has2 = static_cast<uint32_t>(key2 != kNoObjectKey);
+                const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
+                const uint32_t middle2 =
+                    has2 & ~front2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(below)) & 1;
+                below = pick(front2, top, pick(middle2, marker, below));
+                top = pick(front2, marker, top);
 
-        const uint32_t key1 = row.key[x];
-        const uint32_t opx = row.px[x];
-        const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
-        const uint32_t object =
-            (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
-        const uint32_t has1 = static_cast<uint32_t>(key1 != kNoObjectKey);
-        const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
-        const uint32_t middle1 = has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
-        below = pick(front1, top, pick(middle1, object, below));
-        top = pick(front1, object, top);
-        }
-
-        out_colour[x] = static_cast<uint16_t>(top);
-        if constexpr (kEffect != 0) {
-            const uint32_t first = (top >> 16) & 1;
-            const uint32_t partner = ((below >> 19) & (below >> 17)) & 1; // valid and second target
-            const uint32_t top_object = (top >> 18) & 1;
-            const uint32_t below_object = (below >> 18) & 1;
-            uint32_t blend;
-            uint32_t bright = 0;
-            if constexpr (kEffect == 1) {
-                blend = first & partner & ~(top_object & below_object) & 1;
-            } else {
-                blend = first & top_object & partner & ~below_object & 1;
-                bright = first & bright_on & ~blend & 1;
+                const uint32_t key1 = row.key[x];
+                const uint32_t opx = row.px[x];
+                const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
+                const uint32_t object =
+                    (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
+                const uint32_t has1 = static_cast<uint32_t>(key1 != kNoObjectKey);
+                const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
+                const uint32_t middle1 =
+                    has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
+                below = pick(front1, top, pick(middle1, object, below));
+                top = pick(front1, object, top);
             }
-            out_below[x] = static_cast<uint16_t>(below);
-            out_action[x] = static_cast<uint16_t>(blend | bright << 1);
+
+            out_colour[x] = static_cast<uint16_t>(top);
+            if constexpr (kEffect != 0) {
+                const uint32_t first = (top >> 16) & 1;
+                const uint32_t partner = ((below >> 19) & (below >> 17)) & 1; // valid and second target
+                const uint32_t top_object = (top >> 18) & 1;
+                const uint32_t below_object = (below >> 18) & 1;
+                uint32_t blend;
+                uint32_t bright = 0;
+                if constexpr (kEffect == 1) {
+                    blend = first & partner & ~(top_object & below_object) & 1;
+                } else {
+                    blend = first & top_object & partner & ~below_object & 1;
+                    bright = first & bright_on & ~blend & 1;
+                }
+                out_below[x] = static_cast<uint16_t>(below);
+                out_action[x] = static_cast<uint16_t>(blend | bright << 1);
+            }
         }
-    }
 }
 
 // Applies the chosen effect to every column: action 1 alpha blends colour over below, action 2 brightens
 // (kEffect 2) or darkens (kEffect 3) colour. All arithmetic fits 16 bits, so the loop runs eight columns
 // a step.
 template <uint32_t kEffect>
-[[gnu::always_inline]] inline void apply_effects(uint32_t span, uint16_t* __restrict colour, const uint16_t* __restrict under,
-                   const uint16_t* __restrict actions, const EffectPlan& fx) {
+[[gnu::always_inline]] inline void apply_effects(uint32_t span, uint16_t* __restrict colour,
+                                                 const uint16_t* __restrict under,
+                                                 const uint16_t* __restrict actions, const EffectPlan& fx) {
     const auto eva = static_cast<uint16_t>(fx.eva), evb = static_cast<uint16_t>(fx.evb);
     const auto evy = static_cast<uint16_t>(fx.evy);
     // Every product and sum below stays under 2,048; the explicit 16-bit truncations let the compiler
@@ -168,38 +173,39 @@ template <uint32_t kEffect>
         return static_cast<uint16_t>(v - static_cast<uint16_t>(static_cast<uint16_t>(mul(v, evy) + 7) >> 4));
     };
     for (size_t block = 0; block < span; block += 16)
-    for (size_t k = 0; k < 16; ++k) {
-        const size_t x = block + k;
-        const uint16_t t = colour[x];
-        const uint16_t u = under[x];
-        const uint16_t action = actions[x];
-        const auto tr = static_cast<uint16_t>(t & 31), tb = static_cast<uint16_t>((t >> 10) & 31);
-        const auto tg = static_cast<uint16_t>((((t >> 5) & 31) << 1) | (t >> 15));
-        const auto ur = static_cast<uint16_t>(u & 31), ub = static_cast<uint16_t>((u >> 10) & 31);
-        const auto ug = static_cast<uint16_t>((((u >> 5) & 31) << 1) | (u >> 15));
-        uint16_t r = mix(tr, ur, 31);
-        uint16_t g = mix(tg, ug, 63);
-        uint16_t b = mix(tb, ub, 31);
-        if constexpr (kEffect == 2) {
-            const bool bright = action == 2;
-            r = bright ? up(tr, 31) : r;
-            g = bright ? up(tg, 63) : g;
-            b = bright ? up(tb, 31) : b;
-        } else if constexpr (kEffect == 3) {
-            const bool dark = action == 2;
-            r = dark ? down(tr) : r;
-            g = dark ? down(tg) : g;
-            b = dark ? down(tb) : b;
+        for (size_t k = 0; k < 16; ++k) {
+            const size_t x = block + k;
+            const uint16_t t = colour[x];
+            const uint16_t u = under[x];
+            const uint16_t action = actions[x];
+            const auto tr = static_cast<uint16_t>(t & 31), tb = static_cast<uint16_t>((t >> 10) & 31);
+            const auto tg = static_cast<uint16_t>((((t >> 5) & 31) << 1) | (t >> 15));
+            const auto ur = static_cast<uint16_t>(u & 31), ub = static_cast<uint16_t>((u >> 10) & 31);
+            const auto ug = static_cast<uint16_t>((((u >> 5) & 31) << 1) | (u >> 15));
+            uint16_t r = mix(tr, ur, 31);
+            uint16_t g = mix(tg, ug, 63);
+            uint16_t b = mix(tb, ub, 31);
+            if constexpr (kEffect == 2) {
+                const bool bright = action == 2;
+                r = bright ? up(tr, 31) : r;
+                g = bright ? up(tg, 63) : g;
+                b = bright ? up(tb, 31) : b;
+            } else if constexpr (kEffect == 3) {
+                const bool dark = action == 2;
+                r = dark ? down(tr) : r;
+                g = dark ? down(tg) : g;
+                b = dark ? down(tb) : b;
+            }
+            const auto changed = static_cast<uint16_t>(b << 10 | r | (g >> 1) << 5);
+            colour[x] = action != 0 ? changed : t;
         }
-        const auto changed = static_cast<uint16_t>(b << 10 | r | (g >> 1) << 5);
-        colour[x] = action != 0 ? changed : t;
-    }
 }
 
 template <bool kWindowed, bool kObjects>
-[[gnu::always_inline]] inline void resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan,
-                         uint32_t backdrop, uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
-                         ResolvedLine& out) {
+[[gnu::always_inline]] inline void
+resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan,
+                    uint32_t backdrop, uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
+                    ResolvedLine& out) {
     switch (effect) {
     case 0:
         resolve_line<kWindowed, kObjects, 0>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
@@ -232,7 +238,8 @@ void write_rgb(uint8_t* out, uint32_t colour) {
 
 // Writes the RGB888 of colours[0..width - 1] into width x 3 bytes, converted 16 columns at a time; no
 // store reaches beyond the row.
-[[gnu::always_inline]] inline void write_row(const uint16_t* __restrict colours, uint32_t span, uint32_t width, uint8_t* out_row) {
+[[gnu::always_inline]] inline void write_row(const uint16_t* __restrict colours, uint32_t span,
+                                             uint32_t width, uint8_t* out_row) {
     uint32_t converted[kLineColumns];
     for (size_t block = 0; block < span; block += 16)
         for (size_t k = 0; k < 16; ++k)
@@ -317,18 +324,18 @@ TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& laye
     const bool objects = layers.obj_priorities != 0;
     if (layers.windows_active) {
         if (objects) {
-            resolve_with_effect<true, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
-                                            resolved);
+            resolve_with_effect<true, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second,
+                                            fx, resolved);
         } else {
-            resolve_with_effect<true, false>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
-                                             resolved);
+            resolve_with_effect<true, false>(span, mode, layers, plan, backdrop, backdrop_first,
+                                             object_second, fx, resolved);
         }
     } else if (objects) {
-        resolve_with_effect<false, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
-                                         resolved);
+        resolve_with_effect<false, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second,
+                                         fx, resolved);
     } else {
-        resolve_with_effect<false, false>(span, mode, layers, plan, backdrop, backdrop_first, object_second, fx,
-                                          resolved);
+        resolve_with_effect<false, false>(span, mode, layers, plan, backdrop, backdrop_first, object_second,
+                                          fx, resolved);
     }
     write_row(resolved.colour, span, in.width, out_row);
     if (in.width != kScreenWidth) paint_bars(in, layers, out_row);

@@ -58,8 +58,8 @@ static_assert(kLineColumns % 16 == 0, "line buffers are processed 16 columns at 
 // What every pass of one line reads. Column j of the line shows screen x = j - left; the native picture
 // is the line with width 240 and left 0.
 struct LineInput {
-    int32_t line = 0;     // -top to 159 + bottom
-    bool visible = true;  // line 0-159
+    int32_t line = 0;    // -top to 159 + bottom
+    bool visible = true; // line 0-159
     uint16_t dispcnt = 0;
     const uint8_t* io = nullptr;
     const uint8_t* vram = nullptr;
@@ -104,9 +104,9 @@ struct LineLayers {
     BackgroundRow bg[4];
     bool bg_drawn[4] = {false, false, false, false};
     ObjectRow obj;
-    uint32_t obj_priorities = 0;  // bit p: an object pixel of priority p landed
-    bool any_semi = false;        // a semi-transparent object pixel landed
-    bool windows_active = false;  // any of DISPCNT bits 13-15
+    uint32_t obj_priorities = 0; // bit p: an object pixel of priority p landed
+    bool any_semi = false;       // a semi-transparent object pixel landed
+    bool windows_active = false; // any of DISPCNT bits 13-15
     // Window control of each column (kWinAll without windows). In margins that hold authored content
     // the text backgrounds' bits are set as well, since those pixels ignore the windows.
     uint8_t window[kLineColumns];

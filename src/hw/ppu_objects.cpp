@@ -214,7 +214,8 @@ int32_t hooked_x(const LineInput& in, uint32_t slot, int32_t x) {
     const uint16_t a1 = load16(in.oam, slot * 8 + 2);
     const uint16_t a2 = load16(in.oam, slot * 8 + 4);
     int out = 0;
-    if (g_ws_obj_attr_x_provider && g_ws_obj_attr_x_provider(static_cast<int>(slot), a0, a1, a2, &out)) return out;
+    if (g_ws_obj_attr_x_provider && g_ws_obj_attr_x_provider(static_cast<int>(slot), a0, a1, a2, &out))
+        return out;
     if (g_ws_obj_x_provider && g_ws_obj_x_provider(a1 & 0x1FF, &out)) return out;
     return x;
 }
@@ -223,8 +224,8 @@ int32_t hooked_x(const LineInput& in, uint32_t slot, int32_t x) {
 // replace), without branches: which texels are transparent and which objects overlap is too irregular to
 // predict. `allowed` gives the columns where objects may show. Returns whether any pixel landed.
 template <typename Allowed>
-inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, const uint32_t* indices, int32_t count,
-                       uint16_t key, uint32_t flags, Allowed&& allowed) {
+inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, const uint32_t* indices,
+                       int32_t count, uint16_t key, uint32_t flags, Allowed&& allowed) {
     uint32_t landed = 0;
     for (int32_t k = 0; k < count; ++k) {
         const uint32_t c = column + static_cast<uint32_t>(k);
@@ -278,9 +279,10 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
         const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
         bool landed = false;
         const auto draw = [&](auto allowed) {
-            for_each_texel(in, obj, lo, hi, in.left, [&](uint32_t column, const uint32_t* indices, int32_t n) {
-                landed |= insert_run(in, row, column, indices, n, key, flags, allowed);
-            });
+            for_each_texel(in, obj, lo, hi, in.left,
+                           [&](uint32_t column, const uint32_t* indices, int32_t n) {
+                               landed |= insert_run(in, row, column, indices, n, key, flags, allowed);
+                           });
         };
         if (windowed) {
             draw([&](uint32_t column) { return static_cast<uint32_t>(layers.window[column] >> 4) & 1; });
@@ -297,7 +299,8 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
 void draw_margin_objects(const LineInput& in, LineLayers& layers) {
     int start = 0, count = 0;
     const WsMarginObject* records = g_ws_obj_margin_provider(in.line, &start, &count, 0);
-    if (!records || count < 1 || count > static_cast<int>(kMaxFrameWidth) || start < -576 || start > 576) return;
+    if (!records || count < 1 || count > static_cast<int>(kMaxFrameWidth) || start < -576 || start > 576)
+        return;
     const bool gated = layers.windows_active && g_ws_authored_margin_layers == 0;
     for (int k = 0; k < count; ++k) {
         const int32_t x = start + k;
