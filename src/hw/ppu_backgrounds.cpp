@@ -169,10 +169,19 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) 
 
     // All map entries first, then all tile rows, then the decoding: independent loads overlap instead of
     // each waiting for the one before.
+    // The entries come in runs of consecutive map columns up to the end of a 32-entry block row.
     uint16_t entries[kMaxLineTiles];
-    for (uint32_t t = 0; t < count; ++t) {
+    for (uint32_t t = 0; t < count;) {
         const uint32_t column = (first_tile + t) & tile_mask;
-        entries[t] = load16(in.vram, map_row + 2 * ((column / 32) * 1024 + column % 32));
+        const uint32_t run = std::min(32 - column % 32, count - t);
+        const uint8_t* from = in.vram + map_row + 2 * ((column / 32) * 1024 + column % 32);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(entries + t, from, run * 2);
+        } else {
+            for (uint32_t k = 0; k < run; ++k)
+                entries[t + k] = load16(from, 2 * k);
+        }
+        t += run;
     }
     uint64_t bits[kMaxLineTiles];
     for (uint32_t t = 0; t < count; ++t)
