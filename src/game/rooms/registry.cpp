@@ -1,6 +1,7 @@
 // The registration array of the room subsystem.
 #include <array>
 
+#include "game/rooms/resume_points.h"
 #include "game/rooms/rooms.h"
 
 namespace tovaquarn::game {
@@ -9,8 +10,9 @@ using namespace rooms;
 
 namespace {
 
-// No resume points: a callee that unwinds returns into the interpreter's run of the rest of the
-// routine from the cartridge (correct, only slower).
+// Resume points where a routine's calls are resumable (resume_points.h). The others have none yet:
+// a callee that unwinds there returns into the interpreter's run of the rest of the routine from the
+// cartridge, correct only where the return address is the guest's own.
 constexpr std::array kRoutines = {
     GuestRoutine{kRoomLoad, 1, gf_RoomLoad, "gf_RoomLoad", {}},
     GuestRoutine{kRoomLoadTileset, 1, gf_RoomLoadTileset, "gf_RoomLoadTileset", {}},
@@ -28,13 +30,13 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRoomRleDecompress, 1, gf_RoomRleDecompress, "gf_RoomRleDecompress", {}},
     GuestRoutine{kRoomUpdateFrameEffects, 1, gf_RoomUpdateFrameEffects, "gf_RoomUpdateFrameEffects", {}},
     GuestRoutine{kRoomUpdateEmpty, 1, gf_RoomUpdate_Empty, "gf_RoomUpdate_Empty", {}},
-    GuestRoutine{kRoomCheckElevatorRideEnded, 1, gf_RoomCheckElevatorRideEnded, "gf_RoomCheckElevatorRideEnded", {}},
+    GuestRoutine{kRoomCheckElevatorRideEnded, 1, gf_RoomCheckElevatorRideEnded, "gf_RoomCheckElevatorRideEnded", rooms::kElevatorRideResumeAddresses},
     GuestRoutine{kRoomUpdateBlendCycle, 1, gf_RoomUpdateBlendCycle, "gf_RoomUpdateBlendCycle", {}},
     GuestRoutine{kRoomUpdateAnimatedGraphicsAndPalette, 1, gf_RoomUpdateAnimatedGraphicsAndPalette,
                  "gf_RoomUpdateAnimatedGraphicsAndPalette", {}},
     GuestRoutine{kRoomUpdateHatchFlashingAnimation, 1, gf_RoomUpdateHatchFlashingAnimation,
                  "gf_RoomUpdateHatchFlashingAnimation", {}},
-    GuestRoutine{kRoomUpdate, 1, gf_RoomUpdate, "gf_RoomUpdate", {}},
+    GuestRoutine{kRoomUpdate, 1, gf_RoomUpdate, "gf_RoomUpdate", rooms::kRoomUpdateResumeAddresses},
     GuestRoutine{kRoomUpdateBackgroundPositions, 1, gf_RoomUpdateBackgroundPositions,
                  "gf_RoomUpdateBackgroundPositions", {}},
     GuestRoutine{kScreenShakeStartVertical, 1, gf_ScreenShakeStartVertical, "gf_ScreenShakeStartVertical", {}},

@@ -1,7 +1,9 @@
 // Conversions between integers and doubles: exact integer to double, truncating double to signed
 // and to unsigned integer with the guest's fixed answers for NaNs and values out of range.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/runtime_library/double_record.h"
+#include "game/runtime_library/resume_points.h"
 #include "game/runtime_library/runtime_library.h"
 
 namespace tovaquarn::game {
@@ -20,10 +22,6 @@ constexpr uint32_t kToUnsignedOffsetLow = 0x080A3540;
 constexpr uint32_t kIntToDoublePackReturn = 0x080A43C6;
 constexpr uint32_t kToIntUnpackReturn = 0x080A43EE;
 constexpr uint32_t kToIntShiftReturn = 0x080A4414;
-constexpr uint32_t kToUnsignedCompareReturn = 0x080A350E;
-constexpr uint32_t kToUnsignedLowerReturn = 0x080A351A;
-constexpr uint32_t kToUnsignedAddReturn = 0x080A352C;
-constexpr uint32_t kToUnsignedUpperReturn = 0x080A3530;
 
 }  // namespace
 
@@ -113,29 +111,41 @@ void gf_DoubleToInt() {
 }
 
 void gf_DoubleToUnsigned() {
-    if (routine_entry(kDoubleToUnsigned, true) == kModPerformed) return;
+    switch (resume_case(kDoubleToUnsignedResume, routine_entry(kDoubleToUnsigned, true))) {
+        case 0: break;
+        case kResumeMod: return;
+        case kAtCompared: goto compared;
+        case kAtDone: goto done;
+        case kAtAdded: goto added;
+        case kAtUpperConverted: goto upper_converted;
+        default: resume_unknown(kDoubleToUnsigned); break;
+    }
     push(kR4 | kR5 | kLr);
     reg(5) = reg(1);
     reg(4) = reg(0);
     reg(3) = pool_word(kToUnsignedThresholdLow);
     reg(2) = pool_word(kToUnsignedThresholdHigh);
     if (!call(kDoubleGreaterEqual, kToUnsignedCompareReturn)) return;
+compared:
     cost(2);
     if (static_cast<int32_t>(reg(0)) < 0) {
         reg(1) = reg(5);
         reg(0) = reg(4);
         if (!call(kDoubleToInt, kToUnsignedLowerReturn)) return;
-    } else {
-        reg(3) = pool_word(kToUnsignedOffsetLow);
-        reg(2) = pool_word(kToUnsignedOffsetHigh);
-        reg(1) = reg(5);
-        reg(0) = reg(4);
-        if (!call(kDoubleAdd, kToUnsignedAddReturn)) return;
-        if (!call(kDoubleToInt, kToUnsignedUpperReturn)) return;
-        reg(1) = 128u << 24;
-        reg(0) += reg(1);
-        cost(3);
+        goto done;
     }
+    reg(3) = pool_word(kToUnsignedOffsetLow);
+    reg(2) = pool_word(kToUnsignedOffsetHigh);
+    reg(1) = reg(5);
+    reg(0) = reg(4);
+    if (!call(kDoubleAdd, kToUnsignedAddReturn)) return;
+added:
+    if (!call(kDoubleToInt, kToUnsignedUpperReturn)) return;
+upper_converted:
+    reg(1) = 128u << 24;
+    reg(0) += reg(1);
+    cost(3);
+done:
     ret(pop(kR4 | kR5 | kPc), false);
 }
 

@@ -1,5 +1,6 @@
 // gf_InitializeGame: from power-on to the state the main loop expects, with the erase-save choice.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/system_core/resume_points.h"
 #include "game/system_core/system_core.h"
 
@@ -43,7 +44,7 @@ void gf_InitializeGame() {
         case kModPerformed: return;
         case kAfterSramCheck: goto after_sram_check;
         case kAfterInitializeAudio: goto after_audio;
-        default: break;
+        default: resume_unknown(kInitializeGame); break;
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     push(kR8);

@@ -1,5 +1,6 @@
 // Soft reset: the A+B+SELECT+START check, the reset itself and its two empty routines.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/system_core/resume_points.h"
 #include "game/system_core/system_core.h"
 
@@ -59,7 +60,7 @@ void gf_SoftReset() {
         case kAfterRestartSound: goto after_restart_sound;
         case kAfterSramCheck: goto after_sram_check;
         case kAfterInitializeAudio: goto after_audio;
-        default: break;
+        default: resume_unknown(kSoftReset); break;
     }
     push(kR4 | kR5 | kR6 | kLr);
     push(kR8);

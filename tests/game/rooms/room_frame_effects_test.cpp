@@ -19,6 +19,7 @@ class FrameEffectsTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_keeps(order);
         use_routines(rooms_routines());
         cart.word(0x080659D8, kBlendControl);
         cart.word(0x080659DC, kRide);

@@ -1,0 +1,44 @@
+// Resume points of the rooms subsystem: the return addresses of calls whose callee can unwind.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/resume_list.h"
+#include "game/rooms/rooms.h"
+
+namespace tovaquarn::game::rooms {
+
+// gf_RoomUpdate's calls. Their layout is not pinned, so each return address is chosen inside the
+// routine's code (before its literal words at 0x08065CD0) and registered as a resume point; the
+// label is the call's index in this order.
+enum RoomUpdateCall : uint32_t {
+    kAtPositions = 1,  // background positions on the streaming path
+    kAtHorizontal1, kAtHorizontal2, kAtHorizontal3, kAtHorizontal4,
+    kAtVertical1, kAtVertical2, kAtVertical3, kAtVertical4,
+    kAtPositionsOnly,  // background positions with streaming suspended
+    kAtPlay1, kAtPlay2, kAtPlay3, kAtPlay4, kAtPlay5, kAtPlay6,
+    kAtTrigger, kAtScanline, kAtScanlineAgain, kAtPowerBomb,
+};
+inline constexpr uint32_t return_of(RoomUpdateCall c) { return kRoomUpdate + 2 * c; }
+
+inline constexpr ResumeLabel kRoomUpdateResume[] = {
+    {return_of(kAtPositions), kAtPositions},         {return_of(kAtHorizontal1), kAtHorizontal1},
+    {return_of(kAtHorizontal2), kAtHorizontal2},     {return_of(kAtHorizontal3), kAtHorizontal3},
+    {return_of(kAtHorizontal4), kAtHorizontal4},     {return_of(kAtVertical1), kAtVertical1},
+    {return_of(kAtVertical2), kAtVertical2},         {return_of(kAtVertical3), kAtVertical3},
+    {return_of(kAtVertical4), kAtVertical4},         {return_of(kAtPositionsOnly), kAtPositionsOnly},
+    {return_of(kAtPlay1), kAtPlay1},                 {return_of(kAtPlay2), kAtPlay2},
+    {return_of(kAtPlay3), kAtPlay3},                 {return_of(kAtPlay4), kAtPlay4},
+    {return_of(kAtPlay5), kAtPlay5},                 {return_of(kAtPlay6), kAtPlay6},
+    {return_of(kAtTrigger), kAtTrigger},             {return_of(kAtScanline), kAtScanline},
+    {return_of(kAtScanlineAgain), kAtScanlineAgain}, {return_of(kAtPowerBomb), kAtPowerBomb},
+};
+inline constexpr auto kRoomUpdateResumeAddresses = resume_addresses(kRoomUpdateResume);
+
+// gf_RoomCheckElevatorRideEnded: the layout around its call is not pinned; the return address is
+// chosen inside the routine (before its words at 0x08065A04) and a resume point (label 1: clear
+// the ride flag and return).
+inline constexpr ResumeLabel kElevatorRideResume[] = {{kRoomCheckElevatorRideEnded + 0x14, 1}};
+inline constexpr auto kElevatorRideResumeAddresses = resume_addresses(kElevatorRideResume);
+
+}  // namespace tovaquarn::game::rooms

@@ -1,0 +1,36 @@
+// Resume points of the runtime library's routines: the return address of each call, the
+// instruction after its BL, registered so that a callee that unwinds brings the guest back into
+// the host function.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/resume_list.h"
+
+namespace tovaquarn::game {
+
+// gf_DoubleToUnsigned (0x080A3500): BLs at 0x080A350A, 0x080A3516, 0x080A352C and 0x080A3530.
+inline constexpr uint32_t kToUnsignedCompareReturn = 0x080A350E;
+inline constexpr uint32_t kToUnsignedLowerReturn = 0x080A351A;
+inline constexpr uint32_t kToUnsignedAddReturn = 0x080A3530;
+inline constexpr uint32_t kToUnsignedUpperReturn = 0x080A3534;
+enum DoubleToUnsignedLabel : uint32_t { kAtCompared = 1, kAtDone, kAtAdded, kAtUpperConverted };
+inline constexpr ResumeLabel kDoubleToUnsignedResume[] = {{kToUnsignedCompareReturn, kAtCompared},
+                                                          {kToUnsignedLowerReturn, kAtDone},
+                                                          {kToUnsignedAddReturn, kAtAdded},
+                                                          {kToUnsignedUpperReturn, kAtUpperConverted}};
+inline constexpr auto kDoubleToUnsignedResumeAddresses = resume_addresses(kDoubleToUnsignedResume);
+
+// The zero-divisor paths of the four division routines: PUSH {lr} at the path's start, the BL of
+// gf_DivideByZeroHook at + 2, so the hook returns to + 6.
+inline constexpr uint32_t kZeroPathDivideSigned = 0x080A34F0;
+inline constexpr uint32_t kZeroPathModuloSigned = 0x080A3608;
+inline constexpr uint32_t kZeroPathDivideUnsigned = 0x080A3682;
+inline constexpr uint32_t kZeroPathModuloUnsigned = 0x080A3742;
+constexpr uint32_t zero_path_return(uint32_t path) { return path + 6; }
+inline constexpr uint32_t kDivideSignedResume[] = {zero_path_return(kZeroPathDivideSigned)};
+inline constexpr uint32_t kModuloSignedResume[] = {zero_path_return(kZeroPathModuloSigned)};
+inline constexpr uint32_t kDivideUnsignedResume[] = {zero_path_return(kZeroPathDivideUnsigned)};
+inline constexpr uint32_t kModuloUnsignedResume[] = {zero_path_return(kZeroPathModuloUnsigned)};
+
+}  // namespace tovaquarn::game

@@ -1,0 +1,31 @@
+// The routines the unwind sweep leaves out until their calls return to resume points.
+#include "support/sweep_pending.h"
+
+namespace tovaquarn::test {
+
+namespace {
+
+constexpr PendingRoutine kPending[] = {
+    {0x08000798, "gf_InitializeGame"},
+    {0x080008EC, "gf_SoftReset"},
+    {0x080646E8, "gf_RoomLoadTileset"},
+    {0x08064978, "gf_RoomLoadBackgrounds"},
+    {0x080645C4, "gf_RoomLoad"},
+    {0x08064AEC, "gf_RoomReset"},
+    {0x08064F34, "gf_RoomLoadScrollsAndEventBasedEffects"},
+    {0x080652C0, "gf_RoomLoadDoors"},
+    {0x080659A0, "gf_RoomUpdateFrameEffects"},
+    {0x08065B0C, "gf_RoomUpdateAnimatedGraphicsAndPalette"},
+    {0x08065E78, "gf_RoomUpdateVerticalTilemap"},
+    {0x080672A8, "gf_RoomUpdateHorizontalTilemap"},
+    {0x08069ED0, "gf_ScrollProcessGeneral"},
+    {0x08069FBC, "gf_ScrollWithNoScrolls"},
+    {0x0806A2F4, "gf_ScrollUpdateEffectAndHazePosition"},
+    {0x0806A978, "gf_ScrollUmbrathShadow"},
+};
+
+}  // namespace
+
+std::span<const PendingRoutine> sweep_pending_routines() { return kPending; }
+
+}  // namespace tovaquarn::test
