@@ -9,6 +9,8 @@ namespace {
 constexpr uint32_t kLineTarget = 0x04000040; // the register the per-line transfer writes
 constexpr uint32_t kOam = 0x07000000;
 
+constexpr uint16_t kMosaicHighSeed = 0x8A03, kMosaicLowSeed = 0x9402;
+
 class VblankTest : public InGameTest {
   protected:
     void SetUp() override {
@@ -24,8 +26,8 @@ class VblankTest : public InGameTest {
         for (uint32_t i = 0; i < 10; ++i)
             machine.poke16(var::kBackgroundPositions + 2 * i, 0x100 + i);
         machine.poke16(var::kWrittenToBldy, 0x0010);
-        machine.poke16(var::kMosaicHigh, 3);
-        machine.poke16(var::kMosaicLow, 2);
+        machine.poke16(var::kMosaicHigh, kMosaicHighSeed);  // high bits set: a byte access loses them
+        machine.poke16(var::kMosaicLow, kMosaicLowSeed);
     }
     // The eight background offset registers.
     std::vector<uint16_t> offsets() {
@@ -101,8 +103,8 @@ TEST_F(VblankTest, PlayingVariantPushesPalettesMosaicAndAllFourPairs) {
     EXPECT_EQ(dma_programs(io::kDma3).size(), 2u);
     EXPECT_EQ(dma_programs(io::kDma0).size(), 3u);
     EXPECT_EQ(stubbed("TransferRavikGraphics").calls.at(0).r[0], 1u);
-    EXPECT_EQ(machine.peek16(io::kMosaic), 0x0032);
-    EXPECT_EQ(machine.peek16(var::kMosaicHigh), 3);
+    EXPECT_EQ(machine.peek16(io::kMosaic), static_cast<uint16_t>(kMosaicHighSeed << 4 | kMosaicLowSeed));
+    EXPECT_EQ(machine.peek16(var::kMosaicHigh), kMosaicHighSeed);
     EXPECT_EQ(offsets(), (std::vector<uint16_t>{0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107}));
     EXPECT_EQ(writes_in(io::kBrightness, io::kBrightness + 1), 0u);
     EXPECT_EQ(machine.peek16(var::kPendingValue), 0x1234); // the pending value is the loading variant's
