@@ -228,6 +228,7 @@ struct GameRoutineTest::SweepSnapshot {
     int64_t budget = 0;
     std::vector<uint32_t> call_stack;
     std::vector<std::function<void()>> kept;
+    std::optional<tova::TovaSave> save_device;
 };
 
 GameRoutineTest::SweepSnapshot GameRoutineTest::snapshot() const {
@@ -258,6 +259,7 @@ GameRoutineTest::SweepSnapshot GameRoutineTest::snapshot() const {
     const uint32_t* data = runtime_call_stack_data();
     s.call_stack.assign(data, data + runtime_call_stack_depth());
     for (const auto& keeper : keepers_) s.kept.push_back(keeper());
+    if (machine.save_device != nullptr) s.save_device = *machine.save_device;
     return s;
 }
 
@@ -288,6 +290,7 @@ void GameRoutineTest::restore(const SweepSnapshot& s) {
     g_runtime_resume_pc = 0;
     runtime_call_stack_restore(s.call_stack.data(), static_cast<uint32_t>(s.call_stack.size()));
     for (const auto& put_back : s.kept) put_back();
+    if (machine.save_device != nullptr && s.save_device) *machine.save_device = *s.save_device;
 }
 
 namespace {
@@ -514,7 +517,7 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
     check_relocations(result.log_begin);
     called_ = true;
     if (unwind_sweep && checks.sweep && checks.returns && result.returned && !sweeping_ &&
-        machine.save_device == nullptr && g_sweep.stub_calls > start_stub_calls && !HasFailure()) {
+        g_sweep.stub_calls > start_stub_calls && !HasFailure()) {
         run_sweep(entry, thumb, result, start, start_stub_calls);
     }
     return result;

@@ -66,7 +66,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kWriteSram, 1, gf_WriteSram, "gf_WriteSram", {}},
     GuestRoutine{kVerifySramCore, 1, gf_VerifySramCore, "gf_VerifySramCore", {}},
     GuestRoutine{kVerifySram, 1, gf_VerifySram, "gf_VerifySram", {}},
-    GuestRoutine{kWriteSramWithVerify, 1, gf_WriteSramWithVerify, "gf_WriteSramWithVerify", {}},
+    GuestRoutine{kWriteSramWithVerify, 1, gf_WriteSramWithVerify, "gf_WriteSramWithVerify", kWriteWithVerifyResumeAddresses},
 };
 
 }  // namespace

@@ -187,4 +187,9 @@ inline constexpr auto kCallHBlankResumeAddresses = resume_addresses(kCallHBlankR
 inline constexpr auto kCallVCountResumeAddresses = resume_addresses(kCallVCountResume);
 inline constexpr auto kLoadInterruptCodeResumeAddresses = resume_addresses(kLoadInterruptCodeResume);
 
+// gf_WriteSramWithVerify: the layout around its two calls is not pinned; both return addresses are
+// chosen inside the routine and registered (1: after the write, 2: after the verify).
+inline constexpr ResumeLabel kWriteWithVerifyResume[] = {{0x08004D3E, 1}, {0x08004D48, 2}};
+inline constexpr auto kWriteWithVerifyResumeAddresses = resume_addresses(kWriteWithVerifyResume);
+
 }  // namespace tovaquarn::game

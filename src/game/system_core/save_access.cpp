@@ -1,6 +1,8 @@
 // Save-memory byte access: read and compare through code copied onto the guest stack, write in
 // place, and the write with read-back verification and two retries.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/system_core/resume_points.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/system_core/system_core.h"
 
@@ -125,30 +127,41 @@ void gf_WriteSram() {
 }
 
 void gf_WriteSramWithVerify() {
-    if (routine_entry(kWriteSramWithVerify, true) == kModPerformed) return;
-    push(kR4 | kR5 | kR6 | kR7 | kLr);
-    reg(6) = reg(0);
-    reg(5) = reg(1);
-    reg(4) = reg(2);
-    reg(7) = 0;  // attempts so far (8-bit)
-    uint32_t result = 0;
-    cost(4);
-    while (reg(7) <= 2) {
-        reg(0) = reg(6);
-        reg(1) = reg(5);
-        reg(2) = reg(4);
-        if (!call(kWriteSram, 0x08004D3E)) return;
-        reg(0) = reg(6);
-        reg(1) = reg(5);
-        reg(2) = reg(4);
-        if (!call(kVerifySram, 0x08004D48)) return;
-        result = reg(0);
+    // The attempt count, source, destination and size live in r7, r6, r5 and r4 across the calls,
+    // so both resume points rebuild the loop from guest registers.
+    const uint32_t label = resume_case(kWriteWithVerifyResume, routine_entry(kWriteSramWithVerify, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kWriteSramWithVerify);
+    if (label == 0) {
+        push(kR4 | kR5 | kR6 | kR7 | kLr);
+        reg(6) = reg(0);
+        reg(5) = reg(1);
+        reg(4) = reg(2);
+        reg(7) = 0;  // attempts so far (8-bit)
+        cost(4);
+    }
+    bool verify = label == 1;
+    bool verified = label == 2;
+    while (verified || verify || reg(7) <= 2) {
+        if (!verified) {
+            if (!verify) {
+                reg(0) = reg(6);
+                reg(1) = reg(5);
+                reg(2) = reg(4);
+                if (!call(kWriteSram, kWriteWithVerifyResume[0].address)) return;
+            }
+            verify = false;
+            reg(0) = reg(6);
+            reg(1) = reg(5);
+            reg(2) = reg(4);
+            if (!call(kVerifySram, kWriteWithVerifyResume[1].address)) return;
+        }
+        verified = false;
         cost(2);
-        if (result == 0) break;
+        if (reg(0) == 0) break;
         reg(7) = (reg(7) + 1) & 0xFFu;
         cost(2);
     }
-    reg(0) = result;
     pop(kR4 | kR5 | kR6 | kR7);
     reg(1) = pop(kPc);
     ret(reg(1), true);
