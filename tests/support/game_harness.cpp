@@ -61,10 +61,14 @@ struct SweepState {
     uint32_t parked_entry = 0;
     uint32_t miss = 0;              // cartridge address the resumed return missed (0: none)
     void (*miss_handler)(uint32_t) = fail_on_miss;
+    bool unwind_routine = false;    // the unwinding call is a routine's return, not a stub's
+    uint64_t routine_returns = 0;   // returns of called routines in the current run
 };
 SweepState g_sweep;
 // Every stub call in order: stub entry and r0-r3 (compared between the plain and unwound runs).
 std::vector<std::array<uint32_t, 5>> g_stub_sequence;
+// Return addresses of the returns of called routines of the current plain run, in order.
+std::vector<uint32_t> g_routine_return_lrs;
 
 void harness_miss(uint32_t target) {
     const uint32_t region = (target & ~1u) >> 24;
@@ -99,7 +103,7 @@ void run_stub(StubRecord& stub) {
     stub.calls.push_back(call);
     g_stub_sequence.push_back({stub.entry, call.r[0], call.r[1], call.r[2], call.r[3]});
     if (stub.behaviour) stub.behaviour();
-    if (g_sweep.active && g_sweep.stub_calls == g_sweep.unwind_at) {
+    if (g_sweep.active && !g_sweep.unwind_routine && g_sweep.stub_calls == g_sweep.unwind_at) {
         // The callee halts or yields after its work: its return stays pending and the host stack
         // unwinds to the session, which resumes it later.
         g_sweep.parked = true;
@@ -115,6 +119,43 @@ template <size_t I>
 void stub_trampoline() {
     run_stub(*g_stub_slots[I]);
 }
+
+// Registered routines run through wrappers that count the returns of called routines (entered by
+// a call, back at their return address), so the sweep can unwind a real callee's return as well.
+constexpr size_t kRoutineSlots = 512;
+std::array<RuntimeHostFunction, kRoutineSlots> g_wrapped{};
+std::array<uint32_t, kRoutineSlots> g_wrapped_entry{};
+
+void run_wrapped(size_t slot) {
+    const uint32_t lr = g_cpu.R[14];
+    const bool called = g_runtime_resume_pc == 0 && (g_cpu.cpsr & kCpsrModeMask) != kModeIrq &&
+                        (lr & ~1u) != kHarnessReturn;
+    g_wrapped[slot]();
+    if (!called || g_cpu.R[15] != (lr & ~1u)) return;
+    ++g_sweep.routine_returns;
+    if (!g_sweep.active) {
+        g_routine_return_lrs.push_back(lr);
+        return;
+    }
+    if (g_sweep.unwind_routine && g_sweep.routine_returns == g_sweep.unwind_at) {
+        // The callee finished its work; its return is taken later, after the host stack unwound.
+        g_sweep.parked = true;
+        g_sweep.parked_lr = lr;
+        g_sweep.parked_entry = g_wrapped_entry[slot];
+        g_cpu.R[15] = kParkedStub;
+    }
+}
+
+template <size_t I>
+void routine_wrapper() {
+    run_wrapped(I);
+}
+
+template <size_t... I>
+constexpr std::array<RuntimeHostFunction, kRoutineSlots> make_wrappers(std::index_sequence<I...>) {
+    return {routine_wrapper<I>...};
+}
+constexpr std::array<RuntimeHostFunction, kRoutineSlots> kWrappers = make_wrappers(std::make_index_sequence<kRoutineSlots>{});
 
 template <size_t... I>
 constexpr std::array<RuntimeHostFunction, kStubSlots> make_trampolines(std::index_sequence<I...>) {
@@ -198,6 +239,14 @@ void GameRoutineTest::install() {
             merged_.push_back(GuestRoutine{entry, thumb, kTrampolines[i], "stub", {}});
         }
     }
+    size_t slot = 0;
+    for (GuestRoutine& r : merged_) {
+        const bool is_stub = std::find(kTrampolines.begin(), kTrampolines.end(), r.host_function) != kTrampolines.end();
+        if (is_stub || slot >= kRoutineSlots) continue;
+        g_wrapped[slot] = r.host_function;
+        g_wrapped_entry[slot] = r.entry;
+        r.host_function = kWrappers[slot++];
+    }
     clear_guest_routines();
     register_guest_routines(merged_);
     build_dispatch_tables();
@@ -223,7 +272,7 @@ struct GameRoutineTest::SweepSnapshot {
     std::vector<GameMachine::DmaTransfer> dma_log;
     std::vector<std::vector<StubCall>> stub_calls;
     std::vector<std::array<uint32_t, 5>> stub_sequence;
-    uint64_t sweep_stub_calls = 0;
+    uint64_t sweep_stub_calls = 0, sweep_routine_returns = 0;
     uint64_t cycles = 0, pending = 0, vblank_starts = 0, yielded_vblank = 0;
     int64_t budget = 0;
     std::vector<uint32_t> call_stack;
@@ -251,6 +300,7 @@ GameRoutineTest::SweepSnapshot GameRoutineTest::snapshot() const {
     for (const auto& stub : stubs_) s.stub_calls.push_back(stub->calls);
     s.stub_sequence = g_stub_sequence;
     s.sweep_stub_calls = g_sweep.stub_calls;
+    s.sweep_routine_returns = g_sweep.routine_returns;
     s.cycles = g_runtime_cycles;
     s.pending = g_pending_cycles;
     s.vblank_starts = g_runtime_vblank_starts;
@@ -282,6 +332,7 @@ void GameRoutineTest::restore(const SweepSnapshot& s) {
     for (size_t i = 0; i < stubs_.size() && i < s.stub_calls.size(); ++i) stubs_[i]->calls = s.stub_calls[i];
     g_stub_sequence = s.stub_sequence;
     g_sweep.stub_calls = s.sweep_stub_calls;
+    g_sweep.routine_returns = s.sweep_routine_returns;
     g_runtime_cycles = s.cycles;
     g_pending_cycles = s.pending;
     g_runtime_vblank_starts = s.vblank_starts;
@@ -325,22 +376,29 @@ std::string memory_difference(const GameMachine::Memories& a, const GameMachine:
 void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& plain, const SweepSnapshot& start,
                                 size_t first_stub_call) {
     const SweepSnapshot end = snapshot();
-    const uint64_t calls = g_sweep.stub_calls - first_stub_call;
-    // The return address of each stub call of the plain run, in call order.
+    const uint64_t stub_calls = g_sweep.stub_calls - first_stub_call;
+    const uint64_t first_return = start.sweep_routine_returns;
+    const uint64_t routine_returns = g_sweep.routine_returns - first_return;
+    const uint64_t calls = stub_calls + routine_returns;
+    // The return address of each unwindable call of the plain run: the stub calls in call order,
+    // then the returns of called routines in order.
     std::vector<uint32_t> returns(calls, 0);
     for (const auto& record : stubs_) {
         for (const StubCall& c : record->calls) {
             const size_t order = static_cast<size_t>(c.order);
-            if (order > first_stub_call && order - first_stub_call <= calls) returns[order - first_stub_call - 1] = c.lr;
+            if (order > first_stub_call && order - first_stub_call <= stub_calls) returns[order - first_stub_call - 1] = c.lr;
         }
     }
+    for (uint64_t i = 0; i < routine_returns && i < g_routine_return_lrs.size(); ++i)
+        returns[stub_calls + i] = g_routine_return_lrs[i];
     sweeping_ = true;
     for (uint64_t k = 1; k <= calls && !HasFailure(); ++k) {
         if (caller_is_pending(returns[k - 1])) continue;
         restore(start);
         const std::vector<std::array<uint32_t, 5>> sequence_before = g_stub_sequence;
         g_sweep.active = true;
-        g_sweep.unwind_at = first_stub_call + k;
+        g_sweep.unwind_routine = k > stub_calls;
+        g_sweep.unwind_at = g_sweep.unwind_routine ? first_return + (k - stub_calls) : first_stub_call + k;
         g_sweep.parked = false;
         g_sweep.miss = 0;
         ++sweep_runs;
@@ -367,7 +425,7 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
         g_sweep.active = false;
 
         std::ostringstream which;
-        which << "unwinding stub call " << k << " of " << calls << " (stub 0x" << std::hex << (parked_entry & ~1u)
+        which << "unwinding call " << k << " of " << calls << (g_sweep.unwind_routine ? " (routine 0x" : " (stub 0x") << std::hex << (parked_entry & ~1u)
               << ", return address 0x" << (parked_lr & ~1u) << " in the routine at 0x" << caller_of(parked_lr)
               << ") while calling 0x" << entry;
         if (g_sweep.miss != 0 && caller_is_pending(g_sweep.miss)) {
@@ -395,6 +453,7 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
         }
     }
     sweeping_ = false;
+    g_sweep.unwind_routine = false;
     restore(end);
 }
 
@@ -483,6 +542,7 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
     const bool may_sweep = unwind_sweep && checks.sweep && checks.returns && !sweeping_;
     const SweepSnapshot start = may_sweep ? snapshot() : SweepSnapshot{};
     const uint64_t start_stub_calls = g_sweep.stub_calls;
+    if (!sweeping_) g_routine_return_lrs.clear();
 
     g_cpu.R[14] = kHarnessReturn | 1u;
     g_cpu.R[15] = entry & ~1u;
@@ -517,7 +577,8 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
     check_relocations(result.log_begin);
     called_ = true;
     if (unwind_sweep && checks.sweep && checks.returns && result.returned && !sweeping_ &&
-        g_sweep.stub_calls > start_stub_calls && !HasFailure()) {
+        (g_sweep.stub_calls > start_stub_calls || g_sweep.routine_returns > start.sweep_routine_returns) &&
+        !HasFailure()) {
         run_sweep(entry, thumb, result, start, start_stub_calls);
     }
     return result;

@@ -6,6 +6,22 @@ namespace tovaquarn::test {
 namespace {
 
 constexpr PendingRoutine kPending[] = {
+    {0x08000B2C, "gf_FixedDivision"},
+    {0x08004BF0, "gf_ReadSram"},
+    {0x080A396C, "DoubleAddParts"},
+    {0x08000B44, "gf_FixedInverse"},
+    {0x08004CC4, "gf_VerifySram"},
+    {0x08064820, "gf_RoomLoadEntry"},
+    {0x08065D50, "gf_RoomUpdateBackgroundPositions"},
+    {0x08069B04, "gf_ScrollProcess"},
+    {0x0806A6C4, "gf_ScrollBg3"},
+    {0x0806A7B4, "gf_ScrollSetInitialBg3Position"},
+    {0x080A374C, "DoublePack"},
+    {0x080A3BD8, "gf_DoubleAdd"},
+    {0x080A3C40, "gf_DoubleMultiply"},
+    {0x080A4280, "gf_DoubleGreaterEqual"},
+    {0x080A4364, "gf_IntToDouble"},
+    {0x080A43E0, "gf_DoubleToInt"},
     {0x08000798, "gf_InitializeGame"},
     {0x080008EC, "gf_SoftReset"},
     {0x080646E8, "gf_RoomLoadTileset"},
