@@ -192,4 +192,17 @@ inline constexpr auto kLoadInterruptCodeResumeAddresses = resume_addresses(kLoad
 inline constexpr ResumeLabel kWriteWithVerifyResume[] = {{0x08004D3E, 1}, {0x08004D48, 2}};
 inline constexpr auto kWriteWithVerifyResumeAddresses = resume_addresses(kWriteWithVerifyResume);
 
+// gf_ClearGfxRam: three fills of ten halfwords and a BL each (20 bytes, the first with its PUSH and
+// SUB), the tail ending where gf_LoadInterruptCode begins (0x08000AAC). Label n: go on with fill n.
+inline constexpr ResumeLabel kClearGfxRamResume[] = {{0x08000A7C, 1}, {0x08000A90, 2}, {0x08000AA4, 3}};
+// gf_DecompressLz77ToVram: PUSH, then the BL at 0x080009EE.
+inline constexpr ResumeLabel kDecompressResume[] = {{0x080009F2, 1}};
+// The 8.8 divisions: PUSH, four (three) shifts and moves, the BL of gf_DivideSigned.
+inline constexpr ResumeLabel kFixedDivisionResume[] = {{0x08000B3A, 1}};  // BL 0x08000B36
+inline constexpr ResumeLabel kFixedInverseResume[] = {{0x08000B52, 1}};   // BL 0x08000B4E
+inline constexpr auto kClearGfxRamResumeAddresses = resume_addresses(kClearGfxRamResume);
+inline constexpr auto kDecompressResumeAddresses = resume_addresses(kDecompressResume);
+inline constexpr auto kFixedDivisionResumeAddresses = resume_addresses(kFixedDivisionResume);
+inline constexpr auto kFixedInverseResumeAddresses = resume_addresses(kFixedInverseResume);
+
 }  // namespace tovaquarn::game
