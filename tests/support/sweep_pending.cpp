@@ -6,9 +6,7 @@ namespace tovaquarn::test {
 namespace {
 
 constexpr PendingRoutine kPending[] = {
-    {0x08004BF0, "gf_ReadSram"},
     {0x080A396C, "DoubleAddParts"},
-    {0x08004CC4, "gf_VerifySram"},
     {0x08064820, "gf_RoomLoadEntry"},
     {0x08065D50, "gf_RoomUpdateBackgroundPositions"},
     {0x08069B04, "gf_ScrollProcess"},

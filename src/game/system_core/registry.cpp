@@ -62,10 +62,10 @@ constexpr std::array kRoutines = {
     GuestRoutine{kFirmwareCallSoundBiasDown, 1, gf_FirmwareCallSoundBiasDown, "gf_FirmwareCallSoundBiasDown", {}},
     GuestRoutine{kFirmwareCallSoundBiasUp, 1, gf_FirmwareCallSoundBiasUp, "gf_FirmwareCallSoundBiasUp", {}},
     GuestRoutine{kReadSramCore, 1, gf_ReadSramCore, "gf_ReadSramCore", {}},
-    GuestRoutine{kReadSram, 1, gf_ReadSram, "gf_ReadSram", {}},
+    GuestRoutine{kReadSram, 1, gf_ReadSram, "gf_ReadSram", kReadSramResumeAddresses},
     GuestRoutine{kWriteSram, 1, gf_WriteSram, "gf_WriteSram", {}},
     GuestRoutine{kVerifySramCore, 1, gf_VerifySramCore, "gf_VerifySramCore", {}},
-    GuestRoutine{kVerifySram, 1, gf_VerifySram, "gf_VerifySram", {}},
+    GuestRoutine{kVerifySram, 1, gf_VerifySram, "gf_VerifySram", kVerifySramResumeAddresses},
     GuestRoutine{kWriteSramWithVerify, 1, gf_WriteSramWithVerify, "gf_WriteSramWithVerify", kWriteWithVerifyResumeAddresses},
 };
 

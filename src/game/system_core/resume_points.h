@@ -205,4 +205,11 @@ inline constexpr auto kDecompressResumeAddresses = resume_addresses(kDecompressR
 inline constexpr auto kFixedDivisionResumeAddresses = resume_addresses(kFixedDivisionResume);
 inline constexpr auto kFixedInverseResumeAddresses = resume_addresses(kFixedInverseResume);
 
+// gf_ReadSram and gf_VerifySram: the return of their call of the stack copy (chosen, see
+// save_access.cpp); label 1 frees the buffer and returns.
+inline constexpr ResumeLabel kReadSramResume[] = {{0x08004C0E, 1}};
+inline constexpr ResumeLabel kVerifySramResume[] = {{0x08004CE2, 1}};
+inline constexpr auto kReadSramResumeAddresses = resume_addresses(kReadSramResume);
+inline constexpr auto kVerifySramResumeAddresses = resume_addresses(kVerifySramResume);
+
 }  // namespace tovaquarn::game

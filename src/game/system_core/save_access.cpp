@@ -11,7 +11,8 @@ namespace tovaquarn::game {
 namespace {
 
 // The cartridge words of one stack-copy routine and the return address of its call of the copy
-// (chosen inside the routine; the copy runs through the RAM path and returns there).
+// (the layout is not pinned: chosen inside the routine and registered as its resume point, so a
+// copy that unwinds, run through the RAM path, comes back into the host function).
 struct StackCopyRoutine {
     uint32_t entry;
     uint32_t register_word;
@@ -21,8 +22,8 @@ struct StackCopyRoutine {
     uint32_t buffer;
     uint32_t copy_return;
 };
-constexpr StackCopyRoutine kRead{kReadSram, 0x08004C1C, 0x08004C20, 0x08004C24, 0x08004C28, 128, 0x08004C0E};
-constexpr StackCopyRoutine kVerify{kVerifySram, 0x08004CF0, 0x08004CF4, 0x08004CF8, 0x08004CFC, 192, 0x08004CE2};
+constexpr StackCopyRoutine kRead{kReadSram, 0x08004C1C, 0x08004C20, 0x08004C24, 0x08004C28, 128, kReadSramResume[0].address};
+constexpr StackCopyRoutine kVerify{kVerifySram, 0x08004CF0, 0x08004CF4, 0x08004CF8, 0x08004CFC, 192, kVerifySramResume[0].address};
 
 // Bits 0-1 of the wait-control register to 3 after ANDing it with the cartridge's mask.
 void set_wait_field(uint32_t register_word, uint32_t mask_word) {
@@ -104,14 +105,30 @@ void gf_VerifySramCore() {
     ret(reg(1), true);
 }
 
+namespace {
+
+// Entry of a stack-copy routine: true when it starts from its top.
+bool stack_copy_entry(const StackCopyRoutine& r, std::span<const ResumeLabel> resume) {
+    const uint32_t label = resume_case(resume, routine_entry(r.entry, true));
+    if (label == kResumeMod) return false;
+    if (label == 1) {
+        finish_stack_copy(r);
+        return false;
+    }
+    if (label == kResumeUnknown) resume_unknown(r.entry);
+    return true;
+}
+
+}  // namespace
+
 void gf_ReadSram() {
-    if (routine_entry(kReadSram, true) == kModPerformed) return;
+    if (!stack_copy_entry(kRead, kReadSramResume)) return;
     if (!run_stack_copy(kRead)) return;
     finish_stack_copy(kRead);
 }
 
 void gf_VerifySram() {
-    if (routine_entry(kVerifySram, true) == kModPerformed) return;
+    if (!stack_copy_entry(kVerify, kVerifySramResume)) return;
     if (!run_stack_copy(kVerify)) return;
     finish_stack_copy(kVerify);  // r0 as the copy left it
 }
