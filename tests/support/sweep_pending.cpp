@@ -18,8 +18,6 @@ constexpr PendingRoutine kPending[] = {
     {0x080A4280, "gf_DoubleGreaterEqual"},
     {0x080A4364, "gf_IntToDouble"},
     {0x080A43E0, "gf_DoubleToInt"},
-    {0x08000798, "gf_InitializeGame"},
-    {0x080008EC, "gf_SoftReset"},
     {0x080646E8, "gf_RoomLoadTileset"},
     {0x08064978, "gf_RoomLoadBackgrounds"},
     {0x080645C4, "gf_RoomLoad"},

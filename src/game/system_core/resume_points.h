@@ -121,17 +121,29 @@ inline constexpr ResumeLabel kOrvinMainResumeList[] = {
 inline constexpr auto kOrvinMainResume = resume_addresses(kOrvinMainResumeList);
 
 
-// Initialisation: returns of the save-memory check and the sound initialisation (chosen inside the routine).
+// Initialisation: the return address of every call (the layout is not pinned: chosen inside the
+// routine, clear of its words from 0x08000834, and registered).
+inline constexpr uint32_t kInitAfterClearGfx = 0x080007CE;
+inline constexpr uint32_t kInitAfterLoadInterrupt = 0x080007D2;
+inline constexpr uint32_t kInitAfterSetVBlank = 0x080007D8;
 inline constexpr uint32_t kInitAfterSramCheck = 0x080007DE;
 inline constexpr uint32_t kInitAfterInitializeAudio = 0x080007E6;
-inline constexpr uint32_t kInitializeGameResume[] = {kInitAfterSramCheck, kInitAfterInitializeAudio};
+inline constexpr uint32_t kInitAfterUpdateInput = 0x08000808;
+inline constexpr uint32_t kInitializeGameResume[] = {kInitAfterClearGfx,  kInitAfterLoadInterrupt,
+                                                     kInitAfterSetVBlank, kInitAfterSramCheck,
+                                                     kInitAfterInitializeAudio, kInitAfterUpdateInput};
 
-// Soft reset: returns of its four calls into other subsystems (chosen inside the routine).
+// Soft reset: the return address of every call (chosen inside the routine, clear of its words from
+// 0x080009A4, and registered).
 inline constexpr uint32_t kResetAfterScanlineStop = 0x08000908;
 inline constexpr uint32_t kResetAfterRestartSound = 0x0800091C;
+inline constexpr uint32_t kResetAfterClearGfx = 0x0800094C;
+inline constexpr uint32_t kResetAfterLoadInterrupt = 0x08000950;
+inline constexpr uint32_t kResetAfterSetVBlank = 0x08000958;
 inline constexpr uint32_t kResetAfterSramCheck = 0x0800095E;
 inline constexpr uint32_t kResetAfterInitializeAudio = 0x08000966;
-inline constexpr uint32_t kSoftResetResume[] = {kResetAfterScanlineStop, kResetAfterRestartSound, kResetAfterSramCheck,
+inline constexpr uint32_t kSoftResetResume[] = {kResetAfterScanlineStop,  kResetAfterRestartSound, kResetAfterClearGfx,
+                                                kResetAfterLoadInterrupt, kResetAfterSetVBlank,    kResetAfterSramCheck,
                                                 kResetAfterInitializeAudio};
 
 // Save-memory block routines: the instruction after each BL (Thumb BL + 4), derived from the
