@@ -28,7 +28,7 @@ constexpr std::array kRoutines = {
                  "gf_RoomGetClosedNavigationHatches", {}},
     GuestRoutine{kRoomSetInitialTilemap, 1, gf_RoomSetInitialTilemap, "gf_RoomSetInitialTilemap", {}},
     GuestRoutine{kRoomRleDecompress, 1, gf_RoomRleDecompress, "gf_RoomRleDecompress", {}},
-    GuestRoutine{kRoomUpdateFrameEffects, 1, gf_RoomUpdateFrameEffects, "gf_RoomUpdateFrameEffects", {}},
+    GuestRoutine{kRoomUpdateFrameEffects, 1, gf_RoomUpdateFrameEffects, "gf_RoomUpdateFrameEffects", rooms::kFrameEffectsResumeAddresses},
     GuestRoutine{kRoomUpdateEmpty, 1, gf_RoomUpdate_Empty, "gf_RoomUpdate_Empty", {}},
     GuestRoutine{kRoomCheckElevatorRideEnded, 1, gf_RoomCheckElevatorRideEnded, "gf_RoomCheckElevatorRideEnded", rooms::kElevatorRideResumeAddresses},
     GuestRoutine{kRoomUpdateBlendCycle, 1, gf_RoomUpdateBlendCycle, "gf_RoomUpdateBlendCycle", {}},

@@ -41,4 +41,12 @@ inline constexpr auto kRoomUpdateResumeAddresses = resume_addresses(kRoomUpdateR
 inline constexpr ResumeLabel kElevatorRideResume[] = {{kRoomCheckElevatorRideEnded + 0x14, 1}};
 inline constexpr auto kElevatorRideResumeAddresses = resume_addresses(kElevatorRideResume);
 
+// gf_RoomUpdateFrameEffects: layout not pinned; the four calls' return addresses are chosen inside
+// the routine (before its words at 0x080659D8) and registered; label n: n calls made.
+inline constexpr ResumeLabel kFrameEffectsResume[] = {{kRoomUpdateFrameEffects + 0x0C, 1},
+                                                      {kRoomUpdateFrameEffects + 0x10, 2},
+                                                      {kRoomUpdateFrameEffects + 0x1C, 3},
+                                                      {kRoomUpdateFrameEffects + 0x28, 4}};
+inline constexpr auto kFrameEffectsResumeAddresses = resume_addresses(kFrameEffectsResume);
+
 }  // namespace tovaquarn::game::rooms

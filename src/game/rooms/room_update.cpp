@@ -153,18 +153,26 @@ void gf_RoomUpdate() {
 }
 
 void gf_RoomUpdateFrameEffects() {
-    if (routine_entry(kRoomUpdateFrameEffects, true) == kModPerformed) return;
-    push(kLr);
-    cost(2);
-    if (load8(kMonochromeFading) != 0) {
-        if (!call(kColorFadingApplyMonochrome, kRoomUpdateFrameEffects + 0x0C)) return;
+    // Labels: the number of calls already made (1 monochrome fade, 2 minimap, 3 blend cycle, 4 ride).
+    const uint32_t label = resume_case(kFrameEffectsResume, routine_entry(kRoomUpdateFrameEffects, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kRoomUpdateFrameEffects);
+    const uint32_t done = label == kResumeUnknown ? 0 : label;
+    if (done == 0) {
+        push(kLr);
+        cost(2);
+        if (load8(kMonochromeFading) != 0) {
+            if (!call(kColorFadingApplyMonochrome, kFrameEffectsResume[0].address)) return;
+        }
     }
-    if (!call(kMinimapUpdate, kRoomUpdateFrameEffects + 0x10)) return;
-    if (load8(pool_word(kBlendCycleWord)) & 0x0F) {
-        if (!call(kRoomUpdateBlendCycle, kRoomUpdateFrameEffects + 0x1C)) return;
+    if (done <= 1) {
+        if (!call(kMinimapUpdate, kFrameEffectsResume[1].address)) return;
     }
-    if (load8(pool_word(kElevatorFlagWord)) != 0) {
-        if (!call(kRoomCheckElevatorRideEnded, kRoomUpdateFrameEffects + 0x28)) return;
+    if (done <= 2 && (load8(pool_word(kBlendCycleWord)) & 0x0F)) {
+        if (!call(kRoomUpdateBlendCycle, kFrameEffectsResume[2].address)) return;
+    }
+    if (done <= 3 && load8(pool_word(kElevatorFlagWord)) != 0) {
+        if (!call(kRoomCheckElevatorRideEnded, kFrameEffectsResume[3].address)) return;
     }
     ret(pop(kPc), false);
 }
