@@ -3,6 +3,7 @@
 
 #include "game/camera/backgrounds.h"
 #include "game/camera/camera.h"
+#include "game/camera/resume_points.h"
 
 namespace tovaquarn::game {
 
@@ -19,7 +20,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kScrollProcessY, 1, gf_ScrollProcessY, "gf_ScrollProcessY", {}},
     GuestRoutine{kScrollLoad, 1, gf_ScrollLoad, "gf_ScrollLoad", {}},
     GuestRoutine{kScrollUpdateCurrent, 1, gf_ScrollUpdateCurrent, "gf_ScrollUpdateCurrent", {}},
-    GuestRoutine{kScrollProcessGeneral, 1, gf_ScrollProcessGeneral, "gf_ScrollProcessGeneral", {}},
+    GuestRoutine{kScrollProcessGeneral, 1, gf_ScrollProcessGeneral, "gf_ScrollProcessGeneral", kDriverResumeAddresses},
     GuestRoutine{kScrollWithNoScrolls, 1, gf_ScrollWithNoScrolls, "gf_ScrollWithNoScrolls", {}},
     GuestRoutine{kScrollWithNoScrollsX, 1, gf_ScrollWithNoScrollsX, "gf_ScrollWithNoScrollsX", {}},
     GuestRoutine{kScrollAutoBg0, 1, gf_ScrollAutoBg0, "gf_ScrollAutoBg0", {}},
