@@ -9,9 +9,6 @@ constexpr PendingRoutine kPending[] = {
     {0x080A396C, "DoubleAddParts"},
     {0x08064820, "gf_RoomLoadEntry"},
     {0x08065D50, "gf_RoomUpdateBackgroundPositions"},
-    {0x08069B04, "gf_ScrollProcess"},
-    {0x0806A6C4, "gf_ScrollBg3"},
-    {0x0806A7B4, "gf_ScrollSetInitialBg3Position"},
     {0x080A374C, "DoublePack"},
     {0x080A3BD8, "gf_DoubleAdd"},
     {0x080A3C40, "gf_DoubleMultiply"},
@@ -27,7 +24,6 @@ constexpr PendingRoutine kPending[] = {
     {0x08065B0C, "gf_RoomUpdateAnimatedGraphicsAndPalette"},
     {0x08065E78, "gf_RoomUpdateVerticalTilemap"},
     {0x080672A8, "gf_RoomUpdateHorizontalTilemap"},
-    {0x08069FBC, "gf_ScrollWithNoScrolls"},
     {0x0806A2F4, "gf_ScrollUpdateEffectAndHazePosition"},
     {0x0806A978, "gf_ScrollUmbrathShadow"},
 };

@@ -24,4 +24,26 @@ inline constexpr ResumeLabel kDriverResume[] = {
 inline constexpr auto kDriverResumeAddresses = resume_addresses(kDriverResume);
 constexpr uint32_t driver_return(uint32_t label) { return kDriverResume[label - 1].address; }
 
+// gf_ScrollWithNoScrolls: chosen return addresses (layout not pinned), registered; label 1 after
+// the plain horizontal axis, 2-4 after the look-ahead camera's three calls.
+inline constexpr ResumeLabel kNoScrollsResume[] = {{0x08069FDE, 1}, {0x08069FE6, 2}, {0x08069FEE, 3}, {0x08069FF2, 4}};
+inline constexpr auto kNoScrollsResumeAddresses = resume_addresses(kNoScrollsResume);
+
+// gf_ScrollBg3 and gf_ScrollSetInitialBg3Position: PUSH at the entry, the BL of
+// gf_ScrollGetBg3Scroll at entry + 2, so the codes come back at entry + 6.
+inline constexpr uint32_t kScrollBg3Resume[] = {0x0806A6CA};
+inline constexpr uint32_t kInitialBg3Resume[] = {0x0806A7BA};
+
+// gf_ScrollProcess: chosen return addresses (layout not pinned), registered; the label names the
+// call that returned.
+enum ProcessLabel : uint32_t {
+    kProcessCurrent = 1, kProcessSlot0X, kProcessSlot0Y, kProcessSlot1X, kProcessSlot1Y, kProcessScreen,
+};
+inline constexpr ResumeLabel kProcessResume[] = {
+    {0x08069B0C, kProcessCurrent}, {0x08069B18, kProcessSlot0X}, {0x08069B20, kProcessSlot0Y},
+    {0x08069B30, kProcessSlot1X},  {0x08069B3C, kProcessSlot1Y}, {0x08069B54, kProcessScreen},
+};
+inline constexpr auto kProcessResumeAddresses = resume_addresses(kProcessResume);
+constexpr uint32_t process_return(uint32_t label) { return kProcessResume[label - 1].address; }
+
 }  // namespace tovaquarn::game::camera
