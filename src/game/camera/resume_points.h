@@ -46,4 +46,9 @@ inline constexpr ResumeLabel kProcessResume[] = {
 inline constexpr auto kProcessResumeAddresses = resume_addresses(kProcessResume);
 constexpr uint32_t process_return(uint32_t label) { return kProcessResume[label - 1].address; }
 
+// gf_ScrollUpdateEffectAndHazePosition: the two effect kinds that call a routine (chosen return
+// addresses, layout not pinned), both going on with the common tail (label 1).
+inline constexpr ResumeLabel kEffectPositionResume[] = {{0x0806A57A, 1}, {0x0806A582, 1}};
+inline constexpr auto kEffectPositionResumeAddresses = resume_addresses(kEffectPositionResume);
+
 }  // namespace tovaquarn::game::camera
