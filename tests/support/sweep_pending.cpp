@@ -24,7 +24,6 @@ constexpr PendingRoutine kPending[] = {
     {0x08065B0C, "gf_RoomUpdateAnimatedGraphicsAndPalette"},
     {0x08065E78, "gf_RoomUpdateVerticalTilemap"},
     {0x080672A8, "gf_RoomUpdateHorizontalTilemap"},
-    {0x0806A978, "gf_ScrollUmbrathShadow"},
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kScrollAutoBg3, 1, gf_ScrollAutoBg3, "gf_ScrollAutoBg3", {}},
     GuestRoutine{kScrollUpdateEffectAndHazePosition, 1, gf_ScrollUpdateEffectAndHazePosition,
                  "gf_ScrollUpdateEffectAndHazePosition", kEffectPositionResumeAddresses},
-    GuestRoutine{kScrollUmbrathShadow, 1, gf_ScrollUmbrathShadow, "gf_ScrollUmbrathShadow", {}},
+    GuestRoutine{kScrollUmbrathShadow, 1, gf_ScrollUmbrathShadow, "gf_ScrollUmbrathShadow", kShadowResumeAddresses},
     GuestRoutine{kScrollTharselPlanet, 1, gf_ScrollTharselPlanet, "gf_ScrollTharselPlanet", {}},
     GuestRoutine{kScrollNoClipUnlockedCamera, 1, gf_ScrollNoClipUnlockedCamera, "gf_ScrollNoClipUnlockedCamera", {}},
     GuestRoutine{kScrollFrontWideComputeBase, 1, gf_ScrollFrontWideComputeBase, "gf_ScrollFrontWideComputeBase", {}},

@@ -51,4 +51,9 @@ constexpr uint32_t process_return(uint32_t label) { return kProcessResume[label 
 inline constexpr ResumeLabel kEffectPositionResume[] = {{0x0806A57A, 1}, {0x0806A582, 1}};
 inline constexpr auto kEffectPositionResumeAddresses = resume_addresses(kEffectPositionResume);
 
+// gf_ScrollUmbrathShadow: chosen return addresses (layout not pinned), registered; 1 after the
+// shake, 2 after the pass sound.
+inline constexpr ResumeLabel kShadowResume[] = {{0x0806A9A4, 1}, {0x0806AB10, 2}};
+inline constexpr auto kShadowResumeAddresses = resume_addresses(kShadowResume);
+
 }  // namespace tovaquarn::game::camera
