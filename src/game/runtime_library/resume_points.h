@@ -33,4 +33,11 @@ inline constexpr uint32_t kModuloSignedResume[] = {zero_path_return(kZeroPathMod
 inline constexpr uint32_t kDivideUnsignedResume[] = {zero_path_return(kZeroPathDivideUnsigned)};
 inline constexpr uint32_t kModuloUnsignedResume[] = {zero_path_return(kZeroPathModuloUnsigned)};
 
+// gf_DoubleAdd: unpack a, unpack b, add, pack (label n: n calls made).
+inline constexpr ResumeLabel kDoubleAddResume[] = {{0x080A3BEE, 1}, {0x080A3BF6, 2}, {0x080A3C00, 3}, {0x080A3C04, 4}};
+// gf_DoubleGreaterEqual: unpack a, unpack b, compare (label n: n calls made).
+inline constexpr ResumeLabel kGreaterEqualResume[] = {{0x080A4296, 1}, {0x080A42A0, 2}, {0x080A42BE, 3}};
+inline constexpr auto kDoubleAddResumeAddresses = resume_addresses(kDoubleAddResume);
+inline constexpr auto kGreaterEqualResumeAddresses = resume_addresses(kGreaterEqualResume);
+
 }  // namespace tovaquarn::game
