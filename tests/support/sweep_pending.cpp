@@ -11,8 +11,6 @@ constexpr PendingRoutine kPending[] = {
     {0x08065D50, "gf_RoomUpdateBackgroundPositions"},
     {0x080A374C, "DoublePack"},
     {0x080A3C40, "gf_DoubleMultiply"},
-    {0x080A4364, "gf_IntToDouble"},
-    {0x080A43E0, "gf_DoubleToInt"},
     {0x080646E8, "gf_RoomLoadTileset"},
     {0x08064978, "gf_RoomLoadBackgrounds"},
     {0x080645C4, "gf_RoomLoad"},

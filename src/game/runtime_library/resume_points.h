@@ -40,4 +40,10 @@ inline constexpr ResumeLabel kGreaterEqualResume[] = {{0x080A4296, 1}, {0x080A42
 inline constexpr auto kDoubleAddResumeAddresses = resume_addresses(kDoubleAddResume);
 inline constexpr auto kGreaterEqualResumeAddresses = resume_addresses(kGreaterEqualResume);
 
+// gf_IntToDouble: the pack (label 1: return). gf_DoubleToInt: 1 after the unpack, 2 after the shift.
+inline constexpr ResumeLabel kIntToDoubleResume[] = {{0x080A43C6, 1}};
+inline constexpr ResumeLabel kDoubleToIntResume[] = {{0x080A43EE, 1}, {0x080A4414, 2}};
+inline constexpr auto kIntToDoubleResumeAddresses = resume_addresses(kIntToDoubleResume);
+inline constexpr auto kDoubleToIntResumeAddresses = resume_addresses(kDoubleToIntResume);
+
 }  // namespace tovaquarn::game
