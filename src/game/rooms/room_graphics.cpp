@@ -117,7 +117,9 @@ void gf_RoomLoadTileset() {
     store16(kPaletteRam, 0);
     store16(transparent + 2, 0);
     // The background graphics end at a fixed address: place them by the low 16 bits of their size.
-    const uint32_t size = load8(bg_graphics + 1) | (load8(bg_graphics + 2) << 8);
+    const uint32_t size_low = load8(bg_graphics + 1);  // low byte first, then high
+    const uint32_t size_high = load8(bg_graphics + 2);
+    const uint32_t size = size_low | (size_high << 8);
     cost(8);
     if (!lz77(bg_graphics, pool_word(kBgGraphicsEndWord) - size, kRoomLoadTileset + 0x80)) return;
     store32(frame + 20, 0);

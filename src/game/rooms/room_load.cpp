@@ -114,7 +114,9 @@ bool reset_room_entry() {
             if (static_cast<uint32_t>(v) + h > 255) v = static_cast<int32_t>(255 - h);
         }
         store16(offset_address, static_cast<uint32_t>(v));
-        store16(ravik + 24, load16(ravik + 24) - load16(offset_address));
+        const uint32_t position = load16(ravik + 24);  // the position first, then the offset
+        const uint32_t offset = load16(offset_address);
+        store16(ravik + 24, position - offset);
         store16(offset_address, 0);
     }
     if (load8(ravik + 32) == 1) store8(ravik + 32, 2);

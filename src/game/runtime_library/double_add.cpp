@@ -128,15 +128,20 @@ void DoubleAddParts() {
         result = b;
     } else if (ca == kDoubleInfinity) {
         result = a;
-        if (cb == kDoubleInfinity && load32(a + kPartsSign) != load32(b + kPartsSign))
-            result = pool_word(kAddNanPartsPointer);
+        if (cb == kDoubleInfinity) {
+            const uint32_t sign_a = load32(a + kPartsSign);  // a's sign first, then b's
+            const uint32_t sign_b = load32(b + kPartsSign);
+            if (sign_a != sign_b) result = pool_word(kAddNanPartsPointer);
+        }
     } else if (cb == kDoubleInfinity) {
         result = b;
     } else if (cb == kDoubleZero) {
         result = a;
         if (ca == kDoubleZero) {
             for (uint32_t i = 0; i < kDoublePartsSize; i += 4) store32(t + i, load32(a + i));
-            store32(t + kPartsSign, load32(a + kPartsSign) & load32(b + kPartsSign));
+            const uint32_t sign_a = load32(a + kPartsSign);  // a's sign first, then b's
+            const uint32_t sign_b = load32(b + kPartsSign);
+            store32(t + kPartsSign, sign_a & sign_b);
             result = t;
         }
     } else if (ca == kDoubleZero) {
