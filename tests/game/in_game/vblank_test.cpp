@@ -2,6 +2,7 @@
 // per-line effect's stop, refresh and restart, the player graphics call, the pending, brightness
 // and mosaic registers, the scroll offsets, and the load sequence's one-time transfer.
 #include "game/in_game/in_game_fixture.h"
+#include "game/in_game/resume_points.h"
 
 namespace tovaquarn::test {
 namespace {
@@ -60,6 +61,24 @@ TEST_F(VblankTest, SetVblankChoosesTheVariantBySignedSubMode) {
         ASSERT_EQ(stubbed("CallbackSetVBlank").calls.size(), 1u);
         EXPECT_EQ(stubbed("CallbackSetVBlank").calls[0].r[0], variant);
         EXPECT_EQ(order, (std::vector<std::string>{"CallbackSetVBlank"}));
+    }
+}
+
+TEST_F(VblankTest, SetVblankReadsTheSubModeThroughItsOwnWordAsAHalfword) {
+    // The sub-mode's word points at a copy of its own; the high byte decides for 0x0103 and 0x0200,
+    // so a byte read would pick the loading variant.
+    const uint32_t sub_mode = relocate(0x0800DF70, var::kSubMode, 2, "set_vblank.sub_mode");
+    const std::pair<uint16_t, uint32_t> cases[] = {
+        {3, value::kLoadVariant}, {0x0103, value::kPlayVariant}, {0x0200, value::kPlayVariant},
+        {0xFF01, value::kPlayVariant}, {0x0001, value::kLoadVariant}};
+    for (const auto& [mode, variant] : cases) {
+        SCOPED_TRACE(mode);
+        machine.poke16(sub_mode, mode);
+        stubbed("CallbackSetVBlank").calls.clear();
+        call_routine(ig::kInGameSetVblank);
+        ASSERT_EQ(stubbed("CallbackSetVBlank").calls.size(), 1u);
+        EXPECT_EQ(stubbed("CallbackSetVBlank").calls[0].r[0], variant);
+        EXPECT_EQ(stubbed("CallbackSetVBlank").calls[0].lr, ig::kSetVblankReturn | 1u);
     }
 }
 
