@@ -38,7 +38,7 @@ constexpr std::array kRoutines = {
                  "gf_RoomUpdateHatchFlashingAnimation", {}},
     GuestRoutine{kRoomUpdate, 1, gf_RoomUpdate, "gf_RoomUpdate", rooms::kRoomUpdateResumeAddresses},
     GuestRoutine{kRoomUpdateBackgroundPositions, 1, gf_RoomUpdateBackgroundPositions,
-                 "gf_RoomUpdateBackgroundPositions", {}},
+                 "gf_RoomUpdateBackgroundPositions", rooms::kPositionsResumeAddresses},
     GuestRoutine{kScreenShakeStartVertical, 1, gf_ScreenShakeStartVertical, "gf_ScreenShakeStartVertical", {}},
     GuestRoutine{kScreenShakeStartHorizontal, 1, gf_ScreenShakeStartHorizontal, "gf_ScreenShakeStartHorizontal", {}},
     GuestRoutine{kScreenShakeStartHorizontalUnused, 1, gf_ScreenShakeStartHorizontal_Unused,

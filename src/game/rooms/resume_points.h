@@ -49,4 +49,10 @@ inline constexpr ResumeLabel kFrameEffectsResume[] = {{kRoomUpdateFrameEffects +
                                                       {kRoomUpdateFrameEffects + 0x28, 4}};
 inline constexpr auto kFrameEffectsResumeAddresses = resume_addresses(kFrameEffectsResume);
 
+// gf_RoomUpdateBackgroundPositions: BLs at +2 and +8 (label 1: the horizontal update follows,
+// 2: the positions).
+inline constexpr ResumeLabel kPositionsResume[] = {{kRoomUpdateBackgroundPositions + 6, 1},
+                                                   {kRoomUpdateBackgroundPositions + 12, 2}};
+inline constexpr auto kPositionsResumeAddresses = resume_addresses(kPositionsResume);
+
 }  // namespace tovaquarn::game::rooms
