@@ -17,8 +17,6 @@ constexpr PendingRoutine kPending[] = {
     {0x08064F34, "gf_RoomLoadScrollsAndEventBasedEffects"},
     {0x080652C0, "gf_RoomLoadDoors"},
     {0x08065B0C, "gf_RoomUpdateAnimatedGraphicsAndPalette"},
-    {0x08065E78, "gf_RoomUpdateVerticalTilemap"},
-    {0x080672A8, "gf_RoomUpdateHorizontalTilemap"},
 };
 
 }  // namespace
