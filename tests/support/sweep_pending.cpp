@@ -16,7 +16,6 @@ constexpr PendingRoutine kPending[] = {
     {0x08064AEC, "gf_RoomReset"},
     {0x08064F34, "gf_RoomLoadScrollsAndEventBasedEffects"},
     {0x080652C0, "gf_RoomLoadDoors"},
-    {0x08065B0C, "gf_RoomUpdateAnimatedGraphicsAndPalette"},
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRoomCheckElevatorRideEnded, 1, gf_RoomCheckElevatorRideEnded, "gf_RoomCheckElevatorRideEnded", rooms::kElevatorRideResumeAddresses},
     GuestRoutine{kRoomUpdateBlendCycle, 1, gf_RoomUpdateBlendCycle, "gf_RoomUpdateBlendCycle", {}},
     GuestRoutine{kRoomUpdateAnimatedGraphicsAndPalette, 1, gf_RoomUpdateAnimatedGraphicsAndPalette,
-                 "gf_RoomUpdateAnimatedGraphicsAndPalette", {}},
+                 "gf_RoomUpdateAnimatedGraphicsAndPalette", rooms::kAnimationResumeAddresses},
     GuestRoutine{kRoomUpdateHatchFlashingAnimation, 1, gf_RoomUpdateHatchFlashingAnimation,
                  "gf_RoomUpdateHatchFlashingAnimation", {}},
     GuestRoutine{kRoomUpdate, 1, gf_RoomUpdate, "gf_RoomUpdate", rooms::kRoomUpdateResumeAddresses},

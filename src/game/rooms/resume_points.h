@@ -55,4 +55,12 @@ inline constexpr ResumeLabel kPositionsResume[] = {{kRoomUpdateBackgroundPositio
                                                    {kRoomUpdateBackgroundPositions + 12, 2}};
 inline constexpr auto kPositionsResumeAddresses = resume_addresses(kPositionsResume);
 
+// gf_RoomUpdateAnimatedGraphicsAndPalette: layout not pinned; the four steps' return addresses are
+// chosen inside the routine (before its words at 0x08065B54) and registered (label n: n steps made).
+inline constexpr ResumeLabel kAnimationResume[] = {{kRoomUpdateAnimatedGraphicsAndPalette + 0x28, 1},
+                                                   {kRoomUpdateAnimatedGraphicsAndPalette + 0x2C, 2},
+                                                   {kRoomUpdateAnimatedGraphicsAndPalette + 0x30, 3},
+                                                   {kRoomUpdateAnimatedGraphicsAndPalette + 0x34, 4}};
+inline constexpr auto kAnimationResumeAddresses = resume_addresses(kAnimationResume);
+
 }  // namespace tovaquarn::game::rooms
