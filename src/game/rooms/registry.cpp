@@ -16,7 +16,7 @@ namespace {
 constexpr std::array kRoutines = {
     GuestRoutine{kRoomLoad, 1, gf_RoomLoad, "gf_RoomLoad", {}},
     GuestRoutine{kRoomLoadTileset, 1, gf_RoomLoadTileset, "gf_RoomLoadTileset", {}},
-    GuestRoutine{kRoomLoadEntry, 1, gf_RoomLoadEntry, "gf_RoomLoadEntry", {}},
+    GuestRoutine{kRoomLoadEntry, 1, gf_RoomLoadEntry, "gf_RoomLoadEntry", rooms::kRoomEntryResumeAddresses},
     GuestRoutine{kRoomLoadBackgrounds, 1, gf_RoomLoadBackgrounds, "gf_RoomLoadBackgrounds", {}},
     GuestRoutine{kRoomRemoveNeverReformBlocksAndCollectedTanks, 1, gf_RoomRemoveNeverReformBlocksAndCollectedTanks,
                  "gf_RoomRemoveNeverReformBlocksAndCollectedTanks", {}},

@@ -63,4 +63,9 @@ inline constexpr ResumeLabel kAnimationResume[] = {{kRoomUpdateAnimatedGraphicsA
                                                    {kRoomUpdateAnimatedGraphicsAndPalette + 0x34, 4}};
 inline constexpr auto kAnimationResumeAddresses = resume_addresses(kAnimationResume);
 
+// gf_RoomLoadEntry: the record copy's return (layout not pinned: chosen inside the routine, before
+// its words at 0x080648A8, and registered).
+inline constexpr ResumeLabel kRoomEntryResume[] = {{kRoomLoadEntry + 0x20, 1}};
+inline constexpr auto kRoomEntryResumeAddresses = resume_addresses(kRoomEntryResume);
+
 }  // namespace tovaquarn::game::rooms
