@@ -13,7 +13,6 @@ constexpr PendingRoutine kPending[] = {
     {0x08064978, "gf_RoomLoadBackgrounds"},
     {0x080645C4, "gf_RoomLoad"},
     {0x08064AEC, "gf_RoomReset"},
-    {0x08064F34, "gf_RoomLoadScrollsAndEventBasedEffects"},
     {0x080652C0, "gf_RoomLoadDoors"},
 };
 

@@ -22,7 +22,7 @@ constexpr std::array kRoutines = {
                  "gf_RoomRemoveNeverReformBlocksAndCollectedTanks", {}},
     GuestRoutine{kRoomReset, 1, gf_RoomReset, "gf_RoomReset", {}},
     GuestRoutine{kRoomLoadScrollsAndEventBasedEffects, 1, gf_RoomLoadScrollsAndEventBasedEffects,
-                 "gf_RoomLoadScrollsAndEventBasedEffects", {}},
+                 "gf_RoomLoadScrollsAndEventBasedEffects", rooms::kEffectsSetupResumeAddresses},
     GuestRoutine{kRoomLoadDoors, 1, gf_RoomLoadDoors, "gf_RoomLoadDoors", {}},
     GuestRoutine{kRoomGetClosedNavigationHatches, 1, gf_RoomGetClosedNavigationHatches,
                  "gf_RoomGetClosedNavigationHatches", {}},

@@ -68,4 +68,11 @@ inline constexpr auto kAnimationResumeAddresses = resume_addresses(kAnimationRes
 inline constexpr ResumeLabel kRoomEntryResume[] = {{kRoomLoadEntry + 0x20, 1}};
 inline constexpr auto kRoomEntryResumeAddresses = resume_addresses(kRoomEntryResume);
 
+// gf_RoomLoadScrollsAndEventBasedEffects: PUSH, then the BL of gf_ScrollLoad at +2 (back at +6,
+// label 1); the tileset-17 body at 0x080651E0 calls the fade and the sound (chosen return
+// addresses inside the body, labels 2 and 3).
+inline constexpr ResumeLabel kEffectsSetupResume[] = {
+    {kRoomLoadScrollsAndEventBasedEffects + 6, 1}, {0x080651E0 + 0x1A, 2}, {0x080651E0 + 0x20, 3}};
+inline constexpr auto kEffectsSetupResumeAddresses = resume_addresses(kEffectsSetupResume);
+
 }  // namespace tovaquarn::game::rooms
