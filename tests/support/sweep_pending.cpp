@@ -7,7 +7,6 @@ namespace {
 
 constexpr PendingRoutine kPending[] = {
     {0x080A396C, "DoubleAddParts"},
-    {0x080A374C, "DoublePack"},
     {0x080A3C40, "gf_DoubleMultiply"},
     {0x080646E8, "gf_RoomLoadTileset"},
     {0x08064978, "gf_RoomLoadBackgrounds"},

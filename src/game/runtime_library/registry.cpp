@@ -21,7 +21,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kModuloSigned, 1, gf_ModuloSigned, "gf_ModuloSigned", kModuloSignedResume},
     GuestRoutine{kDivideUnsigned, 1, gf_DivideUnsigned, "gf_DivideUnsigned", kDivideUnsignedResume},
     GuestRoutine{kModuloUnsigned, 1, gf_ModuloUnsigned, "gf_ModuloUnsigned", kModuloUnsignedResume},
-    GuestRoutine{kDoublePack, 1, DoublePack, "DoublePack", {}},
+    GuestRoutine{kDoublePack, 1, DoublePack, "DoublePack", kDoublePackResumeAddresses},
     GuestRoutine{kDoubleUnpack, 1, DoubleUnpack, "DoubleUnpack", {}},
     GuestRoutine{kDoubleAddParts, 1, DoubleAddParts, "DoubleAddParts", {}},
     GuestRoutine{kDoubleAdd, 1, gf_DoubleAdd, "gf_DoubleAdd", kDoubleAddResumeAddresses},

@@ -46,4 +46,8 @@ inline constexpr ResumeLabel kDoubleToIntResume[] = {{0x080A43EE, 1}, {0x080A441
 inline constexpr auto kIntToDoubleResumeAddresses = resume_addresses(kIntToDoubleResume);
 inline constexpr auto kDoubleToIntResumeAddresses = resume_addresses(kDoubleToIntResume);
 
+// DoublePack: the shift of a value below the normal range (label 1: assemble and return).
+inline constexpr ResumeLabel kDoublePackResume[] = {{0x080A37D8, 1}};
+inline constexpr auto kDoublePackResumeAddresses = resume_addresses(kDoublePackResume);
+
 }  // namespace tovaquarn::game
