@@ -15,7 +15,7 @@ namespace {
 // cartridge, correct only where the return address is the guest's own.
 constexpr std::array kRoutines = {
     GuestRoutine{kRoomLoad, 1, gf_RoomLoad, "gf_RoomLoad", {}},
-    GuestRoutine{kRoomLoadTileset, 1, gf_RoomLoadTileset, "gf_RoomLoadTileset", {}},
+    GuestRoutine{kRoomLoadTileset, 1, gf_RoomLoadTileset, "gf_RoomLoadTileset", rooms::kTilesetResumeAddresses},
     GuestRoutine{kRoomLoadEntry, 1, gf_RoomLoadEntry, "gf_RoomLoadEntry", rooms::kRoomEntryResumeAddresses},
     GuestRoutine{kRoomLoadBackgrounds, 1, gf_RoomLoadBackgrounds, "gf_RoomLoadBackgrounds", {}},
     GuestRoutine{kRoomRemoveNeverReformBlocksAndCollectedTanks, 1, gf_RoomRemoveNeverReformBlocksAndCollectedTanks,

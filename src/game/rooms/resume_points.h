@@ -75,4 +75,13 @@ inline constexpr ResumeLabel kEffectsSetupResume[] = {
     {kRoomLoadScrollsAndEventBasedEffects + 6, 1}, {0x080651E0 + 0x1A, 2}, {0x080651E0 + 0x20, 3}};
 inline constexpr auto kEffectsSetupResumeAddresses = resume_addresses(kEffectsSetupResume);
 
+// gf_RoomLoadTileset: layout not pinned; its seven calls' return addresses are chosen inside the
+// routine and registered (label n: n calls made).
+inline constexpr ResumeLabel kTilesetResume[] = {
+    {kRoomLoadTileset + 0x30, 1}, {kRoomLoadTileset + 0x34, 2}, {kRoomLoadTileset + 0x44, 3},
+    {kRoomLoadTileset + 0x48, 4}, {kRoomLoadTileset + 0x58, 5}, {kRoomLoadTileset + 0x68, 6},
+    {kRoomLoadTileset + 0x80, 7}};
+inline constexpr auto kTilesetResumeAddresses = resume_addresses(kTilesetResume);
+constexpr uint32_t tileset_return(uint32_t label) { return kTilesetResume[label - 1].address; }
+
 }  // namespace tovaquarn::game::rooms

@@ -1,6 +1,8 @@
 // Tileset loading (tile and background graphics, palettes, block tables) and the room's background
 // and clipdata maps (LZ77 into video memory, run-length into the work buffers).
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/room_common.h"
 #include "game/rooms/rooms.h"
 
@@ -76,8 +78,77 @@ bool rle_map(uint32_t info, uint32_t buffer, uint32_t data, uint32_t return_addr
 
 }  // namespace
 
+namespace {
+
+// gf_RoomLoadTileset's steps from step `from` (0-7: the calls made so far); the frame at sp holds the
+// tileset entry (graphics +0, palette +4, background graphics +8, animated numbers +16 and +17).
+void tileset_steps(uint32_t from, uint32_t graphics, uint32_t palette, uint32_t bg_graphics) {
+    if (from == 0 && !lz77(graphics, pool_word(kTileGraphicsDestWord), tileset_return(1))) return;
+    if (from <= 1 && !call(kRoomsWaitForDma3, tileset_return(2))) return;
+    if (from <= 2) {
+        // DMA transfer on channel 3 with the unit width as its stacked argument.
+        sp() -= 4;
+        store32(sp(), 16);
+        reg(0) = 3;
+        reg(1) = pool_word(kCopySourceWord);
+        reg(2) = pool_word(kCopyDestWord);
+        reg(3) = 0x1000;
+        if (!call(kRoomsDmaTransfer, tileset_return(3))) return;
+    }
+    if (from <= 3) {
+        sp() += 4;
+        if (!call(kRoomsWaitForDma3, tileset_return(4))) return;
+    }
+    if (from <= 4) {
+        dma_start(pool_word(kDmaBlockWord), palette, pool_word(kPaletteDestWord), pool_word(kPaletteControlWord));
+        if (!call(kRoomsWaitForDma3, tileset_return(5))) return;
+    }
+    if (from <= 5) {
+        dma_start(pool_word(kDmaBlockWord), pool_word(kPaletteSecondSourceWord), kPaletteRam,
+                  pool_word(kPaletteSecondControlWord));
+        if (!call(kRoomsWaitForDma3, tileset_return(6))) return;
+    }
+    if (from <= 6) {
+        const uint32_t transparent = pool_word(kTransparentColorWord);
+        store16(transparent, load16(palette));
+        store16(kPaletteRam, 0);
+        store16(transparent + 2, 0);
+        // The background graphics end at a fixed address: place them by the low 16 bits of their size.
+        const uint32_t size_low = load8(bg_graphics + 1);  // low byte first, then high
+        const uint32_t size_high = load8(bg_graphics + 2);
+        const uint32_t size = size_low | (size_high << 8);
+        cost(8);
+        if (!lz77(bg_graphics, pool_word(kBgGraphicsEndWord) - size, tileset_return(7))) return;
+    }
+    const uint32_t frame = sp();
+    store32(frame + 20, 0);
+    dma_start(pool_word(kDmaBlockWord), frame + 20, pool_word(kClearDestWord), pool_word(kClearControlWord));
+    if (load8(pool_word(kAnimatedSkipWord)) == 0) {
+        const uint32_t entry = pool_word(kAnimatedEntryWord);
+        const uint32_t animated_tileset = load8(frame + 16);
+        const uint32_t animated_palette = load8(frame + 17);
+        store8(entry + 26, animated_tileset);
+        store8(entry + 27, animated_palette);
+        const uint32_t numbers = pool_word(kAnimatedPaletteAndTilesetWord);
+        store8(numbers + 1, animated_tileset);
+        store8(numbers + 0, animated_palette);
+    }
+    sp() += 24;
+    pop(kR4 | kR5 | kR6);
+    ret(pop(kPc), false);
+}
+
+}  // namespace
+
 void gf_RoomLoadTileset() {
-    if (routine_entry(kRoomLoadTileset, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kTilesetResume, routine_entry(kRoomLoadTileset, true));
+    if (label == kResumeMod) return;
+    if (label >= 1 && label <= 7) {
+        // The frame is at sp again once the stacked argument of the transfer is gone (label 3 drops it).
+        const uint32_t frame = label == 3 ? sp() + 4 : sp();
+        return tileset_steps(label, 0, load32(frame + 4), load32(frame + 8));
+    }
+    if (label == kResumeUnknown) resume_unknown(kRoomLoadTileset);
     push(kR4 | kR5 | kR6 | kLr);
     sp() -= 24;  // the tileset entry copy, then the zero word of the clear transfer
     const uint32_t frame = sp();
@@ -95,48 +166,7 @@ void gf_RoomLoadTileset() {
     store32(pointers + 4, pool_word(tables[0]));
     store32(pointers + 8, pool_word(tables[1]));
     cost(20);
-    if (!lz77(graphics, pool_word(kTileGraphicsDestWord), kRoomLoadTileset + 0x30)) return;
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x34)) return;
-    // DMA transfer on channel 3 with the unit width as its stacked argument.
-    sp() -= 4;
-    store32(sp(), 16);
-    reg(0) = 3;
-    reg(1) = pool_word(kCopySourceWord);
-    reg(2) = pool_word(kCopyDestWord);
-    reg(3) = 0x1000;
-    if (!call(kRoomsDmaTransfer, kRoomLoadTileset + 0x44)) return;
-    sp() += 4;
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x48)) return;
-    dma_start(pool_word(kDmaBlockWord), palette, pool_word(kPaletteDestWord), pool_word(kPaletteControlWord));
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x58)) return;
-    dma_start(pool_word(kDmaBlockWord), pool_word(kPaletteSecondSourceWord), kPaletteRam,
-              pool_word(kPaletteSecondControlWord));
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x68)) return;
-    const uint32_t transparent = pool_word(kTransparentColorWord);
-    store16(transparent, load16(palette));
-    store16(kPaletteRam, 0);
-    store16(transparent + 2, 0);
-    // The background graphics end at a fixed address: place them by the low 16 bits of their size.
-    const uint32_t size_low = load8(bg_graphics + 1);  // low byte first, then high
-    const uint32_t size_high = load8(bg_graphics + 2);
-    const uint32_t size = size_low | (size_high << 8);
-    cost(8);
-    if (!lz77(bg_graphics, pool_word(kBgGraphicsEndWord) - size, kRoomLoadTileset + 0x80)) return;
-    store32(frame + 20, 0);
-    dma_start(pool_word(kDmaBlockWord), frame + 20, pool_word(kClearDestWord), pool_word(kClearControlWord));
-    if (load8(pool_word(kAnimatedSkipWord)) == 0) {
-        const uint32_t entry = pool_word(kAnimatedEntryWord);
-        const uint32_t animated_tileset = load8(frame + 16);
-        const uint32_t animated_palette = load8(frame + 17);
-        store8(entry + 26, animated_tileset);
-        store8(entry + 27, animated_palette);
-        const uint32_t numbers = pool_word(kAnimatedPaletteAndTilesetWord);
-        store8(numbers + 1, animated_tileset);
-        store8(numbers + 0, animated_palette);
-    }
-    sp() += 24;
-    pop(kR4 | kR5 | kR6);
-    ret(pop(kPc), false);
+    tileset_steps(0, graphics, palette, bg_graphics);
 }
 
 void gf_RoomLoadBackgrounds() {
