@@ -17,7 +17,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRoomLoad, 1, gf_RoomLoad, "gf_RoomLoad", {}},
     GuestRoutine{kRoomLoadTileset, 1, gf_RoomLoadTileset, "gf_RoomLoadTileset", rooms::kTilesetResumeAddresses},
     GuestRoutine{kRoomLoadEntry, 1, gf_RoomLoadEntry, "gf_RoomLoadEntry", rooms::kRoomEntryResumeAddresses},
-    GuestRoutine{kRoomLoadBackgrounds, 1, gf_RoomLoadBackgrounds, "gf_RoomLoadBackgrounds", {}},
+    GuestRoutine{kRoomLoadBackgrounds, 1, gf_RoomLoadBackgrounds, "gf_RoomLoadBackgrounds", rooms::kBackgroundsResumeAddresses},
     GuestRoutine{kRoomRemoveNeverReformBlocksAndCollectedTanks, 1, gf_RoomRemoveNeverReformBlocksAndCollectedTanks,
                  "gf_RoomRemoveNeverReformBlocksAndCollectedTanks", {}},
     GuestRoutine{kRoomReset, 1, gf_RoomReset, "gf_RoomReset", {}},

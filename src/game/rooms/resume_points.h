@@ -84,4 +84,14 @@ inline constexpr ResumeLabel kTilesetResume[] = {
 inline constexpr auto kTilesetResumeAddresses = resume_addresses(kTilesetResume);
 constexpr uint32_t tileset_return(uint32_t label) { return kTilesetResume[label - 1].address; }
 
+// gf_RoomLoadBackgrounds: layout not pinned; its calls' return addresses are chosen inside the
+// routine and registered (1 the record copy, 2 background 3, 3 and 4 background 0 by run-length or
+// LZ77, 5 the clip map, 6 background 1, 7 background 2).
+inline constexpr ResumeLabel kBackgroundsResume[] = {
+    {kRoomLoadBackgrounds + 0x1C, 1}, {kRoomLoadBackgrounds + 0x4C, 2}, {kRoomLoadBackgrounds + 0x6A, 3},
+    {kRoomLoadBackgrounds + 0x78, 4}, {kRoomLoadBackgrounds + 0x96, 5}, {kRoomLoadBackgrounds + 0xAA, 6},
+    {kRoomLoadBackgrounds + 0xC2, 7}};
+inline constexpr auto kBackgroundsResumeAddresses = resume_addresses(kBackgroundsResume);
+constexpr uint32_t backgrounds_return(uint32_t label) { return kBackgroundsResume[label - 1].address; }
+
 }  // namespace tovaquarn::game::rooms

@@ -169,45 +169,75 @@ void gf_RoomLoadTileset() {
     tileset_steps(0, graphics, palette, bg_graphics);
 }
 
-void gf_RoomLoadBackgrounds() {
-    if (routine_entry(kRoomLoadBackgrounds, true) == kModPerformed) return;
-    push(kR4 | kR5 | kR6 | kLr);
-    sp() -= kRomRoomEntrySize;
+namespace {
+
+// gf_RoomLoadBackgrounds after its record copy, from step `from` (label: 1 after the copy, 2 after
+// background 3, 3 after background 0, 4 after the clip map, 5 after background 1, 6 after
+// background 2). The record is the frame at sp.
+void backgrounds_steps(uint32_t from) {
     const uint32_t rec = sp();
-    if (!copy_room_record(kBgAreaTableWord, kBgAreaWord, kBgRoomWord, rec, kRoomLoadBackgrounds + 0x1C)) return;
     const uint32_t entry = pool_word(kBgEntryWord);
-    const uint32_t counter = load8(pool_word(kBgEventCounterWord));
-    const uint32_t area = load8(pool_word(kBgAreaWord));
-    const uint32_t room = load8(pool_word(kBgRoomWord));
-    cost(10);
-    if (((counter - 58) & 0xFFu) <= 2 && area == 0 && ((room - 24) & 0xFFu) <= 6) {
-        store8(entry + 1, 0x40);
-        store32(rec + 8, pool_word(kSubstituteBg0Word));
-        store8(entry + 7, 36);
+    if (from <= 1) {
+        const uint32_t counter = load8(pool_word(kBgEventCounterWord));
+        const uint32_t area = load8(pool_word(kBgAreaWord));
+        const uint32_t room = load8(pool_word(kBgRoomWord));
+        cost(10);
+        if (((counter - 58) & 0xFFu) <= 2 && area == 0 && ((room - 24) & 0xFFu) <= 6) {
+            store8(entry + 1, 0x40);
+            store32(rec + 8, pool_word(kSubstituteBg0Word));
+            store8(entry + 7, 36);
+        }
     }
     const uint32_t bg0 = load32(rec + 8);
-    if (load8(entry + 1) & 0x40) store8(entry + 24, load8(bg0));
-    const uint32_t bg3 = load32(rec + 24);
-    store8(entry + 25, load8(bg3));
-    if (!lz77(bg3 + 4, pool_word(kBg3DestWord), kRoomLoadBackgrounds + 0x4C)) return;
-    const uint32_t bg0_properties = load8(entry + 1);
-    cost(4);
-    if (bg0_properties & 0x10) {
-        if (!rle_map(pool_word(kBg0InfoWord), pool_word(kBg0BufferWord), bg0, kRoomLoadBackgrounds + 0x6A)) return;
-    } else if (bg0_properties & 0x40) {
-        if (!lz77(bg0 + 4, kVram, kRoomLoadBackgrounds + 0x78)) return;
+    if (from <= 1) {
+        if (load8(entry + 1) & 0x40) store8(entry + 24, load8(bg0));
+        const uint32_t bg3 = load32(rec + 24);
+        store8(entry + 25, load8(bg3));
+        if (!lz77(bg3 + 4, pool_word(kBg3DestWord), backgrounds_return(2))) return;
     }
-    if (load8(pool_word(kKeepMapsWord)) == 0) {
-        const uint32_t info = pool_word(kMapsInfoWord);
-        if (!rle_map(info + 24, pool_word(kClipBufferWord), load32(rec + 20), kRoomLoadBackgrounds + 0x96)) return;
-        if (!rle_map(info + 8, pool_word(kBg1BufferWord), load32(rec + 12), kRoomLoadBackgrounds + 0xAA)) return;
-        if (load8(pool_word(kBg2EntryWord) + 3) & 0x10) {
-            if (!rle_map(info + 16, pool_word(kBg2BufferWord), load32(rec + 16), kRoomLoadBackgrounds + 0xC2)) return;
+    if (from <= 2) {
+        const uint32_t bg0_properties = load8(entry + 1);
+        cost(4);
+        if (bg0_properties & 0x10) {
+            if (!rle_map(pool_word(kBg0InfoWord), pool_word(kBg0BufferWord), bg0, backgrounds_return(3))) return;
+        } else if (bg0_properties & 0x40) {
+            if (!lz77(bg0 + 4, kVram, backgrounds_return(4))) return;
         }
+    }
+    if (from <= 4 && load8(pool_word(kKeepMapsWord)) == 0) {
+        const uint32_t info = pool_word(kMapsInfoWord);
+        if (!rle_map(info + 24, pool_word(kClipBufferWord), load32(rec + 20), backgrounds_return(5))) return;
+        from = 5;
+    }
+    if (from == 5) {
+        const uint32_t info = pool_word(kMapsInfoWord);
+        if (!rle_map(info + 8, pool_word(kBg1BufferWord), load32(rec + 12), backgrounds_return(6))) return;
+        from = 6;
+    }
+    if (from == 6 && (load8(pool_word(kBg2EntryWord) + 3) & 0x10)) {
+        const uint32_t info = pool_word(kMapsInfoWord);
+        if (!rle_map(info + 16, pool_word(kBg2BufferWord), load32(rec + 16), backgrounds_return(7))) return;
     }
     sp() += kRomRoomEntrySize;
     pop(kR4 | kR5 | kR6);
     ret(pop(kPc), false);
+}
+
+}  // namespace
+
+void gf_RoomLoadBackgrounds() {
+    const uint32_t label = resume_case(kBackgroundsResume, routine_entry(kRoomLoadBackgrounds, true));
+    if (label == kResumeMod) return;
+    if (label >= 1 && label <= 7) {
+        // Labels 3 and 4 (either map of background 0) go on alike; 5-7 map to the map steps.
+        static constexpr uint32_t kFrom[] = {0, 1, 2, 4, 4, 5, 6, 7};
+        return backgrounds_steps(kFrom[label]);
+    }
+    if (label == kResumeUnknown) resume_unknown(kRoomLoadBackgrounds);
+    push(kR4 | kR5 | kR6 | kLr);
+    sp() -= kRomRoomEntrySize;
+    if (!copy_room_record(kBgAreaTableWord, kBgAreaWord, kBgRoomWord, sp(), backgrounds_return(1))) return;
+    backgrounds_steps(1);
 }
 
 }  // namespace tovaquarn::game
