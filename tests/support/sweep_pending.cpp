@@ -8,7 +8,6 @@ namespace {
 constexpr PendingRoutine kPending[] = {
     {0x080A396C, "DoubleAddParts"},
     {0x080A3C40, "gf_DoubleMultiply"},
-    {0x080645C4, "gf_RoomLoad"},
     {0x08064AEC, "gf_RoomReset"},
     {0x080652C0, "gf_RoomLoadDoors"},
 };

@@ -14,12 +14,12 @@ namespace {
 // a callee that unwinds there returns into the interpreter's run of the rest of the routine from the
 // cartridge, correct only where the return address is the guest's own.
 constexpr std::array kRoutines = {
-    GuestRoutine{kRoomLoad, 1, gf_RoomLoad, "gf_RoomLoad", {}},
+    GuestRoutine{kRoomLoad, 1, gf_RoomLoad, "gf_RoomLoad", rooms::kRoomLoadResumeAddresses},
     GuestRoutine{kRoomLoadTileset, 1, gf_RoomLoadTileset, "gf_RoomLoadTileset", rooms::kTilesetResumeAddresses},
     GuestRoutine{kRoomLoadEntry, 1, gf_RoomLoadEntry, "gf_RoomLoadEntry", rooms::kRoomEntryResumeAddresses},
     GuestRoutine{kRoomLoadBackgrounds, 1, gf_RoomLoadBackgrounds, "gf_RoomLoadBackgrounds", rooms::kBackgroundsResumeAddresses},
     GuestRoutine{kRoomRemoveNeverReformBlocksAndCollectedTanks, 1, gf_RoomRemoveNeverReformBlocksAndCollectedTanks,
-                 "gf_RoomRemoveNeverReformBlocksAndCollectedTanks", {}},
+                 "gf_RoomRemoveNeverReformBlocksAndCollectedTanks", rooms::kRemoveBlocksResumeAddresses},
     GuestRoutine{kRoomReset, 1, gf_RoomReset, "gf_RoomReset", {}},
     GuestRoutine{kRoomLoadScrollsAndEventBasedEffects, 1, gf_RoomLoadScrollsAndEventBasedEffects,
                  "gf_RoomLoadScrollsAndEventBasedEffects", rooms::kEffectsSetupResumeAddresses},

@@ -94,4 +94,36 @@ inline constexpr ResumeLabel kBackgroundsResume[] = {
 inline constexpr auto kBackgroundsResumeAddresses = resume_addresses(kBackgroundsResume);
 constexpr uint32_t backgrounds_return(uint32_t label) { return kBackgroundsResume[label - 1].address; }
 
+// gf_RoomRemoveNeverReformBlocksAndCollectedTanks: PUSH, BL at +2 and +6.
+inline constexpr ResumeLabel kRemoveBlocksResume[] = {{kRoomRemoveNeverReformBlocksAndCollectedTanks + 6, 1},
+                                                      {kRoomRemoveNeverReformBlocksAndCollectedTanks + 10, 2}};
+inline constexpr auto kRemoveBlocksResumeAddresses = resume_addresses(kRemoveBlocksResume);
+
+// gf_RoomLoad: PUSH, then the seven first steps' BLs back to back (returns +6 to +30); the later
+// calls' layout is not pinned (chosen return addresses, registered). The label names the call that
+// returned, in call order.
+enum RoomLoadLabel : uint32_t {
+    kLoadFirst1 = 1, kLoadFirst2, kLoadFirst3, kLoadFirst4, kLoadFirst5, kLoadFirst6, kLoadFirst7,
+    kLoadTransparency, kLoadCamera1, kLoadInitialBg3, kLoadCamera2,
+    kLoadCameraEnd,  // not a return: the camera priming is over (or skipped)
+    kLoadPositions, kLoadDoors, kLoadTilemap1, kLoadTilemap2, kLoadTilemap3,
+    kLoadLate1, kLoadLate2, kLoadLate3, kLoadLate4, kLoadLate5, kLoadLate6, kLoadLate7,
+};
+inline constexpr ResumeLabel kRoomLoadResume[] = {
+    {kRoomLoad + 0x06, kLoadFirst1},       {kRoomLoad + 0x0A, kLoadFirst2},     {kRoomLoad + 0x0E, kLoadFirst3},
+    {kRoomLoad + 0x12, kLoadFirst4},       {kRoomLoad + 0x16, kLoadFirst5},     {kRoomLoad + 0x1A, kLoadFirst6},
+    {kRoomLoad + 0x1E, kLoadFirst7},       {kRoomLoad + 0x2C, kLoadTransparency}, {kRoomLoad + 0x3C, kLoadCamera1},
+    {kRoomLoad + 0x4C, kLoadInitialBg3},   {kRoomLoad + 0x50, kLoadCamera2},    {kRoomLoad + 0x64, kLoadPositions},
+    {kRoomLoad + 0x68, kLoadDoors},        {kRoomLoad + 0x6E, kLoadTilemap1},   {kRoomLoad + 0x74, kLoadTilemap2},
+    {kRoomLoad + 0x7A, kLoadTilemap3},     {kRoomLoad + 0x84, kLoadLate1},      {kRoomLoad + 0x88, kLoadLate2},
+    {kRoomLoad + 0x8C, kLoadLate3},        {kRoomLoad + 0x90, kLoadLate4},      {kRoomLoad + 0x94, kLoadLate5},
+    {kRoomLoad + 0x98, kLoadLate6},        {kRoomLoad + 0x9C, kLoadLate7},
+};
+inline constexpr auto kRoomLoadResumeAddresses = resume_addresses(kRoomLoadResume);
+constexpr uint32_t room_load_return(uint32_t label) {
+    for (const ResumeLabel& r : kRoomLoadResume)
+        if (r.label == label) return r.address;
+    return 0;
+}
+
 }  // namespace tovaquarn::game::rooms
