@@ -9,7 +9,6 @@ constexpr PendingRoutine kPending[] = {
     {0x080A396C, "DoubleAddParts"},
     {0x080A3C40, "gf_DoubleMultiply"},
     {0x08064AEC, "gf_RoomReset"},
-    {0x080652C0, "gf_RoomLoadDoors"},
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRoomReset, 1, gf_RoomReset, "gf_RoomReset", {}},
     GuestRoutine{kRoomLoadScrollsAndEventBasedEffects, 1, gf_RoomLoadScrollsAndEventBasedEffects,
                  "gf_RoomLoadScrollsAndEventBasedEffects", rooms::kEffectsSetupResumeAddresses},
-    GuestRoutine{kRoomLoadDoors, 1, gf_RoomLoadDoors, "gf_RoomLoadDoors", {}},
+    GuestRoutine{kRoomLoadDoors, 1, gf_RoomLoadDoors, "gf_RoomLoadDoors", rooms::kDoorsResumeAddresses},
     GuestRoutine{kRoomGetClosedNavigationHatches, 1, gf_RoomGetClosedNavigationHatches,
                  "gf_RoomGetClosedNavigationHatches", {}},
     GuestRoutine{kRoomSetInitialTilemap, 1, gf_RoomSetInitialTilemap, "gf_RoomSetInitialTilemap", {}},

@@ -126,4 +126,9 @@ constexpr uint32_t room_load_return(uint32_t label) {
     return 0;
 }
 
+// gf_RoomLoadDoors: layout not pinned; the two hatch-animation calls' return addresses are chosen
+// inside the routine and registered (1: the entry hatch, 2: an opened hatch).
+inline constexpr ResumeLabel kDoorsResume[] = {{kRoomLoadDoors + 0x1C0, 1}, {kRoomLoadDoors + 0x200, 2}};
+inline constexpr auto kDoorsResumeAddresses = resume_addresses(kDoorsResume);
+
 }  // namespace tovaquarn::game::rooms
