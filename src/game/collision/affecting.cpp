@@ -75,14 +75,16 @@ uint32_t ground_effect(uint32_t b) {
 } // namespace
 
 void gf_ClipdataCheckCurrentAffectingAtPosition() {
-    switch (routine_entry(kClipdataCheckCurrentAffectingAtPosition, true)) {
+    switch (
+        resume_case(kResumeAffectingList, routine_entry(kClipdataCheckCurrentAffectingAtPosition, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeAffecting[0]:
+    case 1:
         goto after_elevator;
     default:
+        resume_unknown(kClipdataCheckCurrentAffectingAtPosition);
         break;
     }
     // r4 = y, r5 = behaviour, r6 = movement code.

@@ -82,18 +82,19 @@ void gf_ClipdataSetupCode() {
 }
 
 void gf_ClipdataProcess() {
-    switch (routine_entry(kClipdataProcess, true)) {
+    switch (resume_case(kResumeProcessList, routine_entry(kClipdataProcess, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeProcess[0]:
+    case 1:
         goto after_affecting;
-    case kResumeProcess[1]:
+    case 2:
         goto after_action;
-    case kResumeProcess[2]:
+    case 3:
         goto after_conversion;
     default:
+        resume_unknown(kClipdataProcess);
         break;
     }
     // r4 = y, r5 = x, r6 = the block value; the record lies at sp.
@@ -148,14 +149,15 @@ after_conversion:
 }
 
 void gf_ClipdataProcessForRavik() {
-    switch (routine_entry(kClipdataProcessForRavik, true)) {
+    switch (resume_case(kResumeProcessForRavikList, routine_entry(kClipdataProcessForRavik, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeProcessForRavik[0]:
+    case 1:
         goto after_conversion;
     default:
+        resume_unknown(kClipdataProcessForRavik);
         break;
     }
     push(kR4 | kLr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
 namespace tovaquarn::game {
@@ -84,30 +85,48 @@ inline constexpr uint32_t kClipdataCodePointer = 0x03005318;
 
 // --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
 // layout is not pinned, so each is an address inside its calling routine, handled by its entry. ---
-inline constexpr std::array<uint32_t, 3> kResumeRebuildStep = {0x08068974 + 0x24, 0x08068974 + 0x30,
-                                                               0x08068974 + 0x50};
-inline constexpr std::array<uint32_t, 1> kResumeRebuildRow = {0x080689F0 + 0x30};
-inline constexpr std::array<uint32_t, 1> kResumeProcessForRavik = {0x08068B1C + 0x50};
-inline constexpr std::array<uint32_t, 3> kResumeProcess = {0x08068BC0 + 0x1C, 0x08068BC0 + 0x40,
-                                                           0x08068BC0 + 0x60};
-inline constexpr std::array<uint32_t, 1> kResumeAffecting = {0x08068E70 + 0x40};
-inline constexpr std::array<uint32_t, 2> kResumeElevator = {0x08068FC4 + 0x0C, 0x08068FC4 + 0xF0};
-inline constexpr std::array<uint32_t, 4> kResumeSpecial = {0x0806BFC4 + 0x08, 0x0806BFC4 + 0x16,
-                                                           0x0806BFC4 + 0x2C, 0x0806BFC4 + 0x30};
-inline constexpr std::array<uint32_t, 1> kResumeWalking = {0x0806C008 + 0x48};
-inline constexpr std::array<uint32_t, 2> kResumeOnElevator = {0x0806C068 + 0x60, 0x0806C068 + 0x6C};
-inline constexpr std::array<uint32_t, 4> kResumeTransitionOrTank = {0x0806C138 + 0x220, 0x0806C138 + 0x22C,
-                                                                    0x0806C138 + 0x2C8, 0x0806C138 + 0x2E8};
-inline constexpr std::array<uint32_t, 4> kResumeFinishTank = {0x0806C498 + 0x20, 0x0806C498 + 0x2C,
-                                                              0x0806C498 + 0x38, 0x0806C498 + 0x42};
-inline constexpr std::array<uint32_t, 1> kResumeOnCrumble = {0x0806C4F8 + 0x2C};
-inline constexpr std::array<uint32_t, 2> kResumeUpdateHatches = {0x0806C854 + 0x30, 0x0806C854 + 0x60};
-inline constexpr std::array<uint32_t, 2> kResumeHatchAnimation = {0x0806C930 + 0xA0, 0x0806C930 + 0xD0};
-inline constexpr std::array<uint32_t, 3> kResumeGrabbing = {0x0806CA7C + 0x50, 0x0806CA7C + 0x68,
-                                                            0x0806CA7C + 0x80};
-inline constexpr std::array<uint32_t, 2> kResumeReveal = {0x0806CBF4 + 0x30, 0x0806CBF4 + 0x3C};
-inline constexpr std::array<uint32_t, 2> kResumeVexaWall = {0x0806CC4C + 0x48, 0x0806CC4C + 0x70};
-inline constexpr std::array<uint32_t, 2> kResumeCountTanks = {0x0806CD7C + 0x12, 0x0806CD7C + 0x1E};
+inline constexpr ResumeLabel kResumeRebuildStepList[] = {
+    {0x08068974 + 0x24, 1}, {0x08068974 + 0x30, 2}, {0x08068974 + 0x50, 3}};
+inline constexpr auto kResumeRebuildStep = resume_addresses(kResumeRebuildStepList);
+inline constexpr ResumeLabel kResumeRebuildRowList[] = {{0x080689F0 + 0x30, 1}};
+inline constexpr auto kResumeRebuildRow = resume_addresses(kResumeRebuildRowList);
+inline constexpr ResumeLabel kResumeProcessForRavikList[] = {{0x08068B1C + 0x50, 1}};
+inline constexpr auto kResumeProcessForRavik = resume_addresses(kResumeProcessForRavikList);
+inline constexpr ResumeLabel kResumeProcessList[] = {
+    {0x08068BC0 + 0x1C, 1}, {0x08068BC0 + 0x40, 2}, {0x08068BC0 + 0x60, 3}};
+inline constexpr auto kResumeProcess = resume_addresses(kResumeProcessList);
+inline constexpr ResumeLabel kResumeAffectingList[] = {{0x08068E70 + 0x40, 1}};
+inline constexpr auto kResumeAffecting = resume_addresses(kResumeAffectingList);
+inline constexpr ResumeLabel kResumeElevatorList[] = {{0x08068FC4 + 0x0C, 1}, {0x08068FC4 + 0xF0, 2}};
+inline constexpr auto kResumeElevator = resume_addresses(kResumeElevatorList);
+inline constexpr ResumeLabel kResumeSpecialList[] = {
+    {0x0806BFC4 + 0x08, 1}, {0x0806BFC4 + 0x16, 2}, {0x0806BFC4 + 0x2C, 3}, {0x0806BFC4 + 0x30, 4}};
+inline constexpr auto kResumeSpecial = resume_addresses(kResumeSpecialList);
+inline constexpr ResumeLabel kResumeWalkingList[] = {{0x0806C008 + 0x48, 1}};
+inline constexpr auto kResumeWalking = resume_addresses(kResumeWalkingList);
+inline constexpr ResumeLabel kResumeOnElevatorList[] = {{0x0806C068 + 0x60, 1}, {0x0806C068 + 0x6C, 2}};
+inline constexpr auto kResumeOnElevator = resume_addresses(kResumeOnElevatorList);
+inline constexpr ResumeLabel kResumeTransitionOrTankList[] = {
+    {0x0806C138 + 0x220, 1}, {0x0806C138 + 0x22C, 2}, {0x0806C138 + 0x2C8, 3}, {0x0806C138 + 0x2E8, 4}};
+inline constexpr auto kResumeTransitionOrTank = resume_addresses(kResumeTransitionOrTankList);
+inline constexpr ResumeLabel kResumeFinishTankList[] = {
+    {0x0806C498 + 0x20, 1}, {0x0806C498 + 0x2C, 2}, {0x0806C498 + 0x38, 3}, {0x0806C498 + 0x42, 4}};
+inline constexpr auto kResumeFinishTank = resume_addresses(kResumeFinishTankList);
+inline constexpr ResumeLabel kResumeOnCrumbleList[] = {{0x0806C4F8 + 0x2C, 1}};
+inline constexpr auto kResumeOnCrumble = resume_addresses(kResumeOnCrumbleList);
+inline constexpr ResumeLabel kResumeUpdateHatchesList[] = {{0x0806C854 + 0x30, 1}, {0x0806C854 + 0x60, 2}};
+inline constexpr auto kResumeUpdateHatches = resume_addresses(kResumeUpdateHatchesList);
+inline constexpr ResumeLabel kResumeHatchAnimationList[] = {{0x0806C930 + 0xA0, 1}, {0x0806C930 + 0xD0, 2}};
+inline constexpr auto kResumeHatchAnimation = resume_addresses(kResumeHatchAnimationList);
+inline constexpr ResumeLabel kResumeGrabbingList[] = {
+    {0x0806CA7C + 0x50, 1}, {0x0806CA7C + 0x68, 2}, {0x0806CA7C + 0x80, 3}};
+inline constexpr auto kResumeGrabbing = resume_addresses(kResumeGrabbingList);
+inline constexpr ResumeLabel kResumeRevealList[] = {{0x0806CBF4 + 0x30, 1}, {0x0806CBF4 + 0x3C, 2}};
+inline constexpr auto kResumeReveal = resume_addresses(kResumeRevealList);
+inline constexpr ResumeLabel kResumeVexaWallList[] = {{0x0806CC4C + 0x48, 1}, {0x0806CC4C + 0x70, 2}};
+inline constexpr auto kResumeVexaWall = resume_addresses(kResumeVexaWallList);
+inline constexpr ResumeLabel kResumeCountTanksList[] = {{0x0806CD7C + 0x12, 1}, {0x0806CD7C + 0x1E, 2}};
+inline constexpr auto kResumeCountTanks = resume_addresses(kResumeCountTanksList);
 
 } // namespace collision
 

@@ -15,16 +15,17 @@ constexpr uint32_t kMaskFrame = 12; // the 11-byte mask, word-aligned
 } // namespace
 
 void gf_ClipdataCheckElevatorDisabled() {
-    switch (routine_entry(kClipdataCheckElevatorDisabled, true)) {
+    switch (resume_case(kResumeElevatorList, routine_entry(kClipdataCheckElevatorDisabled, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeElevator[0]:
+    case 1:
         goto after_fill;
-    case kResumeElevator[1]:
+    case 2:
         goto after_music;
     default:
+        resume_unknown(kClipdataCheckElevatorDisabled);
         break;
     }
     // r4 = direction; the mask lies at sp.

@@ -17,16 +17,17 @@ constexpr uint32_t kEventLeft = 18, kEventRight = 19, kTriggerKind = 8;
 } // namespace
 
 void gf_BgClipUpdateVexaElevatorCutscene() {
-    switch (routine_entry(kBgClipUpdateVexaElevatorCutscene, true)) {
+    switch (resume_case(kResumeVexaWallList, routine_entry(kBgClipUpdateVexaElevatorCutscene, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeVexaWall[0]:
+    case 1:
         goto after_block;
-    case kResumeVexaWall[1]:
+    case 2:
         goto done;
     default:
+        resume_unknown(kBgClipUpdateVexaElevatorCutscene);
         break;
     }
     // r4 = source row, r5 = column, r6 = side.

@@ -68,16 +68,17 @@ uint32_t frame_value(uint32_t slot) {
 } // namespace
 
 void gf_BgClipUpdateHatches() {
-    switch (routine_entry(kBgClipUpdateHatches, true)) {
+    switch (resume_case(kResumeUpdateHatchesList, routine_entry(kBgClipUpdateHatches, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeUpdateHatches[0]:
+    case 1:
         goto after_sound;
-    case kResumeUpdateHatches[1]:
+    case 2:
         goto after_frame;
     default:
+        resume_unknown(kBgClipUpdateHatches);
         break;
     }
     // r4 = slot, r5 = gHatchData.
@@ -136,16 +137,17 @@ void gf_BgClipUpdateHatches() {
 }
 
 void gf_BgClipUpdateHatchAnimation() {
-    switch (routine_entry(kBgClipUpdateHatchAnimation, true)) {
+    switch (resume_case(kResumeHatchAnimationList, routine_entry(kBgClipUpdateHatchAnimation, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeHatchAnimation[0]:
+    case 1:
         goto after_bg1;
-    case kResumeHatchAnimation[1]:
+    case 2:
         goto after_clipdata;
     default:
+        resume_unknown(kBgClipUpdateHatchAnimation);
         break;
     }
     // r4 = first value, r5 = row, r6 = column, r7 = block 0-3.

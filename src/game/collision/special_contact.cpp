@@ -28,20 +28,21 @@ uint32_t grip_y() {
 } // namespace
 
 void gf_BgClipCheckTouchingSpecialClipdata() {
-    switch (routine_entry(kBgClipCheckTouchingSpecialClipdata, true)) {
+    switch (resume_case(kResumeSpecialList, routine_entry(kBgClipCheckTouchingSpecialClipdata, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeSpecial[0]:
+    case 1:
         goto after_grab;
-    case kResumeSpecial[1]:
+    case 2:
         goto done;
-    case kResumeSpecial[2]:
+    case 3:
         goto after_transition;
-    case kResumeSpecial[3]:
+    case 4:
         goto done;
     default:
+        resume_unknown(kBgClipCheckTouchingSpecialClipdata);
         break;
     }
     push(kLr);
@@ -64,14 +65,15 @@ done:
 }
 
 void gf_BgClipCheckWalkingOnCrumbleBlock() {
-    switch (routine_entry(kBgClipCheckWalkingOnCrumbleBlock, true)) {
+    switch (resume_case(kResumeWalkingList, routine_entry(kBgClipCheckWalkingOnCrumbleBlock, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeWalking[0]:
+    case 1:
         goto next_column;
     default:
+        resume_unknown(kBgClipCheckWalkingOnCrumbleBlock);
         break;
     }
     // r4 = row, r5 = column, r6 = last column.
@@ -105,14 +107,15 @@ void gf_BgClipCheckWalkingOnCrumbleBlock() {
 }
 
 void gf_BgClipCheckOnCrumbleBlock() {
-    switch (routine_entry(kBgClipCheckOnCrumbleBlock, true)) {
+    switch (resume_case(kResumeOnCrumbleList, routine_entry(kBgClipCheckOnCrumbleBlock, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeOnCrumble[0]:
+    case 1:
         goto done;
     default:
+        resume_unknown(kBgClipCheckOnCrumbleBlock);
         break;
     }
     push(kLr);
@@ -136,18 +139,19 @@ done:
 }
 
 void gf_BgClipCheckGrabbingCrumbleBlock() {
-    switch (routine_entry(kBgClipCheckGrabbingCrumbleBlock, true)) {
+    switch (resume_case(kResumeGrabbingList, routine_entry(kBgClipCheckGrabbingCrumbleBlock, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeGrabbing[0]:
+    case 1:
         goto let_go;
-    case kResumeGrabbing[1]:
+    case 2:
         goto after_query;
-    case kResumeGrabbing[2]:
+    case 3:
         goto done;
     default:
+        resume_unknown(kBgClipCheckGrabbingCrumbleBlock);
         break;
     }
     push(kLr);

@@ -166,20 +166,21 @@ Collected collected() {
 } // namespace
 
 void gf_BgClipFinishCollectingTank() {
-    switch (routine_entry(kBgClipFinishCollectingTank, true)) {
+    switch (resume_case(kResumeFinishTankList, routine_entry(kBgClipFinishCollectingTank, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeFinishTank[0]:
+    case 1:
         goto after_bg1;
-    case kResumeFinishTank[1]:
+    case 2:
         goto after_clipdata;
-    case kResumeFinishTank[2]:
+    case 3:
         goto after_record;
-    case kResumeFinishTank[3]:
+    case 4:
         goto done;
     default:
+        resume_unknown(kBgClipFinishCollectingTank);
         break;
     }
     push(kLr);

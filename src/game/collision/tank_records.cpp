@@ -94,16 +94,17 @@ void gf_BgClipRemoveCollectedTanks() {
 }
 
 void gf_BgClipRevealHiddenTank() {
-    switch (routine_entry(kBgClipRevealHiddenTank, true)) {
+    switch (resume_case(kResumeRevealList, routine_entry(kBgClipRevealHiddenTank, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeReveal[0]:
+    case 1:
         goto after_bg1;
-    case kResumeReveal[1]:
+    case 2:
         goto revealed;
     default:
+        resume_unknown(kBgClipRevealHiddenTank);
         break;
     }
     // r4 = the block record, r5 = the revealed value.
@@ -140,16 +141,17 @@ revealed:
 }
 
 void gf_BgClipCountTanksWithinScreen() {
-    switch (routine_entry(kBgClipCountTanksWithinScreen, true)) {
+    switch (resume_case(kResumeCountTanksList, routine_entry(kBgClipCountTanksWithinScreen, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeCountTanks[0]:
+    case 1:
         goto after_columns;
-    case kResumeCountTanks[1]:
+    case 2:
         goto after_rows;
     default:
+        resume_unknown(kBgClipCountTanksWithinScreen);
         break;
     }
     // r4 = row, then the screen row; r5 = the screen column.

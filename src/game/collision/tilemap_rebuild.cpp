@@ -55,18 +55,19 @@ bool copy_tilemap(uint32_t source, uint32_t destination, uint32_t return_address
 } // namespace
 
 void gf_TilemapRebuildStep() {
-    switch (routine_entry(kTilemapRebuildStep, true)) {
+    switch (resume_case(kResumeRebuildStepList, routine_entry(kTilemapRebuildStep, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeRebuildStep[0]:
+    case 1:
         goto after_save;
-    case kResumeRebuildStep[1]:
+    case 2:
         goto after_row;
-    case kResumeRebuildStep[2]:
+    case 3:
         goto after_restore;
     default:
+        resume_unknown(kTilemapRebuildStep);
         break;
     }
     // r4 = the state record; one stacked word for the DMA's unit width.
@@ -99,14 +100,15 @@ done:
 }
 
 void gf_TilemapRebuildRow() {
-    switch (routine_entry(kTilemapRebuildRow, true)) {
+    switch (resume_case(kResumeRebuildRowList, routine_entry(kTilemapRebuildRow, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeRebuildRow[0]:
+    case 1:
         goto next_column;
     default:
+        resume_unknown(kTilemapRebuildRow);
         break;
     }
     // r4 = row, r5 = column, r6 = columns left, r7 = the state record.

@@ -37,22 +37,24 @@ void probe_block(uint32_t frame, uint32_t table, uint32_t k, uint32_t& row, uint
 } // namespace
 
 void gf_BgClipCheckTouchingTransitionOrTank() {
-    switch (routine_entry(kBgClipCheckTouchingTransitionOrTank, true)) {
+    switch (
+        resume_case(kResumeTransitionOrTankList, routine_entry(kBgClipCheckTouchingTransitionOrTank, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeTransitionOrTank[0]:
+    case 1:
         goto after_door;
-    case kResumeTransitionOrTank[1]:
+    case 2:
         goto done;
-    case kResumeTransitionOrTank[2]:
+    case 3:
         tank_after_minimap();
         return;
-    case kResumeTransitionOrTank[3]:
+    case 4:
         tank_after_spawn();
         return;
     default:
+        resume_unknown(kBgClipCheckTouchingTransitionOrTank);
         break;
     }
     // r4 = the transition probe; the frame at sp holds the outgoing stacked words, the slots and B0-B3.
@@ -124,16 +126,18 @@ done:
 }
 
 void gf_BgClipCheckTouchingTransitionOnElevator() {
-    switch (routine_entry(kBgClipCheckTouchingTransitionOnElevator, true)) {
+    switch (
+        resume_case(kResumeOnElevatorList, routine_entry(kBgClipCheckTouchingTransitionOnElevator, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kResumeOnElevator[0]:
+    case 1:
         goto after_area;
-    case kResumeOnElevator[1]:
+    case 2:
         goto done;
     default:
+        resume_unknown(kBgClipCheckTouchingTransitionOnElevator);
         break;
     }
     // r4 = row, r5 = column.
