@@ -189,6 +189,17 @@ TEST_F(BlockWritersTest, EachWriterChangesItsOwnCopies) {
     EXPECT_EQ(drawn(12, 12), entry(0x9000, 0));
 }
 
+TEST_F(BlockWritersTest, EveryWriterDrawsIntoTheRightHalfFromItsOwnWord) {
+    for (uint32_t a = 0; a < 0x800; a += 2)
+        machine.poke16(kRightHalf + a, 0x5A5A);
+    write(kCommon, {6, 12, 20});
+    EXPECT_EQ(drawn(12, 20), entry(0xA000, 6));
+    write(kTilemap, {8, 13, 304});
+    EXPECT_EQ(drawn(13, 304), entry(0xB000, 8));
+    write(kClear, {14, 21});
+    EXPECT_EQ(drawn(14, 21), entry(0x9000, 0));
+}
+
 TEST_F(BlockWritersTest, ClearIndexesBothMapsWithTheClipdataWidth) {
     machine.poke16(kClear.backgrounds + 12, 41); // background 1's own width is not used
     machine.poke16(kBg1MapBuffer + 2 * (3 * 40 + 4), 0x4444);
