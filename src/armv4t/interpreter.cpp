@@ -555,7 +555,7 @@ template <IrOp OP, auto kHandler> constexpr Handler step_for() {
 
 // One step function per operation, in the order of the operation table.
 constexpr std::array<Handler, kIrOpCount> kHandlers = {
-#define TOVA_IR_OP(name, text, op_class, base_cycles, pc_write_cycles, handler) \
+#define TOVA_IR_OP(name, text, op_class, base_cycles, pc_write_cycles, handler)                              \
     step_for<IrOp::name, &handler<IrOp::name>>(),
 #include "armv4t/ir_ops.inc"
 #undef TOVA_IR_OP

@@ -25,14 +25,14 @@ enum class IrOpClass : uint8_t {
 
 // One row of the operation table.
 struct IrOpInfo {
-    const char* name;         // text name ("UND", "and", ..., "msr")
+    const char* name; // text name ("UND", "and", ..., "msr")
     IrOpClass op_class;
-    uint8_t base_cycles;      // before wait states, multiplier steps and a register-specified shift
-    uint8_t pc_write_cycles;  // added when the operation writes r15 other than by branching
+    uint8_t base_cycles;     // before wait states, multiplier steps and a register-specified shift
+    uint8_t pc_write_cycles; // added when the operation writes r15 other than by branching
 };
 
 inline constexpr std::array<IrOpInfo, kIrOpCount> kIrOpTable = {{
-#define TOVA_IR_OP(name, text, op_class, base_cycles, pc_write_cycles, handler) \
+#define TOVA_IR_OP(name, text, op_class, base_cycles, pc_write_cycles, handler)                              \
     {text, IrOpClass::op_class, base_cycles, pc_write_cycles},
 #include "armv4t/ir_ops.inc"
 #undef TOVA_IR_OP

@@ -1,4 +1,5 @@
-// SHA-1, SHA-256 and CRC-32 against published test vectors and an independent reference for the padding lengths.
+// SHA-1, SHA-256 and CRC-32 against published test vectors and an independent reference for the padding
+// lengths.
 #include <gtest/gtest.h>
 
 #include <string>
