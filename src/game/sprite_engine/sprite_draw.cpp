@@ -205,7 +205,7 @@ void gf_SpriteDraw() {
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     push(kR8 | kR9 | kR10);
-    reg(kGroupReg) = reg(0);
+    reg(kGroupReg) = reg(0) & 0xFF;  // the slot number, a byte argument
     DrawSetup d{};
     d.first_entry = load8(pool_word(kNextOamReadWord));
     const uint32_t sprite = pool_word(kCurrentSpriteWord);
