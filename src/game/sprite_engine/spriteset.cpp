@@ -90,7 +90,6 @@ void gf_SpriteLoadSpriteset() {
         }
         if (++i > kSpritesetEntries - 1) break;
         id = load8(list + 2 * i);
-        if (id == 0) break;
         slot = load8(list + 2 * i + 1);
     }
     pop(kR8 | kR9 | kR10);
