@@ -78,7 +78,8 @@ bool run_behaviour(const UpdateForm& f) {
 
 // Walks the slots of form `f` from slot r4, entering the turn at `step`; false when a call unwound.
 bool walk(const UpdateForm& f, uint32_t step) {
-    const uint32_t* resume = f.resume - 1;  // resume[step] is the return address of the call before `step`
+    // The return address of the call that comes before `step`.
+    auto resume = [&f](uint32_t step_after) { return f.resume[step_after - 1]; };
     for (;;) {
         switch (step) {
             case kSelect:
@@ -87,13 +88,13 @@ bool walk(const UpdateForm& f, uint32_t step) {
                     reg(4) = (reg(4) + 1) & 0xFF;
                     continue;
                 }
-                if (!copy_record(pool_word(f.current_in_word), slot_address(f, reg(4)), resume[kAfterCopyIn]))
+                if (!copy_record(pool_word(f.current_in_word), slot_address(f, reg(4)), resume(kAfterCopyIn)))
                     return false;
                 [[fallthrough]];
             case kAfterCopyIn:
                 reg(0) = reg(4);
                 cost(1);
-                if (!call(kSpriteUpdateRandomNumber, resume[kAfterRandom])) return false;
+                if (!call(kSpriteUpdateRandomNumber, resume(kAfterRandom))) return false;
                 [[fallthrough]];
             case kAfterRandom:
                 if (f.initialise_only) {
@@ -102,7 +103,7 @@ bool walk(const UpdateForm& f, uint32_t step) {
                     step = kAfterBehaviour;
                     continue;
                 }
-                if (!call(kSpriteUtilUpdateStunTimer, resume[kAfterStun])) return false;
+                if (!call(kSpriteUtilUpdateStunTimer, resume(kAfterStun))) return false;
                 [[fallthrough]];
             case kAfterStun:
                 if (!run_behaviour(f)) return false;
@@ -117,16 +118,16 @@ bool walk(const UpdateForm& f, uint32_t step) {
                     step = kAfterAnimation;
                     continue;
                 }
-                if (!call(kSpriteUtilRavikStandingOnSprite, resume[kAfterStanding])) return false;
+                if (!call(kSpriteUtilRavikStandingOnSprite, resume(kAfterStanding))) return false;
                 [[fallthrough]];
             case kAfterStanding:
-                if (!call(kSpriteUpdateAnimation, resume[kAfterAnimation])) return false;
+                if (!call(kSpriteUpdateAnimation, resume(kAfterAnimation))) return false;
                 [[fallthrough]];
             case kAfterAnimation:
-                if (!call(kSpriteCheckOnScreen, resume[kAfterOnScreen])) return false;
+                if (!call(kSpriteCheckOnScreen, resume(kAfterOnScreen))) return false;
                 [[fallthrough]];
             case kAfterOnScreen:
-                if (!copy_record(slot_address(f, reg(4)), pool_word(f.current_out_word), resume[kAfterCopyOut]))
+                if (!copy_record(slot_address(f, reg(4)), pool_word(f.current_out_word), resume(kAfterCopyOut)))
                     return false;
                 [[fallthrough]];
             case kAfterCopyOut:
