@@ -158,7 +158,11 @@ TEST_F(OnScreenTest, TableAgainstTheModel) {
         {0x8000 + 660, 0x8000 + 500, 0x8000, 0x8000, 6, 0, 0, 0, 0x8001},       // up distance reaches in
         {0x8000 + 100, 0x8000 - 30, 0x8000, 0x8000, 0, 0, 8, 0, 0x8001},        // side distance reaches in
     };
-    for (const Screen& c : cases) {
+    for (Screen c : cases) {
+        if (c.cam_x == 0x8000) {  // camera x apart from camera y, the same geometry
+            c.cam_x = 0x9000;
+            c.x = static_cast<uint16_t>(c.x + 0x1000);
+        }
         SCOPED_TRACE(testing::Message() << "y " << c.y << " x " << c.x << " properties " << int(c.properties));
         Record r = seeded_record(7);
         set16(r, kStatus, c.status);

@@ -43,8 +43,8 @@ struct Part {
 struct SpriteCase {
     const char* name;
     uint16_t status = 0x0003;
-    uint16_t y = 0x8400, x = 0x8800;
-    uint16_t cam_y = 0x8000, cam_x = 0x8000;
+    uint16_t y = 0x8140, x = 0x8A00;
+    uint16_t cam_y = 0x8000, cam_x = 0x8800;
     uint8_t gfx = 3, palette_row = 2, priority = 2, properties = 0, rotation = 0, lower = 0;
     uint16_t scaling = 0x0100;
     uint8_t first_entry = 10;
@@ -318,6 +318,7 @@ std::vector<SpriteCase> draw_cases() {
     add({.name = "parts path, double size", .status = 0x400B, .rotation = 0xFF, .scaling = 0x0300});
     add({.name = "parts path no parts", .status = 0x000B, .rotation = 0x33, .scaling = 0x0100});
     add({.name = "parts path, scaling 0", .status = 0x000B, .rotation = 0x33, .scaling = 0});
+    add({.name = "parts path, scaling from 0x8000", .status = 0x002B, .rotation = 0x71, .scaling = 0x8100});
     return cases;
 }
 
