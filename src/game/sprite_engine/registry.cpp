@@ -11,7 +11,8 @@ using namespace sprite_engine;
 namespace {
 
 constexpr std::array kRoutines = {
-    GuestRoutine{kSpriteUpdateRandomNumber, 1, gf_SpriteUpdateRandomNumber, "gf_SpriteUpdateRandomNumber", {}},
+    GuestRoutine{
+        kSpriteUpdateRandomNumber, 1, gf_SpriteUpdateRandomNumber, "gf_SpriteUpdateRandomNumber", {}},
     GuestRoutine{kSpriteUpdate, 1, gf_SpriteUpdate, "gf_SpriteUpdate", kUpdateResume},
     GuestRoutine{kSpriteUpdateAnimation, 1, gf_SpriteUpdateAnimation, "gf_SpriteUpdateAnimation", {}},
     GuestRoutine{kSpriteDrawAllHighPriority, 1, gf_SpriteDrawAllHighPriority, "gf_SpriteDrawAllHighPriority",
@@ -34,8 +35,10 @@ constexpr std::array kRoutines = {
     GuestRoutine{kSpriteSpawnNewQParasite, 1, gf_SpriteSpawnNewQParasite, "gf_SpriteSpawnNewQParasite", {}},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> sprite_engine_routines() { return kRoutines; }
+std::span<const GuestRoutine> sprite_engine_routines() {
+    return kRoutines;
+}
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -19,14 +19,15 @@ inline constexpr uint32_t kUpdateStoppedResume[] = {0x0800E92A, 0x0800E932, 0x08
                                                     0x0800E954, 0x0800E958, 0x0800E95C, 0x0800E964};
 inline constexpr uint32_t kUpdateFreeMovementResume[] = {0x0800E9CE, 0x0800E9D6, 0x0800E9DA, 0x0800E9EE,
                                                          0x0800E9F8, 0x0800E9FC, 0x0800EA00, 0x0800EA08};
-inline constexpr uint32_t kUpdateInitialiseResume[] = {0x0800EA76, 0x0800EA7E, 0, 0x0800EA96,
-                                                       0, 0, 0x0800EAA8, 0x0800EAB0};
+inline constexpr uint32_t kUpdateInitialiseResume[] = {0x0800EA76, 0x0800EA7E, 0,          0x0800EA96,
+                                                       0,          0,          0x0800EAA8, 0x0800EAB0};
 inline constexpr uint32_t kUpdateResume[] = {
-    kUpdateAfterDebris, kUpdateAfterStopTest, kUpdateAfterContact,
-    0x0800E86A, 0x0800E872, 0x0800E876, 0x0800E88A, 0x0800E894, 0x0800E898, 0x0800E89C, 0x0800E8A4,
-    0x0800E92A, 0x0800E932, 0x0800E936, 0x0800E94A, 0x0800E954, 0x0800E958, 0x0800E95C, 0x0800E964,
-    0x0800E9CE, 0x0800E9D6, 0x0800E9DA, 0x0800E9EE, 0x0800E9F8, 0x0800E9FC, 0x0800EA00, 0x0800EA08,
-    0x0800EA76, 0x0800EA7E, 0x0800EA96, 0x0800EAA8, 0x0800EAB0,
+    kUpdateAfterDebris, kUpdateAfterStopTest, kUpdateAfterContact, 0x0800E86A, 0x0800E872, 0x0800E876,
+    0x0800E88A,         0x0800E894,           0x0800E898,          0x0800E89C, 0x0800E8A4, 0x0800E92A,
+    0x0800E932,         0x0800E936,           0x0800E94A,          0x0800E954, 0x0800E958, 0x0800E95C,
+    0x0800E964,         0x0800E9CE,           0x0800E9D6,          0x0800E9DA, 0x0800E9EE, 0x0800E9F8,
+    0x0800E9FC,         0x0800EA00,           0x0800EA08,          0x0800EA76, 0x0800EA7E, 0x0800EA96,
+    0x0800EAA8,         0x0800EAB0,
 };
 
 // The draw passes: the returns of the memory copy and of the sprite drawing in the drawing loop,
@@ -38,7 +39,8 @@ inline constexpr uint32_t kPassAfterDebris = 0x0800EBA6;
 inline constexpr uint32_t kPassAfterDouble = 0x0800EBAA;
 inline constexpr uint32_t kPassAfterCopy = 0x0800EC02;
 inline constexpr uint32_t kPassAfterDraw = 0x0800EC0A;
-inline constexpr uint32_t kPassResume[] = {kPassAfterDebris, kPassAfterDouble, kPassAfterCopy, kPassAfterDraw};
+inline constexpr uint32_t kPassResume[] = {kPassAfterDebris, kPassAfterDouble, kPassAfterCopy,
+                                           kPassAfterDraw};
 inline constexpr uint32_t kLowPassAfterCopy = 0x0800EC92;
 inline constexpr uint32_t kLowPassAfterDraw = 0x0800EC9A;
 inline constexpr uint32_t kLowPassResume[] = {kLowPassAfterCopy, kLowPassAfterDraw};
@@ -71,4 +73,4 @@ inline constexpr uint32_t kLoadAllResume[] = {kLoadAfterClear, kLoadAfterSprites
 inline constexpr uint32_t kLoadRoomSpritesAfterInit = 0x0800F99A;
 inline constexpr uint32_t kLoadRoomSpritesResume[] = {kLoadRoomSpritesAfterInit};
 
-}  // namespace tovaquarn::game::sprite_engine
+} // namespace tovaquarn::game::sprite_engine

@@ -17,7 +17,9 @@ constexpr uint32_t kGfxSlotsWord = 0x0800FA50;
 constexpr uint32_t kSpriteIdsWord = 0x0800FA54;
 constexpr uint32_t kListEnd = 0xFF;
 
-uint32_t sprite_list() { return load32(pool_word(kRoomEntryWord) + 8); }
+uint32_t sprite_list() {
+    return load32(pool_word(kRoomEntryWord) + 8);
+}
 
 // Offers entry r4 of the list to the creator; false when the call unwound.
 bool offer_entry() {
@@ -33,14 +35,18 @@ bool offer_entry() {
     return call(kSpriteInitPrimary, kLoadRoomSpritesAfterInit);
 }
 
-}  // namespace
+} // namespace
 
 void gf_SpriteLoadRoomSprites() {
     switch (routine_entry(kSpriteLoadRoomSprites, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kLoadRoomSpritesAfterInit: goto after_init;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kLoadRoomSpritesAfterInit:
+        goto after_init;
+    default:
+        break;
     }
     push(kR4 | kLr);
     cost(4);
@@ -66,7 +72,8 @@ void gf_SpriteInitPrimary() {
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     cost(6);
     uint32_t slot = 0;
-    while (slot < kSpriteSlots && (load16(kSpriteData + slot * kSpriteRecordSize + kStatus) & kStatusExists)) {
+    while (slot < kSpriteSlots &&
+           (load16(kSpriteData + slot * kSpriteRecordSize + kStatus) & kStatusExists)) {
         cost(4);
         ++slot;
     }
@@ -107,4 +114,4 @@ void gf_SpriteInitPrimary() {
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

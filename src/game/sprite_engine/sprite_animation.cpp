@@ -13,7 +13,7 @@ constexpr uint32_t kCurrentSpriteWord = 0x0800EB00;
 constexpr uint32_t kFrameEntrySize = 8;
 constexpr uint32_t kDurationOffset = 4;
 
-}  // namespace
+} // namespace
 
 void gf_SpriteUpdateAnimation() {
     if (routine_entry(kSpriteUpdateAnimation, true) == kModPerformed) return;
@@ -38,4 +38,4 @@ void gf_SpriteUpdateAnimation() {
     ret(lr(), true);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -2,9 +2,9 @@
 // entries from the next free entry on, placed against the camera, flipped, with the sprite's graphics
 // slot, palette and priority, within the 127-entry budget; sprites with whole-sprite rotation get
 // the parameters of the group numbered after their slot.
+#include "game/sprite_engine/sprite_draw.h"
 #include "game/common/guest_routine.h"
 #include "game/sprite_engine/resume_points.h"
-#include "game/sprite_engine/sprite_draw.h"
 #include "game/sprite_engine/sprite_engine.h"
 
 namespace tovaquarn::game {
@@ -37,7 +37,7 @@ constexpr uint32_t kPartSize = 6;
 constexpr uint32_t kGroupField = 0x3E00;
 
 // Registers that hold the drawing's state across the calls of the group step.
-constexpr int kGroupReg = 7;  // the slot number: the sprite's group
+constexpr int kGroupReg = 7; // the slot number: the sprite's group
 
 void write_part(uint32_t entry, uint32_t part, const DrawSetup& d, uint32_t group) {
     const uint32_t a0 = load16(part);
@@ -116,7 +116,8 @@ uint32_t sine_value(const GroupCall& c) {
     const uint32_t sprite = pool_word(kCurrentSpriteWord);
     const uint32_t angle = load8(sprite + kRotation);
     const uint32_t value = table_half(pool_word(c.sine_word), angle + c.angle_offset);
-    return c.negate_sine ? static_cast<uint32_t>(s16((0u - value) & 0xFFFF)) : static_cast<uint32_t>(s16(value));
+    return c.negate_sine ? static_cast<uint32_t>(s16((0u - value) & 0xFFFF))
+                         : static_cast<uint32_t>(s16(value));
 }
 
 // One parameter from `stage` on (0: the reciprocal, 1: the product with r0 = the reciprocal,
@@ -170,7 +171,7 @@ void leave() {
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
-}  // namespace
+} // namespace
 
 namespace sprite_engine {
 
@@ -181,11 +182,12 @@ void write_priority_palette_tile(uint32_t entry, uint32_t a2, const DrawSetup& d
     store8(entry + 5, high);
     const uint32_t attr2 = (high << 8) | (a2 & 0xFF);
     const uint32_t tile_mask = pool_word(tile_mask_word);
-    store16(entry + 4, (attr2 & pool_word(rest_mask_word)) | (((a2 & tile_mask) + d.tile_addend) & tile_mask));
+    store16(entry + 4,
+            (attr2 & pool_word(rest_mask_word)) | (((a2 & tile_mask) + d.tile_addend) & tile_mask));
     cost(10);
 }
 
-}  // namespace sprite_engine
+} // namespace sprite_engine
 
 void gf_SpriteDraw() {
     const uint32_t resume = routine_entry(kSpriteDraw, true);
@@ -205,7 +207,7 @@ void gf_SpriteDraw() {
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     push(kR8 | kR9 | kR10);
-    reg(kGroupReg) = reg(0) & 0xFF;  // the slot number, a byte argument
+    reg(kGroupReg) = reg(0) & 0xFF; // the slot number, a byte argument
     DrawSetup d{};
     d.first_entry = load8(pool_word(kNextOamReadWord));
     const uint32_t sprite = pool_word(kCurrentSpriteWord);
@@ -244,4 +246,4 @@ void gf_SpriteDraw() {
     leave();
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

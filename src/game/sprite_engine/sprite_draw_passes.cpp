@@ -14,7 +14,7 @@ namespace {
 struct DrawPass {
     uint32_t entry;
     uint32_t mask_word, status_value;
-    uint32_t lowest_kept, highest_kept;  // draw orders kept in the list
+    uint32_t lowest_kept, highest_kept; // draw orders kept in the list
     uint32_t first_drawn, last_drawn;
     uint32_t select_list_word, draw_list_word;
     uint32_t select_data_word, draw_data_word;
@@ -22,15 +22,37 @@ struct DrawPass {
     uint32_t after_copy, after_draw;
 };
 
-constexpr DrawPass kHighPass{kSpriteDrawAllHighPriority, 0x0800EB3C, 0x0013, 0, 8, 1, 8,
-                             0x0800EB44, 0x0800EB98, 0x0800EB40, 0x0800EB94, 0x0800EB9C,
-                             kHighPassAfterCopy, kHighPassAfterDraw};
-constexpr DrawPass kPass{kSpriteDrawAll, 0x0800EBD4, 0x0003, 0, 8, 1, 8,
-                         0x0800EBDC, 0x0800EC30, 0x0800EBD8, 0x0800EC2C, 0x0800EC34,
-                         kPassAfterCopy, kPassAfterDraw};
-constexpr DrawPass kLowPass{kSpriteDrawAllLowPriority, 0x0800EC64, 0x0003, 9, 255, 9, 16,
-                            0x0800EC6C, 0x0800ECC0, 0x0800EC68, 0x0800ECBC, 0x0800ECC4,
-                            kLowPassAfterCopy, kLowPassAfterDraw};
+constexpr DrawPass kHighPass{kSpriteDrawAllHighPriority,
+                             0x0800EB3C,
+                             0x0013,
+                             0,
+                             8,
+                             1,
+                             8,
+                             0x0800EB44,
+                             0x0800EB98,
+                             0x0800EB40,
+                             0x0800EB94,
+                             0x0800EB9C,
+                             kHighPassAfterCopy,
+                             kHighPassAfterDraw};
+constexpr DrawPass kPass{
+    kSpriteDrawAll, 0x0800EBD4,     0x0003,        0, 8, 1, 8, 0x0800EBDC, 0x0800EC30, 0x0800EBD8, 0x0800EC2C,
+    0x0800EC34,     kPassAfterCopy, kPassAfterDraw};
+constexpr DrawPass kLowPass{kSpriteDrawAllLowPriority,
+                            0x0800EC64,
+                            0x0003,
+                            9,
+                            255,
+                            9,
+                            16,
+                            0x0800EC6C,
+                            0x0800ECC0,
+                            0x0800EC68,
+                            0x0800ECBC,
+                            0x0800ECC4,
+                            kLowPassAfterCopy,
+                            kLowPassAfterDraw};
 
 constexpr uint32_t kHighPassSubGameModeWord = 0x0800EB38;
 constexpr uint32_t kModePlay = 2;
@@ -83,7 +105,7 @@ void run_pass(const DrawPass& p, uint32_t resume) {
     ret(pop(kR4 | kR5 | kPc), false);
 }
 
-}  // namespace
+} // namespace
 
 void gf_SpriteDrawAllHighPriority() {
     const uint32_t resume = routine_entry(kSpriteDrawAllHighPriority, true);
@@ -99,12 +121,17 @@ void gf_SpriteDrawAllHighPriority() {
 void gf_SpriteDrawAll() {
     const uint32_t resume = routine_entry(kSpriteDrawAll, true);
     switch (resume) {
-        case kModPerformed: return;
-        case kPassAfterDebris: goto after_debris;
-        case kPassAfterDouble: goto after_double;
-        case kPassAfterCopy:
-        case kPassAfterDraw: return run_pass(kPass, resume);
-        default: break;
+    case kModPerformed:
+        return;
+    case kPassAfterDebris:
+        goto after_debris;
+    case kPassAfterDouble:
+        goto after_double;
+    case kPassAfterCopy:
+    case kPassAfterDraw:
+        return run_pass(kPass, resume);
+    default:
+        break;
     }
     push(kR4 | kR5 | kLr);
     cost(2);
@@ -125,4 +152,4 @@ void gf_SpriteDrawAllLowPriority() {
     run_pass(kLowPass, resume);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -10,7 +10,7 @@ namespace tovaquarn::game::sprite_engine {
 
 namespace {
 
-constexpr uint32_t kCurrentSpriteWord = 0x0800EED8;  // the common set-up's word, kept by the path
+constexpr uint32_t kCurrentSpriteWord = 0x0800EED8; // the common set-up's word, kept by the path
 constexpr uint32_t kPartOamWord = 0x0800F25C;
 constexpr uint32_t kTileMaskWord = 0x0800F260;
 constexpr uint32_t kTileRestMaskWord = 0x0800F264;
@@ -20,12 +20,12 @@ constexpr uint32_t kCentreXMaskWord = 0x0800F270;
 constexpr uint32_t kPartSineWord = 0x0800F274;
 constexpr uint32_t kPlaceXMaskWord = 0x0800F2C0;
 constexpr uint32_t kPlaceXRestWord = 0x0800F2C4;
-constexpr uint32_t kShiftXMaskWord[2] = {0x0800F358, 0x0800F310};  // by group pair: clear, set
+constexpr uint32_t kShiftXMaskWord[2] = {0x0800F358, 0x0800F310}; // by group pair: clear, set
 constexpr uint32_t kShiftXRestWord[2] = {0x0800F35C, 0x0800F314};
 constexpr uint32_t kNextOamWord = 0x0800F478;
 constexpr uint32_t kGroupSineWord = 0x0800F47C;
 constexpr uint32_t kGroupOamWord[2] = {0x0800F544, 0x0800F480};
-constexpr uint32_t kGroupOffsetWords[2] = {0x0800F548, 0x0800F484};  // 8 words each
+constexpr uint32_t kGroupOffsetWords[2] = {0x0800F548, 0x0800F484}; // 8 words each
 
 constexpr uint32_t kEntrySize = 8;
 constexpr uint32_t kPartSize = 6;
@@ -35,8 +35,12 @@ constexpr uint32_t kGroupField = 0x3E00;
 // Registers that keep PC and PD across the calls of the group step.
 constexpr int kPcReg = 9, kPdReg = 10;
 
-uint32_t h16(uint32_t v) { return v & 0xFFFF; }
-uint32_t u32(int32_t v) { return static_cast<uint32_t>(v); }
+uint32_t h16(uint32_t v) {
+    return v & 0xFFFF;
+}
+uint32_t u32(int32_t v) {
+    return static_cast<uint32_t>(v);
+}
 
 void place_part(uint32_t entry, uint32_t part, const DrawSetup& d, uint32_t yb, uint32_t xb, uint32_t scaling,
                 int32_t sine, int32_t cosine, bool pair_set) {
@@ -91,14 +95,14 @@ void place_part(uint32_t entry, uint32_t part, const DrawSetup& d, uint32_t yb, 
 // The six reciprocal-and-product pairs of the group step, in call order.
 struct PairCall {
     bool negate_scaling;
-    uint32_t angle_offset;  // 64: the cosine
+    uint32_t angle_offset; // 64: the cosine
     bool negate_sine;
-    int keep_reg;           // register the product is kept in (PC, PD), or -1 when stored at once
-    int store_index;        // offset word index of the store (0-7), or -1
+    int keep_reg;    // register the product is kept in (PC, PD), or -1 when stored at once
+    int store_index; // offset word index of the store (0-7), or -1
 };
 constexpr PairCall kPairCalls[] = {
-    {false, 0, true, kPcReg, -1},  {false, 64, false, kPdReg, -1}, {false, 64, false, -1, 0},
-    {false, 0, false, -1, 1},      {true, 64, false, -1, 4},       {true, 0, false, -1, 5},
+    {false, 0, true, kPcReg, -1}, {false, 64, false, kPdReg, -1}, {false, 64, false, -1, 0},
+    {false, 0, false, -1, 1},     {true, 64, false, -1, 4},       {true, 0, false, -1, 5},
 };
 
 void store_parameter(bool pair_set, uint32_t index, uint32_t value) {
@@ -122,7 +126,8 @@ bool group_step(uint32_t index, uint32_t stage) {
         }
         if (stage <= 1) {
             reg(1) = u32(s16(reg(0)));
-            const uint32_t value = table_half(pool_word(kGroupSineWord), load8(sprite + kRotation) + c.angle_offset);
+            const uint32_t value =
+                table_half(pool_word(kGroupSineWord), load8(sprite + kRotation) + c.angle_offset);
             reg(0) = u32(s16(c.negate_sine ? 0u - value : value));
             cost(5);
             if (!call(kSpritesFixedMultiplication, kPartGroupsResume[2 * index + 1])) return false;
@@ -141,7 +146,7 @@ bool group_step(uint32_t index, uint32_t stage) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool draw_rotated_parts(const DrawSetup& d) {
     const uint32_t sprite = pool_word(kCurrentSpriteWord);
@@ -158,7 +163,8 @@ bool draw_rotated_parts(const DrawSetup& d) {
         const int32_t cosine = s16(table_half(sine_table, rotation + 64));
         const uint32_t oam = pool_word(kPartOamWord) + kEntrySize * d.first_entry;
         for (uint32_t i = 0; i < d.part_count; ++i)
-            place_part(oam + kEntrySize * i, d.parts + kPartSize * i, d, yb, xb, scaling, sine, cosine, pair_set);
+            place_part(oam + kEntrySize * i, d.parts + kPartSize * i, d, yb, xb, scaling, sine, cosine,
+                       pair_set);
     }
     store8(pool_word(kNextOamWord), next & 0xFF);
     return group_step(0, 0);
@@ -170,4 +176,4 @@ bool rotated_groups(uint32_t resume) {
     return true;
 }
 
-}  // namespace tovaquarn::game::sprite_engine
+} // namespace tovaquarn::game::sprite_engine

@@ -49,9 +49,9 @@ inline constexpr uint32_t kSpriteUtilInitLocationText = 0x0800FD90;
 inline constexpr uint32_t kEscapeCheckReloadGraphics = 0x08072B04;
 
 // --- Guest variables reached at fixed addresses (the routines that use them name no word for them) ---
-inline constexpr uint32_t kSpriteData = 0x03000140;             // 24 records of 56 bytes
-inline constexpr uint32_t kSpritesetSpriteIds = 0x03000680;     // 15 bytes
-inline constexpr uint32_t kSpritesetSpriteGfxSlots = 0x0300068F;  // 15 bytes
+inline constexpr uint32_t kSpriteData = 0x03000140;              // 24 records of 56 bytes
+inline constexpr uint32_t kSpritesetSpriteIds = 0x03000680;      // 15 bytes
+inline constexpr uint32_t kSpritesetSpriteGfxSlots = 0x0300068F; // 15 bytes
 
 // --- The sprite record ---
 inline constexpr uint32_t kSpriteSlots = 24;
@@ -60,14 +60,42 @@ inline constexpr uint32_t kNoSpriteSlot = 0xFF;
 
 // Field offsets of a sprite record.
 enum SpriteField : uint32_t {
-    kStatus = 0x00, kY = 0x02, kX = 0x04, kWork1 = 0x06, kWork2 = 0x08,
-    kHitboxTop = 0x0A, kHitboxBottom = 0x0C, kHitboxLeft = 0x0E, kHitboxRight = 0x10,
-    kScaling = 0x12, kHealth = 0x14, kAnimationFrame = 0x16, kAnimation = 0x18, kAnimationCounter = 0x1C,
-    kSpriteId = 0x1D, kRoomSlot = 0x1E, kGfxSlot = 0x1F, kPaletteRow = 0x20, kPriority = 0x21,
-    kDrawOrder = 0x22, kPrimarySlot = 0x23, kPose = 0x24, kContactKind = 0x25, kIgnoreContact = 0x26,
-    kDrawUp = 0x27, kDrawDown = 0x28, kDrawSideways = 0x29, kRoomEntryByte = 0x2A, kRotation = 0x2B,
-    kStunTimer = 0x2C, kWorkByte1 = 0x2D, kFreezeTimer = 0x32, kStandingContact = 0x33,
-    kProperties = 0x34, kPaletteOffset = 0x35, kWorkByte6 = 0x36,
+    kStatus = 0x00,
+    kY = 0x02,
+    kX = 0x04,
+    kWork1 = 0x06,
+    kWork2 = 0x08,
+    kHitboxTop = 0x0A,
+    kHitboxBottom = 0x0C,
+    kHitboxLeft = 0x0E,
+    kHitboxRight = 0x10,
+    kScaling = 0x12,
+    kHealth = 0x14,
+    kAnimationFrame = 0x16,
+    kAnimation = 0x18,
+    kAnimationCounter = 0x1C,
+    kSpriteId = 0x1D,
+    kRoomSlot = 0x1E,
+    kGfxSlot = 0x1F,
+    kPaletteRow = 0x20,
+    kPriority = 0x21,
+    kDrawOrder = 0x22,
+    kPrimarySlot = 0x23,
+    kPose = 0x24,
+    kContactKind = 0x25,
+    kIgnoreContact = 0x26,
+    kDrawUp = 0x27,
+    kDrawDown = 0x28,
+    kDrawSideways = 0x29,
+    kRoomEntryByte = 0x2A,
+    kRotation = 0x2B,
+    kStunTimer = 0x2C,
+    kWorkByte1 = 0x2D,
+    kFreezeTimer = 0x32,
+    kStandingContact = 0x33,
+    kProperties = 0x34,
+    kPaletteOffset = 0x35,
+    kWorkByte6 = 0x36,
 };
 
 // Status bits of a sprite record.
@@ -76,10 +104,10 @@ inline constexpr uint32_t kStatusExists = 0x0001, kStatusOnScreen = 0x0002, kSta
                           kStatusXFlip = 0x0040, kStatusRotation = 0x0080, kStatusYFlip = 0x0100,
                           kStatusDoubleSize = 0x4000;
 // Property bits of a sprite record.
-inline constexpr uint32_t kPropertyKeepsRunning = 0x01, kPropertyRemovable = 0x04, kPropertyScreenFixed = 0x20,
-                          kPropertySecondary = 0x80;
+inline constexpr uint32_t kPropertyKeepsRunning = 0x01, kPropertyRemovable = 0x04,
+                          kPropertyScreenFixed = 0x20, kPropertySecondary = 0x80;
 
-}  // namespace sprite_engine
+} // namespace sprite_engine
 
 // The sprite engine's routines; each takes its arguments in r0-r3 and stacked words as its routine
 // does and leaves its result in r0.
@@ -105,4 +133,4 @@ void gf_SpriteSpawnNewQParasite();
 // The registration array of this subsystem.
 std::span<const GuestRoutine> sprite_engine_routines();
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

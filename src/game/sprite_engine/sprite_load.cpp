@@ -22,7 +22,7 @@ constexpr uint32_t kClearDebrisWord = 0x0800F968;
 
 constexpr uint32_t kDebrisRecords = 8, kDebrisSize = 16, kDebrisExists = 11;
 
-}  // namespace
+} // namespace
 
 void gf_SpriteClearData() {
     if (routine_entry(kSpriteClearData, true) == kModPerformed) return;
@@ -43,21 +43,31 @@ void gf_SpriteClearData() {
 
 void gf_SpriteLoadAllData() {
     switch (routine_entry(kSpriteLoadAllData, true)) {
-        case 0: break;
-        case kModPerformed: return;
-        case kLoadAfterClear: goto after_clear;
-        case kLoadAfterSpriteset: goto after_spriteset;
-        case kLoadAfterEscape: goto after_escape;
-        case kLoadAfterLocation: goto after_location;
-        case kLoadAfterRoomSprites: goto after_room_sprites;
-        default: break;
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kLoadAfterClear:
+        goto after_clear;
+    case kLoadAfterSpriteset:
+        goto after_spriteset;
+    case kLoadAfterEscape:
+        goto after_escape;
+    case kLoadAfterLocation:
+        goto after_location;
+    case kLoadAfterRoomSprites:
+        goto after_room_sprites;
+    default:
+        break;
     }
     push(kLr);
     cost(3);
     if (load8(pool_word(kSkipWord)) != 0) return ret(pop(kPc), false);
     if (load8(pool_word(kKeepWords[0])) == 0 && load8(pool_word(kKeepWords[1])) == 0) {
-        for (uint32_t word : kRoomStateHalfWords) store16(pool_word(word), 0);
-        for (uint32_t word : kRoomStateByteWords) store8(pool_word(word), 0);
+        for (uint32_t word : kRoomStateHalfWords)
+            store16(pool_word(word), 0);
+        for (uint32_t word : kRoomStateByteWords)
+            store8(pool_word(word), 0);
         cost(16);
     }
     if (!call(kSpriteClearData, kLoadAfterClear)) return;
@@ -70,10 +80,11 @@ after_escape:
 after_location:
     if (!call(kSpriteLoadRoomSprites, kLoadAfterRoomSprites)) return;
 after_room_sprites:
-    for (uint32_t word : kBossByteWords) store8(pool_word(word), 0);
+    for (uint32_t word : kBossByteWords)
+        store8(pool_word(word), 0);
     store16(pool_word(kBossHalfWord), 0);
     cost(14);
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

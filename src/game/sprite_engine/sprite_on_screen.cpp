@@ -15,12 +15,14 @@ constexpr uint32_t kCameraXWord = 0x0800F620;
 constexpr uint32_t kOffScreenMaskWord = 0x0800F6AC;
 constexpr uint32_t kZoneReachWord = 0x0800F6B0;
 
-constexpr uint32_t kViewWidth = 960, kViewHeight = 640;   // quarter pixels
+constexpr uint32_t kViewWidth = 960, kViewHeight = 640; // quarter pixels
 constexpr uint32_t kZoneRight = 1536, kZoneBottom = 1216;
 
-uint32_t h16(uint32_t v) { return v & 0xFFFF; }
+uint32_t h16(uint32_t v) {
+    return v & 0xFFFF;
+}
 
-}  // namespace
+} // namespace
 
 void gf_SpriteCheckOnScreen() {
     if (routine_entry(kSpriteCheckOnScreen, true) == kModPerformed) return;
@@ -37,7 +39,8 @@ void gf_SpriteCheckOnScreen() {
         const uint32_t side = load8(sprite + kDrawSideways) * 4;
         const uint32_t ys = h16(y + 512), xs = h16(x + 512);
         cost(24);
-        const bool on_screen = xs > h16(camera_x + 512 - side) && xs < h16(camera_x + 512 + kViewWidth + side) &&
+        const bool on_screen = xs > h16(camera_x + 512 - side) &&
+                               xs < h16(camera_x + 512 + kViewWidth + side) &&
                                ys > h16(camera_y + 512 - down) && ys < h16(camera_y + 512 + kViewHeight + up);
         if (on_screen) {
             store16(sprite + kStatus, load16(sprite + kStatus) | kStatusOnScreen);
@@ -47,8 +50,9 @@ void gf_SpriteCheckOnScreen() {
                 const uint32_t reach = pool_word(kZoneReachWord);
                 const uint32_t yz = h16(y + 640), xz = h16(x + 640);
                 cost(16);
-                const bool in_zone = xz > h16(camera_x + 640 + reach) && xz < h16(camera_x + 640 + kZoneRight) &&
-                                     yz > h16(camera_y + 640 + reach) && yz < h16(camera_y + 640 + kZoneBottom);
+                const bool in_zone =
+                    xz > h16(camera_x + 640 + reach) && xz < h16(camera_x + 640 + kZoneRight) &&
+                    yz > h16(camera_y + 640 + reach) && yz < h16(camera_y + 640 + kZoneBottom);
                 if (!in_zone) store16(sprite + kStatus, 0);
             }
         }
@@ -56,4 +60,4 @@ void gf_SpriteCheckOnScreen() {
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

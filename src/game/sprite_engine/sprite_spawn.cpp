@@ -72,10 +72,16 @@ void spawn(uint32_t entry, Spawner kind) {
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
-}  // namespace
+} // namespace
 
-void gf_SpriteSpawnSecondary() { spawn(kSpriteSpawnSecondary, Spawner::Secondary); }
-void gf_SpriteSpawnPrimary() { spawn(kSpriteSpawnPrimary, Spawner::Primary); }
-void gf_SpriteSpawnNewQParasite() { spawn(kSpriteSpawnNewQParasite, Spawner::QParasite); }
+void gf_SpriteSpawnSecondary() {
+    spawn(kSpriteSpawnSecondary, Spawner::Secondary);
+}
+void gf_SpriteSpawnPrimary() {
+    spawn(kSpriteSpawnPrimary, Spawner::Primary);
+}
+void gf_SpriteSpawnNewQParasite() {
+    spawn(kSpriteSpawnNewQParasite, Spawner::QParasite);
+}
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

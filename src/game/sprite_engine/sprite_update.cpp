@@ -24,13 +24,20 @@ constexpr uint32_t kModePlay = 2, kModeFreeMovement = 6;
 // full and the stopped form differ in selection; the initialise-only form makes fewer calls.
 struct UpdateForm {
     uint32_t sprite_data_word, current_in_word, secondary_word, primary_word, current_out_word;
-    const uint32_t* resume;  // one per TurnStep after Select
+    const uint32_t* resume; // one per TurnStep after Select
     bool stopped, initialise_only;
 };
 
 enum TurnStep : uint32_t {
-    kSelect, kAfterCopyIn, kAfterRandom, kAfterStun, kAfterBehaviour, kAfterStanding, kAfterAnimation,
-    kAfterOnScreen, kAfterCopyOut,
+    kSelect,
+    kAfterCopyIn,
+    kAfterRandom,
+    kAfterStun,
+    kAfterBehaviour,
+    kAfterStanding,
+    kAfterAnimation,
+    kAfterOnScreen,
+    kAfterCopyOut,
 };
 
 constexpr UpdateForm kForms[] = {
@@ -82,60 +89,60 @@ bool walk(const UpdateForm& f, uint32_t step) {
     auto resume = [&f](uint32_t step_after) { return f.resume[step_after - 1]; };
     for (;;) {
         switch (step) {
-            case kSelect:
-                if (reg(4) > kSpriteSlots - 1) return true;
-                if (!selected(f, reg(4))) {
-                    reg(4) = (reg(4) + 1) & 0xFF;
-                    continue;
-                }
-                if (!copy_record(pool_word(f.current_in_word), slot_address(f, reg(4)), resume(kAfterCopyIn)))
-                    return false;
-                [[fallthrough]];
-            case kAfterCopyIn:
-                reg(0) = reg(4);
-                cost(1);
-                if (!call(kSpriteUpdateRandomNumber, resume(kAfterRandom))) return false;
-                [[fallthrough]];
-            case kAfterRandom:
-                if (f.initialise_only) {
-                    cost(3);
-                    if (load8(pool_word(f.current_in_word) + kPose) == 0 && !run_behaviour(f)) return false;
-                    step = kAfterBehaviour;
-                    continue;
-                }
-                if (!call(kSpriteUtilUpdateStunTimer, resume(kAfterStun))) return false;
-                [[fallthrough]];
-            case kAfterStun:
-                if (!run_behaviour(f)) return false;
-                [[fallthrough]];
-            case kAfterBehaviour:
-                cost(3);
-                if (!(load16(pool_word(f.current_out_word) + kStatus) & kStatusExists)) {
-                    step = kAfterOnScreen;
-                    continue;
-                }
-                if (f.initialise_only) {
-                    step = kAfterAnimation;
-                    continue;
-                }
-                if (!call(kSpriteUtilRavikStandingOnSprite, resume(kAfterStanding))) return false;
-                [[fallthrough]];
-            case kAfterStanding:
-                if (!call(kSpriteUpdateAnimation, resume(kAfterAnimation))) return false;
-                [[fallthrough]];
-            case kAfterAnimation:
-                if (!call(kSpriteCheckOnScreen, resume(kAfterOnScreen))) return false;
-                [[fallthrough]];
-            case kAfterOnScreen:
-                if (!copy_record(slot_address(f, reg(4)), pool_word(f.current_out_word), resume(kAfterCopyOut)))
-                    return false;
-                [[fallthrough]];
-            case kAfterCopyOut:
-            default:
+        case kSelect:
+            if (reg(4) > kSpriteSlots - 1) return true;
+            if (!selected(f, reg(4))) {
                 reg(4) = (reg(4) + 1) & 0xFF;
-                cost(2);
-                step = kSelect;
-                break;
+                continue;
+            }
+            if (!copy_record(pool_word(f.current_in_word), slot_address(f, reg(4)), resume(kAfterCopyIn)))
+                return false;
+            [[fallthrough]];
+        case kAfterCopyIn:
+            reg(0) = reg(4);
+            cost(1);
+            if (!call(kSpriteUpdateRandomNumber, resume(kAfterRandom))) return false;
+            [[fallthrough]];
+        case kAfterRandom:
+            if (f.initialise_only) {
+                cost(3);
+                if (load8(pool_word(f.current_in_word) + kPose) == 0 && !run_behaviour(f)) return false;
+                step = kAfterBehaviour;
+                continue;
+            }
+            if (!call(kSpriteUtilUpdateStunTimer, resume(kAfterStun))) return false;
+            [[fallthrough]];
+        case kAfterStun:
+            if (!run_behaviour(f)) return false;
+            [[fallthrough]];
+        case kAfterBehaviour:
+            cost(3);
+            if (!(load16(pool_word(f.current_out_word) + kStatus) & kStatusExists)) {
+                step = kAfterOnScreen;
+                continue;
+            }
+            if (f.initialise_only) {
+                step = kAfterAnimation;
+                continue;
+            }
+            if (!call(kSpriteUtilRavikStandingOnSprite, resume(kAfterStanding))) return false;
+            [[fallthrough]];
+        case kAfterStanding:
+            if (!call(kSpriteUpdateAnimation, resume(kAfterAnimation))) return false;
+            [[fallthrough]];
+        case kAfterAnimation:
+            if (!call(kSpriteCheckOnScreen, resume(kAfterOnScreen))) return false;
+            [[fallthrough]];
+        case kAfterOnScreen:
+            if (!copy_record(slot_address(f, reg(4)), pool_word(f.current_out_word), resume(kAfterCopyOut)))
+                return false;
+            [[fallthrough]];
+        case kAfterCopyOut:
+        default:
+            reg(4) = (reg(4) + 1) & 0xFF;
+            cost(2);
+            step = kSelect;
+            break;
         }
     }
 }
@@ -161,7 +168,7 @@ const UpdateForm* mode_form(uint32_t mode) {
     return mode == kModeFreeMovement ? &kFreeMovement : &kInitialiseOnly;
 }
 
-}  // namespace
+} // namespace
 
 void gf_SpriteUpdateRandomNumber() {
     if (routine_entry(kSpriteUpdateRandomNumber, true) == kModPerformed) return;
@@ -182,14 +189,19 @@ void gf_SpriteUpdate() {
     const UpdateForm* form = nullptr;
     uint32_t step = kSelect;
     switch (resume) {
-        case 0: break;
-        case kModPerformed: return;
-        case kUpdateAfterDebris: goto after_debris;
-        case kUpdateAfterStopTest: goto after_stop_test;
-        case kUpdateAfterContact: goto after_contact;
-        default:
-            if (find_resume(resume, form, step)) goto walk_form;
-            break;  // unknown resume address: run from the start
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kUpdateAfterDebris:
+        goto after_debris;
+    case kUpdateAfterStopTest:
+        goto after_stop_test;
+    case kUpdateAfterContact:
+        goto after_contact;
+    default:
+        if (find_resume(resume, form, step)) goto walk_form;
+        break; // unknown resume address: run from the start
     }
     push(kR4 | kR5 | kLr);
     cost(4);
@@ -215,4 +227,4 @@ walk_form:
     ret(pop(kR4 | kR5 | kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -47,7 +47,7 @@ void dma(uint32_t block, uint32_t source, uint32_t destination, uint32_t control
     cost(6);
 }
 
-}  // namespace
+} // namespace
 
 void gf_SpriteLoadSpriteset() {
     if (routine_entry(kSpriteLoadSpriteset, true) == kModPerformed) return;
@@ -60,7 +60,8 @@ void gf_SpriteLoadSpriteset() {
     const uint32_t first_gfx = load32(gfx_table);
     const uint32_t first_size = load32(size_table);
     dma(block, first_gfx, pool_word(kFirstGfxDestinationWord), kEnable16 | (first_size >> 1));
-    dma(block, load32(palette_table), pool_word(kFirstPaletteDestinationWord), pool_word(kFirstPaletteControlWord));
+    dma(block, load32(palette_table), pool_word(kFirstPaletteDestinationWord),
+        pool_word(kFirstPaletteControlWord));
     for (uint32_t i = 0; i < kSpritesetEntries; ++i) {
         store8(kSpritesetSpriteIds + i, kFirstTableId);
         store8(kSpritesetSpriteGfxSlots + i, 0);
@@ -115,8 +116,9 @@ void gf_SpriteLoadPal() {
     const uint32_t count = reg(2) & 0xFF;
     cost(6);
     const uint32_t source = table_word(pool_word(kPalPaletteTableWord), k);
-    dma(pool_word(kPalDmaWord), source, pool_word(kPalPaletteBaseWord) + row * kRowBytes, kEnable16 | (count * 16));
+    dma(pool_word(kPalDmaWord), source, pool_word(kPalPaletteBaseWord) + row * kRowBytes,
+        kEnable16 | (count * 16));
     ret(lr(), true);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -33,7 +33,7 @@ AnimState model_step(const std::vector<uint8_t>& durations, AnimState s, uint32_
 }
 
 class AnimationTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         cart.word(0x0800EB00, kCurrent, "current sprite");
@@ -46,7 +46,9 @@ protected:
         }
         machine.poke32(kCurrent + kAnimation, kAnimationData);
     }
-    AnimState state() { return {machine.peek16(kCurrent + kAnimationFrame), machine.peek8(kCurrent + kAnimationCounter)}; }
+    AnimState state() {
+        return {machine.peek16(kCurrent + kAnimationFrame), machine.peek8(kCurrent + kAnimationCounter)};
+    }
     void set_state(AnimState s, uint32_t freeze) {
         machine.poke16(kCurrent + kAnimationFrame, static_cast<uint16_t>(s.frame));
         machine.poke8(kCurrent + kAnimationCounter, static_cast<uint8_t>(s.counter));
@@ -55,18 +57,19 @@ protected:
 };
 
 TEST_F(AnimationTest, SingleStepsAgainstTheModel) {
-    const std::vector<uint8_t> durations = {3, 1, 255, 0x80, 0, 9};  // entry 5 lies past the end entry
+    const std::vector<uint8_t> durations = {3, 1, 255, 0x80, 0, 9}; // entry 5 lies past the end entry
     place_animation(durations);
     struct Case {
         const char* name;
         AnimState start;
         uint32_t freeze;
     };
-    for (const Case& c : {Case{"frozen", {0, 3}, 1}, Case{"frozen 0x80", {1, 9}, 0x80}, Case{"counting", {0, 1}, 0},
-                          Case{"advance", {0, 3}, 0}, Case{"duration 1", {1, 1}, 0}, Case{"to the end wraps", {3, 0x80}, 0},
-                          Case{"counter 255 wraps to 0", {2, 255}, 0}, Case{"counter above duration", {0, 200}, 0},
-                          Case{"counter 255 on short entry", {0, 255}, 0}, Case{"index at the end entry", {4, 0}, 0},
-                          Case{"new animation counter 0", {0, 0}, 0}}) {
+    for (const Case& c :
+         {Case{"frozen", {0, 3}, 1}, Case{"frozen 0x80", {1, 9}, 0x80}, Case{"counting", {0, 1}, 0},
+          Case{"advance", {0, 3}, 0}, Case{"duration 1", {1, 1}, 0}, Case{"to the end wraps", {3, 0x80}, 0},
+          Case{"counter 255 wraps to 0", {2, 255}, 0}, Case{"counter above duration", {0, 200}, 0},
+          Case{"counter 255 on short entry", {0, 255}, 0}, Case{"index at the end entry", {4, 0}, 0},
+          Case{"new animation counter 0", {0, 0}, 0}}) {
         SCOPED_TRACE(c.name);
         const Record before = seeded_record(3);
         set_state(c.start, c.freeze);
@@ -75,7 +78,7 @@ TEST_F(AnimationTest, SingleStepsAgainstTheModel) {
         EXPECT_EQ(state().frame, expected.frame);
         EXPECT_EQ(state().counter, expected.counter);
         Record after = read_record(kCurrent);
-        Record masked = before;  // nothing else changes
+        Record masked = before; // nothing else changes
         const uint32_t field = kAnimation;
         for (uint32_t i : {uint32_t{kAnimationFrame}, kAnimationFrame + 1u, uint32_t{kAnimationCounter},
                            uint32_t{kFreezeTimer}, field, field + 1, field + 2, field + 3})
@@ -102,10 +105,12 @@ TEST_F(AnimationTest, LongRunsMatchTheModel) {
 // ---------------------------------------------------------------- on-screen test
 
 constexpr uint32_t kCameraY = 0x02030050, kCameraX = 0x02030054;
-constexpr uint32_t kOffMask = 0xFFFDFFFD;  // the upper half is never stored
-constexpr uint32_t kReach = 0xFFFFFE00;     // -512
+constexpr uint32_t kOffMask = 0xFFFDFFFD; // the upper half is never stored
+constexpr uint32_t kReach = 0xFFFFFE00;   // -512
 
-bool between(uint32_t value, uint32_t low, uint32_t high) { return value > (low & 0xFFFF) && value < (high & 0xFFFF); }
+bool between(uint32_t value, uint32_t low, uint32_t high) {
+    return value > (low & 0xFFFF) && value < (high & 0xFFFF);
+}
 
 struct Screen {
     uint16_t y, x, cam_y, cam_x;
@@ -122,13 +127,14 @@ uint16_t model_on_screen(const Screen& s) {
     const uint16_t cleared = s.status & (kOffMask & 0xFFFF);
     if (!(s.properties & 4)) return cleared;
     const uint32_t yz = (s.y + 640) & 0xFFFF, xz = (s.x + 640) & 0xFFFF;
-    if (between(xz, s.cam_x + 640 + kReach, s.cam_x + 640 + 1536) && between(yz, s.cam_y + 640 + kReach, s.cam_y + 640 + 1216))
+    if (between(xz, s.cam_x + 640 + kReach, s.cam_x + 640 + 1536) &&
+        between(yz, s.cam_y + 640 + kReach, s.cam_y + 640 + 1216))
         return cleared;
     return 0;
 }
 
 class OnScreenTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         cart.word(0x0800F618, kCurrent, "current sprite");
@@ -141,29 +147,30 @@ protected:
 
 TEST_F(OnScreenTest, TableAgainstTheModel) {
     const Screen cases[] = {
-        {0x8100, 0x8200, 0x8000, 0x8000, 0, 0, 0, 0, 0x8001},          // inside
-        {0x8000, 0x8100, 0x8000, 0x8000, 0, 0, 0, 0, 0x8003},          // on the top edge: off
-        {0x8100, 0x8000 + 960, 0x8000, 0x8000, 0, 0, 0, 0, 0x8003},    // on the right edge: off
+        {0x8100, 0x8200, 0x8000, 0x8000, 0, 0, 0, 0, 0x8001},       // inside
+        {0x8000, 0x8100, 0x8000, 0x8000, 0, 0, 0, 0, 0x8003},       // on the top edge: off
+        {0x8100, 0x8000 + 960, 0x8000, 0x8000, 0, 0, 0, 0, 0x8003}, // on the right edge: off
         {0x8100, 0x8000 + 959, 0x8000, 0x8000, 0, 0, 0, 0, 0x8001},
-        {0xFFF6, 100, 0, 0, 0, 16, 0, 0, 0x0001},                      // small negative y passes
-        {100, 100, 0, 0, 0, 0, 200, 0, 0x0003},                        // left bound wraps: never on screen
-        {0x9000, 0x9000, 0x8000, 0x8000, 0, 0, 0, 0x20, 0x8001},      // screen-fixed: untouched
-        {0x9000, 0x9000, 0x8000, 0x8000, 0, 0, 0, 0x24, 0x8001},      // screen-fixed, removable: untouched
-        {0x8100, 0x8100, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8001},      // on screen, removable: stays
-        {0x8000 + 700, 0x8000 + 1200, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8003},   // in the zone: stays off
-        {0x8000 + 1300, 0x8000 + 500, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8003},   // below the zone: removed
-        {0x8000 - 600, 0x8000 + 500, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8003},    // above the reach: removed
-        {0x8000 - 400, 0x8000 + 500, 0x8000, 0x8000, 0, 0, 0, 0x04, 0xC00B},    // within the reach: stays
-        {0x8000 - 40, 0x8000 + 500, 0x8000, 0x8000, 0, 12, 0, 0, 0x8001},       // down distance reaches in
-        {0x8000 + 660, 0x8000 + 500, 0x8000, 0x8000, 6, 0, 0, 0, 0x8001},       // up distance reaches in
-        {0x8000 + 100, 0x8000 - 30, 0x8000, 0x8000, 0, 0, 8, 0, 0x8001},        // side distance reaches in
+        {0xFFF6, 100, 0, 0, 0, 16, 0, 0, 0x0001},                // small negative y passes
+        {100, 100, 0, 0, 0, 0, 200, 0, 0x0003},                  // left bound wraps: never on screen
+        {0x9000, 0x9000, 0x8000, 0x8000, 0, 0, 0, 0x20, 0x8001}, // screen-fixed: untouched
+        {0x9000, 0x9000, 0x8000, 0x8000, 0, 0, 0, 0x24, 0x8001}, // screen-fixed, removable: untouched
+        {0x8100, 0x8100, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8001}, // on screen, removable: stays
+        {0x8000 + 700, 0x8000 + 1200, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8003}, // in the zone: stays off
+        {0x8000 + 1300, 0x8000 + 500, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8003}, // below the zone: removed
+        {0x8000 - 600, 0x8000 + 500, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8003},  // above the reach: removed
+        {0x8000 - 400, 0x8000 + 500, 0x8000, 0x8000, 0, 0, 0, 0x04, 0xC00B},  // within the reach: stays
+        {0x8000 - 40, 0x8000 + 500, 0x8000, 0x8000, 0, 12, 0, 0, 0x8001},     // down distance reaches in
+        {0x8000 + 660, 0x8000 + 500, 0x8000, 0x8000, 6, 0, 0, 0, 0x8001},     // up distance reaches in
+        {0x8000 + 100, 0x8000 - 30, 0x8000, 0x8000, 0, 0, 8, 0, 0x8001},      // side distance reaches in
     };
     for (Screen c : cases) {
-        if (c.cam_x == 0x8000) {  // camera x apart from camera y, the same geometry
+        if (c.cam_x == 0x8000) { // camera x apart from camera y, the same geometry
             c.cam_x = 0x9000;
             c.x = static_cast<uint16_t>(c.x + 0x1000);
         }
-        SCOPED_TRACE(testing::Message() << "y " << c.y << " x " << c.x << " properties " << int(c.properties));
+        SCOPED_TRACE(testing::Message()
+                     << "y " << c.y << " x " << c.x << " properties " << int(c.properties));
         Record r = seeded_record(7);
         set16(r, kStatus, c.status);
         set16(r, kY, c.y);
@@ -197,10 +204,10 @@ TEST_F(OnScreenTest, NamedEdgeCases) {
         call_routine(kSpriteCheckOnScreen);
         return machine.peek16(kCurrent);
     };
-    EXPECT_EQ(run({0xFFF6, 100, 0, 0, 0, 16, 0, 0, 0x0001}), 0x0003);  // 502 > 448
-    EXPECT_EQ(run({100, 100, 0, 0, 0, 0, 200, 0, 0x0003}), 0x0001);    // 65248 as the left bound
+    EXPECT_EQ(run({0xFFF6, 100, 0, 0, 0, 16, 0, 0, 0x0001}), 0x0003); // 502 > 448
+    EXPECT_EQ(run({100, 100, 0, 0, 0, 0, 200, 0, 0x0003}), 0x0001);   // 65248 as the left bound
     EXPECT_EQ(run({0x8000 + 1300, 0x8000, 0x8000, 0x8000, 0, 0, 0, 0x04, 0x8003}), 0);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::sprites
+} // namespace
+} // namespace tovaquarn::test::sprites

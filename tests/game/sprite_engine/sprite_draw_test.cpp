@@ -22,19 +22,25 @@ constexpr uint32_t kAnimationData = 0x08380000, kFrames = 0x08381000;
 constexpr uint8_t kWidthTable[16] = {1, 2, 4, 8, 2, 4, 4, 8, 1, 1, 2, 4, 0, 0, 0, 0};
 constexpr uint8_t kHeightTable[16] = {1, 2, 4, 8, 1, 1, 2, 4, 2, 4, 4, 8, 0, 0, 0, 0};
 
-int32_t sine(uint32_t i) { return static_cast<int32_t>(std::lround(256.0 * std::sin(2.0 * M_PI * (i & 255) / 256.0))); }
+int32_t sine(uint32_t i) {
+    return static_cast<int32_t>(std::lround(256.0 * std::sin(2.0 * M_PI * (i & 255) / 256.0)));
+}
 
 int32_t q(int64_t v) {
     const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(v));
     return (s < 0 ? s + 255 : s) >> 8;
 }
-int32_t s16v(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+int32_t s16v(int64_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
 // The services' rules: the reciprocal and the product of signed 8.8 values, wrapped to 16 bits.
 int32_t fixed_inverse(uint32_t x) {
     const int32_t v = s16v(x);
     return v == 0 ? 0 : s16v(0x10000 / v);
 }
-int32_t fixed_multiply(uint32_t a, uint32_t b) { return s16v(q(static_cast<int64_t>(s16v(a)) * s16v(b))); }
+int32_t fixed_multiply(uint32_t a, uint32_t b) {
+    return s16v(q(static_cast<int64_t>(s16v(a)) * s16v(b)));
+}
 
 struct Part {
     uint16_t a0, a1, a2;
@@ -53,10 +59,10 @@ struct SpriteCase {
 };
 
 const std::vector<Part> kParts = {
-    {0x00F8, 0x01F0, 0x3010},  // square 8x8 at (-8, -16), palette 3, tile 0x10
-    {0x4004, 0x5008, 0xF3FE},  // wide 16x8 size 1, flipped in the frame, palette 15, tile 0x3FE
-    {0x80F0, 0xC1FC, 0x0A05},  // tall size 3 (32x64), priority bits in the frame
-    {0x1000, 0x2000, 0x0100},  // mosaic and vertical flip bits in the frame
+    {0x00F8, 0x01F0, 0x3010}, // square 8x8 at (-8, -16), palette 3, tile 0x10
+    {0x4004, 0x5008, 0xF3FE}, // wide 16x8 size 1, flipped in the frame, palette 15, tile 0x3FE
+    {0x80F0, 0xC1FC, 0x0A05}, // tall size 3 (32x64), priority bits in the frame
+    {0x1000, 0x2000, 0x0100}, // mosaic and vertical flip bits in the frame
 };
 
 struct Entry {
@@ -64,14 +70,15 @@ struct Entry {
 };
 
 class SpriteDrawTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         cart.word(0x0800EED4, kNextOam, "next oam read");
         cart.word(0x0800EFF4, kNextOam, "next oam write");
         cart.word(0x0800F478, kNextOam, "next oam, parts path");
         cart.word(0x0800EED8, kCurrent);
-        for (uint32_t w : {0x0800EEDCu, 0x0800EFFCu, 0x0800F0B8u, 0x0800F25Cu, 0x0800F480u, 0x0800F544u}) cart.word(w, kOam);
+        for (uint32_t w : {0x0800EEDCu, 0x0800EFFCu, 0x0800F0B8u, 0x0800F25Cu, 0x0800F480u, 0x0800F544u})
+            cart.word(w, kOam);
         cart.word(0x0800EEE0, kCameraY);
         cart.word(0x0800EEE4, kCameraX);
         cart.word(0x0800EEE8, kLowerPriority);
@@ -97,14 +104,16 @@ protected:
         cart.blob(kHeights, kHeightTable);
         cart.blob(kWidths + 0x20, kWidthTable);
         cart.blob(kHeights + 0x20, kHeightTable);
-        for (uint32_t w : {0x0800EFF8u, 0x0800F0B4u, 0x0800F274u, 0x0800F47Cu}) cart.word(w, kSines);
-        for (uint32_t i = 0; i < 320; ++i) cart.half(kSines + 2 * i, static_cast<uint16_t>(sine(i)));
+        for (uint32_t w : {0x0800EFF8u, 0x0800F0B4u, 0x0800F274u, 0x0800F47Cu})
+            cart.word(w, kSines);
+        for (uint32_t i = 0; i < 320; ++i)
+            cart.half(kSines + 2 * i, static_cast<uint16_t>(sine(i)));
         for (uint32_t k = 0; k < 8; ++k) {
-            const uint32_t parameter = k % 4, group = k / 4;  // plain to the even group, mirrored to the odd
+            const uint32_t parameter = k % 4, group = k / 4; // plain to the even group, mirrored to the odd
             cart.word(0x0800F484 + 4 * k, 32 * (28 + group) + 8 * parameter + 6);
             cart.word(0x0800F548 + 4 * k, 32 * (30 + group) + 8 * parameter + 6);
         }
-        cart.word(kAnimationData, 0x08380F00);  // entry 0 is not the one drawn
+        cart.word(kAnimationData, 0x08380F00); // entry 0 is not the one drawn
         cart.byte(kAnimationData + 4, 3);
         cart.word(kAnimationData + 8, kFrames);
         cart.byte(kAnimationData + 12, 7);
@@ -113,14 +122,16 @@ protected:
             g_cpu.R[0] = static_cast<uint32_t>(fixed_inverse(g_cpu.R[0]));
         });
         stub(kSpritesFixedMultiplication, true, [this] {
-            calls.push_back("FM " + std::to_string(s16v(g_cpu.R[0])) + " " + std::to_string(static_cast<int32_t>(g_cpu.R[1])));
+            calls.push_back("FM " + std::to_string(s16v(g_cpu.R[0])) + " " +
+                            std::to_string(static_cast<int32_t>(g_cpu.R[1])));
             g_cpu.R[0] = static_cast<uint32_t>(fixed_multiply(g_cpu.R[0], g_cpu.R[1]));
         });
     }
 
     // Places the case's frame and sprite; the shadow starts as a pattern no drawing writes.
     std::vector<Entry> set_up(const SpriteCase& c) {
-        std::vector<uint8_t> frame = {static_cast<uint8_t>(c.parts.size()), static_cast<uint8_t>(c.parts.size() >> 8)};
+        std::vector<uint8_t> frame = {static_cast<uint8_t>(c.parts.size()),
+                                      static_cast<uint8_t>(c.parts.size() >> 8)};
         for (const Part& p : c.parts)
             for (uint16_t h : {p.a0, p.a1, p.a2}) {
                 frame.push_back(static_cast<uint8_t>(h));
@@ -146,8 +157,8 @@ protected:
         machine.poke8(kNextOam, c.first_entry);
         std::vector<Entry> oam(128);
         for (uint32_t n = 0; n < 128; ++n) {
-            oam[n] = {static_cast<uint16_t>(0xC5C5 ^ n), static_cast<uint16_t>(0xA5A5 ^ n), static_cast<uint16_t>(0x9595 ^ n),
-                      static_cast<uint16_t>(0xE5E5 ^ n)};
+            oam[n] = {static_cast<uint16_t>(0xC5C5 ^ n), static_cast<uint16_t>(0xA5A5 ^ n),
+                      static_cast<uint16_t>(0x9595 ^ n), static_cast<uint16_t>(0xE5E5 ^ n)};
             machine.poke16(kOam + 8 * n, oam[n].a0);
             machine.poke16(kOam + 8 * n + 2, oam[n].a1);
             machine.poke16(kOam + 8 * n + 4, oam[n].a2);
@@ -160,8 +171,8 @@ protected:
     std::vector<Entry> read_oam() {
         std::vector<Entry> oam(128);
         for (uint32_t n = 0; n < 128; ++n)
-            oam[n] = {machine.peek16(kOam + 8 * n), machine.peek16(kOam + 8 * n + 2), machine.peek16(kOam + 8 * n + 4),
-                      machine.peek16(kOam + 8 * n + 6)};
+            oam[n] = {machine.peek16(kOam + 8 * n), machine.peek16(kOam + 8 * n + 2),
+                      machine.peek16(kOam + 8 * n + 4), machine.peek16(kOam + 8 * n + 6)};
         return oam;
     }
 
@@ -173,7 +184,9 @@ protected:
     std::vector<std::string> calls;
 };
 
-bool operator==(const Entry& a, const Entry& b) { return a.a0 == b.a0 && a.a1 == b.a1 && a.a2 == b.a2 && a.a3 == b.a3; }
+bool operator==(const Entry& a, const Entry& b) {
+    return a.a0 == b.a0 && a.a1 == b.a1 && a.a2 == b.a2 && a.a3 == b.a3;
+}
 std::ostream& operator<<(std::ostream& o, const Entry& e) {
     return o << std::hex << "{" << e.a0 << " " << e.a1 << " " << e.a2 << " " << e.a3 << "}";
 }
@@ -262,7 +275,8 @@ Model model(const SpriteCase& c, std::vector<Entry> oam) {
         const uint32_t size = (p.a0 >> 14) * 4 + (p.a1 >> 14);
         uint32_t a0 = (p.a0 & 0xFF00) | ((sy + p.a0) & 0xFF);
         uint32_t a1 = (p.a1 & 0xFE00) | ((sx + p.a1) & 0x1FF);
-        if (c.status & 0x0040) a1 = ((a1 ^ 0x1000) & 0xFE00) | ((sx - (kWidthTable[size] * 8 + p.a1)) & 0x1FF);
+        if (c.status & 0x0040)
+            a1 = ((a1 ^ 0x1000) & 0xFE00) | ((sx - (kWidthTable[size] * 8 + p.a1)) & 0x1FF);
         if (c.status & 0x0100) {
             a1 ^= 0x2000;
             a0 = (a0 & 0xFF00) | ((sy - (kHeightTable[size] * 8 + p.a0)) & 0xFF);
@@ -307,10 +321,18 @@ std::vector<SpriteCase> draw_cases() {
     add({.name = "budget 127 fits", .first_entry = 123});
     add({.name = "budget 128 left out", .status = 0x0083, .first_entry = 124});
     add({.name = "rotation", .status = 0x0083, .rotation = 0x25, .scaling = 0x0180, .slot = 23});
-    add({.name = "rotation double size, x flip", .status = 0x40C3, .rotation = 0xFF, .scaling = 0x0200, .slot = 0x1F});
+    add({.name = "rotation double size, x flip",
+         .status = 0x40C3,
+         .rotation = 0xFF,
+         .scaling = 0x0200,
+         .slot = 0x1F});
     add({.name = "rotation scaling 2", .status = 0x00C3, .rotation = 0x80, .scaling = 2, .slot = 1});
     add({.name = "rotation scaling 0", .status = 0x0083, .scaling = 0, .slot = 2});
-    add({.name = "rotation negative scaling", .status = 0x0083, .rotation = 0x10, .scaling = 0x8100, .slot = 3});
+    add({.name = "rotation negative scaling",
+         .status = 0x0083,
+         .rotation = 0x10,
+         .scaling = 0x8100,
+         .slot = 3});
     add({.name = "rotation no parts", .status = 0x0083, .rotation = 0x40, .scaling = 0x0100, .slot = 4});
     add({.name = "parts path, pair 30", .status = 0x40CB, .rotation = 0x20, .scaling = 0x0100, .slot = 6});
     add({.name = "parts path, pair 28", .status = 0x01AB, .rotation = 0xC3, .scaling = 0x0180});
@@ -329,7 +351,8 @@ TEST_F(SpriteDrawTest, SpritesAgainstTheModel) {
         run(c);
         const Model m = model(c, before);
         const std::vector<Entry> oam = read_oam();
-        for (uint32_t n = 0; n < 128; ++n) EXPECT_EQ(oam[n], m.oam[n]) << "entry " << n;
+        for (uint32_t n = 0; n < 128; ++n)
+            EXPECT_EQ(oam[n], m.oam[n]) << "entry " << n;
         EXPECT_EQ(machine.peek8(kNextOam), m.next);
         EXPECT_EQ(calls, m.calls);
     }
@@ -352,9 +375,16 @@ TEST_F(SpriteDrawTest, HandWorkedPlacements) {
 
     // Quarter turn at natural size: a part centred 10 pixels right of the origin ends centred 10
     // pixels below it, one centred 10 pixels below ends 10 pixels left.
-    c = {.name = "quarter turn", .status = 0x000B, .y = 100 * 4, .x = 100 * 4, .cam_y = 0, .cam_x = 0,
-         .rotation = 64, .scaling = 0x0100, .first_entry = 0};
-    c.parts = {{0x00FC, 0x0006, 0}, {0x0006, 0x01FC, 0}};  // 8x8 parts centred at (+10, 0) and (0, +10)
+    c = {.name = "quarter turn",
+         .status = 0x000B,
+         .y = 100 * 4,
+         .x = 100 * 4,
+         .cam_y = 0,
+         .cam_x = 0,
+         .rotation = 64,
+         .scaling = 0x0100,
+         .first_entry = 0};
+    c.parts = {{0x00FC, 0x0006, 0}, {0x0006, 0x01FC, 0}}; // 8x8 parts centred at (+10, 0) and (0, +10)
     set_up(c);
     run(c);
     auto centre = [this](uint32_t n) {
@@ -367,8 +397,15 @@ TEST_F(SpriteDrawTest, HandWorkedPlacements) {
 
     // No turn at natural size: the plain position; a part flipped in the frame sits one pixel left
     // and takes the odd group.
-    c = {.name = "no turn", .status = 0x000B, .y = 100 * 4, .x = 100 * 4, .cam_y = 0, .cam_x = 0,
-         .rotation = 0, .scaling = 0x0100, .first_entry = 0};
+    c = {.name = "no turn",
+         .status = 0x000B,
+         .y = 100 * 4,
+         .x = 100 * 4,
+         .cam_y = 0,
+         .cam_x = 0,
+         .rotation = 0,
+         .scaling = 0x0100,
+         .first_entry = 0};
     c.parts = {{0x00F8, 0x01F0, 0}, {0x00F8, 0x11F0, 0}};
     set_up(c);
     run(c);
@@ -378,16 +415,24 @@ TEST_F(SpriteDrawTest, HandWorkedPlacements) {
     EXPECT_EQ((machine.peek16(kOam + 10) >> 9) & 31, 31);
 
     // Rounding toward zero: an offset of -3 pixels scaled by one half is -1.
-    c = {.name = "rounding", .status = 0x000B, .y = 100 * 4, .x = 100 * 4, .cam_y = 0, .cam_x = 0,
-         .rotation = 0, .scaling = 0x0080, .first_entry = 0};
-    c.parts = {{0x00F9, 0x01F9, 0}};  // centre at (-3, -3)
+    c = {.name = "rounding",
+         .status = 0x000B,
+         .y = 100 * 4,
+         .x = 100 * 4,
+         .cam_y = 0,
+         .cam_x = 0,
+         .rotation = 0,
+         .scaling = 0x0080,
+         .first_entry = 0};
+    c.parts = {{0x00F9, 0x01F9, 0}}; // centre at (-3, -3)
     set_up(c);
     run(c);
     EXPECT_EQ(centre(0), (std::pair<int32_t, int32_t>{99, 99}));
 }
 
 TEST_F(SpriteDrawTest, WholeSpriteGroupAtNaturalSizeHoldsTheTableValues) {
-    SpriteCase c{.name = "natural", .status = 0x0083, .rotation = 0, .scaling = 0x0100, .first_entry = 0, .slot = 9};
+    SpriteCase c{
+        .name = "natural", .status = 0x0083, .rotation = 0, .scaling = 0x0100, .first_entry = 0, .slot = 9};
     c.parts = kParts;
     set_up(c);
     run(c);
@@ -395,12 +440,12 @@ TEST_F(SpriteDrawTest, WholeSpriteGroupAtNaturalSizeHoldsTheTableValues) {
     EXPECT_EQ(static_cast<int16_t>(machine.peek16(kOam + 32 * 9 + 14)), 0);
     EXPECT_EQ(static_cast<int16_t>(machine.peek16(kOam + 32 * 9 + 22)), 0);
     EXPECT_EQ(static_cast<int16_t>(machine.peek16(kOam + 32 * 9 + 30)), 256);
-    c.status = 0x00C3;  // mirrored: PA negated
+    c.status = 0x00C3; // mirrored: PA negated
     set_up(c);
     run(c);
     EXPECT_EQ(static_cast<int16_t>(machine.peek16(kOam + 32 * 9 + 6)), -256);
     EXPECT_EQ(static_cast<int16_t>(machine.peek16(kOam + 32 * 9 + 30)), 256);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::sprites
+} // namespace
+} // namespace tovaquarn::test::sprites

@@ -19,12 +19,15 @@ namespace {
 constexpr uint32_t kCurrent = 0x030006BC, kRoomEntry = 0x030000A4, kOam = 0x03000DE8, kNextOam = 0x030011EE;
 constexpr uint32_t kMode = 0x03000BE0, kDebris = 0x030006F4;
 // Variables whose names the routines leave open: placed in this test's own RAM.
-constexpr uint32_t kCameraY = 0x02030070, kCameraX = 0x02030072, kFlags = 0x02030100, kRandomInputs = 0x02030090;
+constexpr uint32_t kCameraY = 0x02030070, kCameraX = 0x02030072, kFlags = 0x02030100,
+                   kRandomInputs = 0x02030090;
 constexpr uint32_t kSpritesetNumber = 0x02030098, kArea = 0x02030099, kLowerPriority = 0x0203009A;
-constexpr uint32_t kBehaviour = 0x083B0000, kTables = 0x083B1000, kAnimations = 0x083B2000, kFrames = 0x083B3000;
+constexpr uint32_t kBehaviour = 0x083B0000, kTables = 0x083B1000, kAnimations = 0x083B2000,
+                   kFrames = 0x083B3000;
 constexpr uint32_t kRoomList = 0x083B4000, kSpritesetList = 0x083B4100, kGfxTable = 0x083B5000;
 constexpr uint32_t kSizeTable = 0x083B5400, kPaletteTable = 0x083B5800, kSpritesetTable = 0x083B5C00;
-constexpr uint32_t kWidths = 0x083B6000, kHeights = 0x083B6010, kRandomTable = 0x083B6020, kGraphics = 0x083C0000;
+constexpr uint32_t kWidths = 0x083B6000, kHeights = 0x083B6010, kRandomTable = 0x083B6020,
+                   kGraphics = 0x083C0000;
 constexpr uint16_t kCamY = 0x0400, kCamX = 0x0800;
 
 constexpr uint8_t kWidthTable[16] = {1, 2, 4, 8, 2, 4, 4, 8, 1, 1, 2, 4, 0, 0, 0, 0};
@@ -63,15 +66,16 @@ std::vector<Part> parts_of(uint32_t k, uint32_t f) {
 }
 
 class SpriteEngineMainRoadTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         use_routines(runtime_library_routines());
         place_words();
         place_data();
-        for (uint32_t entry : {kEscapeCheckReloadGraphics, kSpriteUtilInitLocationText, kSpriteDebrisUpdateAll,
-                               kSpriteUtilRavikAndSpriteCollision, kSpriteUtilUpdateStunTimer,
-                               kSpriteUtilRavikStandingOnSprite, kSpriteDebrisDrawAll, kVexaUpdateGraphicsAndDraw})
+        for (uint32_t entry :
+             {kEscapeCheckReloadGraphics, kSpriteUtilInitLocationText, kSpriteDebrisUpdateAll,
+              kSpriteUtilRavikAndSpriteCollision, kSpriteUtilUpdateStunTimer,
+              kSpriteUtilRavikStandingOnSprite, kSpriteDebrisDrawAll, kVexaUpdateGraphicsAndDraw})
             stub(entry);
         stub(kSpriteUtilCheckRavikStopSpritesPose, true, [] { g_cpu.R[0] = 0; });
         stub(kBehaviour, true, [this] { behaviour(); });
@@ -82,8 +86,10 @@ protected:
         cart.word(0x0800F72C, kFlags);
         cart.word(0x0800F730, kFlags + 1);
         cart.word(0x0800F734, kFlags + 2);
-        for (uint32_t k = 0; k < 7; ++k) cart.word(0x0800F738 + 4 * k, kFlags + 0x10 + 2 * k);
-        for (uint32_t k = 0; k < 6; ++k) cart.word(0x0800F754 + 4 * k, kFlags + 0x20 + 2 * k);
+        for (uint32_t k = 0; k < 7; ++k)
+            cart.word(0x0800F738 + 4 * k, kFlags + 0x10 + 2 * k);
+        for (uint32_t k = 0; k < 6; ++k)
+            cart.word(0x0800F754 + 4 * k, kFlags + 0x20 + 2 * k);
         cart.word(0x0800F964, kSpriteData);
         cart.word(0x0800F968, kDebris);
         // Spriteset.
@@ -113,7 +119,8 @@ protected:
             cart.word(base + 0x4C, kTables);
             cart.word(base + 0x50, kCurrent);
         }
-        for (uint32_t k = 0; k < 4; ++k) cart.word(0x0800E7D4 + 4 * k, kRandomInputs + 2 * k);
+        for (uint32_t k = 0; k < 4; ++k)
+            cart.word(0x0800E7D4 + 4 * k, kRandomInputs + 2 * k);
         cart.word(0x0800E7DC, kRandomInputs + 8);
         cart.word(0x0800E7E0, 0x030007F0);
         cart.word(0x0800E7E4, kRandomTable);
@@ -124,14 +131,17 @@ protected:
         cart.word(0x0800F6AC, 0x0000FFFD);
         cart.word(0x0800F6B0, 0xFFFFFE00);
         // Draw passes and drawing.
-        const uint32_t passes[3][7] = {{0x0800EB3C, 0x17, 0x0800EB44, 0x0800EB98, 0x0800EB40, 0x0800EB94, 0x0800EB9C},
-                                       {0x0800EBD4, 0x17, 0x0800EBDC, 0x0800EC30, 0x0800EBD8, 0x0800EC2C, 0x0800EC34},
-                                       {0x0800EC64, 0x17, 0x0800EC6C, 0x0800ECC0, 0x0800EC68, 0x0800ECBC, 0x0800ECC4}};
+        const uint32_t passes[3][7] = {
+            {0x0800EB3C, 0x17, 0x0800EB44, 0x0800EB98, 0x0800EB40, 0x0800EB94, 0x0800EB9C},
+            {0x0800EBD4, 0x17, 0x0800EBDC, 0x0800EC30, 0x0800EBD8, 0x0800EC2C, 0x0800EC34},
+            {0x0800EC64, 0x17, 0x0800EC6C, 0x0800ECC0, 0x0800EC68, 0x0800ECBC, 0x0800ECC4}};
         cart.word(0x0800EB38, kMode);
         for (const auto& p : passes) {
             cart.word(p[0], p[1]);
-            for (uint32_t i = 2; i < 4; ++i) cart.word(p[i], kFlags + 0x40);
-            for (uint32_t i = 4; i < 6; ++i) cart.word(p[i], kSpriteData);
+            for (uint32_t i = 2; i < 4; ++i)
+                cart.word(p[i], kFlags + 0x40);
+            for (uint32_t i = 4; i < 6; ++i)
+                cart.word(p[i], kSpriteData);
             cart.word(p[6], kCurrent);
         }
         cart.word(0x0800EED4, kNextOam);
@@ -153,7 +163,8 @@ protected:
         cart.blob(kWidths, kWidthTable);
         cart.blob(kHeights, kHeightTable);
         std::vector<uint8_t> random(32);
-        for (uint32_t i = 0; i < 32; ++i) random[i] = static_cast<uint8_t>(0x80 + i);
+        for (uint32_t i = 0; i < 32; ++i)
+            random[i] = static_cast<uint8_t>(0x80 + i);
         cart.blob(kRandomTable, random);
         for (uint32_t k = 0; k < kKinds.size(); ++k) {
             cart.word(kTables + 4 * kKinds[k].id, kBehaviour | 1);
@@ -221,7 +232,9 @@ struct ModelSprite {
     uint32_t frame = 0, counter = 0;
 };
 
-bool between(uint32_t v, uint32_t low, uint32_t high) { return v > (low & 0xFFFF) && v < (high & 0xFFFF); }
+bool between(uint32_t v, uint32_t low, uint32_t high) {
+    return v > (low & 0xFFFF) && v < (high & 0xFFFF);
+}
 
 void model_frame(std::vector<ModelSprite>& sprites) {
     for (ModelSprite& s : sprites) {
@@ -242,7 +255,8 @@ void model_frame(std::vector<ModelSprite>& sprites) {
             s.frame = s.frame + 1 < 3 ? s.frame + 1 : 0;
         }
         const uint32_t ys = (s.y + 512) & 0xFFFF, xs = (s.x + 512) & 0xFFFF;
-        if (between(xs, kCamX + 512 - 48, kCamX + 512 + 960 + 48) && between(ys, kCamY + 512 - 32, kCamY + 512 + 640 + 64)) {
+        if (between(xs, kCamX + 512 - 48, kCamX + 512 + 960 + 48) &&
+            between(ys, kCamY + 512 - 32, kCamY + 512 + 640 + 64)) {
             s.status |= 2;
         } else {
             s.status &= 0xFFFD;
@@ -268,9 +282,11 @@ std::vector<Entry> model_draw(const std::vector<ModelSprite>& sprites) {
         for (int order = low; order <= high; ++order) {
             for (const ModelSprite& s : sprites) {
                 if ((s.status & 0x17) != 0x03 || kKinds[s.kind].order != order) continue;
-                const uint32_t sy = ((s.y >> 2) - (kCamY >> 2)) & 0xFFFF, sx = ((s.x >> 2) - (kCamX >> 2)) & 0xFFFF;
+                const uint32_t sy = ((s.y >> 2) - (kCamY >> 2)) & 0xFFFF,
+                               sx = ((s.x >> 2) - (kCamX >> 2)) & 0xFFFF;
                 for (const Part& p : parts_of(s.kind, s.frame)) {
-                    const uint32_t palette = ((p.a2 >> 12) + s.gfx) & 15, tile = ((p.a2 & 0x3FF) + 64 * s.gfx) & 0x3FF;
+                    const uint32_t palette = ((p.a2 >> 12) + s.gfx) & 15,
+                                   tile = ((p.a2 & 0x3FF) + 64 * s.gfx) & 0x3FF;
                     out.push_back({static_cast<uint16_t>((p.a0 & 0xFF00) | ((sy + p.a0) & 0xFF)),
                                    static_cast<uint16_t>((p.a1 & 0xFE00) | ((sx + p.a1) & 0x1FF)),
                                    static_cast<uint16_t>(palette << 12 | 2 << 10 | tile)});
@@ -282,7 +298,7 @@ std::vector<Entry> model_draw(const std::vector<ModelSprite>& sprites) {
 }
 
 TEST_F(SpriteEngineMainRoadTest, RoomSpritesSpawnAnimateAndDraw) {
-    std::vector<Record> old = seed_slots(kSpriteData, 0xFFFFFF);  // the previous room's sprites
+    std::vector<Record> old = seed_slots(kSpriteData, 0xFFFFFF); // the previous room's sprites
     call_routine(kSpriteLoadAllData);
     // Room load: three sprites in slots 0-2, the spriteset's graphics in slots 1 and 2.
     std::vector<ModelSprite> sprites = {
@@ -294,7 +310,8 @@ TEST_F(SpriteEngineMainRoadTest, RoomSpritesSpawnAnimateAndDraw) {
         EXPECT_EQ(machine.peek16(kSpriteData + s.slot * kSpriteRecordSize + kStatus), s.status);
         EXPECT_EQ(machine.peek16(kSpriteData + s.slot * kSpriteRecordSize + kX), s.x);
     }
-    for (uint32_t slot = 3; slot < kSpriteSlots; ++slot) EXPECT_EQ(machine.peek16(kSpriteData + slot * kSpriteRecordSize), 0);
+    for (uint32_t slot = 3; slot < kSpriteSlots; ++slot)
+        EXPECT_EQ(machine.peek16(kSpriteData + slot * kSpriteRecordSize), 0);
     EXPECT_EQ(machine.peek8(0x06010000 + 0x800), 0x30);
     EXPECT_EQ(machine.peek8(0x06010000 + 0x1000), 0x31);
 
@@ -305,7 +322,8 @@ TEST_F(SpriteEngineMainRoadTest, RoomSpritesSpawnAnimateAndDraw) {
         call_routine(kSpriteUpdate);
         model_frame(sprites);
         machine.poke8(kNextOam, 0);
-        for (uint32_t n = 0; n < 128 * 4; ++n) machine.poke16(kOam + 2 * n, 0xC5C5);
+        for (uint32_t n = 0; n < 128 * 4; ++n)
+            machine.poke16(kOam + 2 * n, 0xC5C5);
         call_routine(kSpriteDrawAllHighPriority);
         call_routine(kSpriteDrawAll);
         call_routine(kSpriteDrawAllLowPriority);
@@ -319,7 +337,8 @@ TEST_F(SpriteEngineMainRoadTest, RoomSpritesSpawnAnimateAndDraw) {
         drawn_sizes.push_back(expected.size());
         ASSERT_EQ(machine.peek8(kNextOam), expected.size());
         for (uint32_t n = 0; n < 128; ++n) {
-            const Entry actual{machine.peek16(kOam + 8 * n), machine.peek16(kOam + 8 * n + 2), machine.peek16(kOam + 8 * n + 4)};
+            const Entry actual{machine.peek16(kOam + 8 * n), machine.peek16(kOam + 8 * n + 2),
+                               machine.peek16(kOam + 8 * n + 4)};
             const Entry untouched{0xC5C5, 0xC5C5, 0xC5C5};
             EXPECT_EQ(actual, n < expected.size() ? expected[n] : untouched) << "entry " << n;
             EXPECT_EQ(machine.peek16(kOam + 8 * n + 6), 0xC5C5);
@@ -333,7 +352,8 @@ TEST_F(SpriteEngineMainRoadTest, RoomSpritesSpawnAnimateAndDraw) {
         }
     }
     EXPECT_TRUE(removed_seen) << "the removable sprite left the zone";
-    EXPECT_GT(*std::max_element(drawn_sizes.begin(), drawn_sizes.end()), 3u) << "later animation frames drawn";
+    EXPECT_GT(*std::max_element(drawn_sizes.begin(), drawn_sizes.end()), 3u)
+        << "later animation frames drawn";
     (void)old;
 }
 
@@ -342,13 +362,16 @@ TEST_F(SpriteEngineMainRoadTest, SpawnersTakeFreeSlotsInTurnUntilFull) {
     seed_slots(kSpriteData, 0);
     std::vector<uint32_t> results;
     for (uint32_t n = 0; n < 26; ++n) {
-        const uint32_t entry = n % 3 == 0 ? kSpriteSpawnSecondary : n % 3 == 1 ? kSpriteSpawnPrimary : kSpriteSpawnNewQParasite;
+        const uint32_t entry = n % 3 == 0   ? kSpriteSpawnSecondary
+                               : n % 3 == 1 ? kSpriteSpawnPrimary
+                                            : kSpriteSpawnNewQParasite;
         set_args({0x40 + n, n, 3, 7});
         std::vector<uint32_t> stacked = {0x8000 + n, 0x9000 + n, 0x0200};
         if (entry == kSpriteSpawnNewQParasite) stacked.insert(stacked.begin(), 16);
         results.push_back(call_routine(entry, true, stacked).r(0));
     }
-    for (uint32_t n = 0; n < 26; ++n) EXPECT_EQ(results[n], n < 24 ? n : 0xFFu);
+    for (uint32_t n = 0; n < 26; ++n)
+        EXPECT_EQ(results[n], n < 24 ? n : 0xFFu);
     for (uint32_t s = 0; s < 24; ++s) {
         const uint32_t r = kSpriteData + s * kSpriteRecordSize;
         EXPECT_EQ(machine.peek16(r + kStatus), 0x0207);
@@ -358,5 +381,5 @@ TEST_F(SpriteEngineMainRoadTest, SpawnersTakeFreeSlotsInTurnUntilFull) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::sprites
+} // namespace
+} // namespace tovaquarn::test::sprites

@@ -18,8 +18,12 @@ using namespace tovaquarn::game::sprite_engine;
 
 using Record = std::array<uint8_t, kSpriteRecordSize>;
 
-inline uint32_t get16(const Record& r, uint32_t at) { return r[at] | r[at + 1] << 8; }
-inline uint32_t get32(const Record& r, uint32_t at) { return get16(r, at) | get16(r, at + 2) << 16; }
+inline uint32_t get16(const Record& r, uint32_t at) {
+    return r[at] | r[at + 1] << 8;
+}
+inline uint32_t get32(const Record& r, uint32_t at) {
+    return get16(r, at) | get16(r, at + 2) << 16;
+}
 inline void set16(Record& r, uint32_t at, uint32_t v) {
     r[at] = static_cast<uint8_t>(v);
     r[at + 1] = static_cast<uint8_t>(v >> 8);
@@ -33,23 +37,26 @@ inline void set32(Record& r, uint32_t at, uint32_t v) {
 // same byte of other slots' records.
 inline Record seeded_record(uint32_t salt) {
     Record r{};
-    for (uint32_t i = 0; i < kSpriteRecordSize; ++i) r[i] = static_cast<uint8_t>(0x80 | ((salt * 29 + i * 11) & 0x7F));
+    for (uint32_t i = 0; i < kSpriteRecordSize; ++i)
+        r[i] = static_cast<uint8_t>(0x80 | ((salt * 29 + i * 11) & 0x7F));
     return r;
 }
 
 class SpriteTest : public GameRoutineTest {
-protected:
+  protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(sprite_engine_routines());
     }
 
     void write_record(uint32_t address, const Record& r) {
-        for (uint32_t i = 0; i < kSpriteRecordSize; ++i) machine.poke8(address + i, r[i]);
+        for (uint32_t i = 0; i < kSpriteRecordSize; ++i)
+            machine.poke8(address + i, r[i]);
     }
     Record read_record(uint32_t address) {
         Record r{};
-        for (uint32_t i = 0; i < kSpriteRecordSize; ++i) r[i] = machine.peek8(address + i);
+        for (uint32_t i = 0; i < kSpriteRecordSize; ++i)
+            r[i] = machine.peek8(address + i);
         return r;
     }
     // Seeds the 24 slots at `base`; slot s is in use (exists bit) when bit s of `in_use` is set.
@@ -66,9 +73,10 @@ protected:
     }
     std::vector<Record> read_slots(uint32_t base) {
         std::vector<Record> slots;
-        for (uint32_t s = 0; s < kSpriteSlots; ++s) slots.push_back(read_record(base + s * kSpriteRecordSize));
+        for (uint32_t s = 0; s < kSpriteSlots; ++s)
+            slots.push_back(read_record(base + s * kSpriteRecordSize));
         return slots;
     }
 };
 
-}  // namespace tovaquarn::test::sprites
+} // namespace tovaquarn::test::sprites

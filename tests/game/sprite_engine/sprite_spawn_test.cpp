@@ -32,7 +32,9 @@ Record created(Record r, Kind kind, const SpawnArgs& a, uint32_t slot) {
     r[kPrimarySlot] = kind == Kind::Primary ? slot : a.r3 & 0xFF;
     r[kPose] = 0;
     r[kIgnoreContact] = 1;
-    r[kRoomEntryByte] = kind == Kind::Secondary ? 0xFF : kind == Kind::Primary ? a.r3 & 0xFF : a.room_entry & 0xFF;
+    r[kRoomEntryByte] = kind == Kind::Secondary ? 0xFF
+                        : kind == Kind::Primary ? a.r3 & 0xFF
+                                                : a.room_entry & 0xFF;
     r[kStunTimer] = 0;
     r[kWorkByte1] = 0;
     r[kFreezeTimer] = 0;
@@ -44,8 +46,8 @@ Record created(Record r, Kind kind, const SpawnArgs& a, uint32_t slot) {
 
 struct SpawnCase {
     const char* name;
-    uint32_t in_use;        // bit s: slot s exists
-    uint32_t free_status;   // status bits of the free slots besides a clear exists bit (0: as seeded)
+    uint32_t in_use;      // bit s: slot s exists
+    uint32_t free_status; // status bits of the free slots besides a clear exists bit (0: as seeded)
     SpawnArgs args;
     uint32_t expected_slot;
 };
@@ -83,12 +85,14 @@ TEST_P(SpawnTest, FillsTheFirstFreeSlotWithTheCreationFields) {
         if (kind == Kind::QParasite) stacked.insert(stacked.begin(), a.room_entry);
         const CallResult r = call_routine(entry, true, stacked);
         EXPECT_EQ(r.r(0), c.expected_slot);
-        if (c.expected_slot != 0xFF) slots[c.expected_slot] = created(slots[c.expected_slot], kind, a, c.expected_slot);
+        if (c.expected_slot != 0xFF)
+            slots[c.expected_slot] = created(slots[c.expected_slot], kind, a, c.expected_slot);
         EXPECT_EQ(read_slots(kSpriteData), slots);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spawners, SpawnTest, ::testing::Values(Kind::Secondary, Kind::Primary, Kind::QParasite));
+INSTANTIATE_TEST_SUITE_P(Spawners, SpawnTest,
+                         ::testing::Values(Kind::Secondary, Kind::Primary, Kind::QParasite));
 
 // ---------------------------------------------------------------- room sprites
 
@@ -97,7 +101,7 @@ constexpr uint32_t kList = 0x08320000;
 constexpr uint32_t kBit7StatusValue = 0x5A6B80B3;
 
 class RoomSpritesTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         cart.word(0x0800F9B0, kRoomEntry, "room entry");
@@ -119,7 +123,7 @@ struct InitCase {
     uint16_t row, column;
     uint8_t room_slot;
     uint32_t in_use;
-    uint32_t slot;  // expected slot, 0xFF none
+    uint32_t slot; // expected slot, 0xFF none
     uint32_t status, id, gfx;
 };
 
@@ -137,7 +141,8 @@ TEST_F(RoomSpritesTest, InitPrimaryTable) {
     for (const InitCase& c : kInitCases) {
         SCOPED_TRACE(c.name);
         std::vector<Record> slots = seed_slots(kSpriteData, c.in_use);
-        set_args({0xFFFFFF00u | c.room_byte, 0xABCD0000u | c.row, 0x12340000u | c.column, 0x300u | c.room_slot});
+        set_args(
+            {0xFFFFFF00u | c.room_byte, 0xABCD0000u | c.row, 0x12340000u | c.column, 0x300u | c.room_slot});
         call_routine(kSpriteInitPrimary);
         if (c.slot != 0xFF) {
             Record& r = slots[c.slot];
@@ -176,7 +181,8 @@ TEST_F(RoomSpritesTest, EntryFiveThreeIsAtTheBottomCentreOfItsBlock) {
     EXPECT_EQ(machine.peek8(kSpriteData + kRoomSlot), 9);
 }
 
-// The list walk offers each entry to the creator (stubbed) with r0 = byte 2, r1 = row, r2 = column, r3 = index.
+// The list walk offers each entry to the creator (stubbed) with r0 = byte 2, r1 = row, r2 = column, r3 =
+// index.
 TEST_F(RoomSpritesTest, ListWalkOffersEntriesUntilTheEndOrTheTwentyFourth) {
     struct WalkCase {
         const char* name;
@@ -185,9 +191,10 @@ TEST_F(RoomSpritesTest, ListWalkOffersEntriesUntilTheEndOrTheTwentyFourth) {
     };
     StubRecord& init = stub(kSpriteInitPrimary);
     // The unterminated list first: nothing is placed after it yet.
-    for (const WalkCase& c : {WalkCase{"24 entries, no end", 24, false}, WalkCase{"empty list", 0, true},
-                              WalkCase{"three entries", 3, true}, WalkCase{"23 entries and the end", 23, true},
-                              WalkCase{"24 entries and the end", 24, true}}) {
+    for (const WalkCase& c :
+         {WalkCase{"24 entries, no end", 24, false}, WalkCase{"empty list", 0, true},
+          WalkCase{"three entries", 3, true}, WalkCase{"23 entries and the end", 23, true},
+          WalkCase{"24 entries and the end", 24, true}}) {
         SCOPED_TRACE(c.name);
         init.calls.clear();
         std::vector<uint8_t> bytes;
@@ -197,7 +204,7 @@ TEST_F(RoomSpritesTest, ListWalkOffersEntriesUntilTheEndOrTheTwentyFourth) {
             bytes.push_back(static_cast<uint8_t>(0x90 + i));
         }
         if (c.terminated) bytes.push_back(0xFF);
-        place_list(bytes);  // a byte read past the list is unplaced: the call check fails on it
+        place_list(bytes); // a byte read past the list is unplaced: the call check fails on it
         call_routine(kSpriteLoadRoomSprites);
         ASSERT_EQ(init.calls.size(), c.entries);
         for (uint32_t i = 0; i < c.entries; ++i) {
@@ -218,7 +225,7 @@ TEST_F(RoomSpritesTest, ListOfTwentyFourCreatesTwentyThreeAroundAnOccupiedSlot) 
         bytes.push_back(static_cast<uint8_t>(i % 2 ? 0x12 : 0x85));
     }
     place_list(bytes);
-    std::vector<Record> slots = seed_slots(kSpriteData, 1u << 4);  // the location name's slot
+    std::vector<Record> slots = seed_slots(kSpriteData, 1u << 4); // the location name's slot
     call_routine(kSpriteLoadRoomSprites);
     uint32_t created = 0;
     for (uint32_t s = 0; s < kSpriteSlots; ++s) {
@@ -227,7 +234,7 @@ TEST_F(RoomSpritesTest, ListOfTwentyFourCreatesTwentyThreeAroundAnOccupiedSlot) 
             EXPECT_EQ(r, slots[4]);
             continue;
         }
-        const uint32_t i = s < 4 ? s : s - 1;  // list index of the sprite in slot s
+        const uint32_t i = s < 4 ? s : s - 1; // list index of the sprite in slot s
         EXPECT_EQ(r[kRoomSlot], i);
         EXPECT_EQ(get16(r, kY), i * 64 + 64);
         EXPECT_EQ(get16(r, kX), 2 * i * 64 + 32);
@@ -239,5 +246,5 @@ TEST_F(RoomSpritesTest, ListOfTwentyFourCreatesTwentyThreeAroundAnOccupiedSlot) 
     EXPECT_EQ(created, 23u);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::sprites
+} // namespace
+} // namespace tovaquarn::test::sprites

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kSlots = 0x02031000, kCurrent = 0x02031800, kMode = 0x02030010;
 constexpr uint32_t kPrimaryTable = 0x08330000, kSecondaryTable = 0x08331000;
 constexpr uint32_t kPrimaryRoutines = 0x08340000, kSecondaryRoutines = 0x08350000;
-constexpr uint32_t kKillMarker = 0xEE;  // work byte +0x31: the behaviour removes the sprite
+constexpr uint32_t kKillMarker = 0xEE; // work byte +0x31: the behaviour removes the sprite
 
 // ---------------------------------------------------------------- random byte
 
@@ -24,7 +24,7 @@ constexpr uint32_t kByteInput = 0x02030020, kHalfInput = 0x02030022, kRandomReco
 constexpr uint32_t kRandomNumber = 0x02030040, kRandomTable = 0x08336000;
 
 class RandomNumberTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         cart.word(0x0800E7D4, kByteInput);
@@ -33,7 +33,8 @@ protected:
         cart.word(0x0800E7E0, kRandomNumber);
         cart.word(0x0800E7E4, kRandomTable);
         std::vector<uint8_t> table;
-        for (uint32_t i = 0; i < 32; ++i) table.push_back(static_cast<uint8_t>(0x83 + 5 * i));
+        for (uint32_t i = 0; i < 32; ++i)
+            table.push_back(static_cast<uint8_t>(0x83 + 5 * i));
         cart.blob(kRandomTable, table);
     }
 };
@@ -44,8 +45,9 @@ TEST_F(RandomNumberTest, SumOfSlotAndInputsSelectsATableByte) {
         uint8_t byte_input;
         uint16_t half_input, at2, at4;
     };
-    for (const Case& c : {Case{0, 0, 0, 0, 0}, Case{5, 0x9A, 0x8F37, 0xC123, 0x8001}, Case{0x1FF, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF},
-                          Case{31, 1, 0x0010, 0, 0}, Case{0xABCDEF17, 0x80, 0x8000, 0x8002, 0x8004}}) {
+    for (const Case& c : {Case{0, 0, 0, 0, 0}, Case{5, 0x9A, 0x8F37, 0xC123, 0x8001},
+                          Case{0x1FF, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF}, Case{31, 1, 0x0010, 0, 0},
+                          Case{0xABCDEF17, 0x80, 0x8000, 0x8002, 0x8004}}) {
         machine.poke8(kByteInput, c.byte_input);
         machine.poke16(kHalfInput, c.half_input);
         machine.poke16(kRandomRecord + 2, c.at2);
@@ -62,7 +64,7 @@ TEST_F(RandomNumberTest, NeighbouringSlotsReadNeighbouringEntries) {
     machine.poke8(kByteInput, 0);
     machine.poke16(kHalfInput, 0);
     machine.poke16(kRandomRecord + 2, 0);
-    machine.poke16(kRandomRecord + 4, 0x1E);  // slot 1 reads entry 31, slot 2 entry 0
+    machine.poke16(kRandomRecord + 4, 0x1E); // slot 1 reads entry 31, slot 2 entry 0
     for (uint32_t slot : {1u, 2u}) {
         set_args({slot});
         call_routine(kSpriteUpdateRandomNumber);
@@ -81,7 +83,7 @@ struct SlotSetup {
 };
 
 class SpriteUpdateTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         use_routines(runtime_library_routines());
@@ -111,7 +113,8 @@ protected:
             g_cpu.R[0] = stop_result;
         });
         stub(kSpriteUtilRavikAndSpriteCollision, true, event("contact"));
-        stub(kSpriteUpdateRandomNumber, true, [this] { events.push_back("random " + std::to_string(g_cpu.R[0])); });
+        stub(kSpriteUpdateRandomNumber, true,
+             [this] { events.push_back("random " + std::to_string(g_cpu.R[0])); });
         stub(kSpriteUtilUpdateStunTimer, true, event("stun"));
         stub(kSpriteUtilRavikStandingOnSprite, true, event("standing"));
         stub(kSpriteUpdateAnimation, true, event("animation"));
@@ -143,7 +146,8 @@ protected:
     }
 
     // The model of the loop: the calls, in order, that one call of the loop makes.
-    std::vector<std::string> expected_events(uint16_t mode, bool stopped, const std::vector<SlotSetup>& setups) {
+    std::vector<std::string> expected_events(uint16_t mode, bool stopped,
+                                             const std::vector<SlotSetup>& setups) {
         std::vector<std::string> out;
         const bool play = mode == 2, free_movement = mode == 6;
         if (play) {
@@ -160,7 +164,8 @@ protected:
             out.push_back("random " + std::to_string(s));
             if (!initialise_only) out.push_back("stun");
             if (!initialise_only || u.pose == 0)
-                out.push_back(std::string(u.properties & 0x80 ? "secondary " : "behaviour ") + std::to_string(0x20 + s));
+                out.push_back(std::string(u.properties & 0x80 ? "secondary " : "behaviour ") +
+                              std::to_string(0x20 + s));
             const bool ran = !initialise_only || u.pose == 0;
             if (ran && u.removes_itself) continue;
             if (!initialise_only) {
@@ -178,8 +183,8 @@ protected:
 };
 
 const std::vector<SlotSetup> kMixedSlots = {
-    {true, 0, 0, false},    {false, 0, 0, false},    {true, 5, 0, false},     {true, 7, 0x01, false},
-    {true, 9, 0x80, false}, {true, 0, 0x80, false},  {true, 3, 0, true},      {true, 0, 0, true},
+    {true, 0, 0, false},     {false, 0, 0, false},     {true, 5, 0, false}, {true, 7, 0x01, false},
+    {true, 9, 0x80, false},  {true, 0, 0x80, false},   {true, 3, 0, true},  {true, 0, 0, true},
     {false, 4, 0x01, false}, {true, 0x5C, 0x81, true},
 };
 
@@ -188,8 +193,9 @@ TEST_F(SpriteUpdateTest, FormsByModeAndStopTest) {
         uint16_t mode;
         uint32_t stop;
     };
-    for (const Case& c : {Case{2, 0}, Case{2, 1}, Case{2, 0x80000000}, Case{6, 0}, Case{0, 0}, Case{1, 0}, Case{3, 0},
-                          Case{4, 0}, Case{5, 0}, Case{0xFFFE, 0}, Case{0x0102, 0}, Case{0x8006, 0}}) {
+    for (const Case& c :
+         {Case{2, 0}, Case{2, 1}, Case{2, 0x80000000}, Case{6, 0}, Case{0, 0}, Case{1, 0}, Case{3, 0},
+          Case{4, 0}, Case{5, 0}, Case{0xFFFE, 0}, Case{0x0102, 0}, Case{0x8006, 0}}) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " stop " << c.stop);
         events.clear();
         stop_result = c.stop;
@@ -204,7 +210,8 @@ TEST_F(SpriteUpdateTest, FormsByModeAndStopTest) {
             Record r = slots[s];
             const std::string id = std::to_string(0x20 + s);
             bool ran = false;
-            for (const std::string& e : expected) ran |= e == "behaviour " + id || e == "secondary " + id;
+            for (const std::string& e : expected)
+                ran |= e == "behaviour " + id || e == "secondary " + id;
             if (ran) {
                 r[0x30] = static_cast<uint8_t>(r[0x30] + 1);
                 if (r[0x31] == kKillMarker) set16(r, kStatus, 0x8000);
@@ -221,9 +228,10 @@ TEST_F(SpriteUpdateTest, WriteToOwnSlotIsLostAndSpritesCreatedAboveRunInTheSameW
     machine.poke16(kMode, 2);
     on_behaviour = [this] {
         if (machine.peek8(kCurrent + kSpriteId) != 0x20 + 10) return;
-        machine.poke8(kSlots + 10 * kSpriteRecordSize + 0x2F, 0x42);  // own slot: lost at the copy-back
-        machine.poke16(kCurrent + kStatus, 0);                         // removes itself
-        EXPECT_EQ(machine.peek16(kSlots + 10 * kSpriteRecordSize) & 1, 1) << "slot stays in use until copy-back";
+        machine.poke8(kSlots + 10 * kSpriteRecordSize + 0x2F, 0x42); // own slot: lost at the copy-back
+        machine.poke16(kCurrent + kStatus, 0);                       // removes itself
+        EXPECT_EQ(machine.peek16(kSlots + 10 * kSpriteRecordSize) & 1, 1)
+            << "slot stays in use until copy-back";
         for (uint32_t s : {3u, 15u}) {
             machine.poke16(kSlots + s * kSpriteRecordSize + kStatus, 0x0007);
             machine.poke8(kSlots + s * kSpriteRecordSize + kPose, 0);
@@ -232,8 +240,9 @@ TEST_F(SpriteUpdateTest, WriteToOwnSlotIsLostAndSpritesCreatedAboveRunInTheSameW
         }
     };
     call_routine(kSpriteUpdate);
-    const std::vector<std::string> expected = {"debris", "stop test", "contact", "random 10", "stun", "behaviour 42",
-                                               "random 15", "stun", "behaviour 47", "standing", "animation", "on screen"};
+    const std::vector<std::string> expected = {"debris",       "stop test",    "contact",   "random 10",
+                                               "stun",         "behaviour 42", "random 15", "stun",
+                                               "behaviour 47", "standing",     "animation", "on screen"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(machine.peek16(kSlots + 10 * kSpriteRecordSize), 0);
     EXPECT_NE(machine.peek8(kSlots + 10 * kSpriteRecordSize + 0x2F), 0x42);
@@ -243,5 +252,5 @@ TEST_F(SpriteUpdateTest, WriteToOwnSlotIsLostAndSpritesCreatedAboveRunInTheSameW
     EXPECT_EQ(events[3], "random 3");
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::sprites
+} // namespace
+} // namespace tovaquarn::test::sprites

@@ -26,12 +26,18 @@ std::ostream& operator<<(std::ostream& o, const Transfer& t) {
     return o << std::hex << "{" << t.source << " -> " << t.destination << " ctl " << t.control << "}";
 }
 
-uint32_t gfx_of(uint32_t id) { return 0x08500000 + 0x10000 * (id - 16); }
-uint32_t size_of(uint32_t id) { return 0x800 * (1 + id % 3); }
-uint32_t palette_of(uint32_t id) { return 0x08600000 + 0x100 * (id - 16); }
+uint32_t gfx_of(uint32_t id) {
+    return 0x08500000 + 0x10000 * (id - 16);
+}
+uint32_t size_of(uint32_t id) {
+    return 0x800 * (1 + id % 3);
+}
+uint32_t palette_of(uint32_t id) {
+    return 0x08600000 + 0x100 * (id - 16);
+}
 
 class SpritesetTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         cart.word(0x0800F874, kDmaBlock);
@@ -60,10 +66,13 @@ protected:
             }
             cart.word(kSizeTable + 4 * (id - 16), size_of(id));
         }
-        for (uint32_t n = 0; n < 130; ++n) cart.word(kSpritesetTable + 4 * n, kLists + 0x40 * n);
+        for (uint32_t n = 0; n < 130; ++n)
+            cart.word(kSpritesetTable + 4 * n, kLists + 0x40 * n);
     }
 
-    void place_list(uint32_t number, const std::vector<uint8_t>& bytes) { cart.blob(kLists + 0x40 * number, bytes); }
+    void place_list(uint32_t number, const std::vector<uint8_t>& bytes) {
+        cart.blob(kLists + 0x40 * number, bytes);
+    }
 
     // The transfers programmed on `block` since log position `from`: each a control write followed
     // by the read back of the control word.
@@ -92,7 +101,8 @@ struct Entry {
 };
 
 // The loader model: the transfers and the two arrays.
-std::vector<Transfer> model(const std::vector<Entry>& list, std::vector<uint8_t>& ids, std::vector<uint8_t>& slots) {
+std::vector<Transfer> model(const std::vector<Entry>& list, std::vector<uint8_t>& ids,
+                            std::vector<uint8_t>& slots) {
     std::vector<Transfer> out = {{gfx_of(16), kFirstGfxDestination, 0x80000000 | size_of(16) >> 1},
                                  {palette_of(16), kFirstPaletteDestination, kFirstPaletteControl}};
     ids.assign(15, 16);
@@ -106,7 +116,8 @@ std::vector<Transfer> model(const std::vector<Entry>& list, std::vector<uint8_t>
         if (list[i].slot == 8) continue;
         const uint32_t size = size_of(list[i].id);
         out.push_back({gfx_of(list[i].id), kTileBase + 0x800 * list[i].slot, 0x80000000 | size >> 1});
-        out.push_back({palette_of(list[i].id), kPaletteBase + 0x20 * list[i].slot, 0x80000000 | (size >> 11) * 16});
+        out.push_back(
+            {palette_of(list[i].id), kPaletteBase + 0x20 * list[i].slot, 0x80000000 | (size >> 11) * 16});
     }
     return out;
 }
@@ -117,7 +128,8 @@ TEST_F(SpritesetTest, ListsAgainstTheModel) {
         std::vector<Entry> list;
     };
     std::vector<Entry> sixteen;
-    for (uint32_t i = 0; i < 16; ++i) sixteen.push_back({static_cast<uint8_t>(20 + i), static_cast<uint8_t>(i % 8)});
+    for (uint32_t i = 0; i < 16; ++i)
+        sixteen.push_back({static_cast<uint8_t>(20 + i), static_cast<uint8_t>(i % 8)});
     const Case cases[] = {
         {"empty", {{0, 3}}},
         {"shared slot copied once", {{40, 2}, {41, 2}, {0, 0}}},
@@ -126,7 +138,7 @@ TEST_F(SpritesetTest, ListsAgainstTheModel) {
         {"three-slot sprite in slot 5", {{47, 5}, {0, 0}}},
         {"sixteen entries: fifteen read", sixteen},
     };
-    uint8_t number = 17;  // each case its own list
+    uint8_t number = 17; // each case its own list
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++number;
@@ -135,9 +147,10 @@ TEST_F(SpritesetTest, ListsAgainstTheModel) {
             bytes.push_back(c.list[i].id);
             bytes.push_back(c.list[i].slot);
         }
-        place_list(number, bytes);                // the 16th entry of a long list stays unplaced
+        place_list(number, bytes); // the 16th entry of a long list stays unplaced
         machine.poke8(kNumber, number);
-        for (uint32_t i = 0; i < 30; ++i) machine.poke8(kSpritesetSpriteIds + i, 0xC5);
+        for (uint32_t i = 0; i < 30; ++i)
+            machine.poke8(kSpritesetSpriteIds + i, 0xC5);
         const size_t from = machine.log.size();
         call_routine(kSpriteLoadSpriteset);
         std::vector<uint8_t> ids, slots;
@@ -154,12 +167,15 @@ TEST_F(SpritesetTest, SpritesetNumberAboveOneHundredTwentyEight) {
         uint8_t number, area;
         uint32_t used;
     };
-    for (const Case& c : {Case{128, 9, 128}, Case{129, 6, 0}, Case{200, 0, 0}, Case{129, 7, 129}, Case{255, 0xFF, 129}}) {
-        for (uint32_t n : {0u, 128u, 129u}) place_list(n, {static_cast<uint8_t>(60 + n % 7), static_cast<uint8_t>(n % 8), 0, 0});
+    for (const Case& c :
+         {Case{128, 9, 128}, Case{129, 6, 0}, Case{200, 0, 0}, Case{129, 7, 129}, Case{255, 0xFF, 129}}) {
+        for (uint32_t n : {0u, 128u, 129u})
+            place_list(n, {static_cast<uint8_t>(60 + n % 7), static_cast<uint8_t>(n % 8), 0, 0});
         machine.poke8(kNumber, c.number);
         machine.poke8(kArea, c.area);
         call_routine(kSpriteLoadSpriteset);
-        EXPECT_EQ(machine.peek8(kSpritesetSpriteIds), 60 + c.used % 7) << int(c.number) << " area " << int(c.area);
+        EXPECT_EQ(machine.peek8(kSpritesetSpriteIds), 60 + c.used % 7)
+            << int(c.number) << " area " << int(c.area);
     }
 }
 
@@ -181,18 +197,21 @@ TEST_F(SpritesetTest, PiecewiseGraphicsAndPalette) {
               (std::vector<Transfer>{{palette_of(88) + 0x800, kPaletteBase + 0x80 + 0x60, 0x80000050}}));
     from = machine.log.size();
     set_args({0x1FF, 0x107, 0x3FF});
-    cart.word(kGfxTable + 0x800 + 4 * 0xEF, 0x08700000);  // id 0xFF - 16
+    cart.word(kGfxTable + 0x800 + 4 * 0xEF, 0x08700000); // id 0xFF - 16
     call_routine(kSpriteLoadGfx);
     EXPECT_EQ(transfers(kDmaBlock + 0x20, from),
-              (std::vector<Transfer>{{0x08700000 + 0xFF * 0x200, kTileBase + 0x100 + 7 * 0x800 + 0xFF * 0x200, kGfxControl}}));
+              (std::vector<Transfer>{
+                  {0x08700000 + 0xFF * 0x200, kTileBase + 0x100 + 7 * 0x800 + 0xFF * 0x200, kGfxControl}}));
 }
 
 // Main road: the real console DMA copies a spriteset's graphics and palette into video memory.
 TEST_F(SpritesetTest, GraphicsReachVideoMemoryThroughTheConsoleDma) {
     cart.word(0x0800F874, 0x040000D4);
     std::vector<uint8_t> graphics(size_of(40)), palette(32 * (size_of(40) >> 11));
-    for (size_t i = 0; i < graphics.size(); ++i) graphics[i] = static_cast<uint8_t>(i * 7 + 3);
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(0x80 | i);
+    for (size_t i = 0; i < graphics.size(); ++i)
+        graphics[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<uint8_t>(0x80 | i);
     cart.blob(gfx_of(40), graphics);
     cart.blob(palette_of(40), palette);
     std::vector<uint8_t> first(size_of(16), 0x11), first_palette(0x60, 0x22);
@@ -201,8 +220,10 @@ TEST_F(SpritesetTest, GraphicsReachVideoMemoryThroughTheConsoleDma) {
     place_list(3, {40, 2, 0, 0});
     machine.poke8(kNumber, 3);
     call_routine(kSpriteLoadSpriteset);
-    for (size_t i = 0; i < graphics.size(); i += 97) EXPECT_EQ(machine.peek8(kTileBase + 0x1000 + i), graphics[i]);
-    for (size_t i = 0; i < palette.size(); ++i) EXPECT_EQ(machine.peek8(kPaletteBase + 0x40 + i), palette[i]);
+    for (size_t i = 0; i < graphics.size(); i += 97)
+        EXPECT_EQ(machine.peek8(kTileBase + 0x1000 + i), graphics[i]);
+    for (size_t i = 0; i < palette.size(); ++i)
+        EXPECT_EQ(machine.peek8(kPaletteBase + 0x40 + i), palette[i]);
 }
 
 // ---------------------------------------------------------------- sprite-data reset
@@ -211,16 +232,18 @@ constexpr uint32_t kSkip = 0x02030500, kKeep1 = 0x02030501, kKeep2 = 0x02030502;
 constexpr uint32_t kRoomState = 0x02030510, kBoss = 0x02030530, kSlotsCopy = 0x02031000, kDebris = 0x02031600;
 
 class SpriteLoadAllTest : public SpriteTest {
-protected:
+  protected:
     void SetUp() override {
         SpriteTest::SetUp();
         cart.word(0x0800F72C, kSkip);
         cart.word(0x0800F730, kKeep1);
         cart.word(0x0800F734, kKeep2);
-        for (uint32_t k = 0; k < 5; ++k) cart.word(0x0800F738 + 4 * k, kRoomState + 2 * k);
+        for (uint32_t k = 0; k < 5; ++k)
+            cart.word(0x0800F738 + 4 * k, kRoomState + 2 * k);
         cart.word(0x0800F74C, kRoomState + 10);
         cart.word(0x0800F750, kRoomState + 11);
-        for (uint32_t k = 0; k < 5; ++k) cart.word(0x0800F754 + 4 * k, kBoss + k);
+        for (uint32_t k = 0; k < 5; ++k)
+            cart.word(0x0800F754 + 4 * k, kBoss + k);
         cart.word(0x0800F768, kBoss + 6);
         cart.word(0x0800F964, kSlotsCopy);
         cart.word(0x0800F968, kDebris);
@@ -234,9 +257,12 @@ protected:
         }
     }
     void seed() {
-        for (uint32_t i = 0; i < 12; ++i) machine.poke8(kRoomState + i, static_cast<uint8_t>(0x81 + i));
-        for (uint32_t i = 0; i < 8; ++i) machine.poke8(kBoss + i, static_cast<uint8_t>(0xC1 + i));
-        for (uint32_t i = 0; i < 8 * 16; ++i) machine.poke8(kDebris + i, static_cast<uint8_t>(0x90 + i));
+        for (uint32_t i = 0; i < 12; ++i)
+            machine.poke8(kRoomState + i, static_cast<uint8_t>(0x81 + i));
+        for (uint32_t i = 0; i < 8; ++i)
+            machine.poke8(kBoss + i, static_cast<uint8_t>(0xC1 + i));
+        for (uint32_t i = 0; i < 8 * 16; ++i)
+            machine.poke8(kDebris + i, static_cast<uint8_t>(0x90 + i));
     }
     std::vector<uint32_t> order;
 };
@@ -245,7 +271,8 @@ TEST_F(SpriteLoadAllTest, FlagsTable) {
     struct Case {
         uint8_t skip, keep1, keep2;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{0, 0, 0x80}, Case{0, 0xFF, 0}, Case{1, 0, 0}, Case{0x80, 1, 1}}) {
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{0, 0, 0x80}, Case{0, 0xFF, 0}, Case{1, 0, 0}, Case{0x80, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << int(c.skip) << " " << int(c.keep1) << " " << int(c.keep2));
         seed();
         std::vector<Record> slots = seed_slots(kSlotsCopy, 0xABCDEF);
@@ -257,15 +284,19 @@ TEST_F(SpriteLoadAllTest, FlagsTable) {
         if (c.skip != 0) {
             EXPECT_TRUE(order.empty());
             EXPECT_EQ(read_slots(kSlotsCopy), slots);
-            for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(kBoss + i), 0xC1 + i);
-            for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(machine.peek8(kRoomState + i), 0x81 + i);
+            for (uint32_t i = 0; i < 8; ++i)
+                EXPECT_EQ(machine.peek8(kBoss + i), 0xC1 + i);
+            for (uint32_t i = 0; i < 12; ++i)
+                EXPECT_EQ(machine.peek8(kRoomState + i), 0x81 + i);
             continue;
         }
         EXPECT_EQ(order, (std::vector<uint32_t>{kSpriteLoadSpriteset, kEscapeCheckReloadGraphics,
                                                 kSpriteUtilInitLocationText, kSpriteLoadRoomSprites}));
         const bool keep = c.keep1 != 0 || c.keep2 != 0;
-        for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(machine.peek8(kRoomState + i), keep ? 0x81 + i : 0) << i;
-        for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(kBoss + i), i == 5 ? 0xC6 : 0) << i;  // +5 is no variable
+        for (uint32_t i = 0; i < 12; ++i)
+            EXPECT_EQ(machine.peek8(kRoomState + i), keep ? 0x81 + i : 0) << i;
+        for (uint32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(machine.peek8(kBoss + i), i == 5 ? 0xC6 : 0) << i; // +5 is no variable
         for (Record& r : slots) {
             set16(r, kStatus, 0);
             r[kStandingContact] = 0;
@@ -277,5 +308,5 @@ TEST_F(SpriteLoadAllTest, FlagsTable) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::sprites
+} // namespace
+} // namespace tovaquarn::test::sprites
