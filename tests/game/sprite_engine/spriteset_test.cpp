@@ -59,14 +59,21 @@ class SpritesetTest : public SpriteTest {
         cart.word(0x0800F924, kDmaBlock + 0x40);
         cart.word(0x0800F928, kPaletteTable + 0x800);
         cart.word(0x0800F92C, kPaletteBase + 0x80);
-        for (uint32_t id = 16; id < 112; ++id) {
-            for (uint32_t shift : {0u, 0x800u}) {
-                cart.word(kGfxTable + shift + 4 * (id - 16), gfx_of(id) + shift);
-                cart.word(kPaletteTable + shift + 4 * (id - 16), palette_of(id) + shift);
-            }
+        // The table entries of the ids and spritesets the cases use (the piecewise copies' own
+        // tables lie 0x800 further on).
+        std::vector<uint32_t> ids = {16, 40, 41, 42, 47, 50, 51, 52};
+        for (uint32_t id = 20; id < 36; ++id)
+            ids.push_back(id);
+        for (uint32_t id = 60; id < 67; ++id)
+            ids.push_back(id);
+        for (uint32_t id : ids) {
+            cart.word(kGfxTable + 4 * (id - 16), gfx_of(id));
+            cart.word(kPaletteTable + 4 * (id - 16), palette_of(id));
             cart.word(kSizeTable + 4 * (id - 16), size_of(id));
         }
-        for (uint32_t n = 0; n < 130; ++n)
+        cart.word(kGfxTable + 0x800 + 4 * (88 - 16), gfx_of(88) + 0x800);
+        cart.word(kPaletteTable + 0x800 + 4 * (88 - 16), palette_of(88) + 0x800);
+        for (uint32_t n : {0u, 3u, 18u, 19u, 20u, 21u, 22u, 23u, 128u, 129u})
             cart.word(kSpritesetTable + 4 * n, kLists + 0x40 * n);
     }
 
