@@ -383,3 +383,55 @@ TEST_F(SpriteEngineMainRoadTest, SpawnersTakeFreeSlotsInTurnUntilFull) {
 
 } // namespace
 } // namespace tovaquarn::test::sprites
+
+namespace tovaquarn::test::sprites {
+namespace {
+
+// Main road step 3: the update loop with its own random byte, animation step and on-screen test
+// gives spawned sprites their Init, one animation step and their on-screen bit, in slot order.
+TEST_F(SpriteEngineMainRoadTest, UpdateLoopInitialisesAnimatesAndTestsSpawnedSprites) {
+    seed_slots(kSpriteData, 0);
+    const uint16_t xs[] = {34 * 64, 40 * 64, 55 * 64}; // the third lies right of the view, inside the zone
+    for (uint32_t n = 0; n < 3; ++n) {
+        set_args({kKinds[n].id, 0, 1, 16});
+        call_routine(kSpriteSpawnPrimary, true, {18 * 64, xs[n], 0});
+    }
+    call_routine(kSpriteUpdate);
+    for (uint32_t n = 0; n < 3; ++n) {
+        const uint32_t r = kSpriteData + n * kSpriteRecordSize;
+        EXPECT_EQ(machine.peek16(r + kStatus), n < 2 ? 0x0003 : 0x0001) << n;
+        EXPECT_EQ(machine.peek8(r + kPose), 1) << n;
+        EXPECT_EQ(machine.peek8(r + kAnimationCounter), 1) << n;
+        EXPECT_EQ(machine.peek16(r + kAnimationFrame), 0) << n;
+    }
+    // The random byte of the last slot walked (slot 2): inputs 0, so table entry 2.
+    EXPECT_EQ(machine.peek8(0x030007F0), 0x82);
+    call_routine(kSpriteUpdate);
+    EXPECT_EQ(machine.peek16(kSpriteData + kX), xs[0] + kKinds[0].speed_x);
+    EXPECT_EQ(machine.peek8(kSpriteData + kAnimationCounter), 2);
+}
+
+// Main road step 5: the passes draw through the sprite drawing, draw order 1 before 3 before 12.
+TEST_F(SpriteEngineMainRoadTest, PassesDrawSpritesInDrawOrderThroughTheDrawing) {
+    seed_slots(kSpriteData, 0);
+    for (uint32_t n = 0; n < 3; ++n) {
+        set_args({kKinds[n].id, 0, n, 16});
+        call_routine(kSpriteSpawnPrimary, true, {18 * 64, 36 * 64, 0});
+    }
+    call_routine(kSpriteUpdate);
+    machine.poke8(kNextOam, 5);
+    call_routine(kSpriteDrawAllHighPriority);
+    call_routine(kSpriteDrawAll);
+    call_routine(kSpriteDrawAllLowPriority);
+    EXPECT_EQ(machine.peek8(kNextOam), 8);
+    // One part each on the first frame; the palette nibble tells the kinds apart (kind + graphics slot).
+    const uint32_t palettes[] = {uint32_t{machine.peek16(kOam + 8 * 5 + 4)} >> 12,
+                                 uint32_t{machine.peek16(kOam + 8 * 6 + 4)} >> 12,
+                                 uint32_t{machine.peek16(kOam + 8 * 7 + 4)} >> 12};
+    EXPECT_EQ(palettes[0], 1u + 1u); // kind 1 (draw order 1) in graphics slot 1
+    EXPECT_EQ(palettes[1], 0u + 0u); // kind 0 (draw order 3) in graphics slot 0
+    EXPECT_EQ(palettes[2], 2u + 2u); // kind 2 (draw order 12) in graphics slot 2, the low pass
+}
+
+} // namespace
+} // namespace tovaquarn::test::sprites
