@@ -2,6 +2,7 @@
 // byte; 0xFF ends it, at most 24 entries) becomes sprites in the first free slots, common sprites
 // or spriteset sprites, at the bottom centre of their blocks.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/sprite_engine/resume_points.h"
 #include "game/sprite_engine/sprite_engine.h"
 
@@ -46,6 +47,7 @@ void gf_SpriteLoadRoomSprites() {
     case kLoadRoomSpritesAfterInit:
         goto after_init;
     default:
+        resume_unknown(kSpriteLoadRoomSprites);
         break;
     }
     push(kR4 | kLr);

@@ -4,6 +4,7 @@
 // the parameters of the group numbered after their slot.
 #include "game/sprite_engine/sprite_draw.h"
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/sprite_engine/resume_points.h"
 #include "game/sprite_engine/sprite_engine.h"
 
@@ -204,6 +205,7 @@ void gf_SpriteDraw() {
                 return;
             }
         }
+        resume_unknown(kSpriteDraw);
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     push(kR8 | kR9 | kR10);

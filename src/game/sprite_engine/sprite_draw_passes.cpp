@@ -2,6 +2,7 @@
 // every slot, then draws its draw orders in rising order and the slots of each in rising order,
 // copying the slot into the working copy before drawing it (never back).
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/sprite_engine/resume_points.h"
 #include "game/sprite_engine/sprite_engine.h"
 
@@ -111,6 +112,7 @@ void gf_SpriteDrawAllHighPriority() {
     const uint32_t resume = routine_entry(kSpriteDrawAllHighPriority, true);
     if (resume == kModPerformed) return;
     if (resume != kHighPassAfterCopy && resume != kHighPassAfterDraw) {
+        if (resume != 0) resume_unknown(kSpriteDrawAllHighPriority);
         push(kR4 | kR5 | kLr);
         cost(4);
         if (load16(pool_word(kHighPassSubGameModeWord)) != kModePlay) return ret(pop(kR4 | kR5 | kPc), false);
@@ -131,6 +133,7 @@ void gf_SpriteDrawAll() {
     case kPassAfterDraw:
         return run_pass(kPass, resume);
     default:
+        if (resume != 0) resume_unknown(kSpriteDrawAll);
         break;
     }
     push(kR4 | kR5 | kLr);
@@ -146,6 +149,7 @@ void gf_SpriteDrawAllLowPriority() {
     const uint32_t resume = routine_entry(kSpriteDrawAllLowPriority, true);
     if (resume == kModPerformed) return;
     if (resume != kLowPassAfterCopy && resume != kLowPassAfterDraw) {
+        if (resume != 0) resume_unknown(kSpriteDrawAllLowPriority);
         push(kR4 | kR5 | kLr);
         cost(2);
     }

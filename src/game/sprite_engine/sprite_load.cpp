@@ -2,6 +2,7 @@
 // debris freed, the spriteset, the escape graphics, the location name and the room's sprites, then
 // the boss work variables cleared.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/sprite_engine/resume_points.h"
 #include "game/sprite_engine/sprite_engine.h"
 
@@ -58,6 +59,7 @@ void gf_SpriteLoadAllData() {
     case kLoadAfterRoomSprites:
         goto after_room_sprites;
     default:
+        resume_unknown(kSpriteLoadAllData);
         break;
     }
     push(kLr);

@@ -2,6 +2,7 @@
 // pass in play, then the walk over the 24 slots in one of four forms (full, stopped, free movement,
 // initialise only), each turn on the working copy with copy-in and copy-back; and the random byte.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/sprite_engine/resume_points.h"
 #include "game/sprite_engine/sprite_engine.h"
 
@@ -201,7 +202,8 @@ void gf_SpriteUpdate() {
         goto after_contact;
     default:
         if (find_resume(resume, form, step)) goto walk_form;
-        break; // unknown resume address: run from the start
+        resume_unknown(kSpriteUpdate); // unknown resume address: run from the start
+        break;
     }
     push(kR4 | kR5 | kLr);
     cost(4);

@@ -40,6 +40,7 @@ class DrawPassesTest : public SpriteTest {
             cart.word(words[p][4], kSlots);
             cart.word(words[p][5], kCurrent);
         }
+        sweep_keeps(events);
         stub(kSpriteDraw, true, [this] {
             events.push_back("draw " + std::to_string(g_cpu.R[0]) + " id " +
                              std::to_string(machine.peek8(kCurrent + kSpriteId)));

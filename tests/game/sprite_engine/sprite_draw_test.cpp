@@ -117,6 +117,7 @@ class SpriteDrawTest : public SpriteTest {
         cart.byte(kAnimationData + 4, 3);
         cart.word(kAnimationData + 8, kFrames);
         cart.byte(kAnimationData + 12, 7);
+        sweep_keeps(calls);
         stub(kSpritesFixedInverse, true, [this] {
             calls.push_back("FI " + std::to_string(s16v(g_cpu.R[0])));
             g_cpu.R[0] = static_cast<uint32_t>(fixed_inverse(g_cpu.R[0]));

@@ -319,6 +319,9 @@ TEST_F(SpriteEngineMainRoadTest, RoomSpritesSpawnAnimateAndDraw) {
     bool removed_seen = false;
     std::vector<size_t> drawn_sizes;
     for (uint32_t frame = 1; frame <= 300; ++frame) {
+        // The unwind sweep over every call on the first frames and one later frame (Init, the
+        // first animation steps, a removal); the other frames run plain, to keep the test short.
+        unwind_sweep = frame <= 3 || frame == 137;
         call_routine(kSpriteUpdate);
         model_frame(sprites);
         machine.poke8(kNextOam, 0);

@@ -106,6 +106,7 @@ class SpriteUpdateTest : public SpriteTest {
             stub(primary, true, [this, id] { behaviour("behaviour " + std::to_string(id)); });
             stub(secondary, true, [this, id] { behaviour("secondary " + std::to_string(id)); });
         }
+        sweep_keeps(events);
         auto event = [this](const char* name) { return [this, name] { events.push_back(name); }; };
         stub(kSpriteDebrisUpdateAll, true, event("debris"));
         stub(kSpriteUtilCheckRavikStopSpritesPose, true, [this] {

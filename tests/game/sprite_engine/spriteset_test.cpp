@@ -254,6 +254,7 @@ class SpriteLoadAllTest : public SpriteTest {
         cart.word(0x0800F768, kBoss + 6);
         cart.word(0x0800F964, kSlotsCopy);
         cart.word(0x0800F968, kDebris);
+        sweep_keeps(order);
         for (uint32_t entry : {kSpriteLoadSpriteset, kEscapeCheckReloadGraphics, kSpriteUtilInitLocationText,
                                kSpriteLoadRoomSprites}) {
             stub(entry, true, [this, entry] {
