@@ -10,8 +10,6 @@
 namespace tovaquarn::test::sprites {
 namespace {
 
-constexpr uint32_t kCurrent = 0x02031800;
-
 // ---------------------------------------------------------------- animation
 
 constexpr uint32_t kAnimationData = 0x08360000;
@@ -36,23 +34,24 @@ class AnimationTest : public SpriteTest {
   protected:
     void SetUp() override {
         SpriteTest::SetUp();
-        cart.word(0x0800EB00, kCurrent, "current sprite");
-        write_record(kCurrent, seeded_record(3));
+        current = relocate(0x0800EB00, 0x030006BC, kSpriteRecordSize, "current sprite");
+        write_record(current, seeded_record(3));
     }
     void place_animation(const std::vector<uint8_t>& durations) {
         for (uint32_t i = 0; i < durations.size(); ++i) {
             cart.word(kAnimationData + 8 * i, 0x08370000 + 0x100 * i);
             cart.byte(kAnimationData + 8 * i + 4, durations[i]);
         }
-        machine.poke32(kCurrent + kAnimation, kAnimationData);
+        machine.poke32(current + kAnimation, kAnimationData);
     }
+    uint32_t current = 0;
     AnimState state() {
-        return {machine.peek16(kCurrent + kAnimationFrame), machine.peek8(kCurrent + kAnimationCounter)};
+        return {machine.peek16(current + kAnimationFrame), machine.peek8(current + kAnimationCounter)};
     }
     void set_state(AnimState s, uint32_t freeze) {
-        machine.poke16(kCurrent + kAnimationFrame, static_cast<uint16_t>(s.frame));
-        machine.poke8(kCurrent + kAnimationCounter, static_cast<uint8_t>(s.counter));
-        machine.poke8(kCurrent + kFreezeTimer, static_cast<uint8_t>(freeze));
+        machine.poke16(current + kAnimationFrame, static_cast<uint16_t>(s.frame));
+        machine.poke8(current + kAnimationCounter, static_cast<uint8_t>(s.counter));
+        machine.poke8(current + kFreezeTimer, static_cast<uint8_t>(freeze));
     }
 };
 
@@ -77,7 +76,7 @@ TEST_F(AnimationTest, SingleStepsAgainstTheModel) {
         const AnimState expected = model_step(durations, c.start, c.freeze);
         EXPECT_EQ(state().frame, expected.frame);
         EXPECT_EQ(state().counter, expected.counter);
-        Record after = read_record(kCurrent);
+        Record after = read_record(current);
         Record masked = before; // nothing else changes
         const uint32_t field = kAnimation;
         for (uint32_t i : {uint32_t{kAnimationFrame}, kAnimationFrame + 1u, uint32_t{kAnimationCounter},
@@ -137,12 +136,13 @@ class OnScreenTest : public SpriteTest {
   protected:
     void SetUp() override {
         SpriteTest::SetUp();
-        cart.word(0x0800F618, kCurrent, "current sprite");
+        current = relocate(0x0800F618, 0x030006BC, kSpriteRecordSize, "current sprite");
         cart.word(0x0800F61C, kCameraY, "camera y");
         cart.word(0x0800F620, kCameraX, "camera x");
         cart.word(0x0800F6AC, kOffMask, "off-screen mask");
         cart.word(0x0800F6B0, kReach, "zone reach");
     }
+    uint32_t current = 0;
 };
 
 TEST_F(OnScreenTest, TableAgainstTheModel) {
@@ -179,12 +179,12 @@ TEST_F(OnScreenTest, TableAgainstTheModel) {
         r[kDrawDown] = c.down;
         r[kDrawSideways] = c.side;
         r[kProperties] = c.properties;
-        write_record(kCurrent, r);
+        write_record(current, r);
         machine.poke16(kCameraY, c.cam_y);
         machine.poke16(kCameraX, c.cam_x);
         call_routine(kSpriteCheckOnScreen);
         set16(r, kStatus, model_on_screen(c));
-        EXPECT_EQ(read_record(kCurrent), r);
+        EXPECT_EQ(read_record(current), r);
     }
 }
 
@@ -198,11 +198,11 @@ TEST_F(OnScreenTest, NamedEdgeCases) {
         r[kDrawDown] = c.down;
         r[kDrawSideways] = c.side;
         r[kProperties] = c.properties;
-        write_record(kCurrent, r);
+        write_record(current, r);
         machine.poke16(kCameraY, c.cam_y);
         machine.poke16(kCameraX, c.cam_x);
         call_routine(kSpriteCheckOnScreen);
-        return machine.peek16(kCurrent);
+        return machine.peek16(current);
     };
     EXPECT_EQ(run({0xFFF6, 100, 0, 0, 0, 16, 0, 0, 0x0001}), 0x0003); // 502 > 448
     EXPECT_EQ(run({100, 100, 0, 0, 0, 0, 200, 0, 0x0003}), 0x0001);   // 65248 as the left bound

@@ -96,7 +96,6 @@ INSTANTIATE_TEST_SUITE_P(Spawners, SpawnTest,
 
 // ---------------------------------------------------------------- room sprites
 
-constexpr uint32_t kRoomEntry = 0x02030100, kIds = 0x02030200, kGfxSlots = 0x02030220;
 constexpr uint32_t kList = 0x08320000;
 constexpr uint32_t kBit7StatusValue = 0x5A6B80B3;
 
@@ -104,14 +103,15 @@ class RoomSpritesTest : public SpriteTest {
   protected:
     void SetUp() override {
         SpriteTest::SetUp();
-        cart.word(0x0800F9B0, kRoomEntry, "room entry");
+        const uint32_t room_entry = relocate(0x0800F9B0, 0x030000A4, 12, "room entry");
         cart.word(0x0800FA14, kBit7StatusValue, "bit-7 status");
-        cart.word(0x0800FA50, kGfxSlots, "graphics slots");
-        cart.word(0x0800FA54, kIds, "sprite ids");
-        machine.poke32(kRoomEntry + 8, kList);
+        // 16 bytes each: entry 15 lies one past the 15-entry arrays.
+        const uint32_t gfx_slots = relocate(0x0800FA50, kSpritesetSpriteGfxSlots, 16, "graphics slots");
+        const uint32_t ids = relocate(0x0800FA54, kSpritesetSpriteIds, 16, "sprite ids");
+        machine.poke32(room_entry + 8, kList);
         for (uint32_t k = 0; k < 16; ++k) {
-            machine.poke8(kIds + k, static_cast<uint8_t>(0xA0 + k));
-            machine.poke8(kGfxSlots + k, static_cast<uint8_t>(k % 8));
+            machine.poke8(ids + k, static_cast<uint8_t>(0xA0 + k));
+            machine.poke8(gfx_slots + k, static_cast<uint8_t>(k % 8));
         }
     }
     void place_list(const std::vector<uint8_t>& bytes) { cart.blob(kList, bytes); }

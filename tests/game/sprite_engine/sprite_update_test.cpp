@@ -21,7 +21,7 @@ constexpr uint32_t kKillMarker = 0xEE; // work byte +0x31: the behaviour removes
 // ---------------------------------------------------------------- random byte
 
 constexpr uint32_t kByteInput = 0x02030020, kHalfInput = 0x02030022, kRandomRecord = 0x02030030;
-constexpr uint32_t kRandomNumber = 0x02030040, kRandomTable = 0x08336000;
+constexpr uint32_t kRandomTable = 0x08336000;
 
 class RandomNumberTest : public SpriteTest {
   protected:
@@ -30,13 +30,14 @@ class RandomNumberTest : public SpriteTest {
         cart.word(0x0800E7D4, kByteInput);
         cart.word(0x0800E7D8, kHalfInput);
         cart.word(0x0800E7DC, kRandomRecord);
-        cart.word(0x0800E7E0, kRandomNumber);
+        random_number = relocate(0x0800E7E0, 0x030007F0, 1, "random number");
         cart.word(0x0800E7E4, kRandomTable);
         std::vector<uint8_t> table;
         for (uint32_t i = 0; i < 32; ++i)
             table.push_back(static_cast<uint8_t>(0x83 + 5 * i));
         cart.blob(kRandomTable, table);
     }
+    uint32_t random_number = 0;
 };
 
 TEST_F(RandomNumberTest, SumOfSlotAndInputsSelectsATableByte) {
@@ -52,11 +53,11 @@ TEST_F(RandomNumberTest, SumOfSlotAndInputsSelectsATableByte) {
         machine.poke16(kHalfInput, c.half_input);
         machine.poke16(kRandomRecord + 2, c.at2);
         machine.poke16(kRandomRecord + 4, c.at4);
-        machine.poke8(kRandomNumber, 0x11);
+        machine.poke8(random_number, 0x11);
         set_args({c.r0});
         call_routine(kSpriteUpdateRandomNumber);
         const uint32_t index = ((c.r0 & 0xFF) + c.byte_input + (c.half_input >> 4) + c.at4 + c.at2) & 31;
-        EXPECT_EQ(machine.peek8(kRandomNumber), (0x83 + 5 * index) & 0xFF) << "r0 " << c.r0;
+        EXPECT_EQ(machine.peek8(random_number), (0x83 + 5 * index) & 0xFF) << "r0 " << c.r0;
     }
 }
 
@@ -68,7 +69,7 @@ TEST_F(RandomNumberTest, NeighbouringSlotsReadNeighbouringEntries) {
     for (uint32_t slot : {1u, 2u}) {
         set_args({slot});
         call_routine(kSpriteUpdateRandomNumber);
-        EXPECT_EQ(machine.peek8(kRandomNumber), (0x83 + 5 * ((slot + 0x1E) & 31)) & 0xFF);
+        EXPECT_EQ(machine.peek8(random_number), (0x83 + 5 * ((slot + 0x1E) & 31)) & 0xFF);
     }
 }
 

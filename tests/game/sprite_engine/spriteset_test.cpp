@@ -236,7 +236,18 @@ TEST_F(SpritesetTest, GraphicsReachVideoMemoryThroughTheConsoleDma) {
 // ---------------------------------------------------------------- sprite-data reset
 
 constexpr uint32_t kSkip = 0x02030500, kKeep1 = 0x02030501, kKeep2 = 0x02030502;
-constexpr uint32_t kRoomState = 0x02030510, kBoss = 0x02030530, kSlotsCopy = 0x02031000, kDebris = 0x02031600;
+
+// A variable the reset clears: its word, the game's address and its size.
+struct Cleared {
+    uint32_t word, game_address, size;
+};
+constexpr Cleared kRoomStateVars[] = {{0x0800F738, 0x030006AE, 2}, {0x0800F73C, 0x030006B0, 2},
+                                      {0x0800F740, 0x030006B2, 2}, {0x0800F744, 0x030006B4, 2},
+                                      {0x0800F748, 0x030006B6, 2}, {0x0800F74C, 0x030006B8, 1},
+                                      {0x0800F750, 0x030006B9, 1}};
+constexpr Cleared kBossVars[] = {{0x0800F754, 0x030007F1, 1}, {0x0800F758, 0x030007F2, 1},
+                                 {0x0800F75C, 0x030007F3, 1}, {0x0800F760, 0x030007F4, 1},
+                                 {0x0800F764, 0x030007F5, 1}, {0x0800F768, 0x030007F6, 2}};
 
 class SpriteLoadAllTest : public SpriteTest {
   protected:
@@ -245,34 +256,39 @@ class SpriteLoadAllTest : public SpriteTest {
         cart.word(0x0800F72C, kSkip);
         cart.word(0x0800F730, kKeep1);
         cart.word(0x0800F734, kKeep2);
-        for (uint32_t k = 0; k < 5; ++k)
-            cart.word(0x0800F738 + 4 * k, kRoomState + 2 * k);
-        cart.word(0x0800F74C, kRoomState + 10);
-        cart.word(0x0800F750, kRoomState + 11);
-        for (uint32_t k = 0; k < 5; ++k)
-            cart.word(0x0800F754 + 4 * k, kBoss + k);
-        cart.word(0x0800F768, kBoss + 6);
-        cart.word(0x0800F964, kSlotsCopy);
-        cart.word(0x0800F968, kDebris);
+        // Each word at its own copy of its variable, away from the game's address.
+        for (const Cleared& v : kRoomStateVars)
+            room_state.push_back(relocate(v.word, v.game_address, v.size));
+        for (const Cleared& v : kBossVars)
+            boss.push_back(relocate(v.word, v.game_address, v.size));
+        slots_copy = relocate(0x0800F964, kSpriteData, kSpriteSlots * kSpriteRecordSize, "sprite slots");
+        debris = relocate(0x0800F968, 0x030006F4, 8 * 16, "sprite debris");
         sweep_keeps(order);
         for (uint32_t entry : {kSpriteLoadSpriteset, kEscapeCheckReloadGraphics, kSpriteUtilInitLocationText,
                                kSpriteLoadRoomSprites}) {
             stub(entry, true, [this, entry] {
                 order.push_back(entry);
                 // Boss work variables are still untouched when the callees run.
-                EXPECT_EQ(machine.peek8(kBoss), 0xC1);
+                EXPECT_EQ(machine.peek8(boss[0]), 0xC1);
             });
         }
     }
+    static uint8_t seeded(uint32_t variable, uint32_t byte, uint8_t base) {
+        return static_cast<uint8_t>(base + 4 * variable + byte);
+    }
     void seed() {
-        for (uint32_t i = 0; i < 12; ++i)
-            machine.poke8(kRoomState + i, static_cast<uint8_t>(0x81 + i));
-        for (uint32_t i = 0; i < 8; ++i)
-            machine.poke8(kBoss + i, static_cast<uint8_t>(0xC1 + i));
+        for (uint32_t v = 0; v < room_state.size(); ++v)
+            for (uint32_t i = 0; i < kRoomStateVars[v].size; ++i)
+                machine.poke8(room_state[v] + i, seeded(v, i, 0x81));
+        for (uint32_t v = 0; v < boss.size(); ++v)
+            for (uint32_t i = 0; i < kBossVars[v].size; ++i)
+                machine.poke8(boss[v] + i, seeded(v, i, 0xC1));
         for (uint32_t i = 0; i < 8 * 16; ++i)
-            machine.poke8(kDebris + i, static_cast<uint8_t>(0x90 + i));
+            machine.poke8(debris + i, static_cast<uint8_t>(0x90 + i));
     }
     std::vector<uint32_t> order;
+    std::vector<uint32_t> room_state, boss;
+    uint32_t slots_copy = 0, debris = 0;
 };
 
 TEST_F(SpriteLoadAllTest, FlagsTable) {
@@ -283,36 +299,37 @@ TEST_F(SpriteLoadAllTest, FlagsTable) {
          {Case{0, 0, 0}, Case{0, 0, 0x80}, Case{0, 0xFF, 0}, Case{1, 0, 0}, Case{0x80, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << int(c.skip) << " " << int(c.keep1) << " " << int(c.keep2));
         seed();
-        std::vector<Record> slots = seed_slots(kSlotsCopy, 0xABCDEF);
+        std::vector<Record> slots = seed_slots(slots_copy, 0xABCDEF);
         machine.poke8(kSkip, c.skip);
         machine.poke8(kKeep1, c.keep1);
         machine.poke8(kKeep2, c.keep2);
         order.clear();
         call_routine(kSpriteLoadAllData);
-        if (c.skip != 0) {
-            EXPECT_TRUE(order.empty());
-            EXPECT_EQ(read_slots(kSlotsCopy), slots);
-            for (uint32_t i = 0; i < 8; ++i)
-                EXPECT_EQ(machine.peek8(kBoss + i), 0xC1 + i);
-            for (uint32_t i = 0; i < 12; ++i)
-                EXPECT_EQ(machine.peek8(kRoomState + i), 0x81 + i);
-            continue;
+        const bool skipped = c.skip != 0;
+        const bool keep = skipped || c.keep1 != 0 || c.keep2 != 0;
+        EXPECT_EQ(order.empty(), skipped);
+        if (!skipped) {
+            EXPECT_EQ(order, (std::vector<uint32_t>{kSpriteLoadSpriteset, kEscapeCheckReloadGraphics,
+                                                    kSpriteUtilInitLocationText, kSpriteLoadRoomSprites}));
         }
-        EXPECT_EQ(order, (std::vector<uint32_t>{kSpriteLoadSpriteset, kEscapeCheckReloadGraphics,
-                                                kSpriteUtilInitLocationText, kSpriteLoadRoomSprites}));
-        const bool keep = c.keep1 != 0 || c.keep2 != 0;
-        for (uint32_t i = 0; i < 12; ++i)
-            EXPECT_EQ(machine.peek8(kRoomState + i), keep ? 0x81 + i : 0) << i;
-        for (uint32_t i = 0; i < 8; ++i)
-            EXPECT_EQ(machine.peek8(kBoss + i), i == 5 ? 0xC6 : 0) << i; // +5 is no variable
-        for (Record& r : slots) {
-            set16(r, kStatus, 0);
-            r[kStandingContact] = 0;
+        for (uint32_t v = 0; v < room_state.size(); ++v)
+            for (uint32_t i = 0; i < kRoomStateVars[v].size; ++i)
+                EXPECT_EQ(machine.peek8(room_state[v] + i), keep ? seeded(v, i, 0x81) : 0)
+                    << "room state " << v;
+        for (uint32_t v = 0; v < boss.size(); ++v)
+            for (uint32_t i = 0; i < kBossVars[v].size; ++i)
+                EXPECT_EQ(machine.peek8(boss[v] + i), skipped ? seeded(v, i, 0xC1) : 0) << "boss " << v;
+        if (!skipped) {
+            for (Record& r : slots) {
+                set16(r, kStatus, 0);
+                r[kStandingContact] = 0;
+            }
         }
-        EXPECT_EQ(read_slots(kSlotsCopy), slots);
+        EXPECT_EQ(read_slots(slots_copy), slots);
         for (uint32_t n = 0; n < 8; ++n)
             for (uint32_t i = 0; i < 16; ++i)
-                EXPECT_EQ(machine.peek8(kDebris + 16 * n + i), i == 11 ? 0 : (0x90 + 16 * n + i) & 0xFF);
+                EXPECT_EQ(machine.peek8(debris + 16 * n + i),
+                          i == 11 && !skipped ? 0 : (0x90 + 16 * n + i) & 0xFF);
     }
 }
 
