@@ -20,5 +20,11 @@ std::span<const GuestRoutine> huffman_routines();    // Huffman decoding
 std::span<const GuestRoutine> lz77_routines();       // LZ77 decoding
 std::span<const GuestRoutine> filter_routines();     // run-length and difference filters
 std::span<const GuestRoutine> veneer_routines();     // call-through-register, Thumb veneers, zero tail
+std::span<const GuestRoutine> mode_switch_routines();       // mode-switch screen, boot interrupt handler
+std::span<const GuestRoutine> cartridge_header_routines();  // header copy and checksum test
+std::span<const GuestRoutine> boot_display_routines();      // start-up display helpers
+std::span<const GuestRoutine> sound_bias_routines();        // sound bias service
+std::span<const GuestRoutine> boot_graphics_routines();     // boot screen graphics and cartridge logo
+std::span<const GuestRoutine> startup_intro_routines();     // start-up intro with its flying objects
 
 } // namespace tovaquarn::firmware
