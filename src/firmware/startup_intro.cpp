@@ -454,9 +454,10 @@ void FirmwareStartupIntro() {
 
 namespace {
 constexpr uint32_t kIntroResumes[] = {
-    kAfterLinkRestart, kAfterDriverInit, kAfterDriverMode, kAfterOpen1,    kAfterOpen2,     kAfterFrameMain,
-    kAfterStart16,     kAfterStart162,   kAfterRequestStart, kAfterFramePoll, kAfterFrameWait, kAfterWaitPoll,
-    kAfterWaitMain,    kAfterWaitWait,   kAfterWaitSong,   kAfterFadeMain,  kAfterFadeWait,  kAfterVSyncOff,
+    kAfterLinkRestart, kAfterDriverInit, kAfterDriverMode, kAfterOpen1,        kAfterOpen2,
+    kAfterFrameMain,   kAfterStart16,    kAfterStart162,   kAfterRequestStart, kAfterFramePoll,
+    kAfterFrameWait,   kAfterWaitPoll,   kAfterWaitMain,   kAfterWaitWait,     kAfterWaitSong,
+    kAfterFadeMain,    kAfterFadeWait,   kAfterVSyncOff,
 };
 constexpr GuestRoutine kStartupIntroRoutines[] = {
     GuestRoutine{kIntro, 1, FirmwareStartupIntro, "FirmwareStartupIntro", kIntroResumes},

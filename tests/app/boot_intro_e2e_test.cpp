@@ -95,8 +95,8 @@ class BootIntroEndToEnd : public ::testing::Test {
                         "last.png"};
         request.working_directory = dir_.string();
         request.environment = {{"TOVAQUARN_IWRAM_DUMP", (dir_ / "iwram.bin").string()}};
-        request.unset = {"TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",   "TOVAQUARN_BIOS_SKIP_INTRO",
-                         "TOVAQUARN_NO_LAUNCHER",  "TOVAQUARN_DEMO_INPUT", "TOVAQUARN_INPUT_REPLAY",
+        request.unset = {"TOVAQUARN_FORCE_INTERP",    "TOVAQUARN_BIOS_HLE",   "TOVAQUARN_BIOS_SKIP_INTRO",
+                         "TOVAQUARN_NO_LAUNCHER",     "TOVAQUARN_DEMO_INPUT", "TOVAQUARN_INPUT_REPLAY",
                          "TOVAQUARN_PRESENT_IN_PLACE"};
         return platform::run_process(request);
     }
@@ -124,9 +124,11 @@ TEST_F(BootIntroEndToEnd, reset_vector_through_the_intro_to_the_cartridge) {
     constexpr int kFrames = 300;
     const platform::ProcessResult result = run(boot_image::cartridge(false), kFrames);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=ON (", 0), 0u) << result.out;
+    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=ON (", 0), 0u)
+        << result.out;
     EXPECT_EQ(status_line(result.out, "bios_boot"), "bios_boot=LLE (real intro)");
-    EXPECT_EQ(status_line(result.out, "final_pc").rfind("final_pc=0x080000d8 ", 0), 0u) << "the cartridge's loop";
+    EXPECT_EQ(status_line(result.out, "final_pc").rfind("final_pc=0x080000d8 ", 0), 0u)
+        << "the cartridge's loop";
 
     const std::optional<Frame> handed_over = last_frame();
     ASSERT_TRUE(handed_over);
@@ -170,7 +172,8 @@ TEST_F(BootIntroEndToEnd, bad_header_checksum_waits_for_the_link_receiver_with_t
     constexpr int kFrames = 400;
     const platform::ProcessResult result = run(boot_image::cartridge(true), kFrames);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=ON (", 0), 0u) << result.out;
+    EXPECT_EQ(status_line(result.out, "firmware_routines").rfind("firmware_routines=ON (", 0), 0u)
+        << result.out;
     const std::optional<Frame> last = last_frame();
     ASSERT_TRUE(last);
     EXPECT_FALSE(all_red(*last)) << "the cartridge never starts";

@@ -19,9 +19,7 @@ class BootGraphics : public FirmwareTest {
             machine.poke32(0x06000000 + i, 0xC3C3C3C3);
         machine.poke16(0x04000130, 0x03FF);
     }
-    void build() {
-        call_routine(0x0874);
-    }
+    void build() { call_routine(0x0874); }
 };
 
 TEST_F(BootGraphics, ShapesAndLogoReachTheirTiles) {

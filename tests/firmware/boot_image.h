@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace tovaquarn::test::boot_image {
@@ -142,7 +142,8 @@ inline std::vector<uint8_t> object_graphics() {
                 if (r2 <= (radius - 6) * (radius - 6)) colour = 2;
                 if (r2 <= (radius - 14) * (radius - 14)) colour = 3;
                 const uint32_t tile = static_cast<uint32_t>(py / 8) * 4 + static_cast<uint32_t>(px / 8);
-                const uint32_t pixel = tile * 64 + static_cast<uint32_t>(py % 8) * 8 + static_cast<uint32_t>(px % 8);
+                const uint32_t pixel =
+                    tile * 64 + static_cast<uint32_t>(py % 8) * 8 + static_cast<uint32_t>(px % 8);
                 data[256 * k + pixel / 4] |= static_cast<uint8_t>(colour << (2 * (pixel % 4)));
             }
     return data;
@@ -225,40 +226,96 @@ inline std::vector<uint8_t> firmware() {
         put32(fw, 0x01C8 + 4 * n, kServiceWords[n]);
     // Reset and clear: stack tops, hooks, the start-up routine, the clear words, the sine table.
     const std::pair<uint32_t, uint32_t> words[] = {
-        {0x01B8, 0x03007F00}, {0x01BC, 0x03007FA0}, {0x01C0, 0x03007FE0}, {0x01C4, 0x03007FF0},
-        {0x0274, 0x08000000}, {0x0278, 0x08000000}, {0x027C, 0x00001929}, {0x0280, 0xFFFFFE00},
-        {0x0B3C, 0x01000000}, {0x0B40, 0x04000110}, {0x0B44, 0x0000FF77}, {0x0B48, 0x00001F80},
+        {0x01B8, 0x03007F00},
+        {0x01BC, 0x03007FA0},
+        {0x01C0, 0x03007FE0},
+        {0x01C4, 0x03007FF0},
+        {0x0274, 0x08000000},
+        {0x0278, 0x08000000},
+        {0x027C, 0x00001929},
+        {0x0280, 0xFFFFFE00},
+        {0x0B3C, 0x01000000},
+        {0x0B40, 0x04000110},
+        {0x0B44, 0x0000FF77},
+        {0x0B48, 0x00001F80},
         // Boot interrupt handler: serial and everything else end in a plain return.
-        {0x0AB8, kPlainReturn | 1}, {0x0ABC, kPlainReturn | 1},
+        {0x0AB8, kPlainReturn | 1},
+        {0x0ABC, kPlainReturn | 1},
         // Boot screen graphics.
-        {0x0AC0, kHeaderBuffer}, {0x0AC8, kObjects}, {0x0ACC, kColourTable}, {0x0AD0, 0x05000200},
-        {0x0AD4, 0x04000088}, {0x0AD8, kWorkBuffer}, {0x0ADC, kBootGraphics}, {0x0AE0, kLogoStreamHeader},
-        {0x0AE4, kSprites}, {0x0AE8, kParamBlock}, {0x0AEC, kParams}, {0x0AF0, kUnpackRecord},
-        {0x0AF4, 0x08000004}, {0x0AF8, 0x04000130}, {0x0AFC, 0x08000010}, {0x0B00, 0x8100006E},
-        {0x0B04, kSecondBuffer}, {0x0B08, kUnpackedGraphics}, {0x0B0C, kStripTable}, {0x0B10, kObjectTiles},
-        {0x0B14, kLogoMap}, {0x0B18, 0x00000202}, {0x0B1C, 0x00000201}, {0x0B20, kLogoByte},
-        {0x0B24, kWorkBuffer + 36}, {0x0B28, (152u << 8) | 0x82}, {0x0B2C, kLogoUnpackRecord},
-        {0x0B30, kLogoTiles}, {0x0B34, 0x06000000}, {0x0B38, 0x06000000},
+        {0x0AC0, kHeaderBuffer},
+        {0x0AC8, kObjects},
+        {0x0ACC, kColourTable},
+        {0x0AD0, 0x05000200},
+        {0x0AD4, 0x04000088},
+        {0x0AD8, kWorkBuffer},
+        {0x0ADC, kBootGraphics},
+        {0x0AE0, kLogoStreamHeader},
+        {0x0AE4, kSprites},
+        {0x0AE8, kParamBlock},
+        {0x0AEC, kParams},
+        {0x0AF0, kUnpackRecord},
+        {0x0AF4, 0x08000004},
+        {0x0AF8, 0x04000130},
+        {0x0AFC, 0x08000010},
+        {0x0B00, 0x8100006E},
+        {0x0B04, kSecondBuffer},
+        {0x0B08, kUnpackedGraphics},
+        {0x0B0C, kStripTable},
+        {0x0B10, kObjectTiles},
+        {0x0B14, kLogoMap},
+        {0x0B18, 0x00000202},
+        {0x0B1C, 0x00000201},
+        {0x0B20, kLogoByte},
+        {0x0B24, kWorkBuffer + 36},
+        {0x0B28, (152u << 8) | 0x82},
+        {0x0B2C, kLogoUnpackRecord},
+        {0x0B30, kLogoTiles},
+        {0x0B34, 0x06000000},
+        {0x0B38, 0x06000000},
         // The start-up intro.
-        {0x1D2C, 0x04000300}, {0x1D30, 0x04000200}, {0x1D34, 0x00002048}, {0x1D38, 0x04000040},
-        {0x1D3C, 0x03003700}, {0x1D40, 0x0094C500}, {0x1D44, 0x03003800}, {0x1D48, 0x03003900},
-        {0x1D4C, 0x03003A00}, {0x1D50, 0x03003B00}, {0x1D54, kClocks}, {0x1D58, kObjects},
-        {0x1D5C, kProjections}, {0x1D60, 0x07000006}, {0x1D64, kSprites}, {0x1D68, 0xFE00FFFF},
-        {0x1D6C, kBounce}, {0x1D70, 0x00002048}, {0x1D74, 0x00003F3F}, {0x1D78, 0x00001802},
-        {0x1D7C, 0x00001802}, {0x1D80, 0x03003C00}, {0x1D84, 0x03003C40}, {0x1D88, 0x08000000},
-        {0x1D8C, 0x04000130}, {0x1D90, 0x03003C80}, {0x1D94, kHeaderBuffer}, {0x1D98, kStatus},
-        {0x1D9C, 0x03003CC0}, {0x1DA0, 0x000000FF}};
+        {0x1D2C, 0x04000300},
+        {0x1D30, 0x04000200},
+        {0x1D34, 0x00002048},
+        {0x1D38, 0x04000040},
+        {0x1D3C, 0x03003700},
+        {0x1D40, 0x0094C500},
+        {0x1D44, 0x03003800},
+        {0x1D48, 0x03003900},
+        {0x1D4C, 0x03003A00},
+        {0x1D50, 0x03003B00},
+        {0x1D54, kClocks},
+        {0x1D58, kObjects},
+        {0x1D5C, kProjections},
+        {0x1D60, 0x07000006},
+        {0x1D64, kSprites},
+        {0x1D68, 0xFE00FFFF},
+        {0x1D6C, kBounce},
+        {0x1D70, 0x00002048},
+        {0x1D74, 0x00003F3F},
+        {0x1D78, 0x00001802},
+        {0x1D7C, 0x00001802},
+        {0x1D80, 0x03003C00},
+        {0x1D84, 0x03003C40},
+        {0x1D88, 0x08000000},
+        {0x1D8C, 0x04000130},
+        {0x1D90, 0x03003C80},
+        {0x1D94, kHeaderBuffer},
+        {0x1D98, kStatus},
+        {0x1D9C, 0x03003CC0},
+        {0x1DA0, 0x000000FF}};
     for (const auto& [address, value] : words)
         put32(fw, address, value);
     for (uint32_t i = 0; i < 256; ++i)
         put16(fw, 0x0D5C + 2 * i,
-              static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::sin(2 * std::numbers::pi * i / 256.0) * 0x4000))));
+              static_cast<uint16_t>(
+                  static_cast<int16_t>(std::lround(std::sin(2 * std::numbers::pi * i / 256.0) * 0x4000))));
     // Colour sets 0-9 (red, green, blue in bits 0-4, 10-14, 20-24): set 0 white, set 1 bright, growing
     // darker towards set 9; sets 6 and 7 also serve the glow.
     for (uint32_t set = 0; set < 10; ++set)
         for (uint32_t c = 0; c < 3; ++c) {
             const uint32_t level = set == 0 ? 31 : 31 - 3 * set;
-            const uint32_t r = c == 0 ? level : level / 2, g = c == 1 ? level : level / 3, b = c == 2 ? level : level / 4;
+            const uint32_t r = c == 0 ? level : level / 2, g = c == 1 ? level : level / 3,
+                           b = c == 2 ? level : level / 4;
             put32(fw, kColourTable + 4 + 12 * set + 4 * c, r | (g << 10) | (b << 20));
         }
     // Sprites 0-6: 32 x 32, 256 colours, rotation group n, tile of shape 6 - n; 7-9 hidden.
@@ -272,7 +329,11 @@ inline std::vector<uint8_t> firmware() {
         put16(fw, kSprites + 8 * n + 4, attribute2);
     }
     for (uint32_t i = 0; i < 35; ++i)
-        fw[kBounce + i] = static_cast<uint8_t>(i < 7 ? 256 - 3 : i < 14 ? 3 : i < 19 ? 256 - 2 : i < 24 ? 2 : i % 2);
+        fw[kBounce + i] = static_cast<uint8_t>(i < 7    ? 256 - 3
+                                               : i < 14 ? 3
+                                               : i < 19 ? 256 - 2
+                                               : i < 24 ? 2
+                                                        : i % 2);
     for (uint32_t k = 0; k < 8; ++k)
         put16(fw, kStripTable + 2 * k, static_cast<uint16_t>(64 * (k / 4) + 4 * (k % 4)));
     put32(fw, kUnpackRecord, 256 | (2u << 16) | (8u << 24));
@@ -285,7 +346,8 @@ inline std::vector<uint8_t> firmware() {
     put32(fw, kParams + 4, 0x00000000);
     // The boot graphics: LZ77 of the shapes inside an identity-coded Huffman stream.
     const std::vector<uint8_t> packed = lz77(object_graphics());
-    const std::array<uint8_t, 36> graphics_header = identity_stream_header(static_cast<uint32_t>(packed.size()));
+    const std::array<uint8_t, 36> graphics_header =
+        identity_stream_header(static_cast<uint32_t>(packed.size()));
     std::copy(graphics_header.begin(), graphics_header.end(), fw.begin() + kBootGraphics);
     const std::vector<uint8_t> coded = identity_code(packed);
     std::copy(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(coded.size(), 844)),
@@ -294,7 +356,7 @@ inline std::vector<uint8_t> firmware() {
     // its frame counts itself in kDriverFrames; the link receiver's poll reports nothing.
     for (uint32_t entry : {0x1664u, 0x179Cu, 0x13C4u, 0x1434u, 0x1878u, 0x2D68u, kPlainReturn})
         put16(fw, entry, 0x4770); // BX lr
-    put16(fw, 0x2B34, 0x2000); // MOVS r0, #0
+    put16(fw, 0x2B34, 0x2000);    // MOVS r0, #0
     put16(fw, 0x2B36, 0x4770);
     const uint16_t frame_counter[] = {0x4802, 0x6801, 0x3101, 0x6001, 0x4770, 0x46C0};
     for (uint32_t i = 0; i < 6; ++i)

@@ -70,8 +70,8 @@ TEST_F(Boot, ObjectPathFollowsItsFormula) {
         uint32_t a;
         int32_t t;
     };
-    for (const Case c : {Case{3, 20}, Case{0, 0}, Case{6, 0}, Case{0, 47}, Case{5, 48}, Case{1, 63}, Case{6, 200},
-                         Case{0x80000001u, 31}, Case{2, -5}}) {
+    for (const Case c : {Case{3, 20}, Case{0, 0}, Case{6, 0}, Case{0, 47}, Case{5, 48}, Case{1, 63},
+                         Case{6, 200}, Case{0x80000001u, 31}, Case{2, -5}}) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.t);
         machine.poke32(kOut, 0xA5A5A5A5);
         machine.poke32(kOut + 4, 0xA5A5A5A5);
@@ -94,8 +94,8 @@ TEST_F(Boot, ProjectionMatchesThePerspectiveFormula) {
     struct Case {
         int32_t x, y, z;
     };
-    for (const Case c : {Case{0, 0, 0}, Case{17676, -3926, 0}, Case{-12000, 9000, -126}, Case{300000, -70000, -60},
-                         Case{5, -5, 200}}) {
+    for (const Case c : {Case{0, 0, 0}, Case{17676, -3926, 0}, Case{-12000, 9000, -126},
+                         Case{300000, -70000, -60}, Case{5, -5, 200}}) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
         machine.poke32(kOut + 0x40, static_cast<uint32_t>(c.x));
         machine.poke32(kOut + 0x44, static_cast<uint32_t>(c.y));
@@ -109,7 +109,8 @@ TEST_F(Boot, ProjectionMatchesThePerspectiveFormula) {
         EXPECT_EQ(machine.peek32(kOut + 4), 0x3F80u);
         const auto centre = [q](int32_t v, int32_t middle) {
             return static_cast<uint16_t>(
-                (static_cast<int32_t>(static_cast<uint32_t>(v >> 8) * static_cast<uint32_t>(q)) >> 16) + middle);
+                (static_cast<int32_t>(static_cast<uint32_t>(v >> 8) * static_cast<uint32_t>(q)) >> 16) +
+                middle);
         };
         EXPECT_EQ(machine.peek16(kOut + 8), centre(c.x, 120));
         EXPECT_EQ(machine.peek16(kOut + 10), centre(c.y, 80));
@@ -157,10 +158,13 @@ TEST_F(Boot, BlendMixesTwoRowsOfTheColourTable) {
             call_routine(0x07BC);
             std::vector<uint32_t> order;
             for (size_t i = from; i < machine.log.size(); ++i)
-                if (machine.log[i].write && machine.log[i].address >= kPaletteBase) order.push_back(machine.log[i].address);
-            EXPECT_EQ(order, (std::vector<uint32_t>{kPaletteBase + 66, kPaletteBase + 64, kPaletteBase + 62}));
+                if (machine.log[i].write && machine.log[i].address >= kPaletteBase)
+                    order.push_back(machine.log[i].address);
+            EXPECT_EQ(order,
+                      (std::vector<uint32_t>{kPaletteBase + 66, kPaletteBase + 64, kPaletteBase + 62}));
             for (uint32_t c = 0; c < 3; ++c)
-                EXPECT_EQ(machine.peek16(kPaletteBase + 2 * (31 + c)), expected(entry(k, c), entry(k + 1, c), t));
+                EXPECT_EQ(machine.peek16(kPaletteBase + 2 * (31 + c)),
+                          expected(entry(k, c), entry(k + 1, c), t));
         }
 }
 
@@ -170,8 +174,9 @@ TEST_F(Boot, SoundBiasRampsByTwoToItsTarget) {
         uint16_t start, end;
         uint32_t writes;
     };
-    for (const Case c : {Case{1, 0x0200, 0x0200, 0}, Case{0, 0xC200, 0xC000, 256}, Case{1, 0x01FF, 0x0201, 1},
-                         Case{7, 0x0000, 0x0200, 256}, Case{0, 0x0000, 0x0000, 0}, Case{1, 0x4300, 0x4300, 0}}) {
+    for (const Case c :
+         {Case{1, 0x0200, 0x0200, 0}, Case{0, 0xC200, 0xC000, 256}, Case{1, 0x01FF, 0x0201, 1},
+          Case{7, 0x0000, 0x0200, 256}, Case{0, 0x0000, 0x0000, 0}, Case{1, 0x4300, 0x4300, 0}}) {
         SCOPED_TRACE(testing::Message() << c.r0 << " " << c.start);
         machine.poke16(kSoundBiasRegister, c.start);
         const size_t from = machine.log.size();
@@ -263,8 +268,10 @@ TEST_F(Boot, BootInterruptHandlerSortsSerialFromEverythingElse) {
         machine.if_ = c.request;
         g_cpu.R[0] = 0x04000000;
         const size_t from = machine.log.size();
-        call_routine(0x0300, false, {}, CallChecks{.callee_saved = true, .mode = true, .depth = true,
-                                                   .no_poison = true, .returns = true});
+        call_routine(
+            0x0300, false, {},
+            CallChecks{
+                .callee_saved = true, .mode = true, .depth = true, .no_poison = true, .returns = true});
         const uint32_t pending = c.enable & c.request;
         EXPECT_EQ(serial.calls.size(), c.acknowledged == 0x80 ? 1u : 0u);
         EXPECT_EQ(other.calls.size(), c.acknowledged == 0x80 ? 0u : 1u);
@@ -342,9 +349,10 @@ class ModeSwitch : public Boot {
     }
     // Runs the screen through the session loop for `steps` steps (it never returns).
     void run_screen(uint32_t steps) {
-        call_routine(0x0284, true, {0xC0DE0000, 0xC0DE0004, 0xC0DE0008},
-                     CallChecks{.callee_saved = false, .mode = false, .depth = false, .no_poison = true,
-                                .returns = false});
+        call_routine(
+            0x0284, true, {0xC0DE0000, 0xC0DE0004, 0xC0DE0008},
+            CallChecks{
+                .callee_saved = false, .mode = false, .depth = false, .no_poison = true, .returns = false});
         run_to(0xFFFF0000, steps);
     }
     std::vector<uint32_t> colour0_writes() const {

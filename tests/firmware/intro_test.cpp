@@ -40,16 +40,41 @@ class Intro : public FirmwareTest {
   protected:
     void SetUp() override {
         FirmwareTest::SetUp();
-        const std::pair<uint32_t, uint32_t> words[] = {
-            {0x1D2C, 0x04000300}, {0x1D30, 0x04000200},   {0x1D34, 0x00003F42}, {0x1D38, kDisplayValues},
-            {0x1D3C, 0x02030000}, {0x1D40, 0x0094C500},   {0x1D44, 0x02031000}, {0x1D48, kPlayer1},
-            {0x1D4C, 0x02032000}, {0x1D50, kPlayer2},     {0x1D54, kClocks},    {0x1D58, kObjects},
-            {0x1D5C, kProjections}, {0x1D60, 0x07000006}, {0x1D64, kTemplates}, {0x1D68, kMask},
-            {0x1D6C, kBounce},    {0x1D70, 0x00003F41},   {0x1D74, 0x00003F3F}, {0x1D78, 0x00001D42},
-            {0x1D7C, 0x00001842}, {0x1D80, kSong16},      {0x1D84, kSong162},   {0x1D88, kRequestBase},
-            {0x1D8C, kTestByte},  {0x1D90, kRequestSong}, {0x1D94, kHeader},    {0x1D98, kStatus},
-            {0x1D9C, kWaitSong},  {0x1DA0, 0x000000FF},   {0x0AC8, kObjects},   {0x0ACC, kColourTable},
-            {0x0AD0, 0x05000200}, {0x0AD4, 0x04000088},   {0x0ABC, kOtherInterrupts | 1}};
+        const std::pair<uint32_t, uint32_t> words[] = {{0x1D2C, 0x04000300},
+                                                       {0x1D30, 0x04000200},
+                                                       {0x1D34, 0x00003F42},
+                                                       {0x1D38, kDisplayValues},
+                                                       {0x1D3C, 0x02030000},
+                                                       {0x1D40, 0x0094C500},
+                                                       {0x1D44, 0x02031000},
+                                                       {0x1D48, kPlayer1},
+                                                       {0x1D4C, 0x02032000},
+                                                       {0x1D50, kPlayer2},
+                                                       {0x1D54, kClocks},
+                                                       {0x1D58, kObjects},
+                                                       {0x1D5C, kProjections},
+                                                       {0x1D60, 0x07000006},
+                                                       {0x1D64, kTemplates},
+                                                       {0x1D68, kMask},
+                                                       {0x1D6C, kBounce},
+                                                       {0x1D70, 0x00003F41},
+                                                       {0x1D74, 0x00003F3F},
+                                                       {0x1D78, 0x00001D42},
+                                                       {0x1D7C, 0x00001842},
+                                                       {0x1D80, kSong16},
+                                                       {0x1D84, kSong162},
+                                                       {0x1D88, kRequestBase},
+                                                       {0x1D8C, kTestByte},
+                                                       {0x1D90, kRequestSong},
+                                                       {0x1D94, kHeader},
+                                                       {0x1D98, kStatus},
+                                                       {0x1D9C, kWaitSong},
+                                                       {0x1DA0, 0x000000FF},
+                                                       {0x0AC8, kObjects},
+                                                       {0x0ACC, kColourTable},
+                                                       {0x0AD0, 0x05000200},
+                                                       {0x0AD4, 0x04000088},
+                                                       {0x0ABC, kOtherInterrupts | 1}};
         for (const auto& [address, value] : words)
             fw_word(address, value);
         for (uint32_t n = 0; n < 7; ++n)
@@ -111,9 +136,10 @@ class Intro : public FirmwareTest {
             g_cpu.R[i] = saved[i - 4];
         g_cpu.cpsr = (g_cpu.cpsr & ~0xFFu) | 0x1F;
         set_args({});
-        CallResult r = call_routine(kIntro, true, {},
-                                    CallChecks{.callee_saved = false, .mode = true, .depth = false,
-                                               .no_poison = true, .returns = false});
+        CallResult r = call_routine(
+            kIntro, true, {},
+            CallChecks{
+                .callee_saved = false, .mode = true, .depth = false, .no_poison = true, .returns = false});
         const bool back = r.returned || run_to(kHarnessReturn, steps);
         if (back) {
             EXPECT_EQ(g_cpu.R[13], kHarnessStackTop) << "the 72-byte frame was released";
@@ -180,8 +206,8 @@ TEST_F(Intro, PassingHeaderRunsTheFullScheduleAndReturns) {
     for (const StubCall& c : stubs.at(0x1434)->calls)
         EXPECT_EQ(c.r[0], kPlayer1);
     ASSERT_EQ(stubs.at(0x13C4)->calls.size(), 2u);
-    EXPECT_EQ(stubs.at(0x13C4)->calls[0].r, (std::array<uint32_t, 4>{kPlayer1, 0x02031000, 6,
-                                                                     stubs.at(0x13C4)->calls[0].r[3]}));
+    EXPECT_EQ(stubs.at(0x13C4)->calls[0].r,
+              (std::array<uint32_t, 4>{kPlayer1, 0x02031000, 6, stubs.at(0x13C4)->calls[0].r[3]}));
     EXPECT_EQ(stubs.at(0x13C4)->calls[1].r[0], kPlayer2);
     EXPECT_EQ(stubs.at(0x1664)->calls.at(0).r[0], 0x02030000u);
     EXPECT_EQ(stubs.at(0x179C)->calls.at(0).r[0], 0x0094C500u);
@@ -197,9 +223,9 @@ TEST_F(Intro, PassingHeaderRunsTheFullScheduleAndReturns) {
     // The animation's display values, frame by frame (snapshot i is frame 16 + i).
     for (uint32_t i = 0; i < 195; ++i)
         ASSERT_EQ(snapshots[i].r7, 16 + i);
-    const std::map<uint32_t, uint16_t> coefficients = {{16, 0x0010}, {107, 0x0010}, {108, 0x0000}, {113, 0x0000},
-                                                       {114, 0x0907}, {168, 0x0010}, {174, 0xFF11}, {180, 0x0000},
-                                                       {186, 0x0907}, {210, 0x050B}};
+    const std::map<uint32_t, uint16_t> coefficients = {
+        {16, 0x0010},  {107, 0x0010}, {108, 0x0000}, {113, 0x0000}, {114, 0x0907},
+        {168, 0x0010}, {174, 0xFF11}, {180, 0x0000}, {186, 0x0907}, {210, 0x050B}};
     // Frames 108 and 180 store a word at J + 16, whose high half covers the coefficients.
     for (const auto& [frame, value] : coefficients)
         EXPECT_EQ(snapshots[frame - 16].coefficients, value) << frame;
@@ -243,7 +269,8 @@ TEST_F(Intro, ObjectsFollowTheirPathsSettleAndBounce) {
             EXPECT_EQ((first >> 16) & 0x1FF, static_cast<uint32_t>(sx - 16) & 0x1FF);
             EXPECT_EQ(first & 0xFF, y & 0xFF);
             EXPECT_EQ(first & 0x8000, 0x8000u) << "the near shape's bit stays";
-            EXPECT_EQ(s.attribute2[static_cast<size_t>(n)] & 0x3FF, (0x0400u + 16 * static_cast<uint32_t>(n) + 4) & 0x3FF);
+            EXPECT_EQ(s.attribute2[static_cast<size_t>(n)] & 0x3FF,
+                      (0x0400u + 16 * static_cast<uint32_t>(n) + 4) & 0x3FF);
             EXPECT_EQ(s.attribute2[static_cast<size_t>(n)] & 0xFC00, 0x5000u);
         }
     }
