@@ -8,6 +8,30 @@ namespace tovaquarn::firmware {
 namespace {
 
 constexpr uint32_t kDivideThumbEntry = 0x03A4;
+constexpr uint32_t kAfterDivide = 0x077C; // chosen return address: a resume point
+
+// From the division on: r4 = x, r5 = y, r6 = z + 128, r7 = the output, r0 = q.
+void project_tail() {
+    reg(3) = reg(6) << 1;
+    at(0x0780);
+    store16(reg(7) + 12, reg(3) & 0xFFFF);
+    store16(reg(7) + 14, reg(3) & 0xFFFF);
+    reg(2) = 127u << 7;
+    store32(reg(7), reg(2));
+    store32(reg(7) + 4, reg(2));
+    const auto centre = [](uint32_t v, uint32_t q, uint32_t middle) {
+        const int32_t scaled = static_cast<int32_t>((static_cast<uint32_t>(static_cast<int32_t>(v) >> 8)) * q);
+        return static_cast<uint32_t>(scaled >> 16) + middle;
+    };
+    reg(1) = centre(reg(4), reg(0), 120);
+    store16(reg(7) + 8, reg(1) & 0xFFFF);
+    reg(1) = centre(reg(5), reg(0), 80);
+    store16(reg(7) + 10, reg(1) & 0xFFFF);
+    cost(14);
+    pop(kR4 | kR5 | kR6 | kR7);
+    reg(3) = pop(kPc);
+    ret(reg(3), true);
+}
 
 } // namespace
 
@@ -55,7 +79,16 @@ void FirmwareBootObjectPath() {
 // centre 0x3F80 twice, screen centre (120 + ((x >> 8) q >> 16), 80 + ((y >> 8) q >> 16)), scale
 // 2 (z + 128) twice. Returns q in r0.
 void FirmwareProjectBootObject() {
-    if (routine_entry(0x0768, true) == kModPerformed) return;
+    switch (routine_entry(0x0768, true)) {
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kAfterDivide:
+        return project_tail();
+    default:
+        break;
+    }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     reg(7) = reg(1);
     at(0x076C);
@@ -65,27 +98,8 @@ void FirmwareProjectBootObject() {
     reg(0) = 0x800000;
     reg(1) = reg(6);
     cost(5);
-    if (!call(kDivideThumbEntry, 0x077C)) return;
-    reg(3) = reg(6) << 1;
-    at(0x0780);
-    store16(reg(7) + 12, reg(3) & 0xFFFF);
-    store16(reg(7) + 14, reg(3) & 0xFFFF);
-    reg(2) = 127u << 7;
-    store32(reg(7), reg(2));
-    store32(reg(7) + 4, reg(2));
-    const auto centre = [](uint32_t v, uint32_t q, uint32_t middle) {
-        const int32_t scaled =
-            static_cast<int32_t>((static_cast<uint32_t>(static_cast<int32_t>(v) >> 8)) * q);
-        return static_cast<uint32_t>(scaled >> 16) + middle;
-    };
-    reg(1) = centre(reg(4), reg(0), 120);
-    store16(reg(7) + 8, reg(1) & 0xFFFF);
-    reg(1) = centre(reg(5), reg(0), 80);
-    store16(reg(7) + 10, reg(1) & 0xFFFF);
-    cost(14);
-    pop(kR4 | kR5 | kR6 | kR7);
-    reg(3) = pop(kPc);
-    ret(reg(3), true);
+    if (!call(kDivideThumbEntry, kAfterDivide)) return;
+    project_tail();
 }
 
 // r0 = first value, r1 = step, r2 = bytes per row, r3 = rows; stack: base, row stride. Both loops
@@ -147,10 +161,11 @@ void FirmwareBlendBootPalette() {
 }
 
 namespace {
+constexpr uint32_t kProjectResumes[] = {kAfterDivide};
 constexpr GuestRoutine kBootDisplayRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0726, 1, FirmwarePresetBootRecords),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0738, 1, FirmwareBootObjectPath),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x0768, 1, FirmwareProjectBootObject),
+    GuestRoutine{0x0768, 1, FirmwareProjectBootObject, "FirmwareProjectBootObject", kProjectResumes},
     TOVAQUARN_FIRMWARE_ROUTINE(0x079E, 1, FirmwareFillRect16),
     TOVAQUARN_FIRMWARE_ROUTINE(0x07BC, 1, FirmwareBlendBootPalette),
 };

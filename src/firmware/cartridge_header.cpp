@@ -8,18 +8,16 @@ namespace {
 
 constexpr uint32_t kCopyHeaderChunk = 0x06CE;
 constexpr uint32_t kCopyOrFill = 0x0B4C;
+// Chosen return addresses: resume points.
+constexpr uint32_t kAfterChunk = 0x05AE;
+constexpr uint32_t kAfterCopy = 0x06E2;
 
-} // namespace
-
-void FirmwareCopyCartridgeHeader() {
-    if (routine_entry(0x05A4, true) == kModPerformed) return;
-    push(kR3 | kR4 | kR5 | kR6 | kLr);
-    reg(4) = 0;
-    cost(1);
+// The chunk loop with r4 = the next chunk number.
+void copy_chunks() {
     while (reg(4) < 11) {
         reg(0) = reg(4);
         cost(1);
-        if (!call(kCopyHeaderChunk, 0x05AE)) return;
+        if (!call(kCopyHeaderChunk, kAfterChunk)) return;
         reg(4) += 1;
         cost(3);
     }
@@ -28,20 +26,54 @@ void FirmwareCopyCartridgeHeader() {
     ret(reg(3), true);
 }
 
+void chunk_tail() {
+    pop(kR4);
+    reg(3) = pop(kPc);
+    cost(1);
+    ret(reg(3), true);
+}
+
+} // namespace
+
+void FirmwareCopyCartridgeHeader() {
+    switch (routine_entry(0x05A4, true)) {
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kAfterChunk:
+        reg(4) += 1;
+        cost(3);
+        return copy_chunks();
+    default:
+        break;
+    }
+    push(kR3 | kR4 | kR5 | kR6 | kLr);
+    reg(4) = 0;
+    cost(1);
+    copy_chunks();
+}
+
 // r0 = chunk n: cartridge 0x08000004 + 20n onward to buffer + 20n, ten halfwords.
 void FirmwareCopyHeaderChunk() {
-    if (routine_entry(kCopyHeaderChunk, true) == kModPerformed) return;
+    switch (routine_entry(kCopyHeaderChunk, true)) {
+    case 0:
+        break;
+    case kModPerformed:
+        return;
+    case kAfterCopy:
+        return chunk_tail();
+    default:
+        break;
+    }
     push(kR4 | kLr);
     reg(4) = reg(0) * 20;
     reg(0) = (8u << 24) + 4 + reg(4);
     reg(1) = fw_word(0x06D8, 0x0AC0) + reg(4);
     reg(2) = 10;
     cost(7);
-    if (!call(kCopyOrFill, 0x06E2)) return;
-    pop(kR4);
-    reg(3) = pop(kPc);
-    cost(1);
-    ret(reg(3), true);
+    if (!call(kCopyOrFill, kAfterCopy)) return;
+    chunk_tail();
 }
 
 // r0 = a header copy laid out as the buffer: r0 = 0 when 0x19 plus bytes 156-185 is 0 in 8 bits.
@@ -63,9 +95,11 @@ void FirmwareCheckCartridgeHeader() {
 }
 
 namespace {
+constexpr uint32_t kCopyHeaderResumes[] = {kAfterChunk};
+constexpr uint32_t kChunkResumes[] = {kAfterCopy};
 constexpr GuestRoutine kCartridgeHeaderRoutines[] = {
-    TOVAQUARN_FIRMWARE_ROUTINE(0x05A4, 1, FirmwareCopyCartridgeHeader),
-    TOVAQUARN_FIRMWARE_ROUTINE(kCopyHeaderChunk, 1, FirmwareCopyHeaderChunk),
+    GuestRoutine{0x05A4, 1, FirmwareCopyCartridgeHeader, "FirmwareCopyCartridgeHeader", kCopyHeaderResumes},
+    GuestRoutine{kCopyHeaderChunk, 1, FirmwareCopyHeaderChunk, "FirmwareCopyHeaderChunk", kChunkResumes},
     TOVAQUARN_FIRMWARE_ROUTINE(0x06E8, 1, FirmwareCheckCartridgeHeader),
 };
 } // namespace

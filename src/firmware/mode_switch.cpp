@@ -17,8 +17,31 @@ constexpr uint32_t kFadeHaltReturn = 0x02C6;
 constexpr uint32_t kFinalHaltReturn = 0x02F0;
 constexpr uint32_t kPalette = 0x05000000;
 
+constexpr uint32_t kAfterFill = 0x02A4; // chosen return address: a resume point
+
 // Steps 6c-6e after a halt, then the next step or the DMA fill and the final halt.
 void mode_switch_after_halt();
+void fade_step();
+
+// Steps 4-5 after the block fill (r4-r6 the register, palette and video bases), then the fade.
+void after_fill() {
+    reg(0) = 131u << 7;
+    at(0x02A8);
+    store16(reg(4) + 0x0C, reg(0));
+    reg(0) = fw_word(0x02AA, 0x02F4);
+    at(0x02AC);
+    store32(reg(4) + 0x28, reg(0));
+    reg(0) = (reg(0) >> 16) << 11;
+    store32(reg(4) + 0x2C, reg(0));
+    reg(0) = fw_word(0x02B4, 0x02F8);
+    at(0x02B6);
+    store32(reg(5), reg(0));
+    reg(3) = load16(reg(5));
+    reg(7) = fw_word(0x02BA, 0x02FC);
+    reg(2) = (kIoBase >> 17) + kIoBase;
+    cost(12);
+    fade_step();
+}
 
 // Display control 0x0408 and a halt, returning into the literal pool. The firmware has no way on from
 // there: the guest is left at 0x02F0, where the next dispatch halts again, so the screen stays.
@@ -75,6 +98,8 @@ void FirmwareModeSwitchScreen() {
         break;
     case kModPerformed:
         return;
+    case kAfterFill:
+        return after_fill();
     case kFadeHaltReturn:
         return mode_switch_after_halt();
     case kFinalHaltReturn:
@@ -98,23 +123,8 @@ void FirmwareModeSwitchScreen() {
     reg(7) = 240;
     store32(sp() + 4, reg(7));
     cost(8);
-    if (!call(kFillRect16, 0x02A4)) return;
-    reg(0) = 131u << 7;
-    at(0x02A8);
-    store16(reg(4) + 0x0C, reg(0));
-    reg(0) = fw_word(0x02AA, 0x02F4);
-    at(0x02AC);
-    store32(reg(4) + 0x28, reg(0));
-    reg(0) = (reg(0) >> 16) << 11;
-    store32(reg(4) + 0x2C, reg(0));
-    reg(0) = fw_word(0x02B4, 0x02F8);
-    at(0x02B6);
-    store32(reg(5), reg(0));
-    reg(3) = load16(reg(5));
-    reg(7) = fw_word(0x02BA, 0x02FC);
-    reg(2) = (kIoBase >> 17) + kIoBase;
-    cost(12);
-    fade_step();
+    if (!call(kFillRect16, kAfterFill)) return;
+    after_fill();
 }
 
 // r0 = 0x04000000 and lr = the interrupt return, as the interrupt entry leaves them.
@@ -141,7 +151,7 @@ void FirmwareBootIrqHandler() {
 }
 
 namespace {
-constexpr uint32_t kModeSwitchResumes[] = {kFadeHaltReturn, kFinalHaltReturn};
+constexpr uint32_t kModeSwitchResumes[] = {kAfterFill, kFadeHaltReturn, kFinalHaltReturn};
 constexpr GuestRoutine kModeSwitchRoutines[] = {
     GuestRoutine{kModeSwitch, 1, FirmwareModeSwitchScreen, "FirmwareModeSwitchScreen", kModeSwitchResumes},
     TOVAQUARN_FIRMWARE_ROUTINE(0x0300, 0, FirmwareBootIrqHandler),
