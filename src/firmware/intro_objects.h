@@ -11,12 +11,17 @@ namespace tovaquarn::firmware {
 inline constexpr uint32_t kIntroGlowWeight = 0;
 inline constexpr uint32_t kIntroSecondSound = 32;
 
-// The object step of object n (0-6) in animation frame `frame`. False when a call did not come back
-// (the guest yielded inside it): the caller returns at once.
-bool intro_object_step(uint32_t n, int32_t frame);
-// Entry 9's mode and X step, and the copies of entries 0-8 to 16-24 with their object mode toggled.
-// False as for intro_object_step.
-bool intro_second_stage_effects();
+// Return addresses of the object code's calls: resume points of the intro.
+inline constexpr uint32_t kIntroObjectResumes[] = {0x1A06, 0x1A18, 0x1A24, 0x1AC4, 0x1AE0, 0x1AE8, 0x1B0C};
+inline constexpr uint32_t kIntroEntryCopyResume = 0x1B5C;
+
+// The object steps of the animation frame in r7, from object r4 down to object 0, starting inside
+// object r4's step at `resume` (0: at its start; else one of kIntroObjectResumes). False when a call
+// did not come back (the guest yielded inside it): the caller returns at once.
+bool intro_object_steps(uint32_t resume);
+// Entry 9's mode and X step, and the copies of entries 0-8 to 16-24 with their object mode toggled,
+// from `resume` (0, or kIntroEntryCopyResume with r5 = the entry just copied). False as above.
+bool intro_second_stage_effects(uint32_t resume);
 // Clears the object-mode bits 10-11 of entries 0-8.
 void intro_clear_object_modes();
 

@@ -34,7 +34,17 @@ constexpr uint32_t kBlendPalette = 0x07BC;
 constexpr uint32_t kHeaderCheck = 0x06E8;
 constexpr uint32_t kVSyncOff = 0x1878;
 
-// Resume points: the return addresses of the calls that may yield.
+// Resume points: the return addresses of the intro's calls (chosen: the layout is not pinned).
+constexpr uint32_t kAfterClear = 0x1938;
+constexpr uint32_t kAfterSoundBias = 0x1942;
+constexpr uint32_t kAfterModeSwitch = 0x1964;
+constexpr uint32_t kAfterBootGraphics = 0x1968;
+constexpr uint32_t kAfterPreset = 0x1990;
+constexpr uint32_t kAfterStageDivide = 0x1B90;
+constexpr uint32_t kAfterGlow = 0x1C3E;
+constexpr uint32_t kAfterHeaderCheck = 0x1C72;
+constexpr uint32_t kAfterWaitBlend = 0x1CD8;
+constexpr uint32_t kAfterExitClear = 0x1D20;
 constexpr uint32_t kAfterLinkRestart = 0x1994;
 constexpr uint32_t kAfterDriverInit = 0x199A;
 constexpr uint32_t kAfterDriverMode = 0x19A0;
@@ -127,19 +137,29 @@ bool set_up() {
     reg(7) = static_cast<uint32_t>(-1);
     reg(0) = 0xFF;
     cost(8);
-    if (!call(kClear, 0x1938)) return false;
+    return call(kClear, kAfterClear);
+}
+
+bool bias_up() {
     reg(0) = 1;
     store8(fw_word(0x193A, 0x1D2C), reg(0));
     cost(2);
-    if (!call(kSoundBias, 0x1942)) return false;
+    return call(kSoundBias, kAfterSoundBias);
+}
+
+// Items 4-5: the interrupt enables and the branch to the mode-switch screen.
+bool interrupts_and_mode() {
     const uint32_t interrupt_base = fw_word(0x1944, 0x1D30);
     at(0x1946);
     store16(interrupt_base, 1);
     store16(kIoBase + 4, 8);
     const uint32_t mode = load16(interrupt_base + 4);
     cost(8);
-    if ((mode & 0x8000) != 0 && !call(kModeSwitch, 0x1964)) return false;
-    if (!call(kBootGraphics, 0x1968)) return false;
+    return (mode & 0x8000) == 0 || call(kModeSwitch, kAfterModeSwitch);
+}
+
+// Items 7-8: background 3 and the first display value.
+void background_set_up() {
     at(0x196A);
     store16(kIoBase + 0x0E, 0x7780);
     set_local(kRefX, 84);
@@ -148,38 +168,41 @@ bool set_up() {
     store32(kIoBase + 0x3C, 118u << 8);
     store32(display_values(0x1984) + 16, fw_word(0x1986, 0x1D34));
     cost(14);
-    if (!call(kPresetRecords, 0x1990)) return false;
-    return call(kLinkRestart, kAfterLinkRestart);
 }
 
-// Item 2 of the animation frame: the display stages.
-bool stage_changes() {
-    const int32_t frame = frame_number();
-    cost(3);
-    if (frame == 108 || frame == 180) {
-        at(0x1B14);
-        set_local(kRefX, local(kRefX) - 56);
-        set_local(kRefY, local(kRefY) - 128);
-        set_local(kCoefA, 6);
-        set_local(kCoefB, 10);
-        store32(display_values(0x1B24) + 16, fw_word(0x1B26, 0x1D70));
-        cost(10);
-        return true;
-    }
-    if (frame <= 107) {
-        at(0x1B2C);
-        store16(kDispcnt, fw_word(0x1B2A, 0x1D7C) & 0xFFFF);
+// Item 2 of the animation frame: the display stages, from `resume` (0, the entry copy of the second
+// stage or the division).
+bool stage_changes(uint32_t resume) {
+    if (resume == 0) {
+        const int32_t frame = frame_number();
         cost(3);
-        return true;
+        if (frame == 108 || frame == 180) {
+            at(0x1B14);
+            set_local(kRefX, local(kRefX) - 56);
+            set_local(kRefY, local(kRefY) - 128);
+            set_local(kCoefA, 6);
+            set_local(kCoefB, 10);
+            store32(display_values(0x1B24) + 16, fw_word(0x1B26, 0x1D70));
+            cost(10);
+            return true;
+        }
+        if (frame <= 107) {
+            at(0x1B2C);
+            store16(kDispcnt, fw_word(0x1B2A, 0x1D7C) & 0xFFFF);
+            cost(3);
+            return true;
+        }
+        at(0x1B40);
+        set_local(kRefX, local(kRefX) - 3);
+        cost(3);
     }
-    at(0x1B40);
-    set_local(kRefX, local(kRefX) - 3);
-    cost(3);
-    if (!intro_second_stage_effects()) return false;
-    reg(0) = 6;
-    reg(1) = reg(7);
-    cost(2);
-    if (!call(kDivideReversed, 0x1B90)) return false;
+    if (resume != kAfterStageDivide) {
+        if (!intro_second_stage_effects(resume)) return false;
+        reg(0) = 6;
+        reg(1) = reg(7);
+        cost(2);
+        if (!call(kDivideReversed, kAfterStageDivide)) return false;
+    }
     if (reg(1) == 0) step_coefficients();
     at(0x1BA4);
     store16(display_values(0x1BA2) + 10, fw_word(0x1BA4, 0x1D74) & 0xFFFF);
@@ -188,11 +211,24 @@ bool stage_changes() {
     return true;
 }
 
-// Items 1-4 of the animation frame, up to the sound driver's frame.
-bool frame_head() {
-    for (int32_t n = 6; n >= 0; --n)
-        if (!intro_object_step(static_cast<uint32_t>(n), frame_number())) return false;
-    if (!stage_changes()) return false;
+bool is_object_resume(uint32_t address) {
+    for (uint32_t resume : kIntroObjectResumes)
+        if (resume == address) return true;
+    return false;
+}
+
+// Items 1-4 of the animation frame, up to the sound driver's frame, from `resume` (0 at the frame's
+// start, or a resume point of the object steps or the display stages).
+bool frame_head(uint32_t resume) {
+    if (resume == 0) {
+        reg(4) = 6;
+        cost(1);
+    }
+    if (resume == 0 || is_object_resume(resume)) {
+        if (!intro_object_steps(resume)) return false;
+        resume = 0;
+    }
+    if (!stage_changes(resume)) return false;
     at(0x1BB0);
     store32(kIoBase + 0x38, local(kRefX) << 8);
     store32(kIoBase + 0x3C, local(kRefY) << 8);
@@ -226,7 +262,7 @@ bool glow() {
     reg(1) = local(kGlow);
     reg(2) = 31;
     cost(6);
-    return call(kBlendPalette, 0x1C3E);
+    return call(kBlendPalette, kAfterGlow);
 }
 
 // Items 10-11: the coefficient steps of frames 0-15 and the next frame.
@@ -239,10 +275,13 @@ uint32_t frame_end() {
 }
 
 // The header check and the choice of the next stage.
-uint32_t check_header() {
+bool call_header_check() {
     reg(0) = fw_word(0x1C6A, 0x1D94);
     cost(1);
-    if (!call(kHeaderCheck, 0x1C72)) return 0;
+    return call(kHeaderCheck, kAfterHeaderCheck);
+}
+
+uint32_t choose_after_check() {
     reg(7) = reg(0);
     reg(6) = 0;
     const uint32_t status = status_bytes(0x1C74);
@@ -281,7 +320,7 @@ uint32_t wait_choice() {
     reg(1) = static_cast<uint32_t>(weight - 1);
     reg(2) = 31;
     cost(5);
-    if (!call(kBlendPalette, 0x1CD8)) return 0;
+    if (!call(kBlendPalette, kAfterWaitBlend)) return 0;
     return kWaitTop;
 }
 
@@ -310,12 +349,7 @@ uint32_t fade_step() {
     return static_cast<int32_t>(reg(7)) <= 50 ? kFadeTop : 0x1D08u;
 }
 
-void exit_intro() {
-    at(0x1D14);
-    const uint32_t result = load8(status_bytes(0x1D12) + 10);
-    reg(0) = result != 0 ? 0xDE : 0xFF;
-    cost(4);
-    if (!call(kClear, 0x1D20)) return;
+void release_and_return() {
     sp() += kFrameBytes;
     pop(kR4 | kR5 | kR6 | kR7);
     reg(3) = pop(kPc);
@@ -323,12 +357,38 @@ void exit_intro() {
     ret(reg(3), true);
 }
 
-// Runs the routine from segment head or resume point `at_segment` until it yields or returns.
+// The exit: the final clear, chosen by byte R + 10, then the frame is released.
+void exit_intro() {
+    at(0x1D14);
+    const uint32_t result = load8(status_bytes(0x1D12) + 10);
+    reg(0) = result != 0 ? 0xDE : 0xFF;
+    cost(4);
+    if (!call(kClear, kAfterExitClear)) return;
+    release_and_return();
+}
+
+// Runs the routine from segment head or resume point `segment` until it yields or returns.
 void run_from(uint32_t segment) {
     for (;;) {
         switch (segment) {
         case kIntro:
             if (!set_up()) return;
+            [[fallthrough]];
+        case kAfterClear:
+            if (!bias_up()) return;
+            [[fallthrough]];
+        case kAfterSoundBias:
+            if (!interrupts_and_mode()) return;
+            [[fallthrough]];
+        case kAfterModeSwitch:
+            if (!call(kBootGraphics, kAfterBootGraphics)) return;
+            [[fallthrough]];
+        case kAfterBootGraphics:
+            background_set_up();
+            if (!call(kPresetRecords, kAfterPreset)) return;
+            [[fallthrough]];
+        case kAfterPreset:
+            if (!call(kLinkRestart, kAfterLinkRestart)) return;
             [[fallthrough]];
         case kAfterLinkRestart:
             reg(0) = fw_word(0x1996, 0x1D3C);
@@ -359,16 +419,16 @@ void run_from(uint32_t segment) {
             cost(1);
             [[fallthrough]];
         case kFrameTop:
-            if (!frame_head()) return;
-            [[fallthrough]];
+            if (!frame_head(0)) return;
+            segment = kAfterFrameMain;
+            continue;
         case kAfterFrameMain:
             if (frame_number() == 16) {
                 if (!start_song(0x1D48, 0x1D80, kAfterStart16)) return;
             } else if (frame_number() == 162) {
                 if (!start_song(0x1D48, 0x1D84, kAfterStart162)) return;
             }
-            segment = kAfterStarts;
-            continue;
+            [[fallthrough]];
         case kAfterStart16:
         case kAfterStart162:
         case kAfterStarts:
@@ -382,6 +442,8 @@ void run_from(uint32_t segment) {
             [[fallthrough]];
         case kFramePoll:
             if (!glow()) return;
+            [[fallthrough]];
+        case kAfterGlow:
             if (!call(kLinkPoll, kAfterFramePoll)) return;
             [[fallthrough]];
         case kAfterFramePoll:
@@ -392,8 +454,11 @@ void run_from(uint32_t segment) {
             [[fallthrough]];
         case kAfterFrameWait:
         case kFrameEnd:
-            segment = frame_end();
-            if (segment != kFrameTop && (segment = check_header()) == 0) return;
+            if ((segment = frame_end()) == kFrameTop) continue;
+            if (!call_header_check()) return;
+            [[fallthrough]];
+        case kAfterHeaderCheck:
+            segment = choose_after_check();
             continue;
         case kWaitTop:
             if (!call(kLinkPoll, kAfterWaitPoll)) return;
@@ -416,6 +481,9 @@ void run_from(uint32_t segment) {
         case kWaitChoice:
             if ((segment = wait_choice()) == 0) return;
             continue;
+        case kAfterWaitBlend:
+            segment = kWaitTop;
+            continue;
         case kAfterWaitSong:
             store8(status_bytes(0x1CB6) + 11, 0);
             cost(3);
@@ -437,7 +505,15 @@ void run_from(uint32_t segment) {
         case kAfterVSyncOff:
         case kExit:
             return exit_intro();
+        case kAfterExitClear:
+            return release_and_return();
         default:
+            // A resume point inside the frame's object steps or display stages.
+            if (is_object_resume(segment) || segment == kIntroEntryCopyResume || segment == kAfterStageDivide) {
+                if (!frame_head(segment)) return;
+                segment = kAfterFrameMain;
+                continue;
+            }
             segment = kIntro;
             continue;
         }
