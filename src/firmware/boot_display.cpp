@@ -20,7 +20,8 @@ void project_tail() {
     store32(reg(7), reg(2));
     store32(reg(7) + 4, reg(2));
     const auto centre = [](uint32_t v, uint32_t q, uint32_t middle) {
-        const int32_t scaled = static_cast<int32_t>((static_cast<uint32_t>(static_cast<int32_t>(v) >> 8)) * q);
+        const int32_t scaled =
+            static_cast<int32_t>((static_cast<uint32_t>(static_cast<int32_t>(v) >> 8)) * q);
         return static_cast<uint32_t>(scaled >> 16) + middle;
     };
     reg(1) = centre(reg(4), reg(0), 120);

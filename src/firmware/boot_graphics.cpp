@@ -113,7 +113,8 @@ namespace {
 constexpr uint32_t kAfterSourceCopy = 0x0892, kAfterHeaderCopy = 0x0896, kAfterHeaderFill = 0x08AE,
                    kAfterLogoData = 0x08B6, kAfterHuffman = 0x08C0, kAfterLz77 = 0x08CA, kAfterChunk = 0x08DE,
                    kAfterStrip = 0x0902, kAfterDecode = 0x0910, kAfterUnpack = 0x0914, kAfterPlace = 0x0918,
-                   kAfterFill = 0x092C, kAfterParams0 = 0x093A, kAfterParams1 = 0x0940, kAfterSprites = 0x0944;
+                   kAfterFill = 0x092C, kAfterParams0 = 0x093A, kAfterParams1 = 0x0940,
+                   kAfterSprites = 0x0944;
 constexpr uint32_t kDecodeAfterHeader = 0x0956, kDecodeAfterCopy = 0x095E, kDecodeAfterHuffman = 0x0966,
                    kDecodeAfterFilter = 0x0972;
 constexpr uint32_t kUnpackAfterUnpack = 0x0980;
@@ -412,7 +413,8 @@ constexpr uint32_t kBuildResumes[] = {kAfterSourceCopy, kAfterHeaderCopy, kAfter
                                       kAfterHuffman,    kAfterLz77,       kAfterChunk,      kAfterStrip,
                                       kAfterDecode,     kAfterUnpack,     kAfterPlace,      kAfterFill,
                                       kAfterParams0,    kAfterParams1,    kAfterSprites};
-constexpr uint32_t kDecodeResumes[] = {kDecodeAfterHeader, kDecodeAfterCopy, kDecodeAfterHuffman, kDecodeAfterFilter};
+constexpr uint32_t kDecodeResumes[] = {kDecodeAfterHeader, kDecodeAfterCopy, kDecodeAfterHuffman,
+                                       kDecodeAfterFilter};
 constexpr uint32_t kUnpackResumes[] = {kUnpackAfterUnpack};
 constexpr uint32_t kPlaceResumes[] = {kPlaceAfterMove, kPlaceAfterLast};
 constexpr GuestRoutine kBootGraphicsRoutines[] = {
@@ -421,10 +423,14 @@ constexpr GuestRoutine kBootGraphicsRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(kLoadBootSprites, 1, FirmwareLoadBootSprites),
     TOVAQUARN_FIRMWARE_ROUTINE(kLoadBootParams, 1, FirmwareLoadBootParams),
     TOVAQUARN_FIRMWARE_ROUTINE(kCopyFirmwareData, 1, FirmwareCopyFirmwareData),
-    GuestRoutine{kBuildBootGraphics, 1, FirmwareBuildBootGraphics, "FirmwareBuildBootGraphics", kBuildResumes},
-    GuestRoutine{kDecodeCartridgeLogo, 1, FirmwareDecodeCartridgeLogo, "FirmwareDecodeCartridgeLogo", kDecodeResumes},
-    GuestRoutine{kUnpackCartridgeLogo, 1, FirmwareUnpackCartridgeLogo, "FirmwareUnpackCartridgeLogo", kUnpackResumes},
-    GuestRoutine{kPlaceCartridgeLogo, 1, FirmwarePlaceCartridgeLogo, "FirmwarePlaceCartridgeLogo", kPlaceResumes},
+    GuestRoutine{kBuildBootGraphics, 1, FirmwareBuildBootGraphics, "FirmwareBuildBootGraphics",
+                 kBuildResumes},
+    GuestRoutine{kDecodeCartridgeLogo, 1, FirmwareDecodeCartridgeLogo, "FirmwareDecodeCartridgeLogo",
+                 kDecodeResumes},
+    GuestRoutine{kUnpackCartridgeLogo, 1, FirmwareUnpackCartridgeLogo, "FirmwareUnpackCartridgeLogo",
+                 kUnpackResumes},
+    GuestRoutine{kPlaceCartridgeLogo, 1, FirmwarePlaceCartridgeLogo, "FirmwarePlaceCartridgeLogo",
+                 kPlaceResumes},
 };
 } // namespace
 

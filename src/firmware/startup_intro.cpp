@@ -509,7 +509,8 @@ void run_from(uint32_t segment) {
             return release_and_return();
         default:
             // A resume point inside the frame's object steps or display stages.
-            if (is_object_resume(segment) || segment == kIntroEntryCopyResume || segment == kAfterStageDivide) {
+            if (is_object_resume(segment) || segment == kIntroEntryCopyResume ||
+                segment == kAfterStageDivide) {
                 if (!frame_head(segment)) return;
                 segment = kAfterFrameMain;
                 continue;

@@ -93,10 +93,11 @@ class Intro : public FirmwareTest {
         // The firmware's own interrupt handler, with everything but serial going to a plain return.
         machine.poke32(0x03007FFC, 0x0300);
         stub(kOtherInterrupts);
-        for (uint32_t entry : {0x1664u, 0x179Cu, 0x13C4u, 0x1878u, 0x2D68u, 0x0874u})
+        for (uint32_t entry : {0x1664u, 0x179Cu, 0x13C4u, 0x2D68u, 0x0874u})
             stubs[entry] = &stub(entry);
         stubs[0x09C2] = &stub(0x09C2);
         stubs[0x1434] = &stub(0x1434);
+        stubs[0x1878] = &stub(0x1878);
         stubs[0x2B34] = &stub(0x2B34, true, [this] { g_cpu.R[0] = poll_result; });
         stubs[0x1DC4] = &stub(0x1DC4, true, [this] {
             snapshots.push_back(snapshot());
@@ -131,7 +132,7 @@ class Intro : public FirmwareTest {
     // returned within `steps` steps.
     bool run_intro(uint64_t steps = 3000000) {
         machine.ie = 0;
-        machine.ime = 0;
+        machine.ime = start_ime;
         for (int i = 4; i <= 7; ++i)
             g_cpu.R[i] = saved[i - 4];
         g_cpu.cpsr = (g_cpu.cpsr & ~0xFFu) | 0x1F;
@@ -183,6 +184,7 @@ class Intro : public FirmwareTest {
     std::vector<Snapshot> snapshots;
     std::function<void(size_t)> on_driver_frame;
     uint32_t poll_result = 0;
+    uint8_t start_ime = 0;
     const std::array<uint32_t, 4> saved = {0x4A4A4A40, 0x5B5B5B51, 0x6C6C6C62, 0x7D7D7D73};
 };
 
