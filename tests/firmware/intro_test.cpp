@@ -32,6 +32,7 @@ struct Snapshot {
     uint16_t coefficients;
     uint32_t fade;
     uint16_t dispcnt;
+    uint16_t glow; // palette slot 31
     std::array<uint32_t, 7> x, y, z, first, clock;
     std::array<uint16_t, 7> attribute2;
 };
@@ -118,6 +119,7 @@ class Intro : public FirmwareTest {
         s.coefficients = machine.peek16(kDisplayValues + 18);
         s.fade = machine.peek32(kDisplayValues + 20);
         s.dispcnt = machine.peek16(0x04000000);
+        s.glow = machine.peek16(0x05000200 + 2 * 31);
         for (uint32_t n = 0; n < 7; ++n) {
             s.x[n] = machine.peek32(kObjects + 16 * n);
             s.y[n] = machine.peek32(kObjects + 16 * n + 4);
@@ -176,6 +178,17 @@ class Intro : public FirmwareTest {
         EXPECT_EQ(songs[3], kWaitSong) << "wait song once the test byte has a low bit among 0, 1, 4-7";
         EXPECT_EQ(machine.peek8(kStatus + 11), 0);
         EXPECT_EQ(machine.peek8(kStatus + 7), 0);
+        // The glow of slot 31 from colour set 6 towards set 7: weight 2 in frame 65, 32 from frame 80 (a
+        // frame's snapshot shows the glow of the frame before).
+        const auto glow = [this](uint32_t weight) {
+            const uint32_t a = fw_word(kColourTable + 4 + 12 * 6), b = fw_word(kColourTable + 4 + 12 * 7);
+            const uint32_t v = ((32 - weight) * a + weight * b) >> 5;
+            return static_cast<uint16_t>((v & 0x1F) | ((v & 0x7C00) >> 5) | ((v & 0x1F00000) >> 10));
+        };
+        EXPECT_EQ(snapshots[66 - 16].glow, glow(2));
+        EXPECT_EQ(snapshots[80 - 16].glow, glow(30));
+        EXPECT_EQ(snapshots[81 - 16].glow, glow(32));
+        EXPECT_EQ(snapshots[210 - 16].glow, glow(32));
         // Wait passes: one with the test byte still 0xF3, the one that starts the song, 32 that count
         // the glow down, one that moves on to the fade-out.
         EXPECT_EQ(snapshots.size(), 195u + 1u + 1u + 32u + 1u + 51u);
