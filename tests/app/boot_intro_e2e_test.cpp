@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <regex>
 
 #include "firmware/boot_image.h"
 #include "hw/digest.h"
@@ -39,6 +41,23 @@ std::string status_line(const std::string& out, const std::string& name) {
     const size_t at = out.find(name + "=");
     if (at == std::string::npos) return "(no " + name + " line)";
     return out.substr(at, out.find('\n', at) - at);
+}
+
+// Guest addresses the exit report lists as run by the interpreter bridge, with their counts.
+std::map<uint32_t, uint64_t> bridged_addresses(const std::string& out) {
+    std::map<uint32_t, uint64_t> bridged;
+    static const std::regex kRow("bridged 0x([0-9A-F]{8}) \\((?:arm|thumb)\\) x([0-9]+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), kRow); it != std::sregex_iterator(); ++it)
+        bridged[static_cast<uint32_t>(std::stoul((*it)[1], nullptr, 16))] = std::stoull((*it)[2]);
+    return bridged;
+}
+
+// Whether `address` lies in one of the image's Thumb stand-ins (code without host routines).
+bool in_stand_in(uint32_t address) {
+    for (uint32_t entry :
+         {0x1664u, 0x179Cu, 0x13C4u, 0x1434u, 0x1878u, 0x1DC4u, 0x2B34u, 0x2D68u, boot_image::kPlainReturn})
+        if (address >= entry && address < entry + 16) return true;
+    return false;
 }
 
 // An RGB frame from the dump, or nothing when the file is missing.
@@ -130,6 +149,13 @@ TEST_F(BootIntroEndToEnd, reset_vector_through_the_intro_to_the_cartridge) {
     EXPECT_EQ(status_line(result.out, "final_pc").rfind("final_pc=0x080000d8 ", 0), 0u)
         << "the cartridge's loop";
 
+    // Only the stand-ins and the cartridge ran in the interpreter: every call of the translated start-up
+    // path that unwound (the interpreted stand-ins yield at frame boundaries) came back into its host
+    // routine at a resume point.
+    const std::map<uint32_t, uint64_t> bridged = bridged_addresses(result.out);
+    EXPECT_TRUE(bridged.count(0x1DC4)) << result.out;
+    for (const auto& [address, count] : bridged)
+        EXPECT_TRUE(in_stand_in(address) || address == 0x08000000) << std::hex << "interpreted 0x" << address;
     const std::optional<Frame> handed_over = last_frame();
     ASSERT_TRUE(handed_over);
     EXPECT_TRUE(all_red(*handed_over)) << "the cartridge's red screen";
