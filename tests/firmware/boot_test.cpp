@@ -1,6 +1,7 @@
 // The start-up path's helpers: display helpers against the formulas, the sound bias ramp, the header
 // copy and checksum, the boot interrupt handler's sorting, the mode-switch screen and the guards of
 // the boot screen graphics.
+#include <algorithm>
 #include <cstring>
 
 #include "firmware_fixture.h"
@@ -406,6 +407,54 @@ TEST_F(ModeSwitch, AStepLargerThanTheBackdropEndsAfterOneStep) {
     run_screen(2000);
     EXPECT_EQ(colour0_writes(), (std::vector<uint32_t>{0xFFF0}));
     EXPECT_EQ(machine.peek16(0x04000000), 0x0408);
+}
+
+} // namespace
+} // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+TEST(StartUpPathRegistration, EveryRoutineSitsAtItsAddressInItsInstructionSet) {
+    struct Expected {
+        uint32_t entry;
+        uint8_t thumb;
+        const char* name;
+    };
+    const Expected expected[] = {
+        {0x0284, 1, "FirmwareModeSwitchScreen"},
+        {0x0300, 0, "FirmwareBootIrqHandler"},
+        {0x05A4, 1, "FirmwareCopyCartridgeHeader"},
+        {0x06CE, 1, "FirmwareCopyHeaderChunk"},
+        {0x06E8, 1, "FirmwareCheckCartridgeHeader"},
+        {0x0726, 1, "FirmwarePresetBootRecords"},
+        {0x0738, 1, "FirmwareBootObjectPath"},
+        {0x0768, 1, "FirmwareProjectBootObject"},
+        {0x079E, 1, "FirmwareFillRect16"},
+        {0x07BC, 1, "FirmwareBlendBootPalette"},
+        {0x0800, 1, "FirmwareSoundBias"},
+        {0x082E, 1, "FirmwareLoadBootLogoData"},
+        {0x0838, 1, "FirmwareLoadLogoStreamHeader"},
+        {0x0840, 1, "FirmwareLoadBootSprites"},
+        {0x084A, 1, "FirmwareLoadBootParams"},
+        {0x0858, 1, "FirmwareCopyFirmwareData"},
+        {0x0874, 1, "FirmwareBuildBootGraphics"},
+        {0x094A, 1, "FirmwareDecodeCartridgeLogo"},
+        {0x0974, 1, "FirmwareUnpackCartridgeLogo"},
+        {0x0982, 1, "FirmwarePlaceCartridgeLogo"},
+        {0x1928, 1, "FirmwareStartupIntro"},
+    };
+    const std::span<const GuestRoutine> routines = firmware::firmware_routines();
+    for (const Expected& e : expected) {
+        const auto it = std::find_if(routines.begin(), routines.end(),
+                                     [&](const GuestRoutine& r) { return r.entry == e.entry; });
+        ASSERT_NE(it, routines.end()) << e.name;
+        EXPECT_EQ(it->thumb, e.thumb) << e.name;
+        EXPECT_STREQ(it->name, e.name);
+        // Resume points lie inside the routine's own code, after its entry.
+        for (uint32_t resume : it->resume)
+            EXPECT_GT(resume, e.entry) << e.name;
+    }
 }
 
 } // namespace
