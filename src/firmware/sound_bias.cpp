@@ -20,7 +20,10 @@ void FirmwareSoundBias() {
         if (reg(0) == 0) {
             cost(2);
             if (static_cast<int32_t>(reg(1)) <= 0) break;
-            reg(2) -= 2;
+            // An odd level (bit 0 is stored as written) would step from 1 past 0 with a borrow into
+            // bits 10-15 and never reach the target: its last step is 1 (SoundBias odd-level row of
+            // Boot.SoundBiasRampsByTwoToItsTarget).
+            reg(2) -= reg(1) == 1 ? 1 : 2;
         } else {
             cost(2);
             if (static_cast<int32_t>(reg(1)) >= static_cast<int32_t>(reg(12))) break;

@@ -175,9 +175,9 @@ TEST_F(Boot, SoundBiasRampsByTwoToItsTarget) {
         uint16_t start, end;
         uint32_t writes;
     };
-    for (const Case c :
-         {Case{1, 0x0200, 0x0200, 0}, Case{0, 0xC200, 0xC000, 256}, Case{1, 0x01FF, 0x0201, 1},
-          Case{7, 0x0000, 0x0200, 256}, Case{0, 0x0000, 0x0000, 0}, Case{1, 0x4300, 0x4300, 0}}) {
+    for (const Case c : {Case{1, 0x0200, 0x0200, 0}, Case{0, 0xC200, 0xC000, 256}, Case{1, 0x01FF, 0x0201, 1},
+                         Case{7, 0x0000, 0x0200, 256}, Case{0, 0x0000, 0x0000, 0},
+                         Case{0, 0xC203, 0xC000, 258}, Case{1, 0x4300, 0x4300, 0}}) {
         SCOPED_TRACE(testing::Message() << c.r0 << " " << c.start);
         machine.poke16(kSoundBiasRegister, c.start);
         const size_t from = machine.log.size();
