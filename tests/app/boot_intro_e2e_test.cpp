@@ -96,7 +96,8 @@ class BootIntroEndToEnd : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs `frames` frames headless and writes the last one to last.png.
-    platform::ProcessResult run(const std::vector<uint8_t>& cartridge, int frames) {
+    platform::ProcessResult run(const std::vector<uint8_t>& cartridge, int frames,
+                                std::vector<std::pair<std::string, std::string>> env = {}) {
         write_bytes(dir_ / "cart.tova", cartridge);
         platform::ProcessRequest request;
         request.program = TOVAQUARN_EXECUTABLE;
@@ -113,10 +114,13 @@ class BootIntroEndToEnd : public ::testing::Test {
                         "--dump-png",
                         "last.png"};
         request.working_directory = dir_.string();
-        request.environment = {{"TOVAQUARN_IWRAM_DUMP", (dir_ / "iwram.bin").string()}};
+        env.push_back({"TOVAQUARN_IWRAM_DUMP", (dir_ / "iwram.bin").string()});
+        request.environment = std::move(env);
         request.unset = {"TOVAQUARN_FORCE_INTERP",    "TOVAQUARN_BIOS_HLE",   "TOVAQUARN_BIOS_SKIP_INTRO",
                          "TOVAQUARN_NO_LAUNCHER",     "TOVAQUARN_DEMO_INPUT", "TOVAQUARN_INPUT_REPLAY",
                          "TOVAQUARN_PRESENT_IN_PLACE"};
+        for (const auto& [name, value] : request.environment)
+            std::erase(request.unset, name);
         return platform::run_process(request);
     }
     std::optional<Frame> last_frame() const { return load_frame(dir_ / "last.png"); }
@@ -192,6 +196,26 @@ TEST_F(BootIntroEndToEnd, reset_vector_through_the_intro_to_the_cartridge) {
     std::printf("[ boot ] header check: passed; the guest reaches the cartridge's first instruction at "
                 "0x08000000 in frame %d (in the cartridge after %d frames, still in the firmware after %d)\n",
                 before, after, before);
+}
+
+// Without frames presented in place, the slice ends at every frame boundary: the first interpreted
+// instruction after each vertical blank (the sound driver's stand-in) yields, its call unwinds the intro,
+// and the intro resumes at the call's return address. The boot ends the same.
+TEST_F(BootIntroEndToEnd, a_yield_at_every_frame_boundary_resumes_the_intro_and_boots_alike) {
+    const platform::ProcessResult result =
+        run(boot_image::cartridge(false), 266, {{"TOVAQUARN_PRESENT_IN_PLACE", "0"}});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(status_line(result.out, "final_pc").rfind("final_pc=0x08", 0), 0u) << result.out;
+    const std::map<uint32_t, uint64_t> bridged = bridged_addresses(result.out);
+    ASSERT_TRUE(bridged.count(0x1DC4)) << result.out;
+    EXPECT_GT(bridged.at(0x1DC4), 246u) << "the driver's calls were unwound and dispatched again";
+    for (const auto& [address, count] : bridged)
+        EXPECT_TRUE(in_stand_in(address) || (address >> 24) == 0x08)
+            << std::hex << "interpreted 0x" << address;
+    const platform::ProcessResult before =
+        run(boot_image::cartridge(false), 265, {{"TOVAQUARN_PRESENT_IN_PLACE", "0"}});
+    EXPECT_NE(status_line(before.out, "final_pc").rfind("final_pc=0x08", 0), 0u)
+        << "not yet in the cartridge";
 }
 
 TEST_F(BootIntroEndToEnd, bad_header_checksum_waits_for_the_link_receiver_with_the_sound_running) {
