@@ -5,7 +5,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
           libunicorn-dev libsdl2-dev
-          libstb-dev nlohmann-json3-dev
+          libstb-dev nlohmann-json3-dev nettle-dev zlib1g-dev
           tcc
           libimgui-dev libgl-dev libopengl-dev libgl1-mesa-dri libglx-mesa0 fonts-lato
           xvfb xauth xdotool x11-apps)
