@@ -32,8 +32,7 @@ std::unique_ptr<LauncherModel> tova_model(const ModelTestFolder& folder) {
     QuarnLauncherCConfig config{};
     config.system_name = "TOVA";
     config.offer_bios = 1;
-    launcher_model_init(m.get(), nullptr, &config, folder.file("none.tova").c_str());
-    std::snprintf(m->sidecar_dir_override, sizeof m->sidecar_dir_override, "%s", folder.path().c_str());
+    launcher_model_init(m.get(), nullptr, &config, folder.file("none.tova").c_str(), folder.path().c_str());
     return m;
 }
 
