@@ -33,4 +33,4 @@ step() {
 }
 export DEBIAN_FRONTEND=noninteractive
 step "updating the package lists" apt-get update -q
-step "installing ${#missing[@]} packages: ${missing[*]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+step "installing ${missing[*]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
