@@ -14,6 +14,7 @@
 #include "platform/stop_signals.h"
 #include "runtime/runtime.h"
 #include "runtime/self_heal.h"
+#include "runtime/selfheal/overlay_loader.h"
 
 namespace tovaquarn {
 
@@ -115,6 +116,7 @@ int Session::run_control_mode() {
 
     const bool flushed = flush_save_file(bus_->save, args_.save_path, quiet(), nullptr);
     write_session_diagnostics(options_, "exit", frame_counter());
+    overlay_loader_shutdown(); // before the reports, which count what its worker finished
     write_exit_dumps(header_.game_code, bus_->iwram.data());
     shut_runtime_down();
     return served && flushed ? 0 : 1;

@@ -11,13 +11,14 @@
 #include "app/save_flush.h"
 #include "app/session_state.h"
 #include "app/state_paths.h"
+#include "debug/ws_session.h"
 #include "hw/mod_audio.h"
 #include "platform/clock.h"
 #include "platform/stop_signals.h"
+#include "runtime/exec_counters.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_env.h"
 #include "runtime/selfheal/overlay_loader.h"
-#include "debug/ws_session.h"
 
 namespace tovaquarn {
 namespace {
@@ -126,7 +127,7 @@ void Session::draw_frame() {
     if (ppu_->latched_valid && !resized) {
         std::memcpy(frame_buffer_.data(), ppu_->latched_framebuffer.get(), frame_buffer_.size());
     } else {
-        devices_->render_frame(frame_buffer_.data());
+        renderer_->render_frame(frame_buffer_.data());
     }
 }
 
@@ -224,7 +225,7 @@ void Session::write_final_dumps() {
     if (ppu_->latched_valid)
         std::memcpy(frame.data(), ppu_->latched_framebuffer.get(), frame.size());
     else
-        devices_->render_frame(frame.data());
+        renderer_->render_frame(frame.data());
     if (!args_.dump_bmp.empty() &&
         !write_bmp(args_.dump_bmp, frame.data(), ppu_->frame_width(), ppu_->frame_height()))
         std::fprintf(stderr, "[tovaquarn:runtime] failed to write %s\n", args_.dump_bmp.c_str());
@@ -249,6 +250,15 @@ void Session::print_summary() const {
         std::printf("matrix_maps=%u matrix_highest_physical_end=0x%08x\n", bus_->matrix.remap_count,
                     bus_->matrix.mapped_end);
     }
+    if (!quiet()) {
+        // How the guest's instructions ran: the run's execution mode, visible and testable.
+        const ExecCounts counts = exec_counts();
+        std::printf("exec_forced_interp=%llu exec_bridge=%llu exec_generated=%llu exec_host_calls=%llu\n",
+                    static_cast<unsigned long long>(counts.forced_interp),
+                    static_cast<unsigned long long>(counts.bridge),
+                    static_cast<unsigned long long>(counts.generated),
+                    static_cast<unsigned long long>(counts.host_calls));
+    }
     std::fflush(stdout);
 }
 
@@ -266,6 +276,8 @@ int Session::shut_down() {
     write_final_dumps();
     ws_diagnostics_finish(ws_process_env(), static_cast<int>(g_ws_extra));
     print_summary();
+    // The loader stops first, so that the reports count what its worker finished.
+    overlay_loader_shutdown();
     write_exit_dumps(header_.game_code, bus_->iwram.data());
     print_idle_report();
     shut_runtime_down();

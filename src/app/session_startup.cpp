@@ -8,6 +8,8 @@
 #include "app/asset.h"
 #include "app/firmware_seam.h"
 #include "app/game_config.h"
+#include "app/guest_routine_setup.h"
+#include "app/run_options.h"
 #include "app/session.h"
 #include "app/session_state.h"
 #include "hw/digest.h"
@@ -65,23 +67,32 @@ Session::Session(int argc, const char* const* argv, const RunOptions& options)
     : argc_(argc), argv_(argv), options_(options) {}
 
 Session::~Session() {
-    // The hooks capture this session: none may outlive it, whichever way the run ended.
+    // The hooks and the active units point into this session: none may outlive it, whichever way the
+    // run ended.
     runtime_set_frame_present_hook({});
     runtime_set_host_service_hook({});
     runtime_set_frame_start_hook({});
     runtime_set_vblank_input_hook({});
-    set_active_devices(nullptr);
+    detach_units();
+}
+
+void Session::detach_units() {
+    set_active_bus(nullptr);
+    set_active_ppu(nullptr);
 }
 
 void Session::shut_runtime_down() {
     if (!runtime_started_) return;
     overlay_loader_shutdown();
     runtime_shutdown();
-    set_active_devices(nullptr);
+    detach_units();
     runtime_started_ = false;
 }
 
 int Session::start() {
+    // Every runtime module back to its start state first: whatever start-up sets from here on stays set
+    // until the guest runs.
+    reset_runtime_state();
     clear_override_slots();
     std::string error;
     if (!load_run_settings(argc_, argv_, options_, args_, &error)) {
@@ -119,13 +130,19 @@ int Session::start() {
         if (g_force_interp)
             std::printf("force-interp: main-thread instructions interpreted (quarn backend disabled)\n");
     }
+    if (!install_guest_routines({rom_, rom_sha1_, kExpectedRomSha1, bios_.data, bios_.sha1_hex, kRetailBiosSha1,
+                                 g_force_interp != 0},
+                                quiet()))
+        return 1;
     if (!configure_view()) return 1;
     configure_cartridge_devices();
     if (!load_save_memory()) return 1;
 
-    devices_ = std::make_unique<ConsoleDevices>(*bus_, *ppu_);
-    set_active_devices(devices_.get());
-    reset_runtime_state();
+    // The console becomes the runtime's: the bus and the video unit that the runtime's devices, the
+    // self-heal loader and worker and the view diagnostics all read.
+    set_active_bus(bus_.get());
+    set_active_ppu(ppu_.get());
+    renderer_ = std::make_unique<ConsoleDevices>(*bus_, *ppu_);
     install_guest_fallbacks();
     runtime_init(bus_.get());
     runtime_started_ = true;

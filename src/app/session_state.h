@@ -65,6 +65,8 @@ class Session {
     // What a savestate covers: the machine, the loop's counters and the mod state.
     debug::SnapshotContext snapshot_context();
     void shut_runtime_down();
+    // Clears the runtime's active bus and video unit (and with them its devices).
+    void detach_units();
     // Calls the run options' frame-start hook with this frame's record.
     void run_frame_start_hook();
 
@@ -128,7 +130,7 @@ class Session {
     tova::RomHeader header_;
     std::unique_ptr<tova::TovaBus> bus_;
     std::unique_ptr<tova::TovaPpu> ppu_;
-    std::unique_ptr<ConsoleDevices> devices_;
+    std::unique_ptr<ConsoleDevices> renderer_; // draws whole frames; the runtime has its own adapter
     bool runtime_started_ = false;
 
     std::unique_ptr<HostWindow> window_;

@@ -1,8 +1,32 @@
-// The list of the translated firmware's routines; each firmware topic adds its records here.
+// The list of the translated firmware's routines: every topic's records, merged in address order.
 #include "firmware/firmware_routines.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "firmware/firmware_topics.h"
+
 namespace tovaquarn::firmware {
+namespace {
 
-std::span<const GuestRoutine> firmware_routines() { return {}; }
+std::vector<GuestRoutine> merged_routines() {
+    std::vector<GuestRoutine> all;
+    for (std::span<const GuestRoutine> topic :
+         {frame_routines(), halt_routines(), reset_routines(), arithmetic_routines(), clear_routines(),
+          copy_routines(), affine_routines(), unpack_routines(), huffman_routines(), lz77_routines(),
+          filter_routines(), veneer_routines()})
+        all.insert(all.end(), topic.begin(), topic.end());
+    std::stable_sort(all.begin(), all.end(), [](const GuestRoutine& a, const GuestRoutine& b) {
+        return a.entry != b.entry ? a.entry < b.entry : a.thumb < b.thumb;
+    });
+    return all;
+}
 
-}  // namespace tovaquarn::firmware
+} // namespace
+
+std::span<const GuestRoutine> firmware_routines() {
+    static const std::vector<GuestRoutine> routines = merged_routines();
+    return routines;
+}
+
+} // namespace tovaquarn::firmware

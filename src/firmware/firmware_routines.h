@@ -10,4 +10,4 @@ namespace tovaquarn::firmware {
 // Every firmware routine built so far (entries inside 0x00000000-0x00003FFF), in address order.
 std::span<const GuestRoutine> firmware_routines();
 
-}  // namespace tovaquarn::firmware
+} // namespace tovaquarn::firmware

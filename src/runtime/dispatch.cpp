@@ -12,6 +12,7 @@
 #include "runtime/cpu/cpu_state.h"
 #include "runtime/diagnostics.h"
 #include "runtime/exec_context.h"
+#include "runtime/exec_counters.h"
 #include "runtime/host_stack.h"
 
 namespace {
@@ -202,6 +203,7 @@ void runtime_dispatch(uint32_t target) {
     }
     const DispatchEntry* entry = tovaquarn::lookup_in(table, count, address, thumb);
     if (entry != nullptr) {
+        ++g_exec_host_calls;
         g_runtime_resume_pc = entry->mid_function ? address : 0;
         entry->host_function();
         return;

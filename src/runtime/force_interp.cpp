@@ -11,6 +11,7 @@
 #include "runtime/diagnostics.h"
 #include "runtime/dispatch.h"
 #include "runtime/exceptions.h"
+#include "runtime/exec_counters.h"
 #include "runtime/guest_time.h"
 #include "runtime/mod_hooks.h"
 #include "runtime/runtime_devices.h"
@@ -65,6 +66,7 @@ void runtime_force_interp_step(void) {
     ForceInterpBus bus(console);
     uint32_t cycles = 1;
     armv4t::StepResult result = armv4t::Interpreter::step(state, bus, instr, &cycles);
+    ++g_exec_forced_interp;
     if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
         tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
         char line[256];

@@ -136,6 +136,22 @@ int tova_mod_function_entry(uint32_t address, uint32_t thumb, TovaArmCpuState* c
 /* Only the low byte of the yield answer counts. */
 #define runtime_should_yield() (((runtime_should_yield)() & 0xFFu) != 0u)
 
+/* Generated instructions are counted where each one ends: every executed instruction closes with one
+ * tick of its cycles (never 0; a call instruction ticks once more with 0 after its callee returned),
+ * except a software interrupt, which leaves the function without one. Overlay libraries reach these
+ * two through their callback record. */
+extern uint64_t g_exec_generated;
+static inline void tova_counted_tick(uint32_t cycles) {
+    g_exec_generated += cycles != 0u ? 1u : 0u;
+    (runtime_tick)(cycles);
+}
+static inline void tova_counted_swi(uint32_t comment) {
+    ++g_exec_generated;
+    (runtime_swi)(comment);
+}
+#define runtime_tick(c) tova_counted_tick(c)
+#define runtime_swi(c) tova_counted_swi(c)
+
 /* The condition test and the flag setters work on g_cpu.cpsr alone; inline copies of the runtime's
  * functions (same results, the generated-code tests compare them with the interpreter) let the
  * compiler fold a constant condition and keep the flags in registers. */

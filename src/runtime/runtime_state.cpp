@@ -2,6 +2,7 @@
 #include "runtime/runtime.h"
 
 #include "runtime/exec_context.h"
+#include "runtime/exec_counters.h"
 #include "runtime/host_stack.h"
 
 extern "C" {
@@ -20,6 +21,7 @@ void reset_runtime_state() {
     reset_exec_context_state();
     reset_mod_hooks();
     reset_host_stack();
+    reset_exec_counts();
     g_runtime_resume_pc = 0;
     g_runtime_force_interp_step_active = 0;
     g_force_interp = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,12 +62,34 @@ Pixels decode_png(const fs::path& path) {
     return pixels;
 }
 
+// The exit summary's execution counts.
+struct ExecCounts {
+    uint64_t forced = 0, bridge = 0, generated = 0, host_calls = 0;
+};
+
+ExecCounts exec_counts_of(const std::string& out) {
+    ExecCounts counts;
+    const size_t at = out.find("\nexec_forced_interp=");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no execution counts in:\n" << out;
+        return counts;
+    }
+    unsigned long long f = 0, b = 0, g = 0, h = 0;
+    if (std::sscanf(out.c_str() + at + 1,
+                    "exec_forced_interp=%llu exec_bridge=%llu exec_generated=%llu "
+                    "exec_host_calls=%llu",
+                    &f, &b, &g, &h) != 4)
+        ADD_FAILURE() << "malformed execution counts";
+    counts = ExecCounts{f, b, g, h};
+    return counts;
+}
+
 // Variables of the caller's environment that would change a run.
 const std::vector<std::string> kSessionVariables = {
-    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",        "TOVAQUARN_BIOS_SKIP_INTRO",
-    "TOVAQUARN_INPUT_RECORD", "TOVAQUARN_INPUT_REPLAY",    "TOVAQUARN_ASSIST_SCRIPT",
-    "TOVAQUARN_SAVE_TYPE",    "TOVAQUARN_DEMO_INPUT",      "TOVAQUARN_STRICT_STATIC",
-    "TOVAQUARN_NO_LAUNCHER",  "TOVAQUARN_PRESENT_IN_PLACE"};
+    "TOVAQUARN_FORCE_INTERP", "TOVAQUARN_BIOS_HLE",         "TOVAQUARN_BIOS_SKIP_INTRO",
+    "TOVAQUARN_INPUT_RECORD", "TOVAQUARN_INPUT_REPLAY",     "TOVAQUARN_ASSIST_SCRIPT",
+    "TOVAQUARN_SAVE_TYPE",    "TOVAQUARN_DEMO_INPUT",       "TOVAQUARN_STRICT_STATIC",
+    "TOVAQUARN_NO_LAUNCHER",  "TOVAQUARN_PRESENT_IN_PLACE", "TOVAQUARN_SELFHEAL_RECOMPILE"};
 
 class SessionEndToEnd : public ::testing::Test {
   protected:
@@ -315,6 +338,14 @@ TEST_F(SessionEndToEnd, forced_interpretation_gives_the_same_frames_and_save) {
         ASSERT_EQ(forced.exit_code, 0) << forced.err;
         EXPECT_NE(forced.err.find("cpu_backend=interpreter (TOVAQUARN_FORCE_INTERP)\n"), std::string::npos);
         EXPECT_NE(forced.out.find("force_interp=ENABLED\n"), std::string::npos);
+        // The run really interpreted every instruction itself, and as many as the bridge did without it.
+        const ExecCounts forced_counts = exec_counts_of(forced.out);
+        const ExecCounts normal_counts = exec_counts_of(normal.out);
+        EXPECT_GT(forced_counts.forced, 0u) << forced.out;
+        EXPECT_EQ(forced_counts.bridge + forced_counts.generated + forced_counts.host_calls, 0u)
+            << forced.out;
+        EXPECT_EQ(normal_counts.forced, 0u) << normal.out;
+        EXPECT_EQ(normal_counts.bridge, forced_counts.forced) << normal.out;
         EXPECT_EQ(read_bytes(dir_ / "forced.png"), normal_png) << frames << " frames";
         EXPECT_EQ(read_bytes(dir_ / "save.sav"), normal_save);
         fs::remove(dir_ / "save.sav");

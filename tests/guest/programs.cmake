@@ -20,7 +20,11 @@ tovaquarn_guest_program(savestate_mix BASE 0x08000000 ARM_SOURCES savestate/mach
 tovaquarn_guest_blob(runtime_library_ref BASE 0x080A3400 SOURCE runtime_library/library.S)
 tovaquarn_guest_program(codegen_program BASE 0x08000000 ARM_SOURCES codegen/cg_arm.c THUMB_SOURCES codegen/cg_main.c)
 tovaquarn_guest_program(finder_mix BASE 0x08000000 ARM_SOURCES finder/mix_arm.c THUMB_SOURCES finder/mix_thumb.c)
+tovaquarn_guest_blob(system_core_startup BASE 0x08000000 SOURCE system_core/cartridge_startup.S)
 tovaquarn_guest_blob(system_core_irq BASE 0x08000104 SOURCE system_core/irq_handler.S)
 tovaquarn_guest_blob(system_core_read_core BASE 0x08004BCC SOURCE system_core/sram_read_core.S)
 tovaquarn_guest_blob(system_core_verify_core BASE 0x08004C94 SOURCE system_core/sram_verify_core.S)
 tovaquarn_guest_program(ws_map BASE 0x08000000 THUMB_SOURCES widescreen/ws_map.c)
+# Thumb callers of a spread of firmware services, and the firmware frame's short pieces at their addresses.
+tovaquarn_guest_program(firmware_calls BASE 0x08000000 ARM_SOURCES firmware/service_irq.S THUMB_SOURCES firmware/service_calls_main.c firmware/service_calls.S)
+tovaquarn_guest_program(firmware_frame BASE 0x00000000 ARM_SOURCES firmware/frame_parts.S NO_RUNTIME PAD_TO 0x4000)

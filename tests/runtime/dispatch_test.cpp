@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "runtime/exec_counters.h"
 #include "runtime_fixture.h"
 
 namespace tovaquarn::test {
@@ -54,6 +55,20 @@ struct DispatchCase {
     int piece;  // 0 = miss
     uint32_t resume;
 };
+
+// Every dispatch that enters a registered host function counts once; a miss does not.
+TEST_F(DispatchTest, host_function_dispatches_are_counted) {
+    set_dispatch_fallbacks(
+        nullptr, [](uint32_t) {}, nullptr);
+    reset_exec_counts();
+    g_cpu.cpsr = kModeSystem;
+    for (uint32_t target : {0x08000100u, 0x08000108u, 0x00000140u, 0x03000100u, 0x08000200u, 0x08000100u})
+        runtime_dispatch(target);
+    EXPECT_EQ(g_exec_host_calls, 4u); // the Thumb-only address and work RAM missed in ARM state
+    EXPECT_EQ(g_calls.size(), 4u);
+    EXPECT_EQ(exec_counts().host_calls, 4u);
+    EXPECT_EQ(exec_counts().forced_interp + exec_counts().generated, 0u);
+}
 
 TEST_F(DispatchTest, dispatch_resolves_by_address_and_instruction_set) {
     const DispatchCase cases[] = {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "guest_pieces.h"
+#include "runtime/exec_counters.h"
 #include "runtime/firmware_hle.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/self_heal.h"
@@ -53,6 +54,7 @@ struct Outcome {
     uint64_t irqs = 0;
     uint32_t misses = 0;
     uint64_t interpreted = 0;
+    ExecCounts counts;
 };
 
 class BridgeProgramTest : public RuntimeFixture {
@@ -137,6 +139,7 @@ class BridgeProgramTest : public RuntimeFixture {
         out.irqs = g_runtime_irq_entries;
         out.misses = self_heal_distinct_misses();
         out.interpreted = self_heal_interpreted_insns();
+        out.counts = exec_counts();
         return out;
     }
 
@@ -165,6 +168,8 @@ TEST_F(BridgeProgramTest, host_functions_bridge_and_forced_interpretation_end_in
     EXPECT_EQ(native.misses, 0u);
     EXPECT_GT(native.irqs, 100u) << "timer and vertical-blank interrupts were taken";
     EXPECT_NE(native.cpu.R[0], 0u);
+    EXPECT_GT(native.counts.host_calls, 100u) << "dispatches into the host functions are counted";
+    EXPECT_EQ(native.counts.forced_interp + native.counts.bridge + native.counts.generated, 0u);
 
     const struct {
         Mode mode;
@@ -177,9 +182,15 @@ TEST_F(BridgeProgramTest, host_functions_bridge_and_forced_interpretation_end_in
         const Outcome other = run(v.mode);
         EXPECT_TRUE(devices.halted() && devices.ie == 0) << v.name << ": the program did not reach its end";
         expect_same(native, other, v.name);
-        if (v.mode == Mode::ForcedInterp) continue;
+        if (v.mode == Mode::ForcedInterp) {
+            EXPECT_GT(other.counts.forced_interp, 1000u) << v.name;
+            EXPECT_EQ(other.counts.bridge, 0u) << v.name;
+            continue;
+        }
         EXPECT_GT(other.misses, 0u) << v.name;
         EXPECT_GT(other.interpreted, 0u) << v.name;
+        EXPECT_EQ(other.counts.bridge, other.interpreted) << v.name;
+        EXPECT_EQ(other.counts.forced_interp, 0u) << v.name;
     }
 }
 

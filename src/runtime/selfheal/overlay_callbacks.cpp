@@ -62,11 +62,11 @@ void fill_overlay_callbacks() {
     c.runtime_call_push_return = &runtime_call_push_return;
     c.runtime_call_should_return = &runtime_call_should_return;
     c.runtime_call_cancel_return = &runtime_call_cancel_return;
-    c.runtime_tick = &runtime_tick;
+    c.runtime_tick = &tova_counted_tick; // counts the libraries' instructions
     c.ovl_should_yield = &ovl_should_yield;
     c.runtime_mem_cycles = &runtime_mem_cycles;
     c.runtime_mul_cycles = &runtime_mul_cycles;
-    c.runtime_swi = &runtime_swi;
+    c.runtime_swi = &tova_counted_swi;
     c.runtime_irq = &runtime_irq;
     c.runtime_mrs_cpsr = &runtime_mrs_cpsr;
     c.runtime_mrs_spsr = &runtime_mrs_spsr;

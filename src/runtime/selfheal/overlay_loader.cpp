@@ -47,7 +47,12 @@ HealBackend choose_backend() {
     if (value != nullptr && (std::strcmp(value, "tcc") == 0 || std::strcmp(value, "auto-no-gcc") == 0))
         return HealBackend::tcc;
     if (overlay_bundled_tcc_available()) return HealBackend::tcc;
-    return gcc_toolchain_available() ? HealBackend::gcc : HealBackend::tcc;
+    // The gcc back end only when the compiler it runs (TOVAQUARN_HEAL_CXX, else g++) is there: a search
+    // path with a C compiler but without that one would otherwise fail every compile of the run.
+    const std::string compiler = overlay_compiler_path(HealBackend::gcc, nullptr);
+    if (gcc_toolchain_available() && !compiler.empty() && platform::is_executable_file(compiler))
+        return HealBackend::gcc;
+    return HealBackend::tcc;
 }
 
 // A cache library name "%08X_%08X_%c.so": its address and instruction set.

@@ -22,6 +22,7 @@ namespace {
 struct ReadyEntry {
     uint64_t key = 0;
     bool ok = false;
+    bool cancelled = false; // stopped by shut-down: neither healed nor a failure
     OverlayCompiled compiled;
 };
 
@@ -97,6 +98,7 @@ void worker_main() {
         std::string error;
         entry.ok = overlay_compile_one(item, s.active_cache_dir, overlay_callback_record(), true, s.backend,
                                        &entry.compiled, &error, &s_cancel);
+        entry.cancelled = !entry.ok && s_cancel.load();
         if (entry.ok && env_flag_on("TOVAQUARN_SELFHEAL_VERBOSE")) {
             std::fprintf(stderr,
                          "self_heal: HEALED 0x%08X (%s) -> native via %s (crc=%08X, [0x%08X,0x%08X)); the "
@@ -213,6 +215,7 @@ void overlay_drain_ready() {
     }
     for (const ReadyEntry& entry : ready) {
         s_inflight.erase(entry.key);
+        if (entry.cancelled) continue;
         if (entry.ok)
             install_healed(entry.key, entry.compiled);
         else

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "runtime/exec_counters.h"
 #include "runtime/runtime_fixture.h"
 #include "support/generated_guest.h"
 
@@ -78,12 +79,23 @@ TEST_F(GeneratedProgramTest, generated_code_matches_forced_interpretation_instru
         session_.reset();
         const SessionOutcome interpreted = session_.run(/*forced_interp=*/true, /*record=*/true);
         ASSERT_TRUE(interpreted.finished) << "the program ends under forced interpretation";
+        const ExecCounts interpreted_counts = exec_counts();
         const std::vector<RuntimeFingerprint> reference = recorded_trace();
         session_.reset();
         const SessionOutcome generated = session_.run(/*forced_interp=*/false, /*record=*/true);
+        const ExecCounts generated_counts = exec_counts();
         EXPECT_EQ(first_difference(reference, recorded_trace()), "");
         expect_same(interpreted, generated, program.name);
         EXPECT_GT(generated.instructions, 10000u);
+        // The execution counts account for every instruction: forced (and the firmware's generated code
+        // its software interrupts reach), then generated code with what the bridge ran.
+        EXPECT_GT(interpreted_counts.forced_interp, 0u);
+        EXPECT_EQ(interpreted_counts.forced_interp + interpreted_counts.bridge + interpreted_counts.generated,
+                  interpreted.instructions);
+        EXPECT_EQ(generated_counts.forced_interp, 0u);
+        EXPECT_GT(generated_counts.generated, generated_counts.bridge);
+        EXPECT_EQ(generated_counts.generated + generated_counts.bridge, generated.instructions);
+        EXPECT_GT(generated_counts.host_calls, 0u);
         // Almost everything ran as generated code: the interpreter bridge saw only a few addresses
         // (mid-function resumes after the yield at each frame and computed jumps the finder left open).
         EXPECT_LT(generated.misses, 40u);

@@ -99,6 +99,12 @@ TEST_F(OverlayLoaderTest, enable_and_strict_switches) {
     EXPECT_NE(automatic.find("cache=\"" + active.string() + "\" warm_loaded=0"), std::string::npos)
         << automatic;
     EXPECT_EQ(fs::status(active).permissions() & fs::perms::all, fs::perms::owner_all);
+    overlay_loader_shutdown();
+
+    // A gcc back end whose compiler is missing would fail every compile: the automatic choice is tcc.
+    ScopedEnv missing("TOVAQUARN_HEAL_CXX", (dir_ / "no-such-g++").c_str());
+    const std::string without_cxx = init();
+    EXPECT_NE(without_cxx.find("backend=tcc"), std::string::npos) << without_cxx;
 }
 
 TEST_F(OverlayLoaderTest, requests_are_kept_once_per_key_and_failures_are_final) {
@@ -182,6 +188,7 @@ TEST_F(OverlayLoaderTest, shut_down_drops_queued_work_and_kills_a_running_compil
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(counter(0), 0u);
     EXPECT_EQ(counter(2), 0u);
+    EXPECT_EQ(counter(3), 0u) << "the killed compile is not counted as failed in the reports";
 }
 
 } // namespace

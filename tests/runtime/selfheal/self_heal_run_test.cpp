@@ -12,6 +12,7 @@
 #include "hw/bus.h"
 #include "platform/host_paths.h"
 #include "runtime/console_devices.h"
+#include "runtime/exec_counters.h"
 #include "runtime/runtime_fixture.h"
 #include "runtime/self_heal.h"
 #include "runtime/selfheal/overlay_loader.h"
@@ -29,6 +30,8 @@ struct Outcome {
     std::vector<uint8_t> iwram, ewram;
     uint64_t irqs = 0;
     bool finished = false;
+    ExecCounts counts; // how the instructions ran
+    uint64_t instructions() const { return counts.forced_interp + counts.bridge + counts.generated; }
 };
 
 // Installs finished compiles until nothing is in flight; false after `limit`.
@@ -128,6 +131,7 @@ class SelfHealRunTest : public RuntimeFixture {
         out.ewram = devices.ewram;
         out.irqs = g_runtime_irq_entries;
         out.finished = devices.halted() && devices.ie == 0;
+        out.counts = exec_counts();
         g_force_interp = 0;
         return out;
     }
@@ -154,6 +158,7 @@ void expect_same(const Outcome& a, const Outcome& b, const std::string& what) {
     EXPECT_EQ(a.fingerprint_hash, b.fingerprint_hash) << what << ": instruction trace differs";
     EXPECT_TRUE(a.iwram == b.iwram) << what << ": internal work RAM differs";
     EXPECT_TRUE(a.ewram == b.ewram) << what << ": external work RAM differs";
+    EXPECT_EQ(a.instructions(), b.instructions()) << what << ": instructions run";
 }
 
 TEST_F(SelfHealRunTest, functions_heal_in_the_background_and_warm_load_on_the_next_run) {
@@ -210,6 +215,10 @@ TEST_F(SelfHealRunTest, functions_heal_in_the_background_and_warm_load_on_the_ne
         EXPECT_EQ(inflight, 0u);
         EXPECT_GT(native_calls, 100u);
         EXPECT_EQ(sorted_files(cache), files) << "the cache did not change";
+        // Every instruction of the warm run ran as generated code, as many as the reference interpreted.
+        EXPECT_GT(reference.counts.forced_interp, 0u);
+        EXPECT_EQ(warm_run.counts.bridge, 0u);
+        EXPECT_EQ(warm_run.counts.generated, reference.instructions());
     }
 }
 
