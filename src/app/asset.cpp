@@ -52,7 +52,8 @@ bool may_stand_in(const AssetResult& cached, const AssetSpec& spec) {
 }
 
 // Why nothing resolved in a run that cannot ask: the given path and its refusal, or that none was given.
-AssetResult unresolved_without_dialog(const std::string& path, const AssetResult& given, const AssetSpec& spec) {
+AssetResult unresolved_without_dialog(const std::string& path, const AssetResult& given,
+                                      const AssetSpec& spec) {
     AssetResult result;
     if (path.empty()) {
         result.error = spec.label + ": no file given, and no remembered file matches the expected digest.";

@@ -112,7 +112,8 @@ std::vector<const char*> pointers(const std::vector<std::string>& texts) {
 } // namespace
 
 int run_launcher_window(const std::string& title, LauncherChoices& choices, const LauncherOffer& offer,
-                        const std::string& program_dir, const std::string& initial_rom, std::string& chosen_rom) {
+                        const std::string& program_dir, const std::string& initial_rom,
+                        std::string& chosen_rom) {
     auto settings = std::make_unique<QuarnLauncherCSettings>();
     std::memset(settings.get(), 0, sizeof(QuarnLauncherCSettings));
     launcher_choices_to_settings(choices, *settings);

@@ -331,7 +331,8 @@ void fill_button_labels(LauncherModel* m) {
 } // namespace
 
 void launcher_model_init(LauncherModel* model, const QuarnLauncherCSettings* settings,
-                         const QuarnLauncherCConfig* config, const char* initial_rom_path, const char* sidecar_dir) {
+                         const QuarnLauncherCConfig* config, const char* initial_rom_path,
+                         const char* sidecar_dir) {
     if (model == nullptr) return;
     LauncherModel* m = model;
     std::memset(m, 0, sizeof *m);

@@ -243,14 +243,17 @@ TEST_F(AssetResolution, remembered_file_stands_in_only_for_the_expected_digest) 
         std::string path;   // accepted path, empty = refused
         std::string error;
     } cases[] = {
-        {"missing path, nothing remembered", missing, abc_spec(), "", "", "game ROM" + missing_text + missing},
+        {"missing path, nothing remembered", missing, abc_spec(), "", "",
+         "game ROM" + missing_text + missing},
         {"folder, nothing remembered", folder, abc_spec(), "", "", "game ROM" + missing_text + folder},
         {"missing path, remembered image with the right digest", missing, abc_spec(), abc, abc, ""},
         {"folder, remembered image with the right digest", folder, abc_spec(), abc, abc, ""},
         {"missing path, remembered image with a wrong digest", missing, abc_spec(), other, "",
          "game ROM" + missing_text + missing},
-        {"missing path, remembered folder", missing, abc_spec(), folder, "", "game ROM" + missing_text + missing},
-        {"missing path, no expected digest", missing, no_digest, abc, "", "game ROM" + missing_text + missing},
+        {"missing path, remembered folder", missing, abc_spec(), folder, "",
+         "game ROM" + missing_text + missing},
+        {"missing path, no expected digest", missing, no_digest, abc, "",
+         "game ROM" + missing_text + missing},
         {"nothing given, remembered image with the right digest", "", abc_spec(), abc, abc, ""},
         {"nothing given, remembered image with a wrong digest", "", abc_spec(), other, "",
          "game ROM: no file given, and no remembered file matches the expected digest."},

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     fs::create_directories(folder, ec);
     if (!ec) fs::current_path(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "cannot work in a private folder %s: %s\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "cannot work in a private folder %s: %s\n", folder.c_str(),
+                     ec.message().c_str());
         return 1;
     }
     const int result = RUN_ALL_TESTS();
