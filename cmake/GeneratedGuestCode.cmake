@@ -53,6 +53,7 @@ tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES codegen_program PREFI
 tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES asm_edges PREFIX gen_asm_edges)
 tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES workload_arm PREFIX gen_workload_arm)
 tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES workload_thumb PREFIX gen_workload_thumb)
+tovaquarn_generated_guest_code(TOVAQUARN_GENERATED_SOURCES pc_compare PREFIX gen_pc_compare)
 
 if(TOVAQUARN_GENERATED_SOURCES)
     add_library(tovaquarn_generated_guests STATIC ${TOVAQUARN_GENERATED_SOURCES})

@@ -72,7 +72,7 @@ int Session::run() {
     const bool windowed = args_.window;
     while (step_limit_ != 0) {
         if (platform::stop_requested()) quit_ = true;
-        if (quit_) break;
+        if (quit_ || guest_stop_requested()) break;
         if (windowed) {
             if (!windowed_iteration()) break;
         } else {
@@ -283,6 +283,11 @@ int Session::shut_down() {
     shut_runtime_down();
     runtime_set_vblank_input_hook({});
     runtime_set_frame_start_hook({});
+    if (guest_stop_requested()) {
+        // The guest, not the player, ended the run: said once more after the summary, exit code 2.
+        std::fprintf(stderr, "[tovaquarn:runtime] run ended by the guest: %s\n", guest_stop_message());
+        return 2;
+    }
     return flushed ? 0 : 1;
 }
 

@@ -213,8 +213,14 @@ template <IrOp OP> void data_processing(CPUState& s, const Instr& in, Outcome& o
         return;
     }
     if constexpr (kTest) {
-        // The ARM test forms with destination field 15 write only the flags, and only unprivileged.
-        if (in.set_flags && user_or_system(s)) write_flags();
+        // An ARM test with destination field 15 never writes r15 and execution goes on at the next
+        // instruction. In a privileged mode the CPU copies the SPSR into the CPSR (flags, mode and bank
+        // switch included, as an exception return without the jump); in user or system mode, which
+        // have no SPSR, the test only sets the flags.
+        if (in.set_flags) {
+            write_flags();
+            restore_cpsr_from_spsr(s);
+        }
         return;
     } else {
         out.pc_written = true;

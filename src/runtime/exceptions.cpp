@@ -14,6 +14,7 @@
 #include "runtime/guest_time.h"
 #include "runtime/runtime_devices.h"
 #include "runtime/runtime_env.h"
+#include "runtime/yield.h"
 
 namespace {
 
@@ -117,13 +118,13 @@ void runtime_irq(uint32_t return_address) {
     uint32_t dispatches = 0;
     bool first = true;
     while (first || g_irq_iret_depth != depth) {
-        if (dispatches >= tovaquarn::kIrqDispatchLimit) break;
+        if (dispatches >= tovaquarn::kIrqDispatchLimit || tovaquarn::guest_stop_requested()) break;
         handler_dispatch(first);
         first = false;
         ++dispatches;
         if (g_irq_iret_depth != depth) wait_while_halted();
     }
-    if (g_irq_iret_depth != depth) {
+    if (g_irq_iret_depth != depth && !tovaquarn::guest_stop_requested()) {
         std::fprintf(stderr,
                      "runtime_irq: handler at depth %u did not iret after %u dispatches (R15=0x%08X, cpsr=0x%08X) "
                      "\u2014 abandoning\n",

@@ -9,6 +9,7 @@
 #include "runtime/entry_point_bus.h"
 #include "runtime/firmware_hle_services.h"
 #include "runtime/guest_time.h"
+#include "runtime/runtime_devices.h"
 
 namespace tova {
 namespace {
@@ -48,6 +49,16 @@ int bios_hle_dispatch(uint32_t service, uint32_t comment) {
 
 void bios_hle_boot_skip(uint32_t entry) {
     tovaquarn::EntryPointBus memory;
+    // The firmware's boot clears the I/O registers before it enters the cartridge; the skip leaves them
+    // the same, with the clearing service's data words read from the attached firmware image.
+    BootClearWords words;
+    if (tovaquarn::RuntimeDevices* devices = tovaquarn::active_devices()) {
+        uint32_t value = 0;
+        if (devices->peek_code(0x0B3C, 4, value)) words.fill_control = value;
+        if (devices->peek_code(0x0B40, 4, value)) words.group_address = value;
+        if (devices->peek_code(0x0B44, 4, value)) words.sound_master = value;
+        apply_boot_register_clear(memory, words);
+    }
     apply_boot_skip(g_cpu, memory, entry);
 }
 

@@ -19,6 +19,21 @@ inline constexpr uint32_t kFlatServiceCost = 45;
 std::optional<uint32_t> run_firmware_service(uint32_t service, tovaquarn::ArmCpuState& cpu,
                                              armv4t::Bus& memory);
 
+// Data words of the firmware image that its register-clearing service reads (firmware addresses 0x0B3C,
+// 0x0B40, 0x0B44); nothing where the image has none.
+struct BootClearWords {
+    std::optional<uint32_t> fill_control;
+    std::optional<uint32_t> group_address;
+    std::optional<uint32_t> sound_master;
+};
+
+// The I/O registers as the firmware's boot leaves them through its register-clearing service (every
+// group selected; memory is zero at power-on and is left alone): display control forced blank, the
+// other I/O registers zeroed with the requests acknowledged and the identity matrices of backgrounds 2
+// and 3, and, when `words` hold the clearing service's data, its register group and sound registers.
+// Every access goes through `memory`.
+void apply_boot_register_clear(armv4t::Bus& memory, const BootClearWords& words);
+
 // Register state the firmware leaves after its boot path, with r15 = `entry`; also clears the guest's
 // interrupt handler word at 0x03007FFC through `memory`.
 void apply_boot_skip(tovaquarn::ArmCpuState& cpu, armv4t::Bus& memory, uint32_t entry);

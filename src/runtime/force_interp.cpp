@@ -74,7 +74,9 @@ void runtime_force_interp_step(void) {
                       "runtime_arm: FORCE-INTERP hit interpreter %s at pc=0x%08X. The reference interpreter cannot "
                       "execute this op; add its lowering in src/armv4t/interpreter.\n",
                       result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", pc);
-        tovaquarn::runtime_fatal(line, 96);
+        // A guest-caused stop: the run ends, reported, with the state stored at the instruction.
+        tovaquarn::request_guest_stop(line, 96);
+        return;
     }
     if (result == armv4t::StepResult::SoftwareInterrupt) {
         tovaquarn::store_interp_into_arm_cpu(state, g_cpu);

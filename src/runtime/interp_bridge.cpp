@@ -74,7 +74,6 @@ StopRule choose_stop(uint32_t pc, uint32_t stop_pc, uint32_t depth) {
 extern "C" {
 
 uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc, uint64_t max_insns) {
-    const uint64_t budget = max_insns != 0 ? max_insns : tovaquarn::kBridgeDefaultBudget;
     tovaquarn::RuntimeDevices* devices = tovaquarn::active_devices();
     if (devices == nullptr) {
         char line[160];
@@ -100,6 +99,8 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
     tovaquarn::EntryPointBus data_bus;
     armv4t::Bus& console = devices->memory();
     bool performed_return = false;
+    uint64_t frame_mark = g_runtime_vblank_starts;
+    uint64_t since_frame = 0; // instructions since the last frame boundary the guest reached
 
     // g_cpu mirrors `state` at the top of every pass, so hooks, software interrupts and interrupt
     // handlers always see the current guest state.
@@ -110,11 +111,22 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         g_cpu.R[15] = cur;
         const uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
         if (tova_mod_function_entry(cur, cur_thumb ? 1u : 0u, &g_cpu)) break;
-        // Halts, frame yields and quit reach interpreted code too: hand the slice back with the
-        // state stored; the session (or the interrupt loop) resumes at r15 later.
-        if (runtime_should_yield() & 0xFFu) {
+        // Halts, frame yields, quit and a guest stop reach interpreted code too: hand the slice back
+        // with the state stored; the session (or the interrupt loop) resumes at r15 later. The whole
+        // guest state is in g_cpu, so a frame yield may end the bridge at any instruction.
+        tovaquarn::g_yield_from_bridge = true;
+        const uint32_t yield = runtime_should_yield();
+        tovaquarn::g_yield_from_bridge = false;
+        if (yield & 0xFFu) {
             g_interp_insns += count;
             return 1;
+        }
+        // A frame boundary that the guest reached (outside interrupt handlers, in user or system
+        // mode) restarts the count of instructions without one.
+        if (g_runtime_vblank_starts != frame_mark && g_irq_nest_depth == 0 &&
+            tovaquarn::is_user_or_system(g_cpu.cpsr & tovaquarn::kCpsrModeMask)) {
+            frame_mark = g_runtime_vblank_starts;
+            since_frame = 0;
         }
         devices->set_fetch_context(cur, cur < 0x4000u, cur_thumb);
         if (g_runtime_insn_trace) runtime_insn_fp();
@@ -124,6 +136,8 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         uint32_t cycles = 1;
         const armv4t::StepResult result = armv4t::Interpreter::step(state, data_bus, instr, &cycles);
         if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
+            // The guest reached an instruction the interpreter cannot execute: the run ends, reported,
+            // with the guest state stored at that instruction.
             tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
             char line[320];
             std::snprintf(
@@ -132,7 +146,9 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
                 "0x%08X. The reference interpreter cannot execute this op; add its lowering in "
                 "src/armv4t/interpreter.\n",
                 result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", cur, pc);
-            tovaquarn::runtime_fatal(line, 96);
+            tovaquarn::request_guest_stop(line, 96);
+            g_interp_insns += count;
+            return 1;
         }
         tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
         const uint64_t irqs_before = g_runtime_irq_entries;
@@ -164,6 +180,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             }
         }
         ++count;
+        ++since_frame;
 
         // Translated code returns after an exception return; so does the bridge, leaving the caller
         // (the interrupt loop or the software-interrupt entry) to continue.
@@ -179,15 +196,25 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         } else if (rule.top_level && static_exit()) {
             break;
         }
-        if (count > budget) {
-            if (max_insns != 0) return 0;
+        if (max_insns != 0 && count > max_insns) {
+            g_interp_insns += count;
+            return 0;
+        }
+        // Without a budget the bridge runs as long as the guest likes, one frame at a time; only a
+        // guest that reaches no frame boundary for that many instructions (spinning in an interrupt
+        // handler or a privileged mode) is stuck, and the run ends, reported.
+        if (max_insns == 0 && since_frame > tovaquarn::kBridgeDefaultBudget) {
             char line[320];
             std::snprintf(
                 line, sizeof line,
-                "runtime_arm: SELF-HEAL bridge for 0x%08X exceeded %llu instructions without returning to "
-                "stop_pc=0x%08X (current pc=0x%08X). Aborting rather than spinning silently.\n",
-                pc, static_cast<unsigned long long>(tovaquarn::kBridgeDefaultBudget), rule.stop, state.r[15]);
-            tovaquarn::runtime_fatal(line, 96);
+                "runtime_arm: SELF-HEAL bridge for 0x%08X ran %llu instructions without reaching a frame "
+                "boundary (stop_pc=0x%08X, current pc=0x%08X, cpsr=0x%08X): the guest is stuck; ending the "
+                "run.\n",
+                pc, static_cast<unsigned long long>(tovaquarn::kBridgeDefaultBudget), rule.stop, state.r[15],
+                g_cpu.cpsr);
+            tovaquarn::request_guest_stop(line, 96);
+            g_interp_insns += count;
+            return 1;
         }
     }
 

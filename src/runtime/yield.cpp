@@ -79,14 +79,22 @@ void run_watchdog(uint32_t provisional) {
     if (seconds >= g_settings.hang_seconds) {
         tovaquarn::dump_hang_state();
         g_watchdog.tripped = true;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "[hang-watchdog] guest stuck: no halt and no frame progress for %lld s (pc=0x%08X); "
+                      "ending the run\n",
+                      static_cast<long long>(seconds), g_cpu.R[15]);
+        tovaquarn::request_guest_stop(line, 0);
     }
 }
 
 // A frame-boundary yield unwinds every host frame that waits on the call-return stack, and the
 // guest later goes on by dispatching r15. That works only at a safe point: no host frame waits (every
 // pending record is host-less, depth 0 included), or r15 is a dispatch entry (a routine's start or
-// one of its resume points). Elsewhere the yield waits for the next safe point.
+// one of its resume points). Elsewhere the yield waits for the next safe point. Code the bridge
+// interprets is at one at every instruction: dispatching its r15 bridges again.
 bool at_safe_point(uint32_t pc, bool thumb) {
+    if (tovaquarn::g_yield_from_bridge) return true;
     return runtime_call_stack_depth() <= tovaquarn::call_stack_hostless() ||
            runtime_has_static_entry(pc & ~1u, thumb ? 1u : 0u) != 0;
 }
@@ -94,6 +102,13 @@ bool at_safe_point(uint32_t pc, bool thumb) {
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+// The guest stop of this run.
+struct GuestStop {
+    bool requested = false;
+    std::string message;
+};
+GuestStop g_guest_stop;
 
 }  // namespace
 
@@ -118,6 +133,7 @@ HostHook g_frame_start_hook;
 HostHook g_vblank_input_hook;
 bool g_frame_present_quit = false;
 uint64_t g_forced_unwinds = 0;
+bool g_yield_from_bridge = false;
 
 void runtime_set_frame_present_hook(FramePresentHook hook) {
     g_frame_present_hook = std::move(hook);
@@ -144,6 +160,8 @@ uint32_t standard_should_yield() {
     // Quit, the break address and the host-stack guard wait until no interrupt handler runs: the
     // handler runs inside the interrupted host frame, which cannot unwind until it has returned.
     bool outside_handlers = g_irq_nest_depth == 0;
+    // A guest stop unwinds interrupt handlers too: their delivery loops end on it.
+    if (g_guest_stop.requested) return 1;
     if (g_frame_present_quit && outside_handlers) return 1;
     uint32_t result = (devices != nullptr && devices->halted()) ? 1u : 0u;
     if (g_settings.yield_on_vblank && outside_handlers && g_runtime_vblank_starts != g_runtime_yielded_vblank_start &&
@@ -231,7 +249,23 @@ void dump_hang_state() {
     }
 }
 
+void request_guest_stop(const char* message, uint32_t dump_events) {
+    if (g_guest_stop.requested) return;
+    g_guest_stop.requested = true;
+    g_guest_stop.message = message != nullptr ? message : "";
+    while (!g_guest_stop.message.empty() && g_guest_stop.message.back() == '\n')
+        g_guest_stop.message.pop_back();
+    std::fprintf(stderr, "%s\n", g_guest_stop.message.c_str());
+    if (dump_events != 0) runtime_trace_dump_recent(dump_events);
+    std::fflush(stderr);
+}
+
+bool guest_stop_requested() { return g_guest_stop.requested; }
+const char* guest_stop_message() { return g_guest_stop.message.c_str(); }
+
 void reset_yield_state() {
+    g_guest_stop = GuestStop{};
+    g_yield_from_bridge = false;
     g_settings = YieldSettings{};
     g_watchdog = Watchdog{};
     g_frame_present_quit = false;

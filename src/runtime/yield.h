@@ -45,7 +45,22 @@ uint32_t standard_should_yield();
 bool hang_watchdog_tripped();
 // Writes the hang report now (console, "hang_dump.log", "hang_fp_tail.csv", "hang_trace.csv").
 void dump_hang_state();
-// Forgets the cached settings, the watchdog state, the quit flag and the counters (not the hooks).
+// Forgets the cached settings, the watchdog state, the quit flag, the guest stop and the counters (not
+// the hooks).
 void reset_yield_state();
+
+// Guest-caused end of the run (a stuck guest, an instruction the interpreter cannot execute): prints
+// `message` (one line) to standard error with the `dump_events` most recent trace events, keeps its text
+// and makes every later yield test return 1, inside interrupt handlers too, so that every host frame
+// unwinds with the guest state stored; the session then ends the run with a non-zero exit code, after
+// flushing the save. The first stop's message is kept; later requests are ignored.
+void request_guest_stop(const char* message, uint32_t dump_events);
+// Whether a guest stop was requested this run, and its message ("" when none).
+bool guest_stop_requested();
+const char* guest_stop_message();
+// Set by the interpreter bridge around its own yield test: interpreted code keeps the whole guest state
+// in g_cpu, so a frame-boundary yield may end it at any instruction (the session resumes by dispatching
+// r15, which bridges again), not only at the safe points of generated code.
+extern bool g_yield_from_bridge;
 
 }  // namespace tovaquarn

@@ -90,6 +90,8 @@ TEST(InterruptSchedule, guest_cartridge_interrupts_land_on_the_hand_computed_cyc
     for (const auto& row : read_csv(dir / "mmio.csv")) {
         ASSERT_EQ(row.size(), 6u);
         const uint32_t address = static_cast<uint32_t>(std::stoul(row[3], nullptr, 16));
+        // The firmware's boot clears these registers too; the guest's own writes run in the cartridge.
+        if (std::stoul(row[2], nullptr, 16) < 0x08000000u) continue;
         if (address == 0x04000102) timer_start = std::stoull(row[1]), ++seen;
         if (address == 0x04000128) serial_start = std::stoull(row[1]), ++seen;
     }

@@ -168,14 +168,75 @@ TEST_F(InterpreterTest, status_transfers_by_mode) {
     EXPECT_EQ(state.r[1], 0xF0000013u);
 }
 
-TEST_F(InterpreterTest, test_with_destination_15_changes_nothing_when_privileged) {
-    set_mode(0x13);
-    state.r[0] = 0;
-    EXPECT_EQ(arm(0xE110F000), StepResult::Normal); // TSTP r0, r0
-    EXPECT_EQ(cpsr_pack(state.cpsr), 0x13u);
-    set_mode(0x1F);
-    arm(0xE110F000);
-    EXPECT_EQ(state.cpsr.z, 1u);
+// The flags of a test operation computed naively (N, Z, C, V as CPSR bits 31-28), for the user-mode cases.
+uint32_t naive_test_flags(uint32_t op, uint32_t a, uint32_t b, uint32_t old_c, uint32_t old_v) {
+    uint64_t wide = 0;
+    uint32_t result = 0, c = old_c, v = old_v;
+    switch (op) {
+    case 0:
+        result = a & b;
+        break; // TST (shifter carry: LSL #0 keeps C)
+    case 1:
+        result = a ^ b;
+        break; // TEQ
+    case 2:
+        wide = uint64_t{a} + uint64_t{~b} + 1;
+        break; // CMP
+    default:
+        wide = uint64_t{a} + b;
+        break; // CMN
+    }
+    if (op >= 2) {
+        result = static_cast<uint32_t>(wide);
+        c = static_cast<uint32_t>(wide >> 32);
+        const uint32_t operand = op == 2 ? ~b : b;
+        v = ((a ^ result) & (operand ^ result)) >> 31;
+    }
+    return (result >> 31) << 31 | uint32_t{result == 0} << 30 | c << 29 | v << 28;
+}
+
+TEST_F(InterpreterTest, test_with_destination_15_restores_the_spsr_when_privileged_and_sets_flags_otherwise) {
+    // TST, TEQ, CMP, CMN with the S bit and destination field 15, register (rn r1, rm r2) and immediate
+    // (rn r1, #1) operands, in every mode: privileged modes copy the SPSR into the CPSR (mode and bank
+    // switch included), user and system mode set the flags; r15 is never written.
+    const uint32_t ops[4] = {0x1, 0x3, 0x5, 0x7}; // bits 24-20: opcode 8-11 with S
+    const uint32_t modes[7] = {0x10, 0x1F, 0x11, 0x12, 0x13, 0x17, 0x1B};
+    const uint32_t spsr = 0x9000001F; // N and V, system mode
+    for (uint32_t op = 0; op < 4; ++op) {
+        for (bool immediate : {false, true}) {
+            for (uint32_t mode : modes) {
+                state = CPUState{};
+                state.r[15] = 0x08000100;
+                state.cpsr = cpsr_unpack(0x20000000u | mode); // C set
+                state.r[1] = 0x80000000;
+                state.r[2] = immediate ? 0 : 0x80000000;
+                state.r[8] = 0x8888;
+                state.r[13] = 0x1313;
+                state.r[14] = 0x1414;
+                state.usr_r8_r12[0] = 0x0808;
+                state.r13_bank[0] = 0x0D0D;
+                state.r14_bank[0] = 0x0E0E;
+                for (uint32_t& slot : state.spsr)
+                    slot = spsr;
+                const uint32_t word =
+                    0xE100F000u | (immediate ? 0x02000001u : 0x2u) | ops[op] << 20 | 1u << 16;
+                SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word << " mode 0x" << mode);
+                EXPECT_EQ(arm(word), StepResult::Normal);
+                EXPECT_EQ(state.r[15], 0x08000104u) << "execution goes on at the next instruction";
+                const bool privileged = mode != 0x10 && mode != 0x1F;
+                if (privileged) {
+                    EXPECT_EQ(cpsr_pack(state.cpsr), spsr);
+                    EXPECT_EQ(state.r[13], 0x0D0Du) << "system-mode bank";
+                    EXPECT_EQ(state.r[14], 0x0E0Eu);
+                    EXPECT_EQ(state.r[8], mode == 0x11 ? 0x0808u : 0x8888u);
+                } else {
+                    const uint32_t b = immediate ? 1u : state.r[2];
+                    EXPECT_EQ(cpsr_pack(state.cpsr), naive_test_flags(op, 0x80000000, b, 1, 0) | mode);
+                    EXPECT_EQ(state.r[13], 0x1313u);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(InterpreterTest, thumb_cmp_with_pc_sets_flags_in_every_mode) {

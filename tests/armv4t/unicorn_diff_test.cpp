@@ -188,7 +188,7 @@ const std::vector<Divergence>& divergences() {
              if (in.thumb) return false;
              const uint32_t w = in.raw;
              if (in.op == IrOp::Mov || in.op == IrOp::Mvn) return in.rn != 0;
-             if (in.op >= IrOp::Tst && in.op <= IrOp::Cmn) return in.rd != 0;
+             if (in.op >= IrOp::Tst && in.op <= IrOp::Cmn) return in.rd != 0 && in.rd != 15; // 15: own row
              if (in.op == IrOp::Mul || in.op == IrOp::Mla)
                  return (in.op == IrOp::Mul && in.rn != 0) || (w & (1u << 22));
              if (in.op == IrOp::Swp || in.op == IrOp::Swpb) return (w & 0xF00) != 0;
@@ -201,8 +201,9 @@ const std::vector<Divergence>& divergences() {
              return false;
          }},
         {"ARM test with destination field 15 (TSTP and kin)",
-         "this interpreter writes only the flags, and only unprivileged; the library treats the field as "
-         "should-be-zero",
+         "ARM7TDMI never writes r15 and goes on at the next instruction: in a privileged mode it copies the "
+         "SPSR into the CPSR (mode and bank switch), in user and system mode it sets the flags as the test "
+         "does; the library decodes the word as undefined in every mode",
          [](const Instr& in, const CPUState&) {
              return !in.thumb && is_dp(in.op) && in.op >= IrOp::Tst && in.op <= IrOp::Cmn && in.rd == 15;
          }},
@@ -655,3 +656,53 @@ TEST(UnicornDiff, compiled_guest_programs_match) {
 }
 
 } // namespace
+
+// The tests with destination field 15 (TST, TEQ, CMP, CMN; register and immediate operand) in every mode,
+// in lockstep: wherever the library's result differs from this interpreter's (which follows the console's
+// CPU), the divergence table must list the case; where the table lists a case, the library must differ.
+TEST(UnicornDiff, tests_with_destination_15_are_listed_exactly_where_the_library_differs) {
+    const uint32_t words[8] = {0xE111F002, 0xE131F002, 0xE151F002, 0xE171F002,
+                               0xE311F001, 0xE331F001, 0xE351F001, 0xE371F001};
+    const uint32_t modes[7] = {0x10, 0x1F, 0x11, 0x12, 0x13, 0x17, 0x1B};
+    for (uint32_t word : words) {
+        for (uint32_t mode : modes) {
+            SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word << " mode 0x" << mode);
+            RamBus ram;
+            ram.add_region(kCodeBase, kCodeSize);
+            const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                                      static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+            ram.write32(kCodeBase, word);
+            CPUState s{};
+            s.cpsr = cpsr_unpack(0x200000C0u | mode);
+            s.r[1] = 0x80000000;
+            s.r[2] = 0x80000000;
+            s.r[8] = 0x8888;
+            s.r[13] = 0x1313;
+            s.r[14] = 0x1414;
+            s.usr_r8_r12[0] = 0x0808;
+            s.r13_bank[0] = 0x0D0D;
+            s.r14_bank[0] = 0x0E0E;
+            for (int bank = 1; bank < 6; ++bank)
+                s.spsr[bank] = 0x900000DF;
+            s.r[15] = kCodeBase;
+            UnicornCpu uc;
+            uc.map(kCodeBase, kCodeSize);
+            uc.write(kCodeBase, bytes, 4);
+            uc.load(s);
+            const Instr in = ArmDecoder::decode(word, kCodeBase);
+            const Divergence* row = divergence_of(in, s);
+            const bool listed = row != nullptr;
+            if (listed) {
+                EXPECT_NE(std::strstr(row->what, "destination field 15"), nullptr) << row->what;
+            }
+            ASSERT_EQ(Interpreter::step(s, ram, in, nullptr), StepResult::Normal);
+            const uc_err err = uc.step(kCodeBase, false);
+            const std::string diff = err == UC_ERR_OK ? compare(s, uc) : std::string(" ") + uc_strerror(err);
+            // The table of the cases: the CPU's result (this interpreter) and the library's.
+            std::printf(
+                "  0x%08X mode 0x%02X: CPU cpsr 0x%08X r8 0x%04X r13 0x%04X r15 0x%08X | library:%s\n", word,
+                mode, cpsr_pack(s.cpsr), s.r[8], s.r[13], s.r[15], diff.empty() ? " agrees" : diff.c_str());
+            EXPECT_EQ(listed, !diff.empty()) << diff;
+        }
+    }
+}

@@ -28,3 +28,11 @@ tovaquarn_guest_program(ws_map BASE 0x08000000 THUMB_SOURCES widescreen/ws_map.c
 # Thumb callers of a spread of firmware services, and the firmware frame's short pieces at their addresses.
 tovaquarn_guest_program(firmware_calls BASE 0x08000000 ARM_SOURCES firmware/service_irq.S THUMB_SOURCES firmware/service_calls_main.c firmware/service_calls.S)
 tovaquarn_guest_program(firmware_frame BASE 0x00000000 ARM_SOURCES firmware/frame_parts.S NO_RUNTIME PAD_TO 0x4000)
+# ARM tests with destination field 15 in every mode, checked by the program itself (ends at a fixed verdict loop).
+tovaquarn_guest_program(pc_compare BASE 0x08000000 ARM_SOURCES cpu/pc_compare.S)
+# Draws, marks its save, then spins forever without halting (the long-running interpreter bridge tests).
+tovaquarn_guest_program(frames_spin BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/frames_spin.c cpu/spin_loop.S)
+# Computes for about 2,050 frames before it draws, then spins like frames_spin.
+tovaquarn_guest_program(frames_compute BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/frames_compute.c cpu/spin_loop.S)
+# Draws into the 8-bit bitmap mode relying on the rotation registers the firmware's boot leaves.
+tovaquarn_guest_program(bitmap8 BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/bitmap8.c cpu/spin_loop.S)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "runtime/force_interp.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/self_heal.h"
 #include "runtime_fixture.h"
@@ -162,6 +163,62 @@ TEST_F(InterpBridgeTest, a_halted_guest_hands_the_slice_back_before_executing) {
     g_frame_present_quit = false;
 }
 
+TEST_F(InterpBridgeTest, a_frame_boundary_ends_the_bridge_at_any_instruction_even_inside_a_call) {
+    // A routine that spins forever, entered from a call whose host frame waits (not a safe point of
+    // generated code): the first frame boundary hands the slice back with the state at the loop.
+    put(0x08000100, {kMovR0_1, kBSelf});
+    devices.line_cycles = 200; // a frame every 45,600 cycles
+    devices.hblank_dot = 150;
+    g_cpu.cpsr = kModeSystem;
+    runtime_call_push_return(0x08000400);
+    g_runtime_yielded_vblank_start = g_runtime_vblank_starts;
+    const uint64_t frames = g_runtime_vblank_starts;
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 0, 0, 0), 1u);
+    EXPECT_EQ(g_runtime_vblank_starts, frames + 1) << "one frame, not more";
+    EXPECT_EQ(g_runtime_yielded_vblank_start, g_runtime_vblank_starts);
+    EXPECT_EQ(g_cpu.R[15], 0x08000104u);
+    EXPECT_EQ(g_cpu.R[0], 1u);
+    EXPECT_FALSE(guest_stop_requested());
+    // Dispatching r15 later goes on in the bridge, frame after frame.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(runtime_bridge_interpret(g_cpu.R[15], 0, 0, 0), 1u);
+    EXPECT_EQ(g_runtime_vblank_starts, frames + 4);
+    EXPECT_EQ(g_cpu.R[15], 0x08000104u);
+}
+
+TEST_F(InterpBridgeTest, with_a_present_hook_the_bridge_presents_in_place_and_runs_on) {
+    put(0x08000100, {kMovR0_1, kBSelf});
+    devices.line_cycles = 200;
+    devices.hblank_dot = 150;
+    g_cpu.cpsr = kModeSystem;
+    int presented = 0;
+    runtime_set_frame_present_hook([&] { return ++presented == 5; }); // the host quits at the 5th frame
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 0, 0, 0), 1u);
+    EXPECT_EQ(presented, 5);
+    EXPECT_EQ(g_cpu.R[15], 0x08000104u);
+    EXPECT_FALSE(guest_stop_requested());
+    runtime_set_frame_present_hook({});
+}
+
+TEST_F(InterpBridgeTest, a_guest_that_reaches_no_frame_boundary_is_stuck_and_ends_the_run) {
+    // Spinning inside an interrupt handler: frames pass on the console but the guest never reaches a
+    // frame boundary. After 200,000,000 instructions the bridge requests a guest stop and returns.
+    put(0x08000100, {kBSelf});
+    devices.line_cycles = 200;
+    devices.hblank_dot = 150;
+    g_cpu.cpsr = 0x92; // IRQ mode, interrupts masked
+    g_irq_nest_depth = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 0, 0, 0), 1u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_irq_nest_depth = 0;
+    ASSERT_TRUE(guest_stop_requested());
+    EXPECT_NE(err.find("ran 200000000 instructions without reaching a frame boundary"), std::string::npos)
+        << err;
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u);
+    EXPECT_GT(g_runtime_vblank_starts, 1000u) << "frames went by meanwhile";
+}
+
 TEST_F(InterpBridgeTest, data_accesses_go_through_the_bus_entry_points) {
     // ldr r0, [r1]: an I/O read first gives the devices their pending cycles.
     put(0x08000100, {0xE5910000, kBxLr});
@@ -180,11 +237,42 @@ TEST_F(InterpBridgeTest, data_accesses_go_through_the_bus_entry_points) {
 
 using InterpBridgeDeathTest = InterpBridgeTest;
 
-TEST_F(InterpBridgeDeathTest, fatal_stops_name_their_cause) {
+TEST_F(InterpBridgeTest, an_undefined_instruction_ends_the_run_reported_without_a_signal) {
     devices.write16(0x08000100, 0xE800); // undefined Thumb halfword (the second half of a later BLX)
-    EXPECT_DEATH(runtime_bridge_interpret(0x08000100, 1, 0, 0),
-                 "SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss "
-                 "0x08000100");
+    g_cpu.cpsr = kModeSystem | kCpsrT;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 1, 0, 0), 1u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        err.find("SELF-HEAL bridge hit interpreter Undefined at pc=0x08000100 while bridging dispatch miss "
+                 "0x08000100"),
+        std::string::npos)
+        << err;
+    ASSERT_TRUE(guest_stop_requested());
+    EXPECT_NE(std::string(guest_stop_message()).find("Undefined at pc=0x08000100"), std::string::npos);
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u) << "the state stays at the instruction";
+    EXPECT_EQ(runtime_should_yield() & 0xFFu, 1u) << "every host frame unwinds";
+    // The bridge entered again does not run on.
+    EXPECT_EQ(runtime_bridge_interpret(0x08000100, 1, 0, 0), 1u);
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u);
+}
+
+TEST_F(InterpBridgeTest, forced_interpretation_of_an_undefined_instruction_ends_the_run_reported) {
+    devices.write32(0x08000100, 0xE7F000F0); // permanently undefined ARM word
+    g_cpu.cpsr = kModeSystem;
+    g_cpu.R[15] = 0x08000100;
+    testing::internal::CaptureStderr();
+    runtime_force_interp_step();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("FORCE-INTERP hit interpreter Undefined at pc=0x08000100"), std::string::npos) << err;
+    ASSERT_TRUE(guest_stop_requested());
+    EXPECT_EQ(g_cpu.R[15], 0x08000100u);
+    const uint64_t cycles = g_runtime_cycles;
+    runtime_force_interp_step(); // held back by the stop: nothing runs
+    EXPECT_EQ(g_runtime_cycles, cycles);
+}
+
+TEST_F(InterpBridgeDeathTest, fatal_stops_name_their_cause) {
     EXPECT_DEATH(runtime_unimplemented_op("mcr", 0x08001234),
                  "unimplemented op mcr at pc=0x08001234 \\(a CODEGEN gap");
     EXPECT_DEATH(runtime_unimplemented_op(nullptr, 0x10), "unimplemented op \\(null\\)");

@@ -27,6 +27,7 @@ TOVAQUARN_GENERATED_TABLE(gen_codegen)
 TOVAQUARN_GENERATED_TABLE(gen_asm_edges)
 TOVAQUARN_GENERATED_TABLE(gen_workload_arm)
 TOVAQUARN_GENERATED_TABLE(gen_workload_thumb)
+TOVAQUARN_GENERATED_TABLE(gen_pc_compare)
 #undef TOVAQUARN_GENERATED_TABLE
 #endif
 
@@ -66,6 +67,23 @@ inline std::vector<GeneratedProgram> generated_programs(bool resumable) {
         {"workload_thumb", {gen_workload_thumb_routines, gen_workload_thumb_routine_count}, firmware});
 #else
     (void)resumable;
+#endif
+    return programs;
+}
+
+// The ARM tests with destination r15 (`pc_compare`, which ends in a loop instead of stopping the machine),
+// with its generated code, or with no host function of its own when `generated` is false (the bridge
+// runs it); nothing without generated guest code in the build.
+inline std::vector<GeneratedProgram> pc_compare_program(bool generated) {
+    std::vector<GeneratedProgram> programs;
+#ifdef TOVAQUARN_HAVE_GENERATED_GUESTS
+    const GeneratedTable firmware{gen_firmware_routines, gen_firmware_routine_count};
+    programs.push_back({"pc_compare",
+                        generated ? GeneratedTable{gen_pc_compare_routines, gen_pc_compare_routine_count}
+                                  : GeneratedTable{},
+                        firmware});
+#else
+    (void)generated;
 #endif
     return programs;
 }

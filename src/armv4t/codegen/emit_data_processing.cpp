@@ -214,7 +214,10 @@ bool emit_data_processing(std::string& out, const Instr& in, const CodegenCtx& c
             out += I + "arm_set_nzc_logic(" + r + ", " + op2.carry + ");\n";
             break;
         }
-        if (compare && in.rd == 15) {
+        // An ARM test with destination field 15 copies the SPSR into the CPSR when privileged (r15
+        // is not written); a Thumb CMP with r15 as its first operand carries 15 in rd only through the
+        // operand mapping and is a plain compare.
+        if (compare && in.rd == 15 && !in.thumb) {
             out += I + "if (" + kPrivilegedTest + ") {\n";
             out += I + "    runtime_restore_cpsr_from_spsr();\n";
             out += I + "}\n";

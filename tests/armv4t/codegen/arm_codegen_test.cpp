@@ -87,6 +87,21 @@ TEST(ArmCodegenFrame, base_cycle_counts) {
         has(swi, "        g_cpu.R[15] = 0x08000104u;\n        runtime_swi(0x00000012u);\n        return;\n"));
 }
 
+TEST(ArmCodegenDataProcessing, tests_with_destination_15) {
+    // ARM: the flags of the test, then, when privileged, the SPSR copied into the CPSR; r15 is not written.
+    for (uint32_t word : {0xE111F002u, 0xE131F002u, 0xE15FF000u, 0xE371F001u}) {
+        const std::string text = arm(word);
+        EXPECT_NE(text.find("runtime_restore_cpsr_from_spsr()"), std::string::npos) << std::hex << word << text;
+        EXPECT_NE(text.find("g_cpu.R[15] = 0x08000104u;"), std::string::npos) << std::hex << word << text;
+        EXPECT_EQ(text.find("runtime_dispatch"), std::string::npos) << std::hex << word << text;
+        EXPECT_EQ(text.find("runtime_exception_return"), std::string::npos) << std::hex << word << text;
+    }
+    // Thumb CMP pc, r0 carries 15 in rd only through the operand mapping: a plain compare in every mode.
+    const std::string text = thumb(0x4587);
+    EXPECT_NE(text.find("arm_set_nzcv_sub"), std::string::npos) << text;
+    EXPECT_EQ(text.find("runtime_restore_cpsr_from_spsr"), std::string::npos) << text;
+}
+
 TEST(ArmCodegenBranch, calls_jumps_and_returns) {
     CodegenCtx ctx;
     ctx.start = 0x08000100;

@@ -1,5 +1,6 @@
 @ A small stand-in for the console firmware, so guest programs run with no firmware dump: the
-@ exception vectors, a reset path into the cartridge, the interrupt path that calls the guest's
+@ exception vectors, a reset path into the cartridge that clears the I/O registers as the firmware's
+@ boot does (with the clearing's data words at 0x0B3C), the interrupt path that calls the guest's
 @ handler word, and a software-interrupt dispatcher with the waiting services. Linked at 0 and
 @ padded to 16 KiB.
 @
@@ -39,6 +40,7 @@ reset:
     ldr     sp, =0x03007FE0
     msr     cpsr_c, #0xDF       @ system mode, masked
     ldr     sp, =0x03007F00
+    bl      boot_clear
     ldr     r1, =IRQ_HANDLER
     mov     r0, #0
     str     r0, [r1]            @ no guest handler yet
@@ -47,6 +49,89 @@ reset:
     mov     lr, #0x08000000
     bx      lr
     .size   reset, . - reset
+
+@ The I/O part of the firmware's register clearing as its boot runs it (memory is zero at power-on and
+@ is left alone): display control forced blank; interrupt registers, display and rotation registers,
+@ DMA and timers zeroed, every interrupt request acknowledged, 0xFF to 0x04000410, the key-control
+@ word 0 and the identity matrix (0x0100 on the diagonal) for backgrounds 2 and 3; the register group
+@ at the address in the word at 0x0B40 zeroed with 0x8000 four bytes after it; the sound master
+@ registers from the word at 0x0B44 and both banks of wave memory zeroed.
+    .type   boot_clear, %function
+boot_clear:
+    stmfd   sp!, {r4, r5, lr}
+    mov     r4, #IO_BASE
+    mov     r0, #0x80
+    strh    r0, [r4]            @ display control: forced blank
+    add     r1, r4, #0x200
+    mov     r2, #8
+    bl      zero_words          @ 0x04000200-0x0400021F
+    ldr     r0, =0xFFFF
+    add     r1, r4, #0x200
+    strh    r0, [r1, #2]        @ acknowledge every interrupt request
+    mov     r0, #0xFF
+    add     r1, r4, #0x400
+    strb    r0, [r1, #0x10]     @ 0x04000410
+    add     r1, r4, #0x004
+    mov     r2, #8
+    bl      zero_words          @ 0x04000004-0x04000023
+    add     r1, r4, #0x020
+    mov     r2, #16
+    bl      zero_words          @ 0x04000020-0x0400005F
+    add     r1, r4, #0x0B0
+    mov     r2, #24
+    bl      zero_words          @ 0x040000B0-0x0400010F
+    mov     r0, #0
+    add     r1, r4, #0x130
+    str     r0, [r1]            @ key input and key control
+    mov     r0, #0x100
+    strh    r0, [r4, #0x20]     @ identity matrices of backgrounds 2 and 3
+    strh    r0, [r4, #0x30]
+    strh    r0, [r4, #0x26]
+    strh    r0, [r4, #0x36]
+    mov     r5, #0x0B00
+    ldr     r1, [r5, #0x40]     @ the register group's address
+    mov     r2, #8
+    bl      zero_words
+    mov     r0, #0x8000
+    strh    r0, [r1, #4]
+    mov     r0, #7
+    strb    r0, [r1, #16]
+    add     r1, r1, #16
+    mov     r2, #8
+    bl      zero_words          @ overwrites the 7 just written
+    ldr     r0, [r5, #0x44]     @ sound master value
+    strb    r0, [r4, #0x84]
+    mov     r1, #0x80
+    strb    r1, [r4, #0x84]
+    str     r0, [r4, #0x80]
+    ldrh    r1, [r4, #0x88]
+    mov     r1, r1, lsl #22
+    mov     r1, r1, lsr #22
+    strh    r1, [r4, #0x88]     @ sound bias: level kept, bits 10-15 cleared
+    mov     r1, #0x70
+    strb    r1, [r4, #0x70]
+    add     r1, r4, #0x90
+    mov     r2, #8
+    bl      zero_words          @ one wave bank
+    mov     r1, #0
+    strb    r1, [r4, #0x70]
+    add     r1, r4, #0x90
+    mov     r2, #8
+    bl      zero_words          @ the other
+    mov     r1, #0
+    strb    r1, [r4, #0x84]
+    ldmfd   sp!, {r4, r5, pc}
+    .size   boot_clear, . - boot_clear
+
+@ Zeroes r2 words from r1; r1 ends after them, r0 and r2 end 0.
+    .type   zero_words, %function
+zero_words:
+    mov     r0, #0
+1:  str     r0, [r1], #4
+    subs    r2, r2, #1
+    bne     1b
+    bx      lr
+    .size   zero_words, . - zero_words
 
     .type   hang, %function
 hang:
@@ -138,3 +223,11 @@ service_intr_wait:
     .size   service_intr_wait, . - service_intr_wait
 
     .pool
+
+@ The data words of the register clearing, where the firmware keeps them: the fill control word (bit 24,
+@ no count bits), the register group's address, the sound master value and the work RAM word count.
+    .org    0x0B3C
+    .word   0x01000000
+    .word   0x04000110
+    .word   0x00000000
+    .word   0x00001F80

@@ -19,6 +19,11 @@ int main(void) {
     REG16(0x04000004) = 0x0008;     /* vertical-blank interrupt request */
     REG16(0x04000200) = 0x0089;     /* IE: vertical blank, timer 0, serial */
     REG16(0x04000208) = 1;          /* IME */
+    /* The timer starts at line 2, whatever the boot took: its requests then stay clear of the
+       vertical-blank handler's (a request arriving while that handler runs would be acknowledged with
+       it, and the hand-computed schedule counts each request once). */
+    while (REG16(0x04000006) != 2) {
+    }
     REG16(0x04000100) = 0xFC18;     /* timer 0 reload: overflow every 1,000 counts */
     REG16(0x04000102) = 0x00C0;     /* timer 0 on, prescaler 1, interrupt */
     REG16(0x04000128) = 0x4083;     /* local 8-bit transfer at 2 MHz (64 cycles), interrupt */
