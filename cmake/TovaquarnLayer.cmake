@@ -30,7 +30,7 @@ function(tovaquarn_layer name)
     if(test_sources AND TOVAQUARN_BUILD_TESTS)
         add_executable(tests_${name} ${test_sources})
         target_include_directories(tests_${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-        target_link_libraries(tests_${name} PRIVATE ${target} tovaquarn_test_support GTest::gtest_main GTest::gmock
+        target_link_libraries(tests_${name} PRIVATE ${target} tovaquarn_test_support tovaquarn_test_main GTest::gmock
                                                     tovaquarn_warnings)
         gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                              WORKING_DIRECTORY "${PROJECT_BINARY_DIR}")
