@@ -1,0 +1,34 @@
+// The registration array of the sprite path, stun and debris utilities.
+#include <array>
+
+#include "game/common/resume_list.h"
+#include "game/sprite_paths/resume_points.h"
+#include "game/sprite_paths/sprite_paths.h"
+
+namespace tovaquarn::game {
+
+using namespace sprite_paths;
+
+namespace {
+
+constexpr auto kUpdateCurrentResume = resume_addresses(kDebrisUpdateCurrentResume);
+constexpr auto kUpdateAllResume = resume_addresses(kDebrisUpdateAllResume);
+constexpr auto kDrawAllResume = resume_addresses(kDebrisDrawAllResume);
+
+constexpr std::array kRoutines = {
+    GuestRoutine{kSpriteUtilUpdateStunTimer, 1, gf_SpriteUtilUpdateStunTimer, "gf_SpriteUtilUpdateStunTimer", {}},
+    GuestRoutine{kSpriteDebrisInit, 1, gf_SpriteDebrisInit, "gf_SpriteDebrisInit", {}},
+    GuestRoutine{kSpriteDebrisUpdateAll, 1, gf_SpriteDebrisUpdateAll, "gf_SpriteDebrisUpdateAll", kUpdateAllResume},
+    GuestRoutine{kSpriteDebrisUpdateCurrent, 1, gf_SpriteDebrisUpdateCurrent, "gf_SpriteDebrisUpdateCurrent",
+                 kUpdateCurrentResume},
+    GuestRoutine{kSpriteDebrisDrawAll, 1, gf_SpriteDebrisDrawAll, "gf_SpriteDebrisDrawAll", kDrawAllResume},
+    GuestRoutine{kSpriteDebrisDraw, 1, gf_SpriteDebrisDraw, "gf_SpriteDebrisDraw", {}},
+};
+
+} // namespace
+
+std::span<const GuestRoutine> sprite_paths_routines() {
+    return kRoutines;
+}
+
+} // namespace tovaquarn::game

@@ -1,0 +1,28 @@
+// Resume addresses of the debris routines: the return address of every call that a callee can
+// unwind, shared by the routines' entry switches and their registration records. The calls' own
+// addresses are not pinned, so each is an address chosen inside its routine, clear of its
+// literal words and case table.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/resume_list.h"
+
+namespace tovaquarn::game::sprite_paths {
+
+// gf_SpriteDebrisUpdateCurrent: the return of the ground probe, one per kind body that probes
+// (kinds 1/0x11, 2/0x12, 3/0x13, 4, 5, 6, 7, 8); all continue with the landing test.
+inline constexpr ResumeLabel kDebrisUpdateCurrentResume[] = {
+    {0x08013E18, 1}, {0x08013E7C, 1}, {0x08013EE0, 1}, {0x08013F24, 1},
+    {0x08013F84, 1}, {0x08013FC4, 1}, {0x08014004, 1}, {0x0801404C, 1},
+};
+
+// gf_SpriteDebrisUpdateAll: the return of the per-piece update.
+inline constexpr uint32_t kDebrisUpdateAllAfterCurrent = 0x080140A4;
+inline constexpr ResumeLabel kDebrisUpdateAllResume[] = {{kDebrisUpdateAllAfterCurrent, 1}};
+
+// gf_SpriteDebrisDrawAll: the return of the per-piece draw.
+inline constexpr uint32_t kDebrisDrawAllAfterDraw = 0x08014230;
+inline constexpr ResumeLabel kDebrisDrawAllResume[] = {{kDebrisDrawAllAfterDraw, 1}};
+
+} // namespace tovaquarn::game::sprite_paths

@@ -1,0 +1,71 @@
+// Sprite utilities for boss projectile paths, the stun timer and the sprite debris pool, as host
+// functions of guest routines.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+namespace sprite_paths {
+
+// --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kSpriteUtilUpdateStunTimer = 0x08013B24;
+inline constexpr uint32_t kSpriteDebrisUpdateCurrent = 0x08013B98;
+inline constexpr uint32_t kSpriteDebrisUpdateAll = 0x08014078;
+inline constexpr uint32_t kSpriteDebrisDraw = 0x080140FC;
+inline constexpr uint32_t kSpriteDebrisDrawAll = 0x08014200;
+inline constexpr uint32_t kSpriteDebrisInit = 0x08014250;
+
+// --- Guest entries of other subsystems that these routines call ---
+inline constexpr uint32_t kSpriteUtilCheckVerticalCollisionAtPositionSlopes = 0x08011174;
+
+// --- Guest variables reached at fixed addresses (the routines name no literal word for them) ---
+inline constexpr uint32_t kSpriteDebris = 0x030006F4;        // 8 records of 16 bytes
+inline constexpr uint32_t kCurrentSpriteDebris = 0x03000774; // the working copy
+inline constexpr uint32_t kSubGameMode1 = 0x03000BE0;        // u16, 2 = play
+inline constexpr uint32_t kPreviousVerticalCollisionCheck = 0x030007A4;
+inline constexpr uint32_t kOamData = 0x03000DE8; // 128 entries of 8 bytes
+inline constexpr uint32_t kNextOamSlot = 0x030011EE;
+
+// --- The debris record ---
+inline constexpr uint32_t kDebrisSlots = 8;
+inline constexpr uint32_t kDebrisRecordSize = 16;
+enum DebrisField : uint32_t {
+    kDebrisAnimation = 0x00,
+    kDebrisFrame = 0x04,
+    kDebrisY = 0x06,
+    kDebrisX = 0x08,
+    kDebrisFrameTimer = 0x0A,
+    kDebrisExists = 0x0B,
+    kDebrisKind = 0x0C,
+    kDebrisAge = 0x0D,
+    kDebrisArcTimer = 0x0E,
+};
+
+// Fields of the sprite record that the stun timer uses.
+enum StunField : uint32_t {
+    kHealth = 0x14,
+    kGfxSlot = 0x1F,
+    kPaletteRow = 0x20,
+    kPose = 0x24,
+    kStunTimer = 0x2C,
+    kFreezeTimer = 0x32,
+    kPaletteOffset = 0x35,
+};
+
+} // namespace sprite_paths
+
+void gf_SpriteUtilUpdateStunTimer();
+void gf_SpriteDebrisInit();
+void gf_SpriteDebrisUpdateAll();
+void gf_SpriteDebrisUpdateCurrent();
+void gf_SpriteDebrisDrawAll();
+void gf_SpriteDebrisDraw();
+
+// The registration array of this subsystem.
+std::span<const GuestRoutine> sprite_paths_routines();
+
+} // namespace tovaquarn::game
