@@ -11,11 +11,18 @@ using namespace sprite_paths;
 
 namespace {
 
+constexpr auto kBeamPartAddresses = resume_addresses(kBeamPartResume);
+constexpr auto kWavePartAddresses = resume_addresses(kWavePartResume);
 constexpr auto kUpdateCurrentResume = resume_addresses(kDebrisUpdateCurrentResume);
 constexpr auto kUpdateAllResume = resume_addresses(kDebrisUpdateAllResume);
 constexpr auto kDrawAllResume = resume_addresses(kDebrisDrawAllResume);
 
 constexpr std::array kRoutines = {
+    GuestRoutine{kSpriteUtilMoveEyeCoreQBeam, 1, gf_SpriteUtilMoveEyeCoreQBeam, "gf_SpriteUtilMoveEyeCoreQBeam", {}},
+    GuestRoutine{kSpriteUtilMoveEyeCoreQBeamPart, 1, gf_SpriteUtilMoveEyeCoreQBeamPart,
+                 "gf_SpriteUtilMoveEyeCoreQBeamPart", kBeamPartAddresses},
+    GuestRoutine{kSpriteUtilMoveEyeCoreQWaveBeamPart, 1, gf_SpriteUtilMoveEyeCoreQWaveBeamPart,
+                 "gf_SpriteUtilMoveEyeCoreQWaveBeamPart", kWavePartAddresses},
     GuestRoutine{kSpriteUtilUpdateStunTimer, 1, gf_SpriteUtilUpdateStunTimer, "gf_SpriteUtilUpdateStunTimer", {}},
     GuestRoutine{kSpriteDebrisInit, 1, gf_SpriteDebrisInit, "gf_SpriteDebrisInit", {}},
     GuestRoutine{kSpriteDebrisUpdateAll, 1, gf_SpriteDebrisUpdateAll, "gf_SpriteDebrisUpdateAll", kUpdateAllResume},

@@ -10,6 +10,21 @@
 
 namespace tovaquarn::game::sprite_paths {
 
+// The beam-part and wave-part steps: the bodies that their case tables can name and their
+// closing returns (each can be entered at its own address); the wave part also resumes after its
+// three double-precision calls.
+enum BeamPartLabel : uint32_t { kBodyUpForward = 1, kBodyDownForward, kBodyUp, kBodyLevel, kBodyReturn,
+                                kAfterToDouble, kAfterMultiply, kAfterToUnsigned };
+inline constexpr ResumeLabel kBeamPartResume[] = {
+    {0x08012AE8, kBodyUpForward}, {0x08012AC4, kBodyDownForward}, {0x08012B26, kBodyUp},
+    {0x08012B3C, kBodyLevel},     {0x08012B4E, kBodyReturn},
+};
+inline constexpr ResumeLabel kWavePartResume[] = {
+    {0x08012BF4, kBodyUpForward}, {0x08012BD4, kBodyDownForward}, {0x08012C2E, kBodyUp},
+    {0x08012C42, kBodyLevel},     {0x08012C52, kBodyReturn},      {0x08012B6A, kAfterToDouble},
+    {0x08012B74, kAfterMultiply}, {0x08012B7A, kAfterToUnsigned},
+};
+
 // gf_SpriteDebrisUpdateCurrent: the return of the ground probe, one per kind body that probes
 // (kinds 1/0x11, 2/0x12, 3/0x13, 4, 5, 6, 7, 8); all continue with the landing test.
 inline constexpr ResumeLabel kDebrisUpdateCurrentResume[] = {

@@ -12,6 +12,9 @@ namespace tovaquarn::game {
 namespace sprite_paths {
 
 // --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kSpriteUtilMoveEyeCoreQBeam = 0x080129EC;
+inline constexpr uint32_t kSpriteUtilMoveEyeCoreQBeamPart = 0x08012A88;
+inline constexpr uint32_t kSpriteUtilMoveEyeCoreQWaveBeamPart = 0x08012B54;
 inline constexpr uint32_t kSpriteUtilUpdateStunTimer = 0x08013B24;
 inline constexpr uint32_t kSpriteDebrisUpdateCurrent = 0x08013B98;
 inline constexpr uint32_t kSpriteDebrisUpdateAll = 0x08014078;
@@ -21,6 +24,9 @@ inline constexpr uint32_t kSpriteDebrisInit = 0x08014250;
 
 // --- Guest entries of other subsystems that these routines call ---
 inline constexpr uint32_t kSpriteUtilCheckVerticalCollisionAtPositionSlopes = 0x08011174;
+inline constexpr uint32_t kIntToDouble = 0x080A4364;
+inline constexpr uint32_t kDoubleMultiply = 0x080A3C40;
+inline constexpr uint32_t kDoubleToUnsigned = 0x080A3500;
 
 // --- Guest variables reached at fixed addresses (the routines name no literal word for them) ---
 inline constexpr uint32_t kSpriteDebris = 0x030006F4;        // 8 records of 16 bytes
@@ -45,8 +51,14 @@ enum DebrisField : uint32_t {
     kDebrisArcTimer = 0x0E,
 };
 
-// Fields of the sprite record that the stun timer uses.
-enum StunField : uint32_t {
+// Fields of the sprite record that these routines use.
+enum SpriteField : uint32_t {
+    kStatus = 0x00,
+    kY = 0x02,
+    kX = 0x04,
+    kPartNumber = 0x1E,
+    kDirection = 0x2D,
+    kWavePhase = 0x2E,
     kHealth = 0x14,
     kGfxSlot = 0x1F,
     kPaletteRow = 0x20,
@@ -56,8 +68,13 @@ enum StunField : uint32_t {
     kPaletteOffset = 0x35,
 };
 
+inline constexpr uint32_t kStatusXFlip = 0x0040;
+
 } // namespace sprite_paths
 
+void gf_SpriteUtilMoveEyeCoreQBeam();
+void gf_SpriteUtilMoveEyeCoreQBeamPart();
+void gf_SpriteUtilMoveEyeCoreQWaveBeamPart();
 void gf_SpriteUtilUpdateStunTimer();
 void gf_SpriteDebrisInit();
 void gf_SpriteDebrisUpdateAll();
