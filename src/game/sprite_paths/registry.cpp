@@ -13,6 +13,9 @@ namespace {
 
 constexpr auto kBeamPartAddresses = resume_addresses(kBeamPartResume);
 constexpr auto kWavePartAddresses = resume_addresses(kWavePartResume);
+constexpr auto kBeamCoreQAddresses = resume_addresses(kBeamCoreQResume);
+constexpr auto kBeamCoreQUnusedAddresses = resume_addresses(kBeamCoreQUnusedResume);
+constexpr auto kCountingTurnsWithSoundAddresses = resume_addresses(kCountingTurnsWithSoundResume);
 constexpr auto kUpdateCurrentResume = resume_addresses(kDebrisUpdateCurrentResume);
 constexpr auto kUpdateAllResume = resume_addresses(kDebrisUpdateAllResume);
 constexpr auto kDrawAllResume = resume_addresses(kDebrisDrawAllResume);
@@ -23,6 +26,19 @@ constexpr std::array kRoutines = {
                  "gf_SpriteUtilMoveEyeCoreQBeamPart", kBeamPartAddresses},
     GuestRoutine{kSpriteUtilMoveEyeCoreQWaveBeamPart, 1, gf_SpriteUtilMoveEyeCoreQWaveBeamPart,
                  "gf_SpriteUtilMoveEyeCoreQWaveBeamPart", kWavePartAddresses},
+    GuestRoutine{kSpriteUtilMoveBeamCoreQ, 1, gf_SpriteUtilMoveBeamCoreQ, "gf_SpriteUtilMoveBeamCoreQ",
+                 kBeamCoreQAddresses},
+    GuestRoutine{kSpriteUtilMoveBeamCoreQ_Unused, 1, gf_SpriteUtilMoveBeamCoreQ_Unused,
+                 "gf_SpriteUtilMoveBeamCoreQ_Unused", kBeamCoreQUnusedAddresses},
+    GuestRoutine{kSpriteUtilMoveSpriteTowardsTarget, 1, gf_SpriteUtilMoveSpriteTowardsTarget,
+                 "gf_SpriteUtilMoveSpriteTowardsTarget", {}},
+    GuestRoutine{kSpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound, 1,
+                 gf_SpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound,
+                 "gf_SpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound", kCountingTurnsWithSoundAddresses},
+    GuestRoutine{kSpriteUtilMoveSpriteTowardsTargetCountingTurns, 1, gf_SpriteUtilMoveSpriteTowardsTargetCountingTurns,
+                 "gf_SpriteUtilMoveSpriteTowardsTargetCountingTurns", {}},
+    GuestRoutine{kSpriteUtilMoveDovaroFireball, 1, gf_SpriteUtilMoveDovaroFireball, "gf_SpriteUtilMoveDovaroFireball",
+                 {}},
     GuestRoutine{kSpriteUtilUpdateStunTimer, 1, gf_SpriteUtilUpdateStunTimer, "gf_SpriteUtilUpdateStunTimer", {}},
     GuestRoutine{kSpriteDebrisInit, 1, gf_SpriteDebrisInit, "gf_SpriteDebrisInit", {}},
     GuestRoutine{kSpriteDebrisUpdateAll, 1, gf_SpriteDebrisUpdateAll, "gf_SpriteDebrisUpdateAll", kUpdateAllResume},

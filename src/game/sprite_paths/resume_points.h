@@ -25,6 +25,16 @@ inline constexpr ResumeLabel kWavePartResume[] = {
     {0x08012B74, kAfterMultiply}, {0x08012B7A, kAfterToUnsigned},
 };
 
+// The swinging movements: labels 1-6 the returns of the six terrain probes (horizontal three,
+// then vertical three), 7 the return of the horizontal reversal's sound, 8 the vertical one's.
+inline constexpr uint32_t kSwingAfterHorizontalSound = 7, kSwingAfterVerticalSound = 8;
+inline constexpr ResumeLabel kBeamCoreQResume[] = {
+    {0x08012C80, 1}, {0x08012C98, 2}, {0x08012CB0, 3}, {0x08012D20, 4},
+    {0x08012D38, 5}, {0x08012D50, 6}, {0x08012E00, 7}, {0x08012F20, 8},
+};
+inline constexpr ResumeLabel kBeamCoreQUnusedResume[] = {{0x08013080, 7}, {0x08013180, 8}};
+inline constexpr ResumeLabel kCountingTurnsWithSoundResume[] = {{0x08013530, 7}, {0x08013640, 8}};
+
 // gf_SpriteDebrisUpdateCurrent: the return of the ground probe, one per kind body that probes
 // (kinds 1/0x11, 2/0x12, 3/0x13, 4, 5, 6, 7, 8); all continue with the landing test.
 inline constexpr ResumeLabel kDebrisUpdateCurrentResume[] = {

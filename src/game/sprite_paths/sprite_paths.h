@@ -15,6 +15,12 @@ namespace sprite_paths {
 inline constexpr uint32_t kSpriteUtilMoveEyeCoreQBeam = 0x080129EC;
 inline constexpr uint32_t kSpriteUtilMoveEyeCoreQBeamPart = 0x08012A88;
 inline constexpr uint32_t kSpriteUtilMoveEyeCoreQWaveBeamPart = 0x08012B54;
+inline constexpr uint32_t kSpriteUtilMoveBeamCoreQ = 0x08012C58;
+inline constexpr uint32_t kSpriteUtilMoveBeamCoreQ_Unused = 0x08012F8C;
+inline constexpr uint32_t kSpriteUtilMoveSpriteTowardsTarget = 0x080131E8;
+inline constexpr uint32_t kSpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound = 0x0801343C;
+inline constexpr uint32_t kSpriteUtilMoveSpriteTowardsTargetCountingTurns = 0x080136AC;
+inline constexpr uint32_t kSpriteUtilMoveDovaroFireball = 0x08013910;
 inline constexpr uint32_t kSpriteUtilUpdateStunTimer = 0x08013B24;
 inline constexpr uint32_t kSpriteDebrisUpdateCurrent = 0x08013B98;
 inline constexpr uint32_t kSpriteDebrisUpdateAll = 0x08014078;
@@ -24,6 +30,8 @@ inline constexpr uint32_t kSpriteDebrisInit = 0x08014250;
 
 // --- Guest entries of other subsystems that these routines call ---
 inline constexpr uint32_t kSpriteUtilCheckVerticalCollisionAtPositionSlopes = 0x08011174;
+inline constexpr uint32_t kSpriteUtilCheckCollisionAtPosition = 0x08011390;
+inline constexpr uint32_t kSoundPlayNotAlreadyPlaying = 0x08002854;
 inline constexpr uint32_t kIntToDouble = 0x080A4364;
 inline constexpr uint32_t kDoubleMultiply = 0x080A3C40;
 inline constexpr uint32_t kDoubleToUnsigned = 0x080A3500;
@@ -59,6 +67,11 @@ enum SpriteField : uint32_t {
     kPartNumber = 0x1E,
     kDirection = 0x2D,
     kWavePhase = 0x2E,
+    kTurnCount = 0x08,
+    kVerticalRunDown = 0x2E,
+    kHorizontalRunDown = 0x2F,
+    kHorizontalSpeed = 0x30,
+    kVerticalSpeed = 0x31,
     kHealth = 0x14,
     kGfxSlot = 0x1F,
     kPaletteRow = 0x20,
@@ -75,6 +88,12 @@ inline constexpr uint32_t kStatusXFlip = 0x0040;
 void gf_SpriteUtilMoveEyeCoreQBeam();
 void gf_SpriteUtilMoveEyeCoreQBeamPart();
 void gf_SpriteUtilMoveEyeCoreQWaveBeamPart();
+void gf_SpriteUtilMoveBeamCoreQ();
+void gf_SpriteUtilMoveBeamCoreQ_Unused();
+void gf_SpriteUtilMoveSpriteTowardsTarget();
+void gf_SpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound();
+void gf_SpriteUtilMoveSpriteTowardsTargetCountingTurns();
+void gf_SpriteUtilMoveDovaroFireball();
 void gf_SpriteUtilUpdateStunTimer();
 void gf_SpriteDebrisInit();
 void gf_SpriteDebrisUpdateAll();
