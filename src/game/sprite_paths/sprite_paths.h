@@ -94,6 +94,9 @@ void gf_SpriteUtilMoveSpriteTowardsTarget();
 void gf_SpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound();
 void gf_SpriteUtilMoveSpriteTowardsTargetCountingTurns();
 void gf_SpriteUtilMoveDovaroFireball();
+// Other names of the two counting forms (the same routines, registered under the names above).
+void gf_SpriteUtilMoveSpriteTowardsTargetCountTurns();
+void gf_SpriteUtilMoveSpriteTowardsTargetCountTurnsWithSound();
 void gf_SpriteUtilUpdateStunTimer();
 void gf_SpriteDebrisInit();
 void gf_SpriteDebrisUpdateAll();

@@ -216,4 +216,10 @@ void gf_SpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound() { run(kCountin
 void gf_SpriteUtilMoveSpriteTowardsTargetCountingTurns() { run(kCountingTurns); }
 void gf_SpriteUtilMoveDovaroFireball() { run(kDovaroFireball); }
 
+// The two counting forms are also known by these shorter names; they are the same routines.
+void gf_SpriteUtilMoveSpriteTowardsTargetCountTurns() { gf_SpriteUtilMoveSpriteTowardsTargetCountingTurns(); }
+void gf_SpriteUtilMoveSpriteTowardsTargetCountTurnsWithSound() {
+    gf_SpriteUtilMoveSpriteTowardsTargetCountingTurnsWithSound();
+}
+
 } // namespace tovaquarn::game

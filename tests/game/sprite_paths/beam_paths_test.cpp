@@ -160,5 +160,18 @@ TEST_F(BeamPathTest, WavePartSwingsWithItsPhase) {
     EXPECT_LT(multiply->calls.back().order, to_unsigned->calls.back().order);
 }
 
+TEST_F(BeamPathTest, ACaseEntryOutsideTheBodiesContinuesThereThroughDispatch) {
+    // Code 1's entry names code that this routine does not hold: the guest continues there, with
+    // the caller's return address still in lr.
+    cart.word(kBeamTable, 0x08012B11);
+    auto& elsewhere = stub(0x08012B10);
+    put(part, {0x8123, 0x8456}, true, 1, 1, 0);
+    call_routine(kSpriteUtilMoveEyeCoreQBeamPart);
+    ASSERT_EQ(elsewhere.calls.size(), 1u);
+    EXPECT_EQ(elsewhere.calls[0].lr, kHarnessReturn | 1);
+    EXPECT_EQ(at(part).y, 0x8123);
+    EXPECT_EQ(at(part).x, 0x8456);
+}
+
 } // namespace
 } // namespace tovaquarn::test::sprite_paths
