@@ -6,8 +6,6 @@ namespace tovaquarn::test {
 namespace {
 
 constexpr PendingRoutine kPending[] = {
-    {0x080A396C, "DoubleAddParts"},
-    {0x080A3C40, "gf_DoubleMultiply"},
     {0x08064AEC, "gf_RoomReset"},
 };
 
