@@ -1,13 +1,15 @@
 // The routines the unwind sweep leaves out until their calls return to resume points.
 #include "support/sweep_pending.h"
 
+#include <array>
+
 namespace tovaquarn::test {
 
 namespace {
 
-constexpr PendingRoutine kPending[] = {
-    {0x08064AEC, "gf_RoomReset"},
-};
+// Empty: every routine's calls return to resume points. A routine that is not resumable yet gets a
+// row {entry, name} here (and the array its size).
+constexpr std::array<PendingRoutine, 0> kPending{};
 
 }  // namespace
 
