@@ -300,8 +300,14 @@ TEST_F(RoomMainRoadTest, LoadSequenceLeavesVideoMemoryPaletteAndRoomState) {
 }
 
 TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
-    cart.word(0x08065CD0, kZeroFlag);
-    cart.word(0x08065CD4, kZeroFlag);
+    // The suspension byte and the suspension record through their own words, each at a copy of its
+    // own: the record's byte +0 is non-zero, so a byte read through the record's word (or at +0)
+    // suspends the streaming and the fills below go missing.
+    const uint32_t suspend = relocate(0x08065CD0, 0x03000C00, 1, "update.suspend_byte");
+    const uint32_t record = relocate(0x08065CD4, 0x03000C10, 2, "update.suspend_record");
+    machine.poke8(suspend, 0);
+    machine.poke8(record, 0xFF);
+    machine.poke8(record + 1, 0);
     for (uint32_t entry : {kBgClipCheckTouchingSpecialClipdata, kBlockUpdateBrokenBlocks,
                            kBlockUpdateNonReformBlocksAnimation, kBlockUpdateBombChains, kRoomEffectUpdateEventBased,
                            kBgClipUpdateHatches, kScanlineEffectProcess, kPowerBombExplosionProcess}) {
