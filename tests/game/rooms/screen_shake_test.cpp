@@ -140,7 +140,7 @@ TEST_F(ScreenShakeTest, StartAndUpdateSequencesOnBothAxes) {
 
 // ---------------------------------------------------------------- background positions
 
-constexpr uint32_t kPositions = 0x030000C8, kFlags = 0x03000100, kBg0Move = 0x03000110, kBg3Move = 0x03000120;
+constexpr uint32_t kPositions = 0x030000C8, kFlags = 0x03000100, kFlags3 = 0x03000104, kBg0Move = 0x03000110, kBg3Move = 0x03000120;
 constexpr uint32_t kBgX[4] = {0x03000130, 0x03000134, 0x03000138, 0x0300013C};
 constexpr uint32_t kBgY[4] = {0x03000132, 0x03000136, 0x0300013A, 0x0300013E};
 
@@ -148,9 +148,11 @@ class BackgroundPositionsTest : public ScreenShakeTest {
 protected:
     void SetUp() override {
         ScreenShakeTest::SetUp();
-        cart.word(0x08065DCC, kPositions);
-        cart.word(0x08065E5C, kPositions);
-        cart.word(0x08065E74, kPositions);
+        // gBackgroundPositions through three words, each at a copy of its own (the game's address
+        // fails): backgrounds 0-2 through the first, background 3's x and y through one word each.
+        positions = relocate(0x08065DCC, kPositions, 20, "positions");
+        positions_bg3x = relocate(0x08065E5C, kPositions, 20, "positions_bg3_x");
+        positions_bg3y = relocate(0x08065E74, kPositions, 20, "positions_bg3_y");
         cart.word(0x08065DC0, kBgX[1]);
         cart.word(0x08065DC8, kBgY[1]);
         cart.word(0x08065DD0, kBgX[2]);
@@ -161,9 +163,12 @@ protected:
         cart.word(0x08065E48, kBgX[3]);
         cart.word(0x08065E54, kBgY[3]);
         cart.word(0x08065E4C, kBg3Move);
+        // The flags halfword through two words, at two addresses, so a swapped word reads the
+        // other bit's answer.
         cart.word(0x08065DD8, kFlags);
-        cart.word(0x08065E58, kFlags);
+        cart.word(0x08065E58, kFlags3);
     }
+    uint32_t positions = 0, positions_bg3x = 0, positions_bg3y = 0;
 };
 
 TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
@@ -209,7 +214,8 @@ TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
         SCOPED_TRACE(c.name);
         cart.word(0x08065DC4, c.mask);
         cart.word(0x08065E50, c.mask3);
-        machine.poke16(kFlags, c.flags);
+        machine.poke16(kFlags, c.flags ^ 0x0800);   // bit 11 is not read through this word
+        machine.poke16(kFlags3, c.flags ^ 0x0100);  // nor bit 8 through this one
         for (int b = 0; b < 4; ++b) {
             machine.poke16(kBgX[b], c.x[b]);
             machine.poke16(kBgY[b], c.y[b]);
@@ -226,7 +232,7 @@ TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
             machine.poke8(at[a] + 2, states[a]->intensity);
             machine.poke8(at[a] + 3, states[a]->direction);
         }
-        for (uint32_t i = 0; i < 20; ++i) machine.poke8(kPositions + i, 0xAB);
+        for (uint32_t copy : {positions, positions_bg3x, positions_bg3y}) seed_pattern(copy, 20, 0xAB);
         ShakeModel my = c.sy, mx = c.sx;
         const int32_t sy = my.update(), sx = mx.update();
         ASSERT_TRUE(call_routine(kRoomUpdateBackgroundPositions).returned);
@@ -245,9 +251,19 @@ TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
             u16(((px(c.x[3]) + c.move3x) & c.mask3) + (still3 ? 0 : half_x)),
             u16((px(c.y[3]) & c.mask3) + (still3 ? 0 : half_y)),  // no vertical auto-scroll for bg 3
         };
-        for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek16(kPositions + 2 * i), expected[i]) << "halfword " << i;
-        EXPECT_EQ(machine.peek16(kPositions + 16), 0xABAB);  // the fifth pair is not written
-        EXPECT_EQ(machine.peek16(kPositions + 18), 0xABAB);
+        for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(machine.peek16(positions + 2 * i), expected[i]) << "halfword " << i;
+        EXPECT_EQ(machine.peek16(positions_bg3x + 12), expected[6]);
+        EXPECT_EQ(machine.peek16(positions_bg3y + 14), expected[7]);
+        // Nothing else of the three copies is written (the fifth pair included).
+        for (uint32_t i = 12; i < 20; i += 2) EXPECT_EQ(machine.peek16(positions + i), 0xABAB) << i;
+        for (uint32_t i = 0; i < 20; i += 2) {
+            if (i != 12) {
+                EXPECT_EQ(machine.peek16(positions_bg3x + i), 0xABAB) << i;
+            }
+            if (i != 14) {
+                EXPECT_EQ(machine.peek16(positions_bg3y + i), 0xABAB) << i;
+            }
+        }
         EXPECT_EQ(static_cast<int8_t>(machine.peek8(kOffsetY)), sy);
         EXPECT_EQ(static_cast<int8_t>(machine.peek8(kOffsetX)), sx);
     }
