@@ -2,6 +2,7 @@
 // auto-scroll terms and the shake, checked against a model of the shake rules written here.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/rooms/rooms.h"
@@ -137,6 +138,58 @@ TEST_F(ScreenShakeTest, StartAndUpdateSequencesOnBothAxes) {
         for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(machine.peek8(other + i), 0);
     }
 }
+
+// Each start and update routine through its own two words: the shake record and the offset byte
+// relocated to copies of their own (the game's addresses fail), seeded with high bits, the end state
+// checked against the model.
+struct ShakeWordsCase {
+    const char* name;
+    uint32_t entry, record_word, record_game, offset_word, offset_game;
+    bool start, unused;
+};
+const ShakeWordsCase kShakeWordsCases[] = {
+    {"StartVertical", kScreenShakeStartVertical, 0x080625B8, kShakeY, 0x080625BC, kOffsetY, true, false},
+    {"StartHorizontal", kScreenShakeStartHorizontal, 0x080625EC, kShakeX, 0x080625F0, kOffsetX, true, false},
+    {"StartHorizontalUnused", kScreenShakeStartHorizontalUnused, 0x0806261C, kShakeX, 0x08062620, kOffsetX, true,
+     true},
+    {"UpdateVertical", kScreenShakeUpdateVertical, 0x08062640, kShakeY, 0x0806263C, kOffsetY, false, false},
+    {"UpdateHorizontal", kScreenShakeUpdateHorizontal, 0x080626A8, kShakeX, 0x080626A4, kOffsetX, false, false},
+};
+
+class ShakeWordsTest : public GameRoutineTest, public ::testing::WithParamInterface<ShakeWordsCase> {};
+
+TEST_P(ShakeWordsTest, ReadsAndWritesThroughItsOwnWords) {
+    const ShakeWordsCase& c = GetParam();
+    use_routines(rooms_routines());
+    const uint32_t record = relocate(c.record_word, c.record_game, 4, "shake");
+    const uint32_t offset = relocate(c.offset_word, c.offset_game, 1, "shake_offset");
+    // A running shake with 0x85 frames left, due to displace on this update, positive side next.
+    ShakeModel m;
+    m.timer = 0x85, m.counter = 2, m.intensity = 0x81, m.direction = 1;
+    const uint8_t seeded[4] = {m.timer, m.counter, m.intensity, m.direction};
+    for (uint32_t i = 0; i < 4; ++i) machine.poke8(record + i, seeded[i]);
+    machine.poke8(offset, 0xC5);
+    uint32_t result = 0;
+    int32_t displacement = 0;
+    if (c.start) {
+        m.start(0x1F0, c.unused ? 0 : 0x1FE);  // low bytes 0xF0 (longer than 0x85) and 0xFE
+        result = m.timer;
+        set_args({0x1F0, 0x1FE});
+    } else {
+        displacement = m.update();
+        result = static_cast<uint32_t>(displacement);
+    }
+    const CallResult r = call_routine(c.entry);
+    EXPECT_EQ(r.r(0), result);
+    EXPECT_EQ(machine.peek8(record + 0), m.timer);
+    EXPECT_EQ(machine.peek8(record + 1), m.counter);
+    EXPECT_EQ(machine.peek8(record + 2), m.intensity);
+    EXPECT_EQ(machine.peek8(record + 3), m.direction);
+    EXPECT_EQ(static_cast<int8_t>(machine.peek8(offset)), displacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, ShakeWordsTest, ::testing::ValuesIn(kShakeWordsCases),
+                         [](const ::testing::TestParamInfo<ShakeWordsCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- background positions
 
