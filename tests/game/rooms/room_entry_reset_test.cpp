@@ -20,6 +20,7 @@ using namespace tovaquarn::game::rooms;
 // ---------------------------------------------------------------- room entry
 
 constexpr uint32_t kSkip = 0x02030000, kArea = 0x02030001, kRoom = 0x02030002, kCounter = 0x02030003;
+constexpr uint32_t kSpriteset2 = 0x02030030, kSpriteset3 = 0x02030031;  // the spriteset's other two words
 constexpr uint32_t kSpriteset = 0x02030004, kUsed = 0x02030005, kPair = 0x02030008, kEntry = 0x02030010;
 constexpr uint32_t kAreaTable = 0x08300000, kRooms0 = 0x08300100, kRooms1 = 0x08301000;
 constexpr uint32_t kNoEffectWordValue = 0x5A5AFFEE;
@@ -55,7 +56,10 @@ protected:
         cart.word(0x08064900, kNoEffectWordValue);
         cart.word(0x08064904, kUsed);
         cart.word(0x0806490C, kCounter);
+        // The spriteset number through three words, one per choice, at three addresses here.
         cart.word(0x08064910, kSpriteset);
+        cart.word(0x08064934, kSpriteset2);
+        cart.word(0x08064970, kSpriteset3);
         cart.word(0x08064974, kPair);
         cart.words(kAreaTable, std::vector<uint32_t>{kRooms0, kRooms1});
     }
@@ -94,7 +98,7 @@ TEST_F(RoomEntryTest, ChoosesSpriteSetupEffectRowAndPairByTheRules) {
         machine.poke8(kRoom, room);
         machine.poke8(kCounter, c.counter);
         machine.poke8(kUsed, 9);
-        machine.poke8(kSpriteset, 0xEE);
+        for (uint32_t copy : {kSpriteset, kSpriteset2, kSpriteset3}) machine.poke8(copy, 0xEE);
         machine.poke32(kPair, 0x11112222);
         ASSERT_TRUE(call_routine(kRoomLoadEntry).returned);
 
@@ -107,7 +111,10 @@ TEST_F(RoomEntryTest, ChoosesSpriteSetupEffectRowAndPairByTheRules) {
         }
         EXPECT_EQ(machine.peek8(kUsed), used);
         EXPECT_EQ(machine.peek32(kEntry + 8), list);
-        EXPECT_EQ(machine.peek8(kSpriteset), set);
+        // Each choice writes the number through its own word: second, first, default.
+        const uint32_t written = used == 2 ? kSpriteset : used == 1 ? kSpriteset2 : kSpriteset3;
+        for (uint32_t copy : {kSpriteset, kSpriteset2, kSpriteset3})
+            EXPECT_EQ(machine.peek8(copy), copy == written ? set : 0xEE) << std::hex << copy;
         const uint16_t effect = rec[56] == 0xFF ? static_cast<uint16_t>(kNoEffectWordValue) : rec[56] * 64;
         EXPECT_EQ(machine.peek16(kEntry + 18), effect);
         for (uint32_t i = 0; i <= 4; ++i) EXPECT_EQ(machine.peek8(kEntry + i), rec[i]) << i;

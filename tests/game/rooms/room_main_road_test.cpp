@@ -117,6 +117,9 @@ protected:
         // Initial tilemap.
         words({0x08065680, 0x0806567C}, kBgPos + 0);
         cart.word(0x080656A0, kBgPos + 4);
+        // The spriteset number's three words (second, first alternative, default) at three addresses.
+        cart.word(0x08064934, kScratch + 21);
+        cart.word(0x08064970, kScratch + 22);
         cart.word(0x0806569C, kBgPos + 6);
         cart.word(0x080657EC, kBgPos + 8);
         cart.word(0x080657E8, kBgPos + 10);
@@ -252,7 +255,7 @@ TEST_F(RoomMainRoadTest, LoadSequenceLeavesVideoMemoryPaletteAndRoomState) {
     EXPECT_EQ(machine.peek16(kEntry + 18), 0xFFFF);
     EXPECT_EQ(machine.peek16(kEntry + 22), 0x21);
     EXPECT_EQ(machine.peek32(kEntry + 8), 0x08330000u);
-    EXPECT_EQ(machine.peek8(kSpriteset), 9);
+    EXPECT_EQ(machine.peek8(kScratch + 22), 9);  // the default choice's word
     EXPECT_EQ(machine.peek8(kEntry + 25), 1);  // background 3's size code
     EXPECT_EQ(machine.peek8(kEntry + 26), 5);
     EXPECT_EQ(machine.peek8(kEntry + 27), 6);
