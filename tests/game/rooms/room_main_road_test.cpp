@@ -303,6 +303,12 @@ TEST_F(RoomMainRoadTest, LoadSequenceLeavesVideoMemoryPaletteAndRoomState) {
 }
 
 TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
+    // The update's other variables through their own words, each relocated to a copy of its own.
+    const uint32_t scroll_counter = relocate(0x08065CD8, kScrollCounter, 1, "update.scroll_counter");
+    const uint32_t camera = relocate(0x08065CDC, kCamera, 8, "update.camera");
+    const uint32_t sub_mode = relocate(0x08065D44, kSubGameMode1, 2, "update.sub_mode");
+    relocate(0x08065D48, kRoomEventTrigger, 1, "update.event_trigger");      // 0: no trigger
+    relocate(0x08065D4C, kHazeInfo, 8, "update.scanline_record");            // flags 0: nothing started
     // The suspension byte and the suspension record through their own words, each at a copy of its
     // own: the record's byte +0 is non-zero, so a byte read through the record's word (or at +0)
     // suspends the streaming and the fills below go missing.
@@ -320,7 +326,7 @@ TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
     StubRecord& rows = stub(kRoomUpdateVerticalTilemap);
     StubRecord& copy_columns = stub(kRoomCopyHorizontalTilemap);
     StubRecord& copy_rows = stub(kRoomCopyVerticalTilemap);
-    machine.poke16(kSubGameMode1, 2);
+    machine.poke16(sub_mode, 2);
     machine.poke16(kBgPos + 4, 64 * 5 + 8);  // background 1 x: 82 pixels
     struct Frame {
         uint8_t counter;
@@ -330,15 +336,15 @@ TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
     // Counter after increment odd: columns; even: rows; a camera step above 28 forces its axis.
     for (const Frame f : {Frame{0, 4, 4, 2, 0}, Frame{1, 4, 4, 0, 2}, Frame{0, 4, 29, 2, 2}, Frame{1, -29, 0, 2, 2},
                           Frame{1, 28, 0, 0, 2}, Frame{255, 0, -28, 0, 2}}) {
-        machine.poke8(kScrollCounter, f.counter);
-        machine.poke8(kCamera + 6, static_cast<uint8_t>(f.dx));
-        machine.poke8(kCamera + 7, static_cast<uint8_t>(f.dy));
+        machine.poke8(scroll_counter, f.counter);
+        machine.poke8(camera + 6, static_cast<uint8_t>(f.dx));
+        machine.poke8(camera + 7, static_cast<uint8_t>(f.dy));
         columns.calls.clear();
         rows.calls.clear();
         copy_columns.calls.clear();
         copy_rows.calls.clear();
         ASSERT_TRUE(call_routine(kRoomUpdate).returned);
-        EXPECT_EQ(machine.peek8(kScrollCounter), static_cast<uint8_t>(f.counter + 1));
+        EXPECT_EQ(machine.peek8(scroll_counter), static_cast<uint8_t>(f.counter + 1));
         ASSERT_EQ(columns.calls.size(), f.column_fills) << int(f.counter) << " " << int(f.dx);
         ASSERT_EQ(rows.calls.size(), f.row_fills) << int(f.counter) << " " << int(f.dy);
         EXPECT_EQ(copy_columns.calls.size(), f.column_fills);
