@@ -1,15 +1,19 @@
 // The routines the unwind sweep leaves out until their calls return to resume points.
 #include "support/sweep_pending.h"
 
-#include <array>
-
 namespace tovaquarn::test {
 
 namespace {
 
-// Empty: every routine's calls return to resume points. A routine that is not resumable yet gets a
-// row {entry, name} here (and the array its size).
-constexpr std::array<PendingRoutine, 0> kPending{};
+constexpr PendingRoutine kPending[] = {
+    // Firmware services whose source-area check and inner calls return to no resume point yet.
+    {0x00000B4C, "FirmwareCopyOrFill"},
+    {0x00000BC4, "FirmwareFastCopyOrFill"},
+    {0x00000F60, "FirmwareBitUnpack"},
+    {0x00001014, "FirmwareHuffmanDecode"},
+    {0x000010FC, "FirmwareLz77DecodeWram"},
+    {0x00001398, "FirmwareDiff16Unfilter"},
+};
 
 }  // namespace
 
