@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -71,10 +70,18 @@ class PpuWide : public ::testing::Test {
 };
 
 TEST_F(PpuWide, zero_margins_are_byte_identical_to_the_native_renderer_on_the_random_corpus) {
-    // The engine also draws the native line while a foreign hook is set; an invalid focus transform (version
-    // 8) is set for the third rendering, which must then change nothing.
+    // A foreign hook sends the line through the foreign-layer path; for the third rendering an invalid
+    // focus transform (version 8) and an overlay above the picture are set, which must then change nothing.
     tova::TovaForeignObjFocusTransform ignored{};
     ignored.version = 8;
+    const uint16_t overlay_pixel = 0x7FFF;
+    const uint8_t overlay_alpha = 16;
+    tova::TovaForeignScreenOverlay above{};
+    above.version = 1;
+    above.pixels = &overlay_pixel;
+    above.alpha = &overlay_alpha;
+    above.y = -2;
+    above.width = above.height = above.stride = 1;
     std::mt19937 rng(0x7E57);
     for (int index = 0; index < 2400; ++index) {
         const Memories m = random_state(rng, index);
@@ -83,9 +90,10 @@ TEST_F(PpuWide, zero_margins_are_byte_identical_to_the_native_renderer_on_the_ra
             ASSERT_EQ(want, wide_line(m, static_cast<int32_t>(line), View{}))
                 << "state " << index << " line " << line << " dispcnt 0x" << std::hex << m.dispcnt;
             tova::foreign_presentation_internal::set_obj_focus(&ignored);
-            const auto engine = native_line(m, line);
+            tova::foreign_presentation_internal::set_screen_overlay(&above);
+            const auto foreign = native_line(m, line);
             tova::foreign_presentation_internal::clear();
-            ASSERT_EQ(want, engine) << "state " << index << " line " << line;
+            ASSERT_EQ(want, foreign) << "state " << index << " line " << line;
         }
     }
 }
@@ -102,7 +110,7 @@ TEST_F(PpuWide, margins_leave_the_native_picture_unchanged_at_its_offset) {
     }
 }
 
-// Hooks for the comparison of the tile renderer with the per-pixel engine: the tile-map hook answers by
+// Hooks for the comparison of the tile path with the per-pixel text path: the tile-map hook answers by
 // map tile (the entry it supplies serves a whole tile), reading the scroll of the state being drawn.
 const Memories* g_hooked_state = nullptr;
 
@@ -131,10 +139,11 @@ const tova::WsMarginObject* margin_hook(int line, int* start, int* count, int) {
     *count = 400 + line % 150;
     return g_margin_records.data();
 }
-// "No remap" for every pixel: installing it sends the line through the per-pixel engine, unchanged.
+// "No remap" for every pixel: installing it sends the text backgrounds through the per-pixel path, which
+// asks the tile-map hook per pixel, while everything else is drawn as before.
 int no_remap(int, int, int, int*, int*) { return 0; }
 
-TEST_F(PpuWide, tile_renderer_matches_the_per_pixel_engine_with_margins_and_hooks) {
+TEST_F(PpuWide, text_tile_path_matches_the_per_pixel_path_with_margins_and_hooks) {
     std::mt19937 rng(0x71E5);
     for (auto& r : g_margin_records) {
         r.colour = static_cast<uint16_t>(rng());
@@ -184,8 +193,8 @@ TEST_F(PpuWide, tile_renderer_matches_the_per_pixel_engine_with_margins_and_hook
             tova::g_ws_bg_xy_provider = nullptr;
             const auto tiles = wide_line(m, line, v);
             tova::g_ws_bg_xy_provider = no_remap;
-            const auto engine = wide_line(m, line, v);
-            ASSERT_EQ(tiles, engine) << h.name << ": state " << index << " line " << line << " view " << v.left
+            const auto per_pixel = wide_line(m, line, v);
+            ASSERT_EQ(tiles, per_pixel) << h.name << ": state " << index << " line " << line << " view " << v.left
                                      << "/" << v.right << "/" << v.top << "/" << v.bottom << " dispcnt 0x"
                                      << std::hex << m.dispcnt;
         }
@@ -779,9 +788,8 @@ uint64_t fnv(uint64_t h, const std::vector<uint8_t>& bytes) {
 } // namespace
 
 // Lines drawn under the background position hooks and the foreign presentation layers, native and with
-// margins, against digests of pictures recorded from the per-pixel engine that drew these lines before
-// the tile renderer took them over (that engine was checked pixel by pixel against the tile renderer on
-// every other hook).
+// margins, against digests of pictures recorded from an earlier, separate per-pixel engine that drew
+// these lines (it matched the tile renderer pixel by pixel on every other hook and on the random corpus).
 TEST_F(PpuWide, position_hooks_and_foreign_layers_draw_the_recorded_pictures) {
     std::mt19937 rng(0x90D5);
     std::vector<uint16_t> image(240 * 160);
@@ -865,11 +873,9 @@ TEST_F(PpuWide, position_hooks_and_foreign_layers_draw_the_recorded_pictures) {
                  line += 3) {
                 digest = fnv(digest, wide_line(m, line, v));
                 if (line >= 0 && line < 160) digest = fnv(digest, native_line(m, static_cast<uint32_t>(line)));
-                if (getenv("PPU_DEBUG_DIGEST")) printf("LINE %s %d %d %016llx\n", c.name, index, line, (unsigned long long)digest);
             }
         }
         g_hooked_state = nullptr;
-        printf("DIGEST %s 0x%016llxull\n", c.name, static_cast<unsigned long long>(digest));
         EXPECT_EQ(digest, c.digest) << c.name;
     }
 }
