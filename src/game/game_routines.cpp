@@ -2,6 +2,7 @@
 #include "game/game_routines.h"
 
 #include "game/camera/camera.h"
+#include "game/collision/collision.h"
 #include "game/in_game/in_game.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
@@ -13,7 +14,8 @@ namespace tovaquarn::game {
 
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
     return {system_core_routines(), runtime_library_routines(), in_game_routines(), rooms_routines(),
-            tilemap_streaming_routines(), camera_routines(), tile_animation_routines()};
+            tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
+            collision_routines()};
 }
 
 void register_game_routines() {
