@@ -29,10 +29,11 @@ inline uint32_t pick(uint32_t select, uint32_t a, uint32_t b) {
 // flags their pixels get.
 struct LayerPlan {
     const uint32_t* src[4];
-    uint32_t flags[4];      // second target and depth
-    uint32_t first[4];      // kPxFirstTarget when the layer is a first target
-    uint32_t window_bit[4]; // the layer's bit in a column's window control (0 for empty slots)
-    uint32_t own_window[4]; // 1: the row's pixels passed their window control already
+    uint32_t flags[4]; // second target and depth
+    uint32_t first[4]; // kPxFirstTarget when the layer is a first target
+    // The layer's bit in a column's window control (0 for empty slots; kWinAlways for rows that applied
+    // the windows themselves).
+    uint32_t window_bit[4];
 };
 
 // Pushes a pixel onto a column's stack when `show` is 1: it becomes the front and the front moves down.
@@ -88,8 +89,6 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
                    first3 = plan.first[3];
     const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
                    bit3 = plan.window_bit[3];
-    const uint32_t own0 = plan.own_window[0], own1 = plan.own_window[1], own2 = plan.own_window[2],
-                   own3 = plan.own_window[3];
     // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
     for (size_t block = 0; block < span; block += 16)
         for (size_t k = 0; k < 16; ++k) {
@@ -100,15 +99,15 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
             const uint32_t effect_mask = 0u - effects;
             uint32_t top = backdrop | (backdrop_first & effect_mask);
             uint32_t below = empty;
-            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit, uint32_t own) {
+            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
                 uint32_t show = (px >> 19) & 1; // kPxValid
-                if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0) | own;
+                if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
                 push_pixel(show, px | flags | (first & effect_mask), top, below);
             };
-            push(src0[x], flags0, first0, bit0, own0);
-            push(src1[x], flags1, first1, bit1, own1);
-            push(src2[x], flags2, first2, bit2, own2);
-            push(src3[x], flags3, first3, bit3, own3);
+            push(src0[x], flags0, first0, bit0);
+            push(src1[x], flags1, first1, bit1);
+            push(src2[x], flags2, first2, bit2);
+            push(src3[x], flags3, first3, bit3);
 
             if constexpr (kObjects) {
                 const uint32_t key2 = row.key2[x];
@@ -298,8 +297,7 @@ TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& laye
             // Rows drawn under a position hook carry their first-target flag already.
             plan.first[slots] =
                 (bldcnt & (1u << bg)) && !((layers.own_window >> bg) & 1) ? kPxFirstTarget : 0;
-            plan.window_bit[slots] = 1u << bg;
-            plan.own_window[slots] = (layers.own_window >> bg) & 1;
+            plan.window_bit[slots] = ((layers.own_window >> bg) & 1) ? kWinAlways : 1u << bg;
             ++slots;
         }
     }
@@ -314,13 +312,13 @@ TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& laye
         // The backgrounds are stacked first, the foreign layers laid over them, and the two rows go
         // through the composition as they are, over an empty backdrop.
         for (size_t x = 0; x < in.span(); ++x) {
-            const uint32_t window = layers.windows_active ? layers.window[x] : kWinAll;
+            const uint32_t window = layers.windows_active ? layers.window[x] : kWinAll | kWinAlways;
             const uint32_t effect_mask = 0u - ((window >> 5) & 1);
             uint32_t top = backdrop | (backdrop_first & effect_mask), below = kEmptyEntry;
             for (uint32_t k = 0; k < 4; ++k) {
                 const uint32_t px = plan.src[k][x];
                 const uint32_t show =
-                    ((px >> 19) & 1) & (((window & plan.window_bit[k]) != 0) | plan.own_window[k]);
+                    ((px >> 19) & 1) & static_cast<uint32_t>((window & plan.window_bit[k]) != 0);
                 push_pixel(show, px | plan.flags[k] | (plan.first[k] & effect_mask), top, below);
             }
             foreign_top[x] = top;
@@ -331,8 +329,7 @@ TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& laye
         plan.src[0] = foreign_below;
         plan.src[1] = foreign_top;
         plan.src[2] = plan.src[3] = kEmptyRow;
-        for (uint32_t k = 0; k < 4; ++k)
-            plan.own_window[k] = 1;
+        plan.window_bit[0] = plan.window_bit[1] = kWinAlways;
         backdrop = kEmptyEntry;
         backdrop_first = 0;
     }

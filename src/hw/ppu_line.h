@@ -35,6 +35,10 @@ inline constexpr uint32_t kEmptyEntry = 7u << kDepthShift;
 inline constexpr uint8_t kWinObjects = 0x10;
 inline constexpr uint8_t kWinEffects = 0x20;
 inline constexpr uint8_t kWinAll = 0x3F;
+// Set in every column's control while windows are active: the composition tests a row that applied the
+// windows itself (a background under a position hook, the foreign rows) against this bit, which always
+// passes.
+inline constexpr uint8_t kWinAlways = 0x40;
 
 // Object keys are priority x 256 + slot; this one means "no object".
 inline constexpr uint16_t kNoObjectKey = 0xFFFF;

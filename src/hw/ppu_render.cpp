@@ -52,7 +52,7 @@ void apply_margin_windows(const LineInput& in, LineLayers& layers) {
         bool uniform = true;
         for (uint32_t x = 1; x < kScreenWidth && uniform; ++x)
             uniform = window[left + x] == first;
-        const uint8_t margin = uniform ? first : 0;
+        const uint8_t margin = uniform ? first : kWinAlways;
         std::memset(window, margin, left);
         std::memset(window + right_start, margin, in.width - right_start);
         layers.margin_blank = !uniform;
@@ -87,21 +87,21 @@ void evaluate_windows(const LineInput& in, LineLayers& layers) {
     const uint16_t winout = in.reg(0x4A);
     // Lowest precedence first, so each higher window simply overwrites its columns. Margin columns lie
     // outside windows 0 and 1 and the object window, so they keep WINOUT's outside control.
-    std::memset(layers.window, winout & 0x3F, span);
+    std::memset(layers.window, (winout & 0x3F) | kWinAlways, span);
     uint8_t* native = layers.window + in.left;
     if ((in.dispcnt & 0x8000) && in.visible) {
         uint8_t mask[kScreenWidth];
         mark_obj_window_scanline(mask, static_cast<uint32_t>(in.line), in.dispcnt, in.vram, in.oam);
-        const auto inside = static_cast<uint8_t>((winout >> 8) & 0x3F);
+        const auto inside = static_cast<uint8_t>(((winout >> 8) & 0x3F) | kWinAlways);
         for (uint32_t x = 0; x < kScreenWidth; ++x) {
             if (mask[x]) native[x] = inside;
         }
     }
     if ((in.dispcnt & 0x4000) && window_covers_line(in.reg(0x46), in.line)) {
-        fill_window_columns(in.reg(0x42), static_cast<uint8_t>((winin >> 8) & 0x3F), native);
+        fill_window_columns(in.reg(0x42), static_cast<uint8_t>(((winin >> 8) & 0x3F) | kWinAlways), native);
     }
     if ((in.dispcnt & 0x2000) && window_covers_line(in.reg(0x44), in.line)) {
-        fill_window_columns(in.reg(0x40), static_cast<uint8_t>(winin & 0x3F), native);
+        fill_window_columns(in.reg(0x40), static_cast<uint8_t>((winin & 0x3F) | kWinAlways), native);
     }
     if (in.hooks) apply_margin_windows(in, layers);
 }
