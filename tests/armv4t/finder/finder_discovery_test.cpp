@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/finder/finder_test_image.h"
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/finder_test_image.h"
+#include "armv4t/finder/function_finder.h"
 
 namespace tovaquarn {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "runtime/finder/function_records.h"
+#include "armv4t/finder/function_records.h"
 
 namespace armv4t {
 struct Instr;

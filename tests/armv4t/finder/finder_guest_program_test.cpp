@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/finder/elf_symbols.h"
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/elf_symbols.h"
+#include "armv4t/finder/function_finder.h"
 #include "support/guest_program.h"
 
 namespace tovaquarn {

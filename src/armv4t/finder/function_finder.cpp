@@ -1,6 +1,6 @@
 // The function finder's image view and bookkeeping: address translation, bounded readers, ranges, seeds,
 // collisions.
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/function_finder.h"
 
 namespace tovaquarn {
 

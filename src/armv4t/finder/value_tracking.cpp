@@ -2,10 +2,10 @@
 // loads.
 #include <bit>
 
+#include "armv4t/finder/function_finder.h"
+#include "armv4t/finder/value_tracker.h"
 #include "armv4t/ir_op_class.h"
 #include "armv4t/thumb_decoder.h"
-#include "runtime/finder/function_finder.h"
-#include "runtime/finder/value_tracker.h"
 
 namespace tovaquarn {
 namespace {

@@ -2,8 +2,8 @@
 // exclusions.
 #include <gtest/gtest.h>
 
-#include "runtime/finder/finder_test_image.h"
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/finder_test_image.h"
+#include "armv4t/finder/function_finder.h"
 
 namespace tovaquarn {
 namespace {

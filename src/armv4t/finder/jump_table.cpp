@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/function_finder.h"
 
 namespace tovaquarn {
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "armv4t/arm_decoder.h"
+#include "armv4t/finder/finder_test_image.h"
+#include "armv4t/finder/function_finder.h"
 #include "armv4t/thumb_decoder.h"
-#include "runtime/finder/finder_test_image.h"
-#include "runtime/finder/function_finder.h"
 
 namespace tovaquarn {
 namespace {

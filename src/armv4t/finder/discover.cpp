@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "armv4t/arm_decoder.h"
+#include "armv4t/finder/function_finder.h"
+#include "armv4t/finder/value_tracker.h"
 #include "armv4t/thumb_decoder.h"
-#include "runtime/finder/function_finder.h"
-#include "runtime/finder/value_tracker.h"
 
 namespace tovaquarn {
 namespace {

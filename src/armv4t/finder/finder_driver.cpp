@@ -5,7 +5,7 @@
 #include <deque>
 #include <unordered_map>
 
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/function_finder.h"
 
 namespace tovaquarn {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "armv4t/arm_decoder.h"
+#include "armv4t/finder/function_finder.h"
 #include "armv4t/thumb_decoder.h"
-#include "runtime/finder/function_finder.h"
 
 namespace tovaquarn {
 namespace {
