@@ -194,9 +194,9 @@ TEST_F(PpuWide, text_tile_path_matches_the_per_pixel_path_with_margins_and_hooks
             const auto tiles = wide_line(m, line, v);
             tova::g_ws_bg_xy_provider = no_remap;
             const auto per_pixel = wide_line(m, line, v);
-            ASSERT_EQ(tiles, per_pixel) << h.name << ": state " << index << " line " << line << " view " << v.left
-                                     << "/" << v.right << "/" << v.top << "/" << v.bottom << " dispcnt 0x"
-                                     << std::hex << m.dispcnt;
+            ASSERT_EQ(tiles, per_pixel)
+                << h.name << ": state " << index << " line " << line << " view " << v.left << "/" << v.right
+                << "/" << v.top << "/" << v.bottom << " dispcnt 0x" << std::hex << m.dispcnt;
         }
     }
     g_hooked_state = nullptr;
@@ -842,11 +842,15 @@ TEST_F(PpuWide, position_hooks_and_foreign_layers_draw_the_recorded_pictures) {
     };
     const Config configs[] = {
         {"position hooks", true, true, false, 0x0F, 0x0F, 0, nullptr, false, false, 0x4c9daf9501e61071ull},
-        {"xy hook on 0 and 2, tile map, authored", true, false, true, 0x05, 0x0F, 1, nullptr, false, false, 0x367a6fb581c3d965ull},
-        {"x hook on 1 and 3, tile map", false, true, true, 0x0F, 0x0A, 0, nullptr, false, false, 0x2528287677bf4523ull},
-        {"focus moves and hides", false, false, false, 0x0F, 0x0F, 0, &move, false, false, 0xad933156761f7256ull},
+        {"xy hook on 0 and 2, tile map, authored", true, false, true, 0x05, 0x0F, 1, nullptr, false, false,
+         0x367a6fb581c3d965ull},
+        {"x hook on 1 and 3, tile map", false, true, true, 0x0F, 0x0A, 0, nullptr, false, false,
+         0x2528287677bf4523ull},
+        {"focus moves and hides", false, false, false, 0x0F, 0x0F, 0, &move, false, false,
+         0xad933156761f7256ull},
         {"focus scales", false, false, false, 0x0F, 0x0F, 0, &scaled, false, false, 0x02b72315bcd1e42aull},
-        {"background image with lifted tiles", false, false, false, 0x0F, 0x0F, 0, &lift, true, false, 0xdd08f40167dbaeefull},
+        {"background image with lifted tiles", false, false, false, 0x0F, 0x0F, 0, &lift, true, false,
+         0xdd08f40167dbaeefull},
         {"background image", false, false, false, 0x0F, 0x0F, 0, nullptr, true, false, 0x81da5c8758d16861ull},
         {"overlay", false, false, false, 0x0F, 0x0F, 0, nullptr, false, true, 0x73e80d4ba0e0d369ull},
         {"everything", true, true, true, 0x0F, 0x0F, 1, &scaled, false, true, 0xcb1925cdd5c090d0ull},
@@ -872,7 +876,8 @@ TEST_F(PpuWide, position_hooks_and_foreign_layers_draw_the_recorded_pictures) {
             for (int32_t line = -static_cast<int32_t>(v.top); line < 160 + static_cast<int32_t>(v.bottom);
                  line += 3) {
                 digest = fnv(digest, wide_line(m, line, v));
-                if (line >= 0 && line < 160) digest = fnv(digest, native_line(m, static_cast<uint32_t>(line)));
+                if (line >= 0 && line < 160)
+                    digest = fnv(digest, native_line(m, static_cast<uint32_t>(line)));
             }
         }
         g_hooked_state = nullptr;
