@@ -233,5 +233,46 @@ TEST_F(SwingTest, TheProbingFormReversesAtAWallAhead) {
     EXPECT_EQ(probe->calls.size(), 4u) << "one horizontal probe, three vertical";
 }
 
+TEST_F(SwingTest, TwoWordFormsStepHorizontallyOnTheFirstRecordAndReverseOnTheSecond) {
+    for (const Form& f : {kForms[1], kForms[3]}) {
+        SCOPED_TRACE(f.name);
+        const uint32_t first = relocate(f.words[0], kCurrentSprite, 56, "horizontal record");
+        const uint32_t second = relocate(f.words[1], kCurrentSprite, 56, "reversal and vertical record");
+        for (uint32_t record : {first, second}) {
+            for (uint32_t i = 0; i < 56; ++i) machine.poke8(record + i, static_cast<uint8_t>(0x80 | (i * 3)));
+            machine.poke16(record + kStatus, 0x0600);
+            machine.poke16(record + kX, 0x0100);
+            machine.poke16(record + kY, 0x0200);
+            machine.poke16(record + kTurnCount, 2);
+            machine.poke8(record + kHorizontalRunDown, 3);
+            machine.poke8(record + kVerticalRunDown, 1);
+            machine.poke8(record + kHorizontalSpeed, 7);
+            machine.poke8(record + kVerticalSpeed, 7);
+        }
+        call(f, {0x0300, 0x0300, 9, 9, 0, 0x0042});
+        // Horizontal run-down 3 -> 2 moves the first record by 2; the vertical run-down 1 -> 0
+        // reverses the vertical axis on the second record.
+        EXPECT_EQ(machine.peek16(first + kX), 0x0102);
+        EXPECT_EQ(machine.peek8(first + kHorizontalRunDown), 2);
+        EXPECT_EQ(machine.peek16(second + kX), 0x0100);
+        EXPECT_EQ(machine.peek16(second + kStatus), 0x0200);
+        EXPECT_EQ(machine.peek8(second + kVerticalSpeed), 1);
+        EXPECT_EQ(machine.peek8(second + kVerticalRunDown), 0);
+        EXPECT_EQ(machine.peek16(first + kStatus), 0x0600);
+        EXPECT_EQ(machine.peek16(second + kTurnCount), 2) << "a vertical reversal leaves the turn count";
+    }
+}
+
+TEST_F(SwingTest, TurnCountSteps123Then0AndClearsLargeValues) {
+    const Form& f = kForms[4];
+    place(f);
+    for (uint16_t start : {0, 1, 2, 3, 7, 0xFFFF}) {
+        put({0x0200, 0x0400, 0x0100, start, 0, 1, 5, 0});
+        call(f, {0x0400, 0x0200, 0, 0, 0, 0});
+        const uint16_t next = start + 1u > 3 ? 0 : start + 1;
+        EXPECT_EQ(get().turns, next) << start;
+    }
+}
+
 } // namespace
 } // namespace tovaquarn::test::sprite_paths
