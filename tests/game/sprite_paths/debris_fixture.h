@@ -127,8 +127,11 @@ class DebrisTest : public GameRoutineTest {
         for (uint32_t a = 0; a < 3; ++a) {
             cart.word(kAnimationWords[a], kAnimations[a]);
             for (uint32_t f = 0; f < 4; ++f) {
-                cart.word(kAnimations[a] + 8 * f, part_list(a, f < 3 ? f : 0));
                 cart.byte(kAnimations[a] + 8 * f + 4, kDurations[a][f]);
+                // The end entry's part list is read only by the draw test of a 0-part frame.
+                if (kDurations[a][f] == 0 && a != 0) break;
+                cart.word(kAnimations[a] + 8 * f, part_list(a, f));
+                if (kDurations[a][f] == 0) break;
                 cart.byte(kAnimations[a] + 8 * f + 5, 0xEE);
             }
             for (uint32_t f = 0; f < 3; ++f) {
