@@ -49,7 +49,7 @@ TEST_F(RefillTest, SingleRefills) {
         {kRefillMissiles, 0x0801238C, {5, 9, 40, 50, 3, 4, 0}, 1, {5, 9, 50, 50, 3, 4, 0}},
         {kRefillMissiles, 0x0801238C, {5, 9, 50, 50, 3, 4, 0x0F}, 0, {5, 9, 50, 50, 3, 4, 0x0F}},
         {kRefillPowerBombs, 0x080123B8, {5, 9, 1, 2, 250, 255, 0}, 1, {5, 9, 1, 2, 4, 255, 0}},
-        {kRefillPowerBombs, 0x080123B8, {5, 9, 1, 2, 247, 250, 0}, 1, {5, 9, 1, 2, 250, 250, 0}},
+        {kRefillPowerBombs, 0x080123B8, {5, 9, 1, 2, 241, 250, 0}, 1, {5, 9, 1, 2, 250, 250, 0}},
         {kRefillPowerBombs, 0x080123B8, {5, 9, 1, 2, 3, 20, 0}, 1, {5, 9, 1, 2, 13, 20, 0}},
     };
     for (const Case& c : cases) {
