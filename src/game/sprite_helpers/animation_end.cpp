@@ -20,7 +20,8 @@ struct Layout {
 constexpr Layout kSpriteLayout{kAnimation, kAnimationFrame, kAnimationCounter};
 constexpr Layout kSubSpriteLayout{0x00, 0x04, 0x06};
 
-void animation_test(uint32_t entry, uint32_t record_word, bool by_slot, const Layout& layout, uint32_t ahead) {
+void animation_test(uint32_t entry, uint32_t record_word, bool by_slot, const Layout& layout,
+                    uint32_t ahead) {
     if (routine_entry(entry, true) == kModPerformed) return;
     uint32_t record = pool_word(record_word);
     if (by_slot) record += (reg(0) & 0xFF) * kSpriteRecordSize;

@@ -49,9 +49,15 @@ struct WholePattern {
     Spawn spawns[4]; // clock 38 (then the sound), 32, 29, 26
 };
 
-constexpr WholePattern kClose{kPlayDeathExplosions, 0x0801203C, 0x0801207C, kDeathResume,
+constexpr WholePattern kClose{kPlayDeathExplosions,
+                              0x0801203C,
+                              0x0801207C,
+                              kDeathResume,
                               {{38, 38, -16, 0}, {32, 38, 8, -10}, {29, 38, -8, 20}, {26, 37, 0, 0}}};
-constexpr WholePattern kWide{kPlayWideDeathExplosions, 0x080120E0, 0x08012120, kWideDeathResume,
+constexpr WholePattern kWide{kPlayWideDeathExplosions,
+                             0x080120E0,
+                             0x08012120,
+                             kWideDeathResume,
                              {{38, 37, -40, -30}, {32, 37, 20, 30}, {29, 37, 0, -16}, {26, 36, 0, 0}}};
 
 uint32_t resume_address(const ResumeLabel (&list)[5], uint32_t label) {
@@ -62,14 +68,21 @@ uint32_t resume_address(const ResumeLabel (&list)[5], uint32_t label) {
 
 void whole_sequence(const WholePattern& p) {
     switch (resume_case(p.resume, routine_entry(p.entry, true))) {
-        case 0: break;
-        case kResumeMod: return;
-        case kAfterSpawn38: goto after_first;
-        case kAfterSound:
-        case kAfterSpawn32:
-        case kAfterSpawn29:
-        case kAfterSpawn26: finish(); return;
-        default: resume_unknown(p.entry); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAfterSpawn38:
+        goto after_first;
+    case kAfterSound:
+    case kAfterSpawn32:
+    case kAfterSpawn29:
+    case kAfterSpawn26:
+        finish();
+        return;
+    default:
+        resume_unknown(p.entry);
+        break;
     }
     {
         const uint32_t y = reg(0) & 0xFFFF, x = reg(1) & 0xFFFF;
@@ -115,10 +128,15 @@ void gf_SpriteUtilPlayWideDeathExplosions() {
 // Also described under the name PlaySingleDeathExplosion; both texts agree.
 void gf_SpriteUtilPlaySingleExplosion() {
     switch (resume_case(kSingleResume, routine_entry(kPlaySingleExplosion, true))) {
-        case 0: break;
-        case kResumeMod: return;
-        case kAfterSingleSpawn: goto done;
-        default: resume_unknown(kPlaySingleExplosion); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAfterSingleSpawn:
+        goto done;
+    default:
+        resume_unknown(kPlaySingleExplosion);
+        break;
     }
     reg(0) &= 0xFFFF;
     reg(1) &= 0xFFFF;
@@ -133,13 +151,20 @@ done:
 void gf_SpriteUtilPlayPartDeathExplosions() {
     static constexpr Spawn kSpawns[] = {{6, 38, -16, 0}, {4, 38, 16, -16}, {2, 37, 16, 16}};
     switch (resume_case(kPartResume, routine_entry(kPlayPartDeathExplosions, true))) {
-        case 0: break;
-        case kResumeMod: return;
-        case kAfterPart6: goto after_first;
-        case kAfterPartSound:
-        case kAfterPart4:
-        case kAfterPart2: finish(); return;
-        default: resume_unknown(kPlayPartDeathExplosions); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAfterPart6:
+        goto after_first;
+    case kAfterPartSound:
+    case kAfterPart4:
+    case kAfterPart2:
+        finish();
+        return;
+    default:
+        resume_unknown(kPlayPartDeathExplosions);
+        break;
     }
     {
         const uint32_t y = reg(0) & 0xFFFF, x = reg(1) & 0xFFFF;
@@ -175,26 +200,33 @@ after_first:
 
 void gf_SpriteUtilPlayPartDeathExplosionsWithPrimary() {
     // Case blocks in the order of the labels kCase12 .. kCase2.
-    static constexpr Spawn kSpawns[] = {{12, 38, -16, 0},  {10, 38, 16, -16}, {8, 37, 16, 16},
-                                        {6, 37, 24, -24},  {4, 37, -28, -20}, {2, 35, 0, 0}};
+    static constexpr Spawn kSpawns[] = {{12, 38, -16, 0}, {10, 38, 16, -16}, {8, 37, 16, 16},
+                                        {6, 37, 24, -24}, {4, 37, -28, -20}, {2, 35, 0, 0}};
     uint32_t label = resume_case(kBoundResume, routine_entry(kPlayPartDeathExplosionsWithPrimary, true));
     switch (label) {
-        case 0: break;
-        case kResumeMod: return;
-        case kCase12:
-        case kCase10:
-        case kCase8:
-        case kCase6:
-        case kCase4:
-        case kCase2: goto spawn_case;
-        case kBoundEnd:
-        case kAfterBound12:
-        case kAfterBound10:
-        case kAfterBound8:
-        case kAfterBound6:
-        case kAfterBound4:
-        case kAfterBound2: finish(); return;
-        default: resume_unknown(kPlayPartDeathExplosionsWithPrimary); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kCase12:
+    case kCase10:
+    case kCase8:
+    case kCase6:
+    case kCase4:
+    case kCase2:
+        goto spawn_case;
+    case kBoundEnd:
+    case kAfterBound12:
+    case kAfterBound10:
+    case kAfterBound8:
+    case kAfterBound6:
+    case kAfterBound4:
+    case kAfterBound2:
+        finish();
+        return;
+    default:
+        resume_unknown(kPlayPartDeathExplosionsWithPrimary);
+        break;
     }
     {
         const uint32_t y = reg(0) & 0xFFFF, x = reg(1) & 0xFFFF;

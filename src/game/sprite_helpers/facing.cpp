@@ -17,15 +17,19 @@ void set_facing(uint32_t entry, uint32_t bit, uint32_t mask_word, Rule rule) {
     if (routine_entry(entry, true) == kModPerformed) return;
     bool set = false;
     switch (rule) {
-        case Rule::kRandom: set = (load8(kSpriteRandomNumber) & 1) == 0; break;
-        case Rule::kRoomSlot: set = (load8(kCurrentSprite + kRoomSlot) & 1) == 0; break;
-        case Rule::kToward:
-        case Rule::kAway: {
-            const uint32_t sprite_x = load16(kCurrentSprite + kX);
-            const uint32_t player_x = load16(kRavikData + kRavikX);
-            set = rule == Rule::kToward ? sprite_x <= player_x : sprite_x > player_x;
-            break;
-        }
+    case Rule::kRandom:
+        set = (load8(kSpriteRandomNumber) & 1) == 0;
+        break;
+    case Rule::kRoomSlot:
+        set = (load8(kCurrentSprite + kRoomSlot) & 1) == 0;
+        break;
+    case Rule::kToward:
+    case Rule::kAway: {
+        const uint32_t sprite_x = load16(kCurrentSprite + kX);
+        const uint32_t player_x = load16(kRavikData + kRavikX);
+        set = rule == Rule::kToward ? sprite_x <= player_x : sprite_x > player_x;
+        break;
+    }
     }
     const uint32_t status = load16(kCurrentSprite + kStatus);
     cost(4);

@@ -35,8 +35,8 @@ uint32_t table_target(uint32_t pose, uint32_t base, uint32_t entries, uint32_t t
 }
 
 // A two-outcome table check (1 or 0) with its out-of-range answer 0.
-void two_outcome(uint32_t entry, const ResumeLabel (&resume)[2], uint32_t pose, uint32_t base, uint32_t entries,
-                 uint32_t table_address_word) {
+void two_outcome(uint32_t entry, const ResumeLabel (&resume)[2], uint32_t pose, uint32_t base,
+                 uint32_t entries, uint32_t table_address_word) {
     const uint32_t target = table_target(pose, base, entries, table_address_word);
     if (target == 0) {
         reg(0) = 0;
@@ -56,16 +56,20 @@ void two_outcome(uint32_t entry, const ResumeLabel (&resume)[2], uint32_t pose, 
 } // namespace
 
 void gf_SpriteUtilCheckRavikMorphed() {
-    answer(kCheckMorphed, [](uint32_t p) { return (p >= 12 && p <= 16) || p == 18; }, 0x08012638);
+    answer(
+        kCheckMorphed, [](uint32_t p) { return (p >= 12 && p <= 16) || p == 18; }, 0x08012638);
 }
 void gf_SpriteUtilCheckRavikHangingOnLedge() {
-    answer(kCheckHangingOnLedge, [](uint32_t p) { return p == 24; }, 0x080127CC);
+    answer(
+        kCheckHangingOnLedge, [](uint32_t p) { return p == 24; }, 0x080127CC);
 }
 void gf_SpriteUtilCheckRavikPullingSelfUp() {
-    answer(kCheckPullingSelfUp, [](uint32_t p) { return p >= 25 && p <= 27; }, 0x0801280C);
+    answer(
+        kCheckPullingSelfUp, [](uint32_t p) { return p >= 25 && p <= 27; }, 0x0801280C);
 }
 void gf_SpriteUtilCheckRavikOnCeilingLadder() {
-    answer(kCheckOnCeilingLadder, [](uint32_t p) { return p >= 43 && p <= 47; }, 0x080127EC);
+    answer(
+        kCheckOnCeilingLadder, [](uint32_t p) { return p >= 43 && p <= 47; }, 0x080127EC);
 }
 
 void gf_SpriteUtilCheckRavikDamagingPose() {
@@ -81,22 +85,42 @@ void gf_SpriteUtilCheckRavikDamagingPose() {
 
 void gf_SpriteUtilCheckRavikCrouchingOrMorphed() {
     switch (resume_case(kCrouchResume, routine_entry(kCheckCrouchingOrMorphed, true))) {
-        case 0: break;
-        case kResumeMod: return;
-        case kTableOne: reg(0) = 1; ret(lr(), true); return;
-        case kTableZero: reg(0) = 0; ret(lr(), true); return;
-        default: resume_unknown(kCheckCrouchingOrMorphed); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kTableOne:
+        reg(0) = 1;
+        ret(lr(), true);
+        return;
+    case kTableZero:
+        reg(0) = 0;
+        ret(lr(), true);
+        return;
+    default:
+        resume_unknown(kCheckCrouchingOrMorphed);
+        break;
     }
     two_outcome(kCheckCrouchingOrMorphed, kCrouchResume, pose_of(0x080125DC), 7, 12, 0x080125E0);
 }
 
 void gf_SpriteUtilCheckRavikStopSpritesPose() {
     switch (resume_case(kStopResume, routine_entry(kCheckStopSpritesPose, true))) {
-        case 0: break;
-        case kResumeMod: return;
-        case kTableOne: reg(0) = 1; ret(lr(), true); return;
-        case kTableZero: reg(0) = 0; ret(lr(), true); return;
-        default: resume_unknown(kCheckStopSpritesPose); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kTableOne:
+        reg(0) = 1;
+        ret(lr(), true);
+        return;
+    case kTableZero:
+        reg(0) = 0;
+        ret(lr(), true);
+        return;
+    default:
+        resume_unknown(kCheckStopSpritesPose);
+        break;
     }
     const uint32_t stop = load16(pool_word(0x08012654));
     cost(3);
@@ -113,13 +137,21 @@ void gf_SpriteUtilCheckRavikStopSpritesPose() {
 void gf_SpriteUtilCheckRavikPseudoVortex() {
     uint32_t label = resume_case(kVortexResume, routine_entry(kCheckPseudoVortex, true));
     switch (label) {
-        case 0: break;
-        case kResumeMod: return;
-        case kVortexChargeTest: goto charge_test;
-        case kVortexOne: goto one;
-        case kVortexZero: goto zero;
-        case kVortexAfterWeakness: goto after_weakness;
-        default: resume_unknown(kCheckPseudoVortex); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kVortexChargeTest:
+        goto charge_test;
+    case kVortexOne:
+        goto one;
+    case kVortexZero:
+        goto zero;
+    case kVortexAfterWeakness:
+        goto after_weakness;
+    default:
+        resume_unknown(kCheckPseudoVortex);
+        break;
     }
     {
         const uint32_t slot = reg(0) & 0xFF;
@@ -157,14 +189,23 @@ one:
 void gf_SpriteUtilCheckRavikPassThroughSprite() {
     uint32_t label = resume_case(kPassResume, routine_entry(kCheckPassThroughSprite, true));
     switch (label) {
-        case 0: break;
-        case kResumeMod: return;
-        case kPassChargeTest: goto charge_test;
-        case kPassSpeedBoost: goto speed_boost;
-        case kPassOne: goto one;
-        case kPassZero: goto zero;
-        case kPassAfterWeakness: goto after_weakness;
-        default: resume_unknown(kCheckPassThroughSprite); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kPassChargeTest:
+        goto charge_test;
+    case kPassSpeedBoost:
+        goto speed_boost;
+    case kPassOne:
+        goto one;
+    case kPassZero:
+        goto zero;
+    case kPassAfterWeakness:
+        goto after_weakness;
+    default:
+        resume_unknown(kCheckPassThroughSprite);
+        break;
     }
     {
         const uint32_t slot = reg(0) & 0xFF;

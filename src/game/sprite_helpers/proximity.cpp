@@ -29,27 +29,27 @@ uint32_t proximity(uint32_t ravik_word, uint32_t sprite_word, Kind kind) {
     const uint32_t dx = distance(sx, px), dy = distance(sy, py);
     const bool left = sx > px, above = sy > py;
     switch (kind) {
-        case Kind::kLeftRight:
-            if (dy >= a0) return 0;
-            return dx < a1 ? (left ? 4 : 8) : 0;
-        case Kind::kAboveBelow:
-            if (dx >= a1) return 0;
-            return dy < a0 ? (above ? 1 : 2) : 0;
-        case Kind::kAboveBelowSeparate:
-            if (dx >= a0) return 0;
-            return above ? (dy < a2 ? 1 : 0) : (dy < a1 ? 2 : 0);
-        case Kind::kFrontBehind: {
-            if (dy >= a0) return 0;
-            const bool faces_right = (load16(sprite + kStatus) & kStatusXFlip) != 0;
-            const bool front = faces_right != left;
-            return front ? (dx < a1 ? 3 : 0) : (dx < a2 ? 12 : 0);
-        }
-        case Kind::kFrontBehindY: {
-            if (dx >= a0) return 0;
-            const bool faces_down = (load16(sprite + kStatus) & kStatusYFlip) != 0;
-            const bool front = faces_down != above;
-            return front ? (dy < a1 ? 3 : 0) : (dy < a2 ? 12 : 0);
-        }
+    case Kind::kLeftRight:
+        if (dy >= a0) return 0;
+        return dx < a1 ? (left ? 4 : 8) : 0;
+    case Kind::kAboveBelow:
+        if (dx >= a1) return 0;
+        return dy < a0 ? (above ? 1 : 2) : 0;
+    case Kind::kAboveBelowSeparate:
+        if (dx >= a0) return 0;
+        return above ? (dy < a2 ? 1 : 0) : (dy < a1 ? 2 : 0);
+    case Kind::kFrontBehind: {
+        if (dy >= a0) return 0;
+        const bool faces_right = (load16(sprite + kStatus) & kStatusXFlip) != 0;
+        const bool front = faces_right != left;
+        return front ? (dx < a1 ? 3 : 0) : (dx < a2 ? 12 : 0);
+    }
+    case Kind::kFrontBehindY: {
+        if (dx >= a0) return 0;
+        const bool faces_down = (load16(sprite + kStatus) & kStatusYFlip) != 0;
+        const bool front = faces_down != above;
+        return front ? (dy < a1 ? 3 : 0) : (dy < a2 ? 12 : 0);
+    }
     }
     return 0;
 }

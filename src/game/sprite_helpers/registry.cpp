@@ -23,7 +23,10 @@ constexpr auto kVortexAddresses = resume_addresses(kVortexResume);
 constexpr auto kCrouchAddresses = resume_addresses(kCrouchResume);
 constexpr auto kStopAddresses = resume_addresses(kStopResume);
 
-#define SPRITE_HELPER(entry, fn, resume) GuestRoutine{entry, 1, fn, #fn, resume}
+#define SPRITE_HELPER(entry, fn, resume)                                                                     \
+    GuestRoutine {                                                                                           \
+        entry, 1, fn, #fn, resume                                                                            \
+    }
 
 constexpr std::array kRoutines = {
     SPRITE_HELPER(kChooseRandomXFlip, gf_SpriteUtilChooseRandomXFlip, {}),
@@ -49,7 +52,8 @@ constexpr std::array kRoutines = {
     SPRITE_HELPER(kNearAboveBelow, gf_SpriteUtilCheckRavikNearSpriteAboveBelow, {}),
     SPRITE_HELPER(kNearFrontBehind, gf_SpriteUtilCheckRavikNearSpriteFrontBehind, {}),
     SPRITE_HELPER(kNearFrontBehindY, gf_SpriteUtilCheckRavikNearSpriteFrontBehindY, {}),
-    SPRITE_HELPER(kNearAboveBelowSeparateRanges, gf_SpriteUtilCheckRavikNearSpriteAboveBelowSeparateRanges, {}),
+    SPRITE_HELPER(kNearAboveBelowSeparateRanges, gf_SpriteUtilCheckRavikNearSpriteAboveBelowSeparateRanges,
+                  {}),
     SPRITE_HELPER(kRavikStandingOnSprite, gf_SpriteUtilRavikStandingOnSprite, kStandingAddresses),
     SPRITE_HELPER(kUpdateFreezeTimer, gf_SpriteUtilUpdateFreezeTimer, {}),
     SPRITE_HELPER(kUpdateSecondaryFreezeTimer, gf_SpriteUtilUpdateSecondarySpriteFreezeTimerOfCurrent, {}),

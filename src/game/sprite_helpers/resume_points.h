@@ -12,7 +12,8 @@ namespace tovaquarn::game::sprite_helpers {
 
 // Forward movement on slopes: after the block probe, after the division.
 enum SlopeLabel : uint32_t { kAfterProbe = 1, kAfterDivide };
-inline constexpr ResumeLabel kSlopeDirectionResume[] = {{0x08011616, kAfterProbe}, {0x0801164A, kAfterDivide}};
+inline constexpr ResumeLabel kSlopeDirectionResume[] = {{0x08011616, kAfterProbe},
+                                                        {0x0801164A, kAfterDivide}};
 inline constexpr ResumeLabel kSlopeXFlipResume[] = {{0x080116AE, kAfterProbe}, {0x080116E2, kAfterDivide}};
 
 // Standing on a sprite: after the landing request.
@@ -21,11 +22,15 @@ inline constexpr ResumeLabel kStandingResume[] = {{0x08011DC6, kAfterLandingRequ
 
 // Whole-enemy death sequences: after each spawn, after the sound.
 enum DeathLabel : uint32_t { kAfterSpawn38 = 1, kAfterSpawn32, kAfterSpawn29, kAfterSpawn26, kAfterSound };
-inline constexpr ResumeLabel kDeathResume[] = {{0x08012050, kAfterSpawn38}, {0x0801205A, kAfterSound},
-                                               {0x08012062, kAfterSpawn32}, {0x0801206A, kAfterSpawn29},
+inline constexpr ResumeLabel kDeathResume[] = {{0x08012050, kAfterSpawn38},
+                                               {0x0801205A, kAfterSound},
+                                               {0x08012062, kAfterSpawn32},
+                                               {0x0801206A, kAfterSpawn29},
                                                {0x08012072, kAfterSpawn26}};
-inline constexpr ResumeLabel kWideDeathResume[] = {{0x080120F4, kAfterSpawn38}, {0x080120FE, kAfterSound},
-                                                   {0x08012106, kAfterSpawn32}, {0x0801210E, kAfterSpawn29},
+inline constexpr ResumeLabel kWideDeathResume[] = {{0x080120F4, kAfterSpawn38},
+                                                   {0x080120FE, kAfterSound},
+                                                   {0x08012106, kAfterSpawn32},
+                                                   {0x0801210E, kAfterSpawn29},
                                                    {0x08012116, kAfterSpawn26}};
 
 // Single explosion: after the spawn.
@@ -34,8 +39,10 @@ inline constexpr ResumeLabel kSingleResume[] = {{0x0801215A, kAfterSingleSpawn}}
 
 // Part death sequence: after each spawn (timer 6, 4, 2), after the sound.
 enum PartLabel : uint32_t { kAfterPart6 = 1, kAfterPartSound, kAfterPart4, kAfterPart2 };
-inline constexpr ResumeLabel kPartResume[] = {{0x080121A6, kAfterPart6}, {0x080121B0, kAfterPartSound},
-                                              {0x080121BC, kAfterPart4}, {0x080121C8, kAfterPart2}};
+inline constexpr ResumeLabel kPartResume[] = {{0x080121A6, kAfterPart6},
+                                              {0x080121B0, kAfterPartSound},
+                                              {0x080121BC, kAfterPart4},
+                                              {0x080121C8, kAfterPart2}};
 
 // Part death sequence bound to the primary: the jump table's case blocks (timer 12 to 2), the
 // routine's end, and the return of each case's spawn.
@@ -55,9 +62,10 @@ enum BoundLabel : uint32_t {
     kAfterBound2,
 };
 inline constexpr ResumeLabel kBoundResume[] = {
-    {0x08012284, kCase12},      {0x0801228C, kCase10},      {0x0801229C, kCase8},       {0x080122A6, kCase6},
-    {0x080122B0, kCase4},       {0x080122C0, kCase2},       {0x080122CA, kBoundEnd},    {0x0801228A, kAfterBound12},
-    {0x0801229A, kAfterBound10}, {0x080122A4, kAfterBound8}, {0x080122AE, kAfterBound6}, {0x080122BE, kAfterBound4},
+    {0x08012284, kCase12},      {0x0801228C, kCase10},       {0x0801229C, kCase8},
+    {0x080122A6, kCase6},       {0x080122B0, kCase4},        {0x080122C0, kCase2},
+    {0x080122CA, kBoundEnd},    {0x0801228A, kAfterBound12}, {0x0801229A, kAfterBound10},
+    {0x080122A4, kAfterBound8}, {0x080122AE, kAfterBound6},  {0x080122BE, kAfterBound4},
     {0x080122C8, kAfterBound2},
 };
 

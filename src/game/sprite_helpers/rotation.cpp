@@ -61,19 +61,19 @@ void gf_SpriteUtilMakeSpriteRotateTowardsTarget() {
         turned = forward_down ? angle - kStep : angle + kStep;
     } else {
         switch (d.otherwise) {
-            case Otherwise::kUpUnlessWithin:
-                if (d.angle == 0) {
-                    if (static_cast<int16_t>(angle) > 127) turned = angle + kStep;
-                } else if (((angle - d.angle) & 0xFFFF) > 127) {
-                    turned = angle + kStep;
-                }
-                break;
-            case Otherwise::kDownUnlessAtMost128:
-                if (static_cast<int16_t>(angle) > 128) turned = angle - kStep;
-                break;
-            case Otherwise::kStillAt127:
-                if (v != 127) turned = angle - kStep;
-                break;
+        case Otherwise::kUpUnlessWithin:
+            if (d.angle == 0) {
+                if (static_cast<int16_t>(angle) > 127) turned = angle + kStep;
+            } else if (((angle - d.angle) & 0xFFFF) > 127) {
+                turned = angle + kStep;
+            }
+            break;
+        case Otherwise::kDownUnlessAtMost128:
+            if (static_cast<int16_t>(angle) > 128) turned = angle - kStep;
+            break;
+        case Otherwise::kStillAt127:
+            if (v != 127) turned = angle - kStep;
+            break;
         }
     }
     reg(0) = turned & 0xFF;

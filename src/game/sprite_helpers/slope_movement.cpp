@@ -15,11 +15,17 @@ constexpr uint32_t kGentleLeft = 2, kGentleRight = 3, kSteepLeft = 4, kSteepRigh
 // The distance is kept in r4 across the calls; `at_least_one` for the X-flip member.
 void move_forward(uint32_t entry, const ResumeLabel (&resume)[2], uint32_t bit, bool at_least_one) {
     switch (resume_case(resume, routine_entry(entry, true))) {
-        case 0: break;
-        case kResumeMod: return;
-        case kAfterProbe: goto after_probe;
-        case kAfterDivide: goto after_divide;
-        default: resume_unknown(entry); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAfterProbe:
+        goto after_probe;
+    case kAfterDivide:
+        goto after_divide;
+    default:
+        resume_unknown(entry);
+        break;
     }
     {
         const uint32_t distance = reg(0) & 0xFFFF;

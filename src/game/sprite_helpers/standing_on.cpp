@@ -19,10 +19,15 @@ constexpr uint32_t kStanding = 1, kLeft = 2;
 
 void gf_SpriteUtilRavikStandingOnSprite() {
     switch (resume_case(kStandingResume, routine_entry(kRavikStandingOnSprite, true))) {
-        case 0: break;
-        case kResumeMod: return;
-        case kAfterLandingRequest: goto after_request;
-        default: resume_unknown(kRavikStandingOnSprite); break;
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAfterLandingRequest:
+        goto after_request;
+    default:
+        resume_unknown(kRavikStandingOnSprite);
+        break;
     }
     push(kR4 | kR5 | kLr);
     {

@@ -27,7 +27,8 @@ class DeathTest : public HelpersTest {
     };
     std::vector<Spawned> spawned() const {
         std::vector<Spawned> out;
-        for (const StubCall& c : particles->calls) out.push_back({c.r[0], c.r[1], c.r[2]});
+        for (const StubCall& c : particles->calls)
+            out.push_back({c.r[0], c.r[1], c.r[2]});
         return out;
     }
     void clear() {

@@ -23,8 +23,8 @@ class FacingTest : public HelpersTest {
     void SetUp() override {
         HelpersTest::SetUp();
         // Each mask word clears its bit and carries distinct high bits that never reach the status.
-        const FacingRoutine all[] = {kRandomXFlip, kRandomDirection, kRoomSlotDirection, kTowardXFlip,
-                                     kTowardDirection, kAwayXFlip, kAwayDirection};
+        const FacingRoutine all[] = {kRandomXFlip,     kRandomDirection, kRoomSlotDirection, kTowardXFlip,
+                                     kTowardDirection, kAwayXFlip,       kAwayDirection};
         for (uint32_t i = 0; i < 7; ++i)
             cart.word(all[i].mask_word, ((0xA100u + i) << 16) | (0xFFFF & ~all[i].bit), "facing.mask");
         seed_record(kCurrentSprite, 1);
@@ -46,8 +46,11 @@ TEST_F(FacingTest, TowardAndAwayByPosition) {
         uint32_t sprite_x, player_x;
         bool toward_set;
     };
-    const Case cases[] = {{0x8100, 0x8100, true}, {0x8101, 0x8100, false}, {0x80FF, 0x8100, true},
-                          {0xFFF0, 0x0010, false}, {0x0010, 0xFFF0, true}};
+    const Case cases[] = {{0x8100, 0x8100, true},
+                          {0x8101, 0x8100, false},
+                          {0x80FF, 0x8100, true},
+                          {0xFFF0, 0x0010, false},
+                          {0x0010, 0xFFF0, true}};
     for (const Case& c : cases) {
         positions(c.sprite_x, c.player_x);
         for (const FacingRoutine* r : {&kTowardXFlip, &kTowardDirection}) {

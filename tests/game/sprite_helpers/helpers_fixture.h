@@ -27,7 +27,8 @@ class HelpersTest : public GameRoutineTest {
             machine.poke8(address + i, static_cast<uint8_t>(0x80 | ((salt * 29 + i * 11) & 0x7F)));
     }
     void seed_slots(uint32_t base) {
-        for (uint32_t s = 0; s < kSpriteSlots; ++s) seed_record(base + s * kSpriteRecordSize, s + 3);
+        for (uint32_t s = 0; s < kSpriteSlots; ++s)
+            seed_record(base + s * kSpriteRecordSize, s + 3);
     }
     static uint32_t slot(uint32_t base, uint32_t s) { return base + s * kSpriteRecordSize; }
 };

@@ -20,7 +20,8 @@ class PoseTest : public HelpersTest {
         HelpersTest::SetUp();
         const uint32_t words[] = {0x08012520, 0x080125DC, 0x08012638, 0x0801266C, 0x08012718,
                                   0x0801273C, 0x080127CC, 0x080127EC, 0x0801280C};
-        for (uint32_t i = 0; i < 9; ++i) ravik[i] = relocate(words[i], kRavikData, 0x2C, "ravik");
+        for (uint32_t i = 0; i < 9; ++i)
+            ravik[i] = relocate(words[i], kRavikData, 0x2C, "ravik");
         stop = relocate(0x08012654, 0x03000C00, 2, "stop");
         cart.word(0x08012524, kPassTable, "pass table");
         cart.word(0x080125E0, kCrouchTable, "crouch table");
@@ -35,7 +36,8 @@ class PoseTest : public HelpersTest {
             cart.word(kPassTable + 4 * i, target | 1, "pass entry");
         }
         for (uint32_t i = 0; i < 12; ++i)
-            cart.word(kCrouchTable + 4 * i, ((i == 0 || i == 5) ? 0x08012614 : 0x08012618) | 1, "crouch entry");
+            cart.word(kCrouchTable + 4 * i, ((i == 0 || i == 5) ? 0x08012614 : 0x08012618) | 1,
+                      "crouch entry");
         for (uint32_t i = 0; i < 31; ++i)
             cart.word(kStopTable + 4 * i, ((i % 3 == 0) ? 0x0801264E : 0x080126F0) | 1, "stop entry");
         for (uint32_t i = 0; i < 20; ++i)
@@ -63,12 +65,12 @@ TEST_F(PoseTest, RangeChecksAtTheirBounds) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {kCheckMorphed, 11, 0},         {kCheckMorphed, 12, 1},          {kCheckMorphed, 16, 1},
-        {kCheckMorphed, 17, 0},         {kCheckMorphed, 18, 1},          {kCheckMorphed, 19, 0},
-        {kCheckHangingOnLedge, 23, 0},  {kCheckHangingOnLedge, 24, 1},   {kCheckHangingOnLedge, 25, 0},
-        {kCheckPullingSelfUp, 24, 0},   {kCheckPullingSelfUp, 25, 1},    {kCheckPullingSelfUp, 27, 1},
-        {kCheckPullingSelfUp, 28, 0},   {kCheckOnCeilingLadder, 42, 0},  {kCheckOnCeilingLadder, 43, 1},
-        {kCheckOnCeilingLadder, 47, 1}, {kCheckOnCeilingLadder, 48, 0},  {kCheckDamagingPose, 30, 1},
+        {kCheckMorphed, 11, 0},         {kCheckMorphed, 12, 1},         {kCheckMorphed, 16, 1},
+        {kCheckMorphed, 17, 0},         {kCheckMorphed, 18, 1},         {kCheckMorphed, 19, 0},
+        {kCheckHangingOnLedge, 23, 0},  {kCheckHangingOnLedge, 24, 1},  {kCheckHangingOnLedge, 25, 0},
+        {kCheckPullingSelfUp, 24, 0},   {kCheckPullingSelfUp, 25, 1},   {kCheckPullingSelfUp, 27, 1},
+        {kCheckPullingSelfUp, 28, 0},   {kCheckOnCeilingLadder, 42, 0}, {kCheckOnCeilingLadder, 43, 1},
+        {kCheckOnCeilingLadder, 47, 1}, {kCheckOnCeilingLadder, 48, 0}, {kCheckDamagingPose, 30, 1},
         {kCheckDamagingPose, 36, 1},    {kCheckDamagingPose, 31, 0},
     };
     for (const Case& c : cases) {
@@ -107,7 +109,7 @@ TEST_F(PoseTest, PseudoVortexChargeAndWeakness) {
         size_t lookups;
     };
     const Case cases[] = {
-        {10, 64, 0x180, 0x0000, 1, 0}, {10, 63, 5, 0x0003, 0, 0},  {10, 0xFF, 5, 0x0004, 0, 1},
+        {10, 64, 0x180, 0x0000, 1, 0}, {10, 63, 5, 0x0003, 0, 0},     {10, 0xFF, 5, 0x0004, 0, 1},
         {10, 64, 5, 0x0001, 1, 1},     {10, 64, 0x107, 0x8002, 1, 1}, {11, 0xFF, 128, 0, 0, 0},
         {9, 0xFF, 128, 0, 0, 0},       {30, 0xFF, 128, 0, 0, 0},
     };
@@ -129,8 +131,8 @@ TEST_F(PoseTest, PassThroughBlocks) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {9, 1, 0, 0, 1},      {37, 0x80, 0, 0, 1}, {9, 0, 0xFF, 3, 0},  {24, 0, 0, 0, 1},
-        {11, 1, 0xFF, 3, 0},  {12, 1, 0, 0, 1},    {12, 0, 0xFF, 3, 0}, {10, 0, 64, 0x0002, 1},
+        {9, 1, 0, 0, 1},        {37, 0x80, 0, 0, 1},    {9, 0, 0xFF, 3, 0},  {24, 0, 0, 0, 1},
+        {11, 1, 0xFF, 3, 0},    {12, 1, 0, 0, 1},       {12, 0, 0xFF, 3, 0}, {10, 0, 64, 0x0002, 1},
         {10, 0, 64, 0x0008, 0}, {10, 1, 63, 0x0003, 0},
     };
     for (const Case& c : cases) {
@@ -146,7 +148,7 @@ TEST_F(PoseTest, AbsorbFlag) {
         uint32_t pose, status, entry_byte;
         bool sets;
     };
-    const Case cases[] = {{0, 0x0001, 15, false}, {0, 0x0001, 32, false}, {0, 0x0001, 16, true},
+    const Case cases[] = {{0, 0x0001, 15, false}, {0, 0x0001, 32, false},  {0, 0x0001, 16, true},
                           {0, 0x0001, 31, true},  {0, 0x2001, 0xFF, true}, {1, 0x2001, 16, false}};
     for (const Case& c : cases) {
         seed_record(sprite, 4);

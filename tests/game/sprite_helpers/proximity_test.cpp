@@ -44,11 +44,17 @@ TEST_F(ProximityTest, LeftRightEdges) {
 
 TEST_F(ProximityTest, MiddleHeightRoundsTowardZeroAndWraps) {
     // y 0x0200 with top -97: middle 0x01D0; a sprite at 0x01D0 counts the player as below (level).
-    EXPECT_EQ(ask(kAboveBelow, 0x8000, 0x01D0, 0, 0x8000, 0x0200, static_cast<uint32_t>(-97) & 0xFFFF, {1, 1}), 2u);
-    EXPECT_EQ(ask(kAboveBelow, 0x8000, 0x01D1, 0, 0x8000, 0x0200, static_cast<uint32_t>(-97) & 0xFFFF, {2, 1}), 1u);
+    EXPECT_EQ(
+        ask(kAboveBelow, 0x8000, 0x01D0, 0, 0x8000, 0x0200, static_cast<uint32_t>(-97) & 0xFFFF, {1, 1}), 2u);
+    EXPECT_EQ(
+        ask(kAboveBelow, 0x8000, 0x01D1, 0, 0x8000, 0x0200, static_cast<uint32_t>(-97) & 0xFFFF, {2, 1}), 1u);
     // y 10 with top -40: middle 65526, far below.
-    EXPECT_EQ(ask(kAboveBelow, 0x8000, 0x0100, 0, 0x8000, 10, static_cast<uint32_t>(-40) & 0xFFFF, {0x1000, 1}), 0u);
-    EXPECT_EQ(ask(kAboveBelow, 0x8000, 0x0100, 0, 0x8000, 10, static_cast<uint32_t>(-40) & 0xFFFF, {0xFFFF, 1}), 2u);
+    EXPECT_EQ(
+        ask(kAboveBelow, 0x8000, 0x0100, 0, 0x8000, 10, static_cast<uint32_t>(-40) & 0xFFFF, {0x1000, 1}),
+        0u);
+    EXPECT_EQ(
+        ask(kAboveBelow, 0x8000, 0x0100, 0, 0x8000, 10, static_cast<uint32_t>(-40) & 0xFFFF, {0xFFFF, 1}),
+        2u);
 }
 
 TEST_F(ProximityTest, FrontBehindByFlipBits) {
@@ -60,20 +66,28 @@ TEST_F(ProximityTest, FrontBehindByFlipBits) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {&kFrontBehind, kStatusXFlip, 0, 0, {8, 5, 9}, 3u},   {&kFrontBehind, 0, 0, 0, {8, 5, 9}, 12u},
-        {&kFrontBehind, 0, -4, 0, {8, 5, 9}, 3u},             {&kFrontBehind, kStatusXFlip, -8, 0, {8, 5, 9}, 12u},
-        {&kFrontBehind, kStatusXFlip, -9, 0, {8, 5, 9}, 0u},  {&kFrontBehind, kStatusXFlip, 5, 0, {8, 5, 9}, 0u},
-        {&kFrontBehindY, 0, 0, -4, {8, 5, 9}, 3u},            {&kFrontBehindY, 0, 0, 0, {8, 5, 9}, 12u},
-        {&kFrontBehindY, kStatusYFlip, 0, 0, {8, 5, 9}, 3u},  {&kFrontBehindY, kStatusYFlip, 0, -8, {8, 5, 9}, 12u},
-        {&kFrontBehindY, 0, 8, -1, {8, 5, 9}, 0u},            {&kSeparate, 0, 0, -3, {8, 5, 0}, 0u},
-        {&kSeparate, 0, 0, 3, {8, 5, 0}, 2u},                 {&kSeparate, 0, 0, -3, {8, 5, 4}, 1u},
+        {&kFrontBehind, kStatusXFlip, 0, 0, {8, 5, 9}, 3u},
+        {&kFrontBehind, 0, 0, 0, {8, 5, 9}, 12u},
+        {&kFrontBehind, 0, -4, 0, {8, 5, 9}, 3u},
+        {&kFrontBehind, kStatusXFlip, -8, 0, {8, 5, 9}, 12u},
+        {&kFrontBehind, kStatusXFlip, -9, 0, {8, 5, 9}, 0u},
+        {&kFrontBehind, kStatusXFlip, 5, 0, {8, 5, 9}, 0u},
+        {&kFrontBehindY, 0, 0, -4, {8, 5, 9}, 3u},
+        {&kFrontBehindY, 0, 0, 0, {8, 5, 9}, 12u},
+        {&kFrontBehindY, kStatusYFlip, 0, 0, {8, 5, 9}, 3u},
+        {&kFrontBehindY, kStatusYFlip, 0, -8, {8, 5, 9}, 12u},
+        {&kFrontBehindY, 0, 8, -1, {8, 5, 9}, 0u},
+        {&kSeparate, 0, 0, -3, {8, 5, 0}, 0u},
+        {&kSeparate, 0, 0, 3, {8, 5, 0}, 2u},
+        {&kSeparate, 0, 0, -3, {8, 5, 4}, 1u},
         {&kSeparate, 0, 0, 0, {8, 1, 4}, 2u},
     };
     for (const Case& c : cases) {
         const uint32_t sx = 0x9000, sy = 0x9100;
         const uint32_t px = (sx + static_cast<uint32_t>(c.dx)) & 0xFFFF;
         const uint32_t middle = (sy + static_cast<uint32_t>(c.dy)) & 0xFFFF;
-        EXPECT_EQ(ask(*c.m, sx, sy, c.status | 0x8000, px, (middle + 0x40) & 0xFFFF, 0xFF80, c.args), c.expected)
+        EXPECT_EQ(ask(*c.m, sx, sy, c.status | 0x8000, px, (middle + 0x40) & 0xFFFF, 0xFF80, c.args),
+                  c.expected)
             << std::hex << c.m->entry << std::dec << " dx " << c.dx << " dy " << c.dy;
     }
 }

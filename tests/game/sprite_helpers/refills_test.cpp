@@ -25,8 +25,8 @@ class RefillTest : public HelpersTest {
         machine.poke8(equipment + kAbilities, e.abilities);
     }
     Equip get() {
-        return {machine.peek16(equipment + kEnergy),   machine.peek16(equipment + kMaxEnergy),
-                machine.peek16(equipment + kMissiles), machine.peek16(equipment + kMaxMissiles),
+        return {machine.peek16(equipment + kEnergy),    machine.peek16(equipment + kMaxEnergy),
+                machine.peek16(equipment + kMissiles),  machine.peek16(equipment + kMaxMissiles),
                 machine.peek8(equipment + kPowerBombs), machine.peek8(equipment + kMaxPowerBombs),
                 machine.peek8(equipment + kAbilities)};
     }

@@ -8,7 +8,7 @@ namespace {
 struct Window {
     uint32_t d, word;
 };
-const Window kWindows[] = {{0, 0x08011804},   {32, 0x0801182C},  {64, 0x0801185C},  {96, 0x0801188C},
+const Window kWindows[] = {{0, 0x08011804},   {32, 0x0801182C},  {64, 0x0801185C}, {96, 0x0801188C},
                            {128, 0x080118BC}, {160, 0x080118DC}, {224, 0x08011914}};
 
 // The upper half of each window word places the window next to its direction.
@@ -21,7 +21,8 @@ class RotationTest : public HelpersTest {
     void SetUp() override {
         HelpersTest::SetUp();
         uint32_t low = 0x1357;
-        for (const Window& w : kWindows) cart.word(w.word, upper_half(w.d) << 16 | low++, "window");
+        for (const Window& w : kWindows)
+            cart.word(w.word, upper_half(w.d) << 16 | low++, "window");
     }
     uint32_t turn(uint32_t angle, uint32_t ty, uint32_t tx, uint32_t sy, uint32_t sx) {
         set_args({angle, ty, tx, sy});
@@ -60,9 +61,9 @@ TEST_F(RotationTest, DirectionThresholds) {
         uint32_t d;
     };
     const Case cases[] = {
-        {0, 0, 64},     {0, 63, 64},   {0, 64, 0},    {0, -64, 128},  {0, -63, 64},  {500, 0, 64},
-        {-1, 10, 0},    {-64, 100, 224}, {-63, 100, 0}, {64, -100, 96}, {63, -100, 128}, {64, 100, 32},
-        {-64, 0, 160},  {-63, 0, 128},  {-1, -1, 128},
+        {0, 0, 64},      {0, 63, 64},   {0, 64, 0},      {0, -64, 128}, {0, -63, 64},
+        {500, 0, 64},    {-1, 10, 0},   {-64, 100, 224}, {-63, 100, 0}, {64, -100, 96},
+        {63, -100, 128}, {64, 100, 32}, {-64, 0, 160},   {-63, 0, 128}, {-1, -1, 128},
     };
     const uint32_t sx = 0x4000, sy = 0x3000;
     for (const Case& c : cases) {

@@ -13,7 +13,8 @@ class SlopeTest : public HelpersTest {
     void SetUp() override {
         HelpersTest::SetUp();
         seed_record(kCurrentSprite, 6);
-        probe = &stub(kCheckCollisionAtPosition, true, [this] { machine.poke8(kPreviousCollisionCheck, kind); });
+        probe =
+            &stub(kCheckCollisionAtPosition, true, [this] { machine.poke8(kPreviousCollisionCheck, kind); });
         divide = &stub(kDivideSigned, true, [] {
             const int32_t a = static_cast<int32_t>(g_cpu.R[0]), b = static_cast<int32_t>(g_cpu.R[1]);
             g_cpu.R[0] = static_cast<uint32_t>(b == 0 ? 0 : a / b);
@@ -21,7 +22,8 @@ class SlopeTest : public HelpersTest {
         sweep_keeps(kind);
     }
     // Moves with the given facing bit state; returns the new x.
-    uint32_t move(uint32_t entry, uint32_t bit, bool right, uint32_t k, uint32_t distance, uint32_t x = 0x8000) {
+    uint32_t move(uint32_t entry, uint32_t bit, bool right, uint32_t k, uint32_t distance,
+                  uint32_t x = 0x8000) {
         kind = k;
         machine.poke16(kCurrentSprite + kX, x);
         machine.poke16(kCurrentSprite + kY, 0x9234);
@@ -59,7 +61,8 @@ TEST_F(SlopeTest, BothMembersAgainstTheModel) {
                     const uint32_t step = model(right, k, d, m.at_least_one);
                     const uint32_t expected = (right ? 0x8000 + step : 0x8000 - step) & 0xFFFF;
                     EXPECT_EQ(move(m.entry, m.bit, right, k, d), expected)
-                        << std::hex << m.entry << std::dec << " right " << right << " kind " << k << " d " << d;
+                        << std::hex << m.entry << std::dec << " right " << right << " kind " << k << " d "
+                        << d;
                 }
             }
         }

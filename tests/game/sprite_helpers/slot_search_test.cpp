@@ -20,7 +20,8 @@ class SlotSearchTest : public HelpersTest {
 
 TEST_F(SlotSearchTest, CountsAndFindsAgainstANaiveScan) {
     seed_slots(kSpriteData);
-    for (uint32_t s = 0; s < kSpriteSlots; ++s) place(s, 0x8000, 0x00, 0x11, 0); // none exists
+    for (uint32_t s = 0; s < kSpriteSlots; ++s)
+        place(s, 0x8000, 0x00, 0x11, 0); // none exists
     EXPECT_EQ(ask(kCountPrimarySprites, 0x11), 0u);
     EXPECT_EQ(ask(kFindPrimary, 0x11), 0xFFu);
     EXPECT_EQ(ask(kFindSecondary, 0x11), 0xFFu);
@@ -48,7 +49,8 @@ TEST_F(SlotSearchTest, LinkedAndSecondaryAnimationSetters) {
     machine.poke8(current + kLinkedSlot, 0xFF);
     set_args({0x08345678});
     ASSERT_TRUE(call_routine(kSetLinkedSpriteOamPointer).returned);
-    for (uint32_t s = 0; s < kSpriteSlots; ++s) EXPECT_NE(machine.peek32(slot(data, s) + kAnimation), 0x08345678u);
+    for (uint32_t s = 0; s < kSpriteSlots; ++s)
+        EXPECT_NE(machine.peek32(slot(data, s) + kAnimation), 0x08345678u);
     machine.poke8(current + kLinkedSlot, 6);
     ASSERT_TRUE(call_routine(kSetLinkedSpriteOamPointer).returned);
     EXPECT_EQ(machine.peek32(slot(data, 6) + kAnimation), 0x08345678u);

@@ -21,7 +21,8 @@ class StandingOnTest : public HelpersTest {
         record_a = relocate(0x08011E20, 0x03001270, 0x2C, "copy");
         record_b = relocate(0x08011E24, kRavikData + 0x100, 0x2C, "record b");
         ravik2 = relocate(0x08011E40, kRavikData + 0x200, 0x2C, "ravik.countdown");
-        for (uint32_t m = 0; m < 4; ++m) cart.word(kPoseTable + 4 * m, (kModeRoutine + 0x10 * m) | 1, "entry");
+        for (uint32_t m = 0; m < 4; ++m)
+            cart.word(kPoseTable + 4 * m, (kModeRoutine + 0x10 * m) | 1, "entry");
         set_pose = &stub(kCallViaR1);
         seed_record(sprite, 2);
         machine.poke8(ravik + kRavikControlMode, 2);
