@@ -102,6 +102,15 @@ TEST_F(PoseTest, TableChecksFollowTheCartridgeTables) {
     }
 }
 
+// A table entry that leads elsewhere is followed as it stands: the guest code there answers.
+TEST_F(PoseTest, TableEntryOutsideTheKnownBlocksIsDispatched) {
+    cart.word(kCrouchTable + 4 * 3, 0x08250001, "crouch entry elsewhere");
+    StubRecord& elsewhere = stub(0x08250000, true, [] { g_cpu.R[0] = 0x77; });
+    player(10, 0, 0);
+    EXPECT_EQ(ask(kCheckCrouchingOrMorphed), 0x77u);
+    EXPECT_EQ(elsewhere.calls.size(), 1u);
+}
+
 TEST_F(PoseTest, PseudoVortexChargeAndWeakness) {
     struct Case {
         uint32_t pose, charge, slot, mask;
