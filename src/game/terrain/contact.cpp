@@ -93,7 +93,7 @@ void gf_BlockUpdateMakeSolidBlock() {
     reg(0) = 0;
     cost(6);
     if (flag == 0) {
-        for (uint32_t slot = kSlots - 1; slot >= 1; slot -= 2) {
+        for (uint32_t slot = kSlots - 1; slot < kSlots; slot -= 2) { // 63, 61, ..., 1
             cost(4);
             if (load16(kMakeSolidBlocks + 2 * slot) == value) {
                 store16(kMakeSolidBlocks + 2 * slot, 0);
@@ -104,7 +104,7 @@ void gf_BlockUpdateMakeSolidBlock() {
     } else {
         uint32_t chosen = 0;
         bool listed = false;
-        for (uint32_t slot = kSlots - 1; slot >= 1; slot -= 2) {
+        for (uint32_t slot = kSlots - 1; slot < kSlots; slot -= 2) { // 63, 61, ..., 1
             const uint32_t held = load16(kMakeSolidBlocks + 2 * slot);
             cost(5);
             if (held == value) {
