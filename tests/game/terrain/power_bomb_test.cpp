@@ -145,11 +145,11 @@ class PowerBombEndTest : public TerrainTest {
     void end() { ASSERT_TRUE(call_routine(kPowerBombExplosionEnd).returned); }
 
     // Cartridge words of the end and the RAM each names in this test.
-    static constexpr std::array<std::pair<uint32_t, uint32_t>, 15> kDestinations = {{
+    static constexpr std::array<std::pair<uint32_t, uint32_t>, 14> kDestinations = {{
         {0x0806849C, 0x03000E00}, {0x080684A0, 0x03000E02}, {0x080684A8, 0x03000E60}, {0x080684AC, 0x03000E04},
         {0x08068520, 0x03000E06}, {0x08068524, 0x03000E08}, {0x0806852C, 0x03000E40}, {0x08068528, 0x03000E0A},
         {0x08068530, 0x03000E0C}, {0x08068534, 0x03000E0E}, {0x08068538, 0x03000E0F}, {0x0806853C, 0x03000E10},
-        {0x08068564, 0x03000E20}, {0x0806859C, 0x03000E20}, {0x08068100, 0x03000E70},
+        {0x08068564, 0x03000E20}, {0x0806859C, 0x03000E20},
     }};
     uint32_t bomb = 0, io = 0, io_step = 0;
 };

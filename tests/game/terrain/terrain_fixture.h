@@ -93,7 +93,7 @@ class TerrainTest : public GameRoutineTest {
         const std::array<uint32_t, 13> actions = {0x0806B522, 0x0806B53E, 0x0806B560, 0x0806B4DC, 0x0806B57A,
                                                   0x0806B4CC, 0x0806B4DC, 0x0806B4DC, 0x0806B4DC, 0x0806B4E8,
                                                   0x0806B4E8, 0x0806B4FC, 0x0806B50C};
-        for (uint32_t i = 0; i < actions.size(); ++i) cart.word(0x0806B498 + 4 * i, actions[i] | 1);
+        table(0x0806B498, actions);
         cart.word(0x0806B458, kCommonBehaviours, "apply.common");
         cart.word(0x0806B45C, kCommonMask, "apply.mask");
         for (uint32_t i = 0; i <= kCommonMask; ++i) cart.half(kCommonBehaviours + 2 * i, 0);
@@ -102,6 +102,7 @@ class TerrainTest : public GameRoutineTest {
         cart.word(0x0806B584, kGrowthSolidValue, "apply.growth");
         // The block rules' jump table: entry n for block type n + 2.
         cart.word(0x0806AD34, 0x0806AD38, "rules.jump");
+        std::vector<uint32_t> rules;
         for (uint32_t t = 2; t <= 36; ++t) {
             uint32_t body = 0x0806AE20;
             if (t == 2) body = 0x0806ADC4;
@@ -112,11 +113,12 @@ class TerrainTest : public GameRoutineTest {
             if (t == 19) body = 0x0806ADFA;
             if (t == 5) body = 0x0806AE24; // the exit
             if (t >= 29) body = 0x0806AE02 + 4 * (t - 29);
-            cart.word(0x0806AD38 + 4 * (t - 2), body | 1);
+            rules.push_back(body);
         }
+        table(0x0806AD38, rules);
         for (uint32_t i = 0; i < kTypeTableWords.size(); ++i) {
             cart.word(kTypeTableWords[i], kTypeTables + 0x100 * i);
-            for (uint32_t t = 0; t < 37; ++t) cart.word(kTypeTables + 0x100 * i + 4 * t, 0);
+            cart.words(kTypeTables + 0x100 * i, std::vector<uint32_t>(37, 0));
         }
         for (uint32_t i = 0; i < kFlagWords.size(); ++i) {
             cart.word(kFlagWords[i], kFlagTables + 0x20 * i);
@@ -132,12 +134,12 @@ class TerrainTest : public GameRoutineTest {
         }
         // Destroying: branch table (0 call, 1 and 2 store, 3 refuse, 4 call) and destroy routines.
         const std::array<uint32_t, 5> branches = {0x0806AF2A, 0x0806AF1C, 0x0806AF1C, 0x0806AF28, 0x0806AF2A};
-        for (uint32_t k = 0; k < 5; ++k) cart.word(0x0806AF08 + 4 * k, branches[k] | 1);
+        table(0x0806AF08, branches);
         cart.word(0x0806AF44, kDestroyRoutines, "destroy.routines");
         const std::array<uint32_t, 5> routines = {kBlockDestroySingleBreakableBlock, kBlockDestroySingleBreakableBlock,
                                                   kBlockDestroySquareBlock, kBlockDestroySingleBreakableBlock,
                                                   kBlockDestroyBombChainBlock};
-        for (uint32_t k = 0; k < 5; ++k) cart.word(kDestroyRoutines + 4 * k, routines[k] | 1);
+        table(kDestroyRoutines, routines);
         cart.word(0x0806B418, kBreakingActions, "reveal.breaking");
         cart.word(0x0806B41C, kRevealedValues, "reveal.values");
         for (uint32_t k = 0; k < 16; ++k) {
@@ -155,7 +157,7 @@ class TerrainTest : public GameRoutineTest {
         const std::array<uint32_t, 14> stages = {0x0806B914, 0x0806B914, 0x0806B91C, 0x0806B930, 0x0806B938,
                                                  0x0806B940, 0x0806B948, 0x0806B950, 0x0806B948, 0x0806B940,
                                                  0x0806B938, 0x0806B930, 0x0806B91C, 0x0806B91C};
-        for (uint32_t s = 0; s < stages.size(); ++s) cart.word(0x0806B8E4 + 4 * s, stages[s] | 1);
+        table(0x0806B8E4, stages);
         cart.word(0x0806BA10, kBreakFrames, "draw.frames");
         for (uint32_t i = 0; i < 4; ++i) cart.word(0x0806BA14 + 4 * i, kFixedFrames[i]);
         cart.word(0x0806BA24, kCommonTilemap, "draw.common");
@@ -178,6 +180,14 @@ class TerrainTest : public GameRoutineTest {
         cart.word(0x0806BFC0, kNeighbours, "subchain.neighbours");
         const std::array<int8_t, 16> n = {-1, 0, 1, 0, -1, 0, 1, 0, 0, -1, 0, 1, 0, -1, 0, 1};
         for (uint32_t i = 0; i < n.size(); ++i) cart.byte(kNeighbours + i, static_cast<uint8_t>(n[i]));
+    }
+
+    // A table of Thumb code addresses (bit 0 set).
+    template <class Values>
+    void table(uint32_t address, const Values& values) {
+        std::vector<uint32_t> words;
+        for (uint32_t v : values) words.push_back(v | 1);
+        cart.words(address, words);
     }
 
     // Block type t's entry in every copy of the block-type table.
