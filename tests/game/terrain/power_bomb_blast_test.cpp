@@ -113,6 +113,15 @@ TEST_F(BlastTest, EachFrameSweepsOneEdgeFromTheMiddleOutward) {
     EXPECT_EQ(visits, expected) << "bottom row";
 }
 
+TEST_F(BlastTest, APointBlastVisitsItsBlockTwicePerWalk) {
+    bomb(3, 0, 5 * 64 + 7, 6 * 64 + 9);
+    blast(2);
+    const uint32_t here = 6u << 16 | 5u;
+    EXPECT_EQ(visits, std::vector<uint32_t>({here, here, here, here})) << "cL = cR, rT = rB";
+    blast(1);
+    EXPECT_EQ(visits, std::vector<uint32_t>({here, here}));
+}
+
 TEST_F(BlastTest, EmptyBlocksAndBlocksPastTheMapAreNotVisited) {
     bomb(3, 100, 31 * 64, 23 * 64);
     block(31, 23, 0);
