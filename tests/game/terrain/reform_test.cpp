@@ -219,9 +219,12 @@ TEST_F(AnimationTest, CommonValuesDrawFromTheCommonTilemapInsideTheKeptArea) {
 }
 
 TEST_F(AnimationTest, RedrawWalksTheCartridgesListSkippingFreeRecords) {
-    set_reform(0, 0x52, 0, 1, 1);
-    set_reform(1, 0x5F, 0, 2, 1);
-    set_reform(31, 0x54, 0, 3, 1);
+    // The list the cartridge names, relocated: records are read only through the word.
+    const uint32_t list = relocate(0x0806B8BC, kBrokenNonReformBlocks, 128, "redraw.list");
+    for (uint32_t s = 0; s < 32; ++s) machine.poke32(list + 4 * s, record(0x50, 0x80, 0, 0));
+    machine.poke32(list + 0, record(0x52, 0, 1, 1));
+    machine.poke32(list + 4, record(0x5F, 0, 2, 1));
+    machine.poke32(list + 124, record(0x54, 0, 3, 1));
     ASSERT_TRUE(call_routine(kBlockRedrawBrokenBlocks).returned);
     EXPECT_EQ(bg1(1, 1), 0x8505u);
     EXPECT_EQ(bg1(2, 1), 0u);
