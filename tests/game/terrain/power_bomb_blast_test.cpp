@@ -2,9 +2,11 @@
 // frame sweeps with the power-bomb action, checked against a naive walk written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
+#include "game/runtime_library/library_fixture.h"
 #include "game/terrain/terrain_fixture.h"
 
 namespace tovaquarn::test {
@@ -135,6 +137,32 @@ TEST_F(BlastTest, EmptyBlocksAndBlocksPastTheMapAreNotVisited) {
         EXPECT_NE(v, 23u << 16 | 31u) << "an empty block";
     }
     EXPECT_FALSE(visits.empty());
+}
+
+// The same rectangle through the runtime library's own double-precision routines.
+class BlastLibraryTest : public TerrainTest {
+  protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        place_library_literals(cart);
+        cart.word(0x0806824C, 0x3FF80000, "blast.k_high"); // K = 1.5
+        cart.word(0x08068250, 0x00000000, "blast.k_low");
+    }
+};
+
+TEST_F(BlastLibraryTest, RectangleMatchesTheHostsProducts) {
+    for (uint8_t size : {1, 4, 7, 33}) {
+        machine.poke8(kCurrentPowerBomb, 4);
+        machine.poke8(kCurrentPowerBomb + 2, size);
+        machine.poke16(kCurrentPowerBomb + 4, 16 * 64);
+        machine.poke16(kCurrentPowerBomb + 6, 12 * 64);
+        ASSERT_TRUE(call_routine(kPowerBombExplosion).returned);
+        const int32_t hy = static_cast<int32_t>(4 * size * 1.5), hx = static_cast<int32_t>(8 * size * 1.5);
+        EXPECT_EQ(static_cast<int16_t>(machine.peek16(kCurrentPowerBomb + 8)), -std::min(hx, 16 * 64)) << int(size);
+        EXPECT_EQ(static_cast<int16_t>(machine.peek16(kCurrentPowerBomb + 10)), std::min(hx, 16 * 64)) << int(size);
+        EXPECT_EQ(static_cast<int16_t>(machine.peek16(kCurrentPowerBomb + 12)), -std::min(hy, 12 * 64)) << int(size);
+        EXPECT_EQ(static_cast<int16_t>(machine.peek16(kCurrentPowerBomb + 14)), std::min(hy, 12 * 64)) << int(size);
+    }
 }
 
 } // namespace
