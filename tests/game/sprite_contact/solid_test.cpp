@@ -99,6 +99,21 @@ TEST_F(SolidTest, SidewaysPushWhereTheBlocksAreFree) {
     }
 }
 
+TEST_F(SolidTest, TwoSolidSpritesAreEachTestedAgainstTheBoxOfTheStart) {
+    clips = {0, 0};
+    clip_index = 0;
+    place(3, {kPlayerY - 20, 0x0440, 0x07E0, 0x0820}, 1);
+    place(6, {kPlayerY - 10, 0x0440, 0x07E0, 0x0820}, 1);
+    run_pass();
+    // Both land: the second against the player's y read at the start of the pass, not the first's.
+    EXPECT_EQ(machine.peek16(kRavikData + kRavikY), kPlayerY - 9);
+    EXPECT_EQ(status(3) & 0x1000, 0x1000u);
+    EXPECT_EQ(status(6) & 0x1000, 0x1000u);
+    ASSERT_EQ(clip->calls.size(), 2u);
+    EXPECT_EQ(clip->calls[1].r[0], kPlayerY - 9 - 0x40);
+    EXPECT_EQ(machine.peek8(kIgnoreRavikAndSpriteCollision), 0u);
+}
+
 TEST_F(SolidTest, PassThroughAndTheScanGoesOn) {
     pass_through_result = 1;
     place(9, kOverlap, 12);
