@@ -11,7 +11,8 @@ namespace {
 
 // Block-top masks of the vertical probe, one literal word per collision type 2 to 7, and the one
 // of every other type; the slope-aware probe's single mask word.
-constexpr uint32_t kVerticalMaskWords[] = {0x08011130, 0x080110EC, 0x0801115C, 0x08011144, 0x08011100, 0x0801111C};
+constexpr uint32_t kVerticalMaskWords[] = {0x08011130, 0x080110EC, 0x0801115C,
+                                           0x08011144, 0x08011100, 0x0801111C};
 constexpr uint32_t kVerticalDefaultMaskWord = 0x08011170;
 constexpr uint32_t kSlopesMaskWord = 0x08011290;
 
@@ -26,14 +27,20 @@ uint32_t base_kind(uint32_t result) {
 // The kind that collision type `type` replaces the base kind with, or 0 when it keeps it.
 uint32_t type_kind(uint32_t type) {
     switch (type) {
-    case 2: return 4;
-    case 3: return 5;
+    case 2:
+        return 4;
+    case 3:
+        return 5;
     case 4:
-    case 5: return 2;
+    case 5:
+        return 2;
     case 6:
-    case 7: return 3;
-    case kPlatformType: return 16;
-    default: return 0;
+    case 7:
+        return 3;
+    case kPlatformType:
+        return 16;
+    default:
+        return 0;
     }
 }
 uint32_t kind_of(uint32_t result) {
@@ -45,13 +52,20 @@ uint32_t kind_of(uint32_t result) {
 // The surface offset inside the block at sub-x `s` for collision type `type` (0 for a flat block).
 uint32_t surface_offset(uint32_t type, uint32_t s) {
     switch (type) {
-    case 2: return s;
-    case 3: return 63 - s;
-    case 4: return s >> 1;
-    case 5: return 31 + (s >> 1);
-    case 6: return 63 - (s >> 1);
-    case 7: return 31 - (s >> 1);
-    default: return 0;
+    case 2:
+        return s;
+    case 3:
+        return 63 - s;
+    case 4:
+        return s >> 1;
+    case 5:
+        return 31 + (s >> 1);
+    case 6:
+        return 63 - (s >> 1);
+    case 7:
+        return 31 - (s >> 1);
+    default:
+        return 0;
     }
 }
 
@@ -100,7 +114,7 @@ void gf_SpriteUtilCheckVerticalCollisionAtPosition() {
         break;
     }
     if (!query(kResumeVerticalList[0].address)) return;
-after_query: {
+after_query : {
     const uint32_t result = reg(0);
     const uint32_t type = result & 0xFF;
     const uint32_t y = reg(4), x = reg(5);
@@ -129,7 +143,7 @@ void gf_SpriteUtilCheckVerticalCollisionAtPositionSlopes() {
         break;
     }
     if (!query(kResumeSlopesList[0].address)) return;
-after_query: {
+after_query : {
     const uint32_t result = reg(0);
     const uint32_t type = result & 0xFF;
     const uint32_t y = reg(4), x = reg(5);

@@ -54,13 +54,20 @@ Outcome respond_solid(const Contact& c, uint32_t step) {
     const uint32_t probe_x = on_left ? new_x + hb_left : new_x + hb_right;
     cost(8);
     switch (step) {
-    case 1: goto after_pass_through;
-    case 2: goto after_landing_probe;
-    case 3: goto after_bump_probe;
-    case 4: goto after_feet_probe;
-    case 5: goto after_head_probe;
-    case 6: goto after_morphed;
-    default: break;
+    case 1:
+        goto after_pass_through;
+    case 2:
+        goto after_landing_probe;
+    case 3:
+        goto after_bump_probe;
+    case 4:
+        goto after_feet_probe;
+    case 5:
+        goto after_head_probe;
+    case 6:
+        goto after_morphed;
+    default:
+        break;
     }
     reg(0) = c.slot;
     if (!contact_call(kScCheckRavikPassThroughSprite, kGroupSolid, 1)) return Outcome::Unwound;
@@ -84,10 +91,11 @@ after_head_probe:
     if (!contact_call(kScCheckRavikMorphed, kGroupSolid, 6)) return Outcome::Unwound;
 after_morphed:
     if (reg(0) == 0) return Outcome::GoOn;
-push: {
+push : {
     store16(kRavikData + kRavikX, new_x & 0xFFFF);
     const uint32_t facing = on_left ? 0x10 : 0x20;
-    if ((load16(kRavikData + kRavikDirection) & facing) && energy() != 0) store16(kRavikData + kRavikXVelocity, 0);
+    if ((load16(kRavikData + kRavikDirection) & facing) && energy() != 0)
+        store16(kRavikData + kRavikXVelocity, 0);
     cost(4);
     return Outcome::GoOn;
 }
@@ -112,12 +120,19 @@ Outcome respond_barrier(const Contact& c, uint32_t step) {
     const bool on_left = (c.side & kSideLeft) != 0;
     cost(6);
     switch (step) {
-    case 1: goto after_damaging_pose;
-    case 2: goto after_pseudo_vortex;
-    case 3: goto after_push_probe;
-    case 4: case 6: return Outcome::Stop;
-    case 5: goto after_head_probe;
-    default: break;
+    case 1:
+        goto after_damaging_pose;
+    case 2:
+        goto after_pseudo_vortex;
+    case 3:
+        goto after_push_probe;
+    case 4:
+    case 6:
+        return Outcome::Stop;
+    case 5:
+        goto after_head_probe;
+    default:
+        break;
     }
     if (!contact_call(kScCheckRavikDamagingPose, kGroupBarrier, 1)) return Outcome::Unwound;
 after_damaging_pose:
@@ -126,10 +141,12 @@ after_damaging_pose:
     if (!contact_call(kScCheckRavikPseudoVortex, kGroupBarrier, 2)) return Outcome::Unwound;
 after_pseudo_vortex:
     if (reg(0) != 0) return Outcome::Stop;
-    if (!probe(c.player_y, on_left ? c.left - hb_right + hb_left : c.right - hb_left + hb_right, kGroupBarrier, 3))
+    if (!probe(c.player_y, on_left ? c.left - hb_right + hb_left : c.right - hb_left + hb_right,
+               kGroupBarrier, 3))
         return Outcome::Unwound;
 after_push_probe:
-    if (block_free()) store16(kRavikData + kRavikX, (on_left ? c.left - hb_right : c.right - hb_left) & 0xFFFF);
+    if (block_free())
+        store16(kRavikData + kRavikX, (on_left ? c.left - hb_right : c.right - hb_left) & 0xFFFF);
     if (load8(kRavikData + kRavikHurtTimer) == 0) {
         if (!contact_damage(c, 1, 1, kGroupBarrier, 4)) return Outcome::Unwound;
         return Outcome::Stop;
@@ -145,11 +162,16 @@ after_head_probe:
 
 Outcome respond_catch(const Contact& c, uint32_t step) {
     switch (step) {
-    case 1: goto after_room_probe;
-    case 2: goto after_damaging_pose;
-    case 3: goto after_pseudo_vortex;
-    case 4: goto countdown;
-    default: break;
+    case 1:
+        goto after_room_probe;
+    case 2:
+        goto after_damaging_pose;
+    case 3:
+        goto after_pseudo_vortex;
+    case 4:
+        goto countdown;
+    default:
+        break;
     }
     {
         const uint32_t status = load16(c.record + kStatus);
@@ -188,18 +210,24 @@ countdown:
 
 Outcome respond_drain(const Contact& c, uint32_t step) {
     switch (step) {
-    case 1: goto after_damage;
-    case 2: goto after_first_sound;
-    case 3: goto pose_test;
-    case 4: goto after_morphed;
-    case 5: return Outcome::Stop;
-    default: break;
+    case 1:
+        goto after_damage;
+    case 2:
+        goto after_first_sound;
+    case 3:
+        goto pose_test;
+    case 4:
+        goto after_morphed;
+    case 5:
+        return Outcome::Stop;
+    default:
+        break;
     }
     store16(c.record + kStatus, load16(c.record + kStatus) | 0x0800);
     cost(3);
     if (load8(kRavikData + kRavikHurtTimer) != 0) goto pose_test;
     if (!contact_damage(c, 0, 1, kGroupDrain, 1)) return Outcome::Unwound;
-after_damage: {
+after_damage : {
     const uint32_t left = energy();
     cost(3);
     if (left == 0) goto pose_test;
@@ -217,7 +245,8 @@ pose_test:
 after_morphed:
     cost(3);
     if (reg(0) == 0 && load8(kRavikData + kRavikPose) != 29) return Outcome::Stop;
-    if (!request_pose(kDrainPoseTableWord, kRavikData, 4, contact_resume(kGroupDrain, 5))) return Outcome::Unwound;
+    if (!request_pose(kDrainPoseTableWord, kRavikData, 4, contact_resume(kGroupDrain, 5)))
+        return Outcome::Unwound;
     return Outcome::Stop;
 }
 

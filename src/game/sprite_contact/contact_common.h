@@ -32,7 +32,8 @@ inline uint32_t energy_after(uint32_t energy, uint32_t damage) {
 // Requests `pose` through the set-pose routine of the player's control mode (the table of routine
 // addresses in the cartridge word `table_pointer_word`, the player's record at `ravik`), called through
 // gf_CallViaR1. False when the call unwound.
-inline bool request_pose(uint32_t table_pointer_word, uint32_t ravik, uint32_t pose, uint32_t return_address) {
+inline bool request_pose(uint32_t table_pointer_word, uint32_t ravik, uint32_t pose,
+                         uint32_t return_address) {
     const uint32_t table = pool_word(table_pointer_word);
     const uint32_t mode = load8(ravik + kRavikMode);
     reg(1) = table_word(table, mode);

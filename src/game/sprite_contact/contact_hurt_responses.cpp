@@ -31,10 +31,14 @@ void set_x_velocity_from(uint32_t word) {
 // toward the sprite; damage or knockback; the push of kinds 24 and 25.
 Outcome hurt_or_knockback(const Contact& c, uint32_t step, uint32_t group, bool knockback) {
     switch (step) {
-    case 1: goto after_damaging_pose;
-    case 2: goto after_pseudo_vortex;
-    case 3: goto after_effect;
-    default: break;
+    case 1:
+        goto after_damaging_pose;
+    case 2:
+        goto after_pseudo_vortex;
+    case 3:
+        goto after_effect;
+    default:
+        break;
     }
     if (c.kind == 4 || c.kind == 6) store8(c.record + kPose, kReactionPose);
     cost(4);
@@ -74,11 +78,16 @@ Outcome respond_knockback(const Contact& c, uint32_t step) {
 
 Outcome respond_shot(const Contact& c, uint32_t step) {
     switch (step) {
-    case 1: goto after_damaging_pose;
-    case 2: goto after_damage;
-    case 3: goto after_first_debris;
-    case 4: goto spend;
-    default: break;
+    case 1:
+        goto after_damaging_pose;
+    case 2:
+        goto after_damage;
+    case 3:
+        goto after_first_debris;
+    case 4:
+        goto spend;
+    default:
+        break;
     }
     cost(3);
     if (load8(kRavikData + kRavikHurtTimer) != 0) goto spend;
@@ -131,12 +140,18 @@ Outcome respond_platform(const Contact& c) {
 
 Outcome respond_constant_damage(const Contact& c, uint32_t step) {
     switch (step) {
-    case 1: goto after_damaging_pose;
-    case 2: goto after_pseudo_vortex;
-    case 3: goto after_damage;
-    case 4: goto after_first_sound;
-    case 5: goto countdown;
-    default: break;
+    case 1:
+        goto after_damaging_pose;
+    case 2:
+        goto after_pseudo_vortex;
+    case 3:
+        goto after_damage;
+    case 4:
+        goto after_first_sound;
+    case 5:
+        goto countdown;
+    default:
+        break;
     }
     store16(c.record + kStatus, load16(c.record + kStatus) | 0x0800);
     cost(3);
@@ -149,7 +164,7 @@ after_damaging_pose:
 after_pseudo_vortex:
     if (reg(0) != 0) goto countdown;
     if (!contact_damage(c, 0, 1, kGroupConstantDamage, 3)) return Outcome::Unwound;
-after_damage: {
+after_damage : {
     const uint32_t left = load16(pool_word(kConstantEnergyWord));
     cost(3);
     if (left == 0) goto countdown;
@@ -159,7 +174,7 @@ after_damage: {
         if (!contact_call(kScSoundPlayOrResume, kGroupConstantDamage, 4)) return Outcome::Unwound;
     }
 }
-after_first_sound: {
+after_first_sound : {
     const uint32_t id = load8(c.record + kSpriteId);
     reg(0) = (id == 35 || id == 197) ? 138 : 137;
     if (!contact_call(kScSoundPlayOrResume, kGroupConstantDamage, 5)) return Outcome::Unwound;
@@ -175,7 +190,8 @@ Outcome respond_touch(const Contact& c) {
 }
 
 Outcome respond_grab(const Contact& c, uint32_t step) {
-    if (step == 0 && !request_pose(kGrabPoseTableWord, pool_word(kGrabRavikWord), 60, contact_resume(kGroupGrab, 1)))
+    if (step == 0 &&
+        !request_pose(kGrabPoseTableWord, pool_word(kGrabRavikWord), 60, contact_resume(kGroupGrab, 1)))
         return Outcome::Unwound;
     store8(c.record + kIgnoreContact, 15);
     store8(c.record + kContactKind, 2);
@@ -195,9 +211,12 @@ Outcome respond_fixed_push(const Contact& c, uint32_t step) {
 
 Outcome respond_swipe(const Contact& c, uint32_t step) {
     switch (step) {
-    case 1: goto after_damage;
-    case 2: goto after_event;
-    default: break;
+    case 1:
+        goto after_damage;
+    case 2:
+        goto after_event;
+    default:
+        break;
     }
     cost(2);
     if (energy() == 0) goto countdown;
@@ -208,7 +227,7 @@ after_damage:
     if (energy() == 0) goto countdown;
     store8(pool_word(kSwipeByteWord), 128);
     if (!contact_call(kScEventCheckAfterIceBeamRecovered, kGroupSwipe, 2)) return Outcome::Unwound;
-after_event: {
+after_event : {
     const bool after_event = reg(0) != 0;
     const uint32_t camera = load16(pool_word(kCameraWord));
     const uint32_t screen_x = ((c.player_x >> 2) - (camera >> 2)) & 0xFFFF;
@@ -238,9 +257,12 @@ bool omega_guarded(uint32_t guard_word) {
 
 Outcome respond_body(const Contact& c, uint32_t step) {
     switch (step) {
-    case 1: goto after_damage;
-    case 2: goto after_event;
-    default: break;
+    case 1:
+        goto after_damage;
+    case 2:
+        goto after_event;
+    default:
+        break;
     }
     if (omega_guarded(kBodyGuardWord)) goto countdown;
     if (!contact_damage(c, 1, 1, kGroupBody, 1)) return Outcome::Unwound;

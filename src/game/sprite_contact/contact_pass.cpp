@@ -16,44 +16,90 @@ constexpr uint32_t kStatusMaskWord = 0x08010340, kReferenceXWord = 0x08010338;
 // The contact kind's response group (0: the default response, ignore and stop).
 uint32_t group_of_kind(uint32_t kind) {
     switch (kind) {
-    case 1: return kGroupSolid;
-    case 2: case 3: case 4: case 24: case 25: return kGroupHurt;
-    case 5: case 6: return kGroupKnockback;
-    case 7: case 8: case 9: return kGroupShot;
-    case 10: return kGroupPlatform;
-    case 11: return kGroupConstantDamage;
-    case 12: case 15: case 16: case 17: case 18: case 19: return kGroupTouch;
-    case 13: case 14: return kGroupBarrier;
-    case 20: return kGroupGrab;
-    case 21: return kGroupSwipe;
-    case 22: return kGroupBody;
-    case 23: return kGroupJump;
-    case 26: return kGroupCatch;
-    case 27: return kGroupDrain;
-    case 28: return kGroupTrigger;
-    case 29: return kGroupFixedPush;
-    default: return 0;
+    case 1:
+        return kGroupSolid;
+    case 2:
+    case 3:
+    case 4:
+    case 24:
+    case 25:
+        return kGroupHurt;
+    case 5:
+    case 6:
+        return kGroupKnockback;
+    case 7:
+    case 8:
+    case 9:
+        return kGroupShot;
+    case 10:
+        return kGroupPlatform;
+    case 11:
+        return kGroupConstantDamage;
+    case 12:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+        return kGroupTouch;
+    case 13:
+    case 14:
+        return kGroupBarrier;
+    case 20:
+        return kGroupGrab;
+    case 21:
+        return kGroupSwipe;
+    case 22:
+        return kGroupBody;
+    case 23:
+        return kGroupJump;
+    case 26:
+        return kGroupCatch;
+    case 27:
+        return kGroupDrain;
+    case 28:
+        return kGroupTrigger;
+    case 29:
+        return kGroupFixedPush;
+    default:
+        return 0;
     }
 }
 
 Outcome respond(uint32_t group, const Contact& c, uint32_t step) {
     switch (group) {
-    case kGroupSolid: return respond_solid(c, step);
-    case kGroupHurt: return respond_hurt(c, step);
-    case kGroupKnockback: return respond_knockback(c, step);
-    case kGroupShot: return respond_shot(c, step);
-    case kGroupPlatform: return respond_platform(c);
-    case kGroupConstantDamage: return respond_constant_damage(c, step);
-    case kGroupTouch: return respond_touch(c);
-    case kGroupBarrier: return respond_barrier(c, step);
-    case kGroupGrab: return respond_grab(c, step);
-    case kGroupSwipe: return respond_swipe(c, step);
-    case kGroupBody: return respond_body(c, step);
-    case kGroupJump: return respond_jump(c, step);
-    case kGroupCatch: return respond_catch(c, step);
-    case kGroupDrain: return respond_drain(c, step);
-    case kGroupTrigger: return respond_trigger(c, step);
-    case kGroupFixedPush: return respond_fixed_push(c, step);
+    case kGroupSolid:
+        return respond_solid(c, step);
+    case kGroupHurt:
+        return respond_hurt(c, step);
+    case kGroupKnockback:
+        return respond_knockback(c, step);
+    case kGroupShot:
+        return respond_shot(c, step);
+    case kGroupPlatform:
+        return respond_platform(c);
+    case kGroupConstantDamage:
+        return respond_constant_damage(c, step);
+    case kGroupTouch:
+        return respond_touch(c);
+    case kGroupBarrier:
+        return respond_barrier(c, step);
+    case kGroupGrab:
+        return respond_grab(c, step);
+    case kGroupSwipe:
+        return respond_swipe(c, step);
+    case kGroupBody:
+        return respond_body(c, step);
+    case kGroupJump:
+        return respond_jump(c, step);
+    case kGroupCatch:
+        return respond_catch(c, step);
+    case kGroupDrain:
+        return respond_drain(c, step);
+    case kGroupTrigger:
+        return respond_trigger(c, step);
+    case kGroupFixedPush:
+        return respond_fixed_push(c, step);
     default:
         // ContactStepIgnoreAndStop.
         store8(c.record + kIgnoreContact, 15);

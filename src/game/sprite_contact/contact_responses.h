@@ -11,10 +11,21 @@ namespace tovaquarn::game::sprite_contact {
 // The pass's frame below the saved r4-r7 and lr: the sprite box as the four stacked words of the
 // overlap call, then the values read at the start of the pass and of the contact.
 enum ContactFrame : uint32_t {
-    kFrameBoxTop = 0x00, kFrameBoxBottom = 0x04, kFrameBoxLeft = 0x08, kFrameBoxRight = 0x0C,
-    kFramePlayerY = 0x10, kFramePlayerX = 0x12, kFrameReferenceX = 0x14, kFramePlayerTop = 0x16,
-    kFramePlayerBottom = 0x18, kFramePlayerLeft = 0x1A, kFramePlayerRight = 0x1C, kFrameSide = 0x1E,
-    kFrameSpriteY = 0x20, kFrameSpriteX = 0x22, kFrameKind = 0x24,
+    kFrameBoxTop = 0x00,
+    kFrameBoxBottom = 0x04,
+    kFrameBoxLeft = 0x08,
+    kFrameBoxRight = 0x0C,
+    kFramePlayerY = 0x10,
+    kFramePlayerX = 0x12,
+    kFrameReferenceX = 0x14,
+    kFramePlayerTop = 0x16,
+    kFramePlayerBottom = 0x18,
+    kFramePlayerLeft = 0x1A,
+    kFramePlayerRight = 0x1C,
+    kFrameSide = 0x1E,
+    kFrameSpriteY = 0x20,
+    kFrameSpriteX = 0x22,
+    kFrameKind = 0x24,
 };
 inline constexpr uint32_t kContactFrameSize = 0x28;
 
@@ -65,7 +76,8 @@ inline bool contact_call(uint32_t target, uint32_t group, uint32_t step) {
     return call(target, contact_resume(group, step));
 }
 // gf_SpriteUtilTakeDamageFromSprite(force, slot, multiplier) from a response.
-inline bool contact_damage(const Contact& c, uint32_t force, uint32_t multiplier, uint32_t group, uint32_t step) {
+inline bool contact_damage(const Contact& c, uint32_t force, uint32_t multiplier, uint32_t group,
+                           uint32_t step) {
     reg(0) = force;
     reg(1) = c.slot;
     reg(2) = multiplier;

@@ -14,8 +14,9 @@ namespace {
 constexpr uint32_t kDamageSecondaryWord = 0x0800FF10, kDamagePrimaryWord = 0x0800FF14,
                    kDamageFactorWord = 0x0800FF18, kDamagePoseTableWord = 0x0800FF1C;
 constexpr uint32_t kIceEntryWord = 0x0800FFA8, kIceFactorWord = 0x0800FFAC, kIcePoseTableWord = 0x0800FFB0;
-constexpr uint32_t kZodadaFrameWord = 0x0800FFF4, kZodadaSoundWord = 0x0800FFF8, kZodadaRavikWord = 0x0800FFFC,
-                   kZodadaEnergyWord = 0x08010000, kZodadaPoseTableWord = 0x08010024;
+constexpr uint32_t kZodadaFrameWord = 0x0800FFF4, kZodadaSoundWord = 0x0800FFF8,
+                   kZodadaRavikWord = 0x0800FFFC, kZodadaEnergyWord = 0x08010000,
+                   kZodadaPoseTableWord = 0x08010024;
 constexpr uint32_t kOmegaSecondaryWord = 0x080100B0, kOmegaPrimaryWord = 0x080100B4,
                    kOmegaSoundWord = 0x080100B8, kOmegaPoseTableWord = 0x080100BC;
 constexpr uint32_t kSlamPrimaryWord = 0x0801010C, kSlamPoseTableWord = 0x08010110;
@@ -65,13 +66,14 @@ void gf_SpriteUtilTakeDamageFromSprite() {
         cost(12);
         if (!call(kScDivideSigned, kResumeDamageList[0].address)) return;
     }
-after_divide: {
+after_divide : {
     const uint32_t damage = divided_damage();
     const uint32_t energy = energy_after(load16(kEquipment + kEnergy), damage);
     store16(kEquipment + kEnergy, energy);
     cost(4);
     if (reg(4) != 0 || energy == 0) {
-        if (!request_pose(kDamagePoseTableWord, kRavikData, kRequestHurt, kResumeDamageList[1].address)) return;
+        if (!request_pose(kDamagePoseTableWord, kRavikData, kRequestHurt, kResumeDamageList[1].address))
+            return;
     }
 }
 after_pose:
@@ -103,10 +105,11 @@ void gf_SpriteUtilTakeDamageFromVexaIceBeamWithoutAegis() {
         cost(8);
         if (!call(kScDivideSigned, kResumeIceBeamList[0].address)) return;
     }
-after_divide: {
+after_divide : {
     const uint32_t damage = divided_damage();
     const uint32_t energy = load16(kEquipment + kEnergy);
-    // The beam leaves at least 1 energy unless the energy was exactly 1.
+    // The beam leaves at least 1 energy unless the energy was exactly 1; an energy of 0 becomes 1
+    // (the game's quirk, pinned by DamageTest.IceBeamLeavesOneEnergyUnlessTheEnergyWasOne).
     const uint32_t left = energy > damage ? energy - damage : (energy == 1 ? 0 : 1);
     store16(kEquipment + kEnergy, left);
     cost(5);
@@ -142,7 +145,7 @@ void gf_SpriteUtilTakeConstantDamageFromZodada() {
             if (!call(kScSoundPlay, kResumeZodadaList[0].address)) return;
         }
     }
-after_sound: {
+after_sound : {
     const uint32_t ravik = pool_word(kZodadaRavikWord);
     store8(ravik + kRavikHurtTimer, 8);
     const uint32_t energy_address = pool_word(kZodadaEnergyWord);
@@ -248,7 +251,7 @@ void gf_SpriteUtilTakeConstantDamageFromZavuro() {
         cost(4);
         if (!call(kScDivideUnsigned, kResumeZavuroList[0].address)) return;
     }
-after_divide: {
+after_divide : {
     const uint32_t damage = reg(0) & 0xFFFF;
     const uint32_t energy = load16(kEquipment + kEnergy);
     cost(3);
@@ -257,10 +260,11 @@ after_divide: {
         store8(kRavikData + kRavikHurtTimer, 8);
     } else {
         store16(kEquipment + kEnergy, 0);
-        if (!request_pose(kDrainPoseTableWord, kRavikData, kRequestHurt, kResumeZavuroList[1].address)) return;
+        if (!request_pose(kDrainPoseTableWord, kRavikData, kRequestHurt, kResumeZavuroList[1].address))
+            return;
     }
 }
-after_pose: {
+after_pose : {
     const uint32_t energy = load16(pool_word(kDrainEnergyWord));
     cost(4);
     if (energy == 0) goto done;
@@ -290,7 +294,8 @@ void gf_SpriteUtilTakeKnockback() {
         break;
     }
     push(kR4 | kLr);
-    if (!request_pose(kKnockbackPoseTableWord, kRavikData, kRequestKnockback, kResumeKnockbackList[0].address))
+    if (!request_pose(kKnockbackPoseTableWord, kRavikData, kRequestKnockback,
+                      kResumeKnockbackList[0].address))
         return;
 after_pose:
     ret(pop(kR4 | kPc), false);

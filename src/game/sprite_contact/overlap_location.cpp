@@ -41,7 +41,7 @@ void gf_SpriteUtilInitLocationText() {
     }
     push(kR4 | kLr);
     if (!call(kScLocationTextCheckLoad, kResumeLocationList[0].address)) return;
-after_check: {
+after_check : {
     const uint32_t gfx_slot = reg(0) & 0xFF;
     cost(2);
     if (gfx_slot > 7) goto done;

@@ -83,7 +83,7 @@ void gf_SpriteUtilCurrentSpriteFall() {
     reg(1) = load16(kCurrentSprite + kX);
     cost(3);
     if (!call(kCheckVerticalCollisionSlopes, kResumeFallList[0].address)) return;
-after_probe: {
+after_probe : {
     const uint32_t surface = reg(0) & 0xFFFF;
     cost(3);
     if (load8(kPreviousVerticalCollisionCheck) != 0) {

@@ -7,14 +7,16 @@
 namespace tovaquarn::test::contact {
 namespace {
 
-constexpr uint32_t kVerticalMaskWords[] = {0x08011130, 0x080110EC, 0x0801115C, 0x08011144, 0x08011100, 0x0801111C};
+constexpr uint32_t kVerticalMaskWords[] = {0x08011130, 0x080110EC, 0x0801115C,
+                                           0x08011144, 0x08011100, 0x0801111C};
 
 class ProbeTest : public ContactTest {
   protected:
     void SetUp() override {
         ContactTest::SetUp();
         // Every mask clears bits 0-5 and keeps 6-15; the high bits differ per word.
-        for (uint32_t i = 0; i < 6; ++i) cart.word(kVerticalMaskWords[i], 0x0000FFC0 | (0x10000u << i));
+        for (uint32_t i = 0; i < 6; ++i)
+            cart.word(kVerticalMaskWords[i], 0x0000FFC0 | (0x10000u << i));
         cart.word(0x08011170, 0x0080FFC0);
         cart.word(0x08011290, 0x0100FFC0);
         clip = &stub(kScClipdataProcess, true, [this] { g_cpu.R[0] = result; });
@@ -28,24 +30,39 @@ class ProbeTest : public ContactTest {
 
 uint32_t model_kind(uint32_t result) {
     switch (result & 0xFF) {
-    case 2: return 4;
-    case 3: return 5;
-    case 4: case 5: return 2;
-    case 6: case 7: return 3;
-    case 12: return 16;
-    default: return (result & 0x01000000) ? 17 : 0;
+    case 2:
+        return 4;
+    case 3:
+        return 5;
+    case 4:
+    case 5:
+        return 2;
+    case 6:
+    case 7:
+        return 3;
+    case 12:
+        return 16;
+    default:
+        return (result & 0x01000000) ? 17 : 0;
     }
 }
 uint32_t model_surface(uint32_t type, uint32_t y, uint32_t x) {
     const uint32_t t = y & 0xFFC0, s = x & 63;
     switch (type) {
-    case 2: return t + s;
-    case 3: return t + 63 - s;
-    case 4: return t + (s >> 1);
-    case 5: return t + 31 + (s >> 1);
-    case 6: return t + 63 - (s >> 1);
-    case 7: return t + 31 - (s >> 1);
-    default: return t;
+    case 2:
+        return t + s;
+    case 3:
+        return t + 63 - s;
+    case 4:
+        return t + (s >> 1);
+    case 5:
+        return t + 31 + (s >> 1);
+    case 6:
+        return t + 63 - (s >> 1);
+    case 7:
+        return t + 31 - (s >> 1);
+    default:
+        return t;
     }
 }
 
@@ -72,8 +89,10 @@ TEST_F(ProbeTest, EveryTypeAndPositionAgainstTheModel) {
                 set_args({y, x});
                 r = call_routine(kCheckVerticalCollisionSlopes);
                 uint32_t stored = kind;
-                if (type == 12) stored = (y - surface) <= 25 ? kind : 0;
-                else if (y < surface) stored = 0;
+                if (type == 12)
+                    stored = (y - surface) <= 25 ? kind : 0;
+                else if (y < surface)
+                    stored = 0;
                 EXPECT_EQ(machine.peek8(kPreviousVerticalCollisionCheck), stored) << type << " " << sub[0];
                 EXPECT_EQ(r.r(0), surface);
             }

@@ -44,7 +44,9 @@ class ContactTest : public GameRoutineTest {
         use_routines(runtime_library_routines());
         use_routines(sprite_contact_routines());
         for (uint32_t mode = 0; mode < kModes; ++mode)
-            stub(kSetPoseRoutines + 0x10 * mode, true, [this, mode] { requests.push_back({g_cpu.R[0], mode}); });
+            stub(kSetPoseRoutines + 0x10 * mode, true, [this, mode] {
+                requests.push_back({g_cpu.R[0], mode});
+            });
         sweep_keeps(requests);
         machine.poke8(kRavikData + kRavikMode, kMode);
         machine.poke8(kRavikData + kRavikHurtTimer, 0);
@@ -57,7 +59,8 @@ class ContactTest : public GameRoutineTest {
     void pose_table(uint32_t word, uint32_t index) {
         const uint32_t table = kPoseTables + 0x40 * index;
         cart.word(word, table);
-        for (uint32_t mode = 0; mode < kModes; ++mode) cart.word(table + 4 * mode, (kSetPoseRoutines + 0x10 * mode) | 1);
+        for (uint32_t mode = 0; mode < kModes; ++mode)
+            cart.word(table + 4 * mode, (kSetPoseRoutines + 0x10 * mode) | 1);
     }
     // Stats entry of sprite id `id`: contact damage and flags (primary or secondary table).
     void stats(uint32_t id, uint32_t damage, uint32_t flags, bool secondary = false) {
@@ -70,15 +73,15 @@ class ContactTest : public GameRoutineTest {
     // Factor rows of the four damage classes: class c, column k = factors[c][k].
     void factors(uint32_t table, const uint16_t (&values)[4][3]) {
         for (uint32_t c = 0; c < 4; ++c)
-            for (uint32_t k = 0; k < 3; ++k) cart.half(table + 6 * c + 2 * k, values[c][k]);
+            for (uint32_t k = 0; k < 3; ++k)
+                cart.half(table + 6 * c + 2 * k, values[c][k]);
     }
-    uint32_t slot_record(uint32_t slot) const {
-        return kSpriteData + slot * kSpriteRecordSize;
-    }
+    uint32_t slot_record(uint32_t slot) const { return kSpriteData + slot * kSpriteRecordSize; }
     // A sprite in `slot` with id, properties and contact kind; other bytes seeded with high bits.
     void sprite(uint32_t slot, uint32_t id, uint32_t properties = 0) {
         const uint32_t r = slot_record(slot);
-        for (uint32_t i = 0; i < kSpriteRecordSize; ++i) machine.poke8(r + i, 0x80 | ((slot * 29 + i * 11) & 0x7F));
+        for (uint32_t i = 0; i < kSpriteRecordSize; ++i)
+            machine.poke8(r + i, 0x80 | ((slot * 29 + i * 11) & 0x7F));
         machine.poke8(r + kSpriteId, id);
         machine.poke8(r + kProperties, properties);
     }

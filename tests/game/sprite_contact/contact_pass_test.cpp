@@ -15,10 +15,10 @@ TEST_F(PassTest, EdgesOfTheOverlap) {
         bool touches;
     };
     const Case cases[] = {
-        {{0x0380, kPlayerTop, 0x07F8, 0x0808}, true},       // sprite bottom on the player's top
-        {{kPlayerBottom, 0x0440, 0x07F8, 0x0808}, false},   // sprite top on the player's bottom
-        {{0x03D0, 0x03F0, 0x07C0, kPlayerLeft}, true},      // sprite right on the player's left
-        {{0x03D0, 0x03F0, kPlayerRight, 0x0840}, false},    // sprite left on the player's right
+        {{0x0380, kPlayerTop, 0x07F8, 0x0808}, true},     // sprite bottom on the player's top
+        {{kPlayerBottom, 0x0440, 0x07F8, 0x0808}, false}, // sprite top on the player's bottom
+        {{0x03D0, 0x03F0, 0x07C0, kPlayerLeft}, true},    // sprite right on the player's left
+        {{0x03D0, 0x03F0, kPlayerRight, 0x0840}, false},  // sprite left on the player's right
         {{0x0380, kPlayerTop - 1, 0x07F8, 0x0808}, false},
         {{0x03D0, 0x03F0, 0x07C0, kPlayerLeft - 1}, false},
         {kOverlap, true},
@@ -31,14 +31,14 @@ TEST_F(PassTest, EdgesOfTheOverlap) {
 }
 
 TEST_F(PassTest, SelectionAndTheCountdownAtTheEnd) {
-    place(0, kOverlap, kTouchOnly, 0x0001);          // off screen: not tested
+    place(0, kOverlap, kTouchOnly, 0x0001);            // off screen: not tested
     machine.poke8(slot_record(0) + kIgnoreContact, 5); // but counts down
-    place(1, kOverlap, kTouchOnly, 0x0023);          // a masked status bit keeps it out
+    place(1, kOverlap, kTouchOnly, 0x0023);            // a masked status bit keeps it out
     place(2, kOverlap, kTouchOnly);
     machine.poke8(slot_record(2) + kIgnoreContact, 1); // skipped, tested next frame
     place(3, kOverlap, kTouchOnly, 0x0000);
     machine.poke8(slot_record(3) + kIgnoreContact, 9); // no sprite: countdown kept
-    place(5, kOverlap, kTouchOnly, 0x0403);           // a status bit outside the mask: tested
+    place(5, kOverlap, kTouchOnly, 0x0403);            // a status bit outside the mask: tested
     run_pass();
     EXPECT_EQ(countdown(0), 4u);
     EXPECT_EQ(status(0) & 0x0800, 0u);
@@ -96,7 +96,8 @@ TEST_F(PassTest, SideFlagsAndTheReferenceX) {
         uint32_t reference, direction;
     };
     // The sprite's middle x is 0x0800 in both boxes (the second with an odd span rounds toward 0).
-    for (const Case& c : {Case{{0x03D0, 0x03F0, 0x07F8, 0x0808}, 0x0800, 0x10}, Case{{0x03D0, 0x03F0, 0x07F8, 0x0809}, 0x0801, 0x20},
+    for (const Case& c : {Case{{0x03D0, 0x03F0, 0x07F8, 0x0808}, 0x0800, 0x10},
+                          Case{{0x03D0, 0x03F0, 0x07F8, 0x0809}, 0x0801, 0x20},
                           Case{{0x03D0, 0x03F0, 0x07F8, 0x0808}, 0x07FF, 0x10}}) {
         place(2, c.box, kHurts);
         machine.poke16(reference_x, c.reference);

@@ -27,13 +27,13 @@ TEST_F(DamageTest, ContactDamageFollowsTheSuitFactorAndTheForceFlag) {
         bool secondary;
     };
     const Case cases[] = {
-        {20, 0, 1, 0x00, 0x8123, 1, false},    // full damage, forced hurt
+        {20, 0, 1, 0x00, 0x8123, 1, false},      // full damage, forced hurt
         {20, 0x8001, 2, 0x10, 0x8123, 0, false}, // class 1, Aegis column, no request
-        {20, 2, 1, 0x30, 0x8123, 1, true},     // both suit bits: column 2; secondary table
-        {3, 1, 1, 0x20, 0x8123, 0, false},     // 3 × 3 / 10 = 0 → 1
-        {50, 0, 1, 0, 50, 0, false},           // energy equal to the damage: 0, hurt requested
-        {0x9000, 0, 2, 0, 0x8123, 0, false},   // base × 2 cut to 16 bits first
-        {40, 0, 1, 0, 12, 1, false},           // loss larger than the energy
+        {20, 2, 1, 0x30, 0x8123, 1, true},       // both suit bits: column 2; secondary table
+        {3, 1, 1, 0x20, 0x8123, 0, false},       // 3 × 3 / 10 = 0 → 1
+        {50, 0, 1, 0, 50, 0, false},             // energy equal to the damage: 0, hurt requested
+        {0x9000, 0, 2, 0, 0x8123, 0, false},     // base × 2 cut to 16 bits first
+        {40, 0, 1, 0, 12, 1, false},             // loss larger than the energy
     };
     for (const Case& c : cases) {
         requests.clear();
@@ -70,12 +70,14 @@ TEST_F(DamageTest, IceBeamLeavesOneEnergyUnlessTheEnergyWasOne) {
     cart.word(0x0800FFAC, kFactorTable);
     pose_table(0x0800FFB0, 2);
     cart.half(kIceEntry + 2, 30);
-    cart.half(kIceEntry + 4, 1); // class 1: factor 12 in column 0 → damage 36
+    cart.half(kIceEntry + 4, 1);                 // class 1: factor 12 in column 0 → damage 36
     machine.poke8(kEquipment + kSuitBits, 0x30); // suit bits play no part
     struct Case {
         uint32_t energy, left, pose;
     };
-    for (const Case& c : {Case{1, 0, 250}, Case{2, 1, 251}, Case{36, 1, 251}, Case{37, 1, 251}, Case{0x8000, 0x8000 - 36, 251}}) {
+    for (const Case& c :
+         {Case{1, 0, 250}, Case{0, 1, 251} /* the game's quirk: 0 is not 1 */, Case{2, 1, 251},
+          Case{36, 1, 251}, Case{37, 1, 251}, Case{0x8000, 0x8000 - 36, 251}}) {
         requests.clear();
         machine.poke16(kEquipment + kEnergy, c.energy);
         set_args({0x17});
@@ -176,7 +178,7 @@ TEST_F(DamageTest, ZavuroDrainTakesATenthOnEverySixteenthFrame) {
         bool hurt;
     };
     const Case cases[] = {
-        {0x81, 95, 0x8000, 0x8000, 0x8000, 0xC5, {}, false},   // off frame: nothing
+        {0x81, 95, 0x8000, 0x8000, 0x8000, 0xC5, {}, false}, // off frame: nothing
         {0x80, 95, 0x8000, 0x8010, 0x8000 - 9, 8, {136, 137}, false},
         {0x80, 95, 0x8000, 0x8014, 0x8000 - 9, 8, {137}, false},
         {0x80, 9, 0x8000, 0x8007, 0x8000, 8, {136, 137}, false}, // a tenth below 1 drains nothing
@@ -194,7 +196,8 @@ TEST_F(DamageTest, ZavuroDrainTakesATenthOnEverySixteenthFrame) {
         EXPECT_EQ(machine.peek16(kEquipment + kEnergy), c.left);
         EXPECT_EQ(machine.peek8(kRavikData + kRavikHurtTimer), c.timer);
         std::vector<uint32_t> played;
-        for (const StubCall& call : sound.calls) played.push_back(call.r[0]);
+        for (const StubCall& call : sound.calls)
+            played.push_back(call.r[0]);
         EXPECT_EQ(played, c.sounds);
         EXPECT_EQ(requests, requested(c.hurt, 250, kMode));
     }

@@ -17,7 +17,8 @@ class HurtKindsTest : public PassTest {
             direction_at_damage = machine.peek16(kRavikData + kRavikDirection);
             machine.poke16(kRavikData + kRavikXVelocity, 0x0100);
         });
-        knockback = &stub(kTakeKnockback, true, [this] { direction_at_damage = machine.peek16(kRavikData + kRavikDirection); });
+        knockback = &stub(kTakeKnockback, true,
+                          [this] { direction_at_damage = machine.peek16(kRavikData + kRavikDirection); });
         sweep_keeps(energy_after_damage);
         sweep_keeps(direction_at_damage);
     }
@@ -32,8 +33,9 @@ TEST_F(HurtKindsTest, EachKindHurtsOrKnocksBack) {
         bool knocks, reacts, pushes;
         uint32_t countdown;
     };
-    const Case cases[] = {{2, 1, false, false, false, 14}, {3, 2, false, false, false, 14}, {4, 1, false, true, false, 14},
-                          {5, 0, true, false, false, 30},  {6, 0, true, true, false, 30},   {24, 1, false, false, true, 14},
+    const Case cases[] = {{2, 1, false, false, false, 14}, {3, 2, false, false, false, 14},
+                          {4, 1, false, true, false, 14},  {5, 0, true, false, false, 30},
+                          {6, 0, true, true, false, 30},   {24, 1, false, false, true, 14},
                           {25, 2, false, false, true, 14}};
     for (const Case& c : cases) {
         for (bool player_left : {true, false}) {
@@ -53,7 +55,8 @@ TEST_F(HurtKindsTest, EachKindHurtsOrKnocksBack) {
                 EXPECT_EQ(damage->calls[0].r[1], 6u);
                 EXPECT_EQ(damage->calls[0].r[2], c.multiplier);
             }
-            EXPECT_EQ(machine.peek8(slot_record(6) + kPose), c.reacts ? 55u : (0x80 | ((6 * 29 + kPose * 11) & 0x7F)));
+            EXPECT_EQ(machine.peek8(slot_record(6) + kPose),
+                      c.reacts ? 55u : (0x80 | ((6 * 29 + kPose * 11) & 0x7F)));
             const uint32_t velocity = c.pushes ? (player_left ? 0x0100 - 32 : 0x0100 + 32) : 0x0100;
             EXPECT_EQ(machine.peek16(kRavikData + kRavikXVelocity), velocity) << c.kind;
             EXPECT_EQ(countdown(6), c.countdown);
@@ -74,7 +77,8 @@ TEST_F(HurtKindsTest, ExemptionsLeaveThePlayerButEndTheScan) {
             EXPECT_TRUE(damage->calls.empty());
             EXPECT_TRUE(knockback->calls.empty());
             EXPECT_EQ(machine.peek16(kRavikData + kRavikDirection), 0x8020u);
-            EXPECT_EQ(machine.peek8(slot_record(6) + kPose), kind == 25 ? 0x80 | ((6 * 29 + kPose * 11) & 0x7F) : 55u);
+            EXPECT_EQ(machine.peek8(slot_record(6) + kPose),
+                      kind == 25 ? 0x80 | ((6 * 29 + kPose * 11) & 0x7F) : 55u);
             EXPECT_EQ(countdown(6), kind == 6 ? 30u : 14u);
             EXPECT_EQ(status(9) & 0x0800, 0u);
             if (exemption == 2) {
@@ -97,8 +101,10 @@ class OmegaKindsTest : public HurtKindsTest {
   protected:
     void SetUp() override {
         HurtKindsTest::SetUp();
-        const uint32_t words[] = {0x08010894, 0x08010978, 0x08010970, 0x08010984, 0x080109AC, 0x08010990, 0x080109FC, 0x08010A18, 0x08010A74};
-        for (uint32_t i = 0; i < 9; ++i) cart.word(words[i], 0xABC00000 | (0x8101 + 0x11 * i));
+        const uint32_t words[] = {0x08010894, 0x08010978, 0x08010970, 0x08010984, 0x080109AC,
+                                  0x08010990, 0x080109FC, 0x08010A18, 0x08010A74};
+        for (uint32_t i = 0; i < 9; ++i)
+            cart.word(words[i], 0xABC00000 | (0x8101 + 0x11 * i));
         swipe_byte = relocate(0x08010968, 0x03000F80, 1, "swipe byte");
         body_guard = relocate(0x080109F0, 0x03000F81, 1, "body guard");
         jump_guard = relocate(0x08010A68, 0x03000F82, 1, "jump guard");
@@ -106,7 +112,8 @@ class OmegaKindsTest : public HurtKindsTest {
         machine.poke8(swipe_byte, 0x45);
         machine.poke8(body_guard, 0);
         machine.poke8(jump_guard, 0);
-        swipe = &stub(kTakeDamageFromOmegaSwiping, true, [this] { machine.poke16(kEquipment + kEnergy, energy_after_damage); });
+        swipe = &stub(kTakeDamageFromOmegaSwiping, true,
+                      [this] { machine.poke16(kEquipment + kEnergy, energy_after_damage); });
         event = &stub(kScEventCheckAfterIceBeamRecovered, true, [this] { g_cpu.R[0] = event_result; });
         sweep_keeps(event_result);
         machine.poke8(kRavikData + kRavikHurtTimer, 0x90); // these kinds hurt anyway
@@ -123,8 +130,14 @@ TEST_F(OmegaKindsTest, SwipeVelocityByEventAndScreenX) {
         uint32_t event, camera, velocity_index;
     };
     // Player x 0x0800: 0x200 pixels; screen x = 0x200 - camera / 4.
-    const Case cases[] = {{1, (0x200 - 80) * 4, 1}, {1, (0x200 - 81) * 4, 2}, {0, (0x200 - 101) * 4, 3}, {0, (0x200 - 100) * 4, 4},
-                          {0, (0x200 - 40) * 4, 4}, {0, (0x200 - 39) * 4, 5}, {0, 0x0900, 3}, {1, 0x0900, 2}};
+    const Case cases[] = {{1, (0x200 - 80) * 4, 1},
+                          {1, (0x200 - 81) * 4, 2},
+                          {0, (0x200 - 101) * 4, 3},
+                          {0, (0x200 - 100) * 4, 4},
+                          {0, (0x200 - 40) * 4, 4},
+                          {0, (0x200 - 39) * 4, 5},
+                          {0, 0x0900, 3},
+                          {1, 0x0900, 2}};
     for (const Case& c : cases) {
         place(11, kOverlap, 21);
         event_result = c.event;

@@ -27,7 +27,7 @@ TEST_F(MainRoadTest, AnEnemyHurtsOncePerFifteenFrames) {
     machine.poke8(kEquipment + kSuitBits, 0x10); // Aegis: column 1
     machine.poke16(kEquipment + kEnergy, 0x0199);
     place(5, kOverlap, 2);
-    stats(0x25, 40, 2); // class 2: factor 10 → damage 40
+    stats(0x25, 40, 2);    // class 2: factor 10 → damage 40
     place(2, kOverlap, 0); // a harmless sprite in a lower slot
     run_pass();
     EXPECT_EQ(countdown(2), 14u);
@@ -48,15 +48,20 @@ TEST_F(MainRoadTest, AnEnemyHurtsOncePerFifteenFrames) {
 }
 
 TEST_F(MainRoadTest, ProbesUnderAWalkingSprite) {
-    const uint32_t words[] = {0x08011130, 0x080110EC, 0x0801115C, 0x08011144, 0x08011100, 0x0801111C, 0x08011170};
-    for (uint32_t i = 0; i < 7; ++i) cart.word(words[i], 0x0000FFC0 | (0x10000u << i));
+    const uint32_t words[] = {0x08011130, 0x080110EC, 0x0801115C, 0x08011144,
+                              0x08011100, 0x0801111C, 0x08011170};
+    for (uint32_t i = 0; i < 7; ++i)
+        cart.word(words[i], 0x0000FFC0 | (0x10000u << i));
     // A gentle slope rising to the right over a type-6 and a type-7 block, then flat ground.
     stub(kScClipdataProcess, true, [] {
         const uint32_t column = (g_cpu.R[1] & 0xFFFF) >> 6, row = (g_cpu.R[0] & 0xFFFF) >> 6;
-        if (row != 0x20) g_cpu.R[0] = row > 0x20 ? 0x01000001 : 0;
-        else g_cpu.R[0] = column == 0 ? 6 : column == 1 ? 7 : 0;
+        if (row != 0x20)
+            g_cpu.R[0] = row > 0x20 ? 0x01000001 : 0;
+        else
+            g_cpu.R[0] = column == 0 ? 6 : column == 1 ? 7 : 0;
     });
-    const uint32_t floor[] = {0x0800 + 63, 0x0800 + 32, 0x0800 + 31, 0x0800, 0x0800}; // last: flat beyond the slope
+    const uint32_t floor[] = {0x0800 + 63, 0x0800 + 32, 0x0800 + 31, 0x0800,
+                              0x0800}; // last: flat beyond the slope
     const uint32_t xs[] = {0, 63, 64, 127, 128};
     uint32_t y = 0x0800 + 62;
     for (uint32_t i = 0; i < 5; ++i) {

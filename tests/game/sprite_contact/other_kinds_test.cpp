@@ -11,12 +11,15 @@ class KindsTest : public PassTest {
   protected:
     void SetUp() override {
         PassTest::SetUp();
-        damage = &stub(kTakeDamageFromSprite, true, [this] { machine.poke16(kEquipment + kEnergy, energy_after_damage); });
+        damage = &stub(kTakeDamageFromSprite, true,
+                       [this] { machine.poke16(kEquipment + kEnergy, energy_after_damage); });
         ice = &stub(kTakeDamageFromIceBeam);
         knockback = &stub(kTakeKnockback);
         debris = &stub(kScSpriteDebrisInit);
         sound = &stub(kScSoundPlayOrResume);
-        clip = &stub(kScClipdataProcess, true, [this] { g_cpu.R[0] = clip_results.empty() ? 0 : clip_results[clip_index++ % clip_results.size()]; });
+        clip = &stub(kScClipdataProcess, true, [this] {
+            g_cpu.R[0] = clip_results.empty() ? 0 : clip_results[clip_index++ % clip_results.size()];
+        });
         morphed = &stub(kScCheckRavikMorphed, true, [this] { g_cpu.R[0] = morphed_result; });
         sweep_keeps(energy_after_damage);
         sweep_keeps(clip_index);
@@ -24,7 +27,8 @@ class KindsTest : public PassTest {
     }
     std::vector<uint32_t> sounds() const {
         std::vector<uint32_t> ids;
-        for (const StubCall& c : sound->calls) ids.push_back(c.r[0]);
+        for (const StubCall& c : sound->calls)
+            ids.push_back(c.r[0]);
         return ids;
     }
     StubRecord *damage = nullptr, *ice = nullptr, *knockback = nullptr, *debris = nullptr, *sound = nullptr;
@@ -40,8 +44,9 @@ TEST_F(KindsTest, ShotsAreSpentWhetherOrNotTheyHurt) {
         uint32_t kind, suit, hurt_timer;
         bool ice_damage, common_damage;
     };
-    const Case cases[] = {{7, 0x20, 0, true, false}, {7, 0x10, 0, false, true}, {8, 0, 0, false, true},
-                          {9, 0, 0, false, true},    {7, 0x10, 3, false, false}, {8, 0, 3, false, false}, {9, 0, 3, false, false}};
+    const Case cases[] = {{7, 0x20, 0, true, false}, {7, 0x10, 0, false, true},  {8, 0, 0, false, true},
+                          {9, 0, 0, false, true},    {7, 0x10, 3, false, false}, {8, 0, 3, false, false},
+                          {9, 0, 3, false, false}};
     for (const Case& c : cases) {
         damage->calls.clear();
         ice->calls.clear();
@@ -96,8 +101,10 @@ TEST_F(KindsTest, ConstantDamageMarksDrainsAndPlaysItsSounds) {
         std::vector<uint32_t> sounds;
         uint32_t timer;
     };
-    const Case cases[] = {{7, 0x21, 0x8010, true, {136, 137}, 8},  {0, 35, 0x8014, true, {138}, 8},
-                          {0, 197, 0x8017, true, {136, 138}, 8},   {0, 0x21, 0, true, {}, 0},
+    const Case cases[] = {{7, 0x21, 0x8010, true, {136, 137}, 8},
+                          {0, 35, 0x8014, true, {138}, 8},
+                          {0, 197, 0x8017, true, {136, 138}, 8},
+                          {0, 0x21, 0, true, {}, 0},
                           {8, 0x21, 0x8010, false, {}, 8}};
     for (const Case& c : cases) {
         damage->calls.clear();
@@ -131,7 +138,8 @@ TEST_F(KindsTest, TouchKindsMarkAndStopWithoutACountdown) {
 
 TEST_F(KindsTest, GrabSendsThePlayerToPoseSixtyAndBecomesAHurtingKind) {
     pose_table(0x08010E40, 7);
-    const uint32_t ravik = relocate(0x08010E44, 0x03001244 + 0x400, 4, "grab ravik"); // the mode byte's record
+    const uint32_t ravik =
+        relocate(0x08010E44, 0x03001244 + 0x400, 4, "grab ravik"); // the mode byte's record
     machine.poke8(ravik + kRavikMode, 3);
     machine.poke8(kRavikData + kRavikHurtTimer, 9);
     damaging_result = 1;
@@ -151,10 +159,10 @@ TEST_F(KindsTest, BarriersPushOutAndHurtOrKnockBack) {
         bool hurt, knocked;
     };
     const Case cases[] = {
-        {13, 0x0700, 0, {0}, 0x07E8, true, false},          // on the left: pushed left and hurt
-        {13, 0x0900, 0, {0}, 0x0818, true, false},          // on the right
-        {14, 0x0700, 0, {0x01000001}, kPlayerX, true, false}, // a wall: not moved, still hurt
-        {13, 0x0700, 5, {0, 0}, 0x07E8, false, true},       // hurt timer runs: knockback
+        {13, 0x0700, 0, {0}, 0x07E8, true, false},              // on the left: pushed left and hurt
+        {13, 0x0900, 0, {0}, 0x0818, true, false},              // on the right
+        {14, 0x0700, 0, {0x01000001}, kPlayerX, true, false},   // a wall: not moved, still hurt
+        {13, 0x0700, 5, {0, 0}, 0x07E8, false, true},           // hurt timer runs: knockback
         {13, 0x0700, 5, {0, 0x01000001}, 0x07E8, false, false}, // head blocked: no knockback
         {14, 0x0700, 5, {0}, 0x07E8, false, false},
     };
@@ -200,8 +208,10 @@ TEST_F(KindsTest, CatchFromBelowOnTheFacedSide) {
         uint32_t xflip, reference, room;
         bool probe_a, probe_b, caught;
     };
-    const Case cases[] = {{0, 0x0700, 1, true, false, true},  {0x40, 0x0900, 1, false, true, true},
-                          {0, 0x0700, 0, true, false, false}, {0x40, 0x0700, 1, false, false, false},
+    const Case cases[] = {{0, 0x0700, 1, true, false, true},
+                          {0x40, 0x0900, 1, false, true, true},
+                          {0, 0x0700, 0, true, false, false},
+                          {0x40, 0x0700, 1, false, false, false},
                           {0, 0x0900, 1, false, false, false}};
     for (const Case& c : cases) {
         room_a.calls.clear();
@@ -236,8 +246,10 @@ TEST_F(KindsTest, CaughtDrainAndTrigger) {
         uint32_t timer;
         bool pose4;
     };
-    const Case cases[] = {{0, 16, 1, 0, {136, 137}, 30, false}, {0, 23, 1, 1, {136, 137}, 30, true},
-                          {0, 20, 29, 0, {137}, 30, true},       {0, 0, 1, 0, {}, 0, false},
+    const Case cases[] = {{0, 16, 1, 0, {136, 137}, 30, false},
+                          {0, 23, 1, 1, {136, 137}, 30, true},
+                          {0, 20, 29, 0, {137}, 30, true},
+                          {0, 0, 1, 0, {}, 0, false},
                           {4, 0x8000, 1, 1, {}, 4, true}};
     for (const Case& c : cases) {
         requests.clear();

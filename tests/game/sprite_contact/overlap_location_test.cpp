@@ -14,17 +14,18 @@ TEST_F(OverlapTest, EdgesAndUnsignedCompares) {
         uint32_t touches;
     };
     const Case cases[] = {
-        {{0x100, 0x200, 0x100, 0x200}, {0x080, 0x100, 0x150, 0x160}, 1}, // B's bottom on A's top
-        {{0x100, 0x200, 0x100, 0x200}, {0x200, 0x280, 0x150, 0x160}, 0}, // B's top on A's bottom
-        {{0x100, 0x200, 0x100, 0x200}, {0x150, 0x160, 0x080, 0x100}, 1}, // B's right on A's left
-        {{0x100, 0x200, 0x100, 0x200}, {0x150, 0x160, 0x200, 0x280}, 0}, // B's left on A's right
-        {{0x080, 0x100, 0x150, 0x160}, {0x100, 0x200, 0x100, 0x200}, 0}, // the same boxes swapped
+        {{0x100, 0x200, 0x100, 0x200}, {0x080, 0x100, 0x150, 0x160}, 1},    // B's bottom on A's top
+        {{0x100, 0x200, 0x100, 0x200}, {0x200, 0x280, 0x150, 0x160}, 0},    // B's top on A's bottom
+        {{0x100, 0x200, 0x100, 0x200}, {0x150, 0x160, 0x080, 0x100}, 1},    // B's right on A's left
+        {{0x100, 0x200, 0x100, 0x200}, {0x150, 0x160, 0x200, 0x280}, 0},    // B's left on A's right
+        {{0x080, 0x100, 0x150, 0x160}, {0x100, 0x200, 0x100, 0x200}, 0},    // the same boxes swapped
         {{0xFFF0, 0x0100, 0x100, 0x200}, {0x050, 0x0FF0, 0x150, 0x160}, 0}, // a top above the room
         {{0x10100, 0x10200, 0x10100, 0x10200}, {0x10150, 0x10160, 0x10150, 0x10160}, 1}, // cut to 16 bits
     };
     for (const Case& c : cases) {
         set_args({c.a[0], c.a[1], c.a[2], c.a[3]});
-        CallResult r = call_routine(kCheckObjectsTouching, true, {c.b[0] | 0xABCD0000, c.b[1], c.b[2], c.b[3]});
+        CallResult r =
+            call_routine(kCheckObjectsTouching, true, {c.b[0] | 0xABCD0000, c.b[1], c.b[2], c.b[3]});
         EXPECT_EQ(r.r(0), c.touches) << std::hex << c.a[0] << " " << c.b[0];
     }
 }
@@ -56,8 +57,10 @@ TEST_F(LocationTextTest, ANameFillsTheFixedSlot) {
         EXPECT_EQ(machine.peek8(kSlot + kSpriteId), 29u);
         EXPECT_EQ(machine.peek16(kSlot + kY), 0x8321u);
         EXPECT_EQ(machine.peek16(kSlot + kX), 0x9432u);
-        const uint32_t zero_bytes[] = {kPriority, kPose, kStunTimer, kWorkByte1, kPaletteRow, kPaletteOffset, kPrimarySlot, kFreezeTimer};
-        for (uint32_t at : zero_bytes) EXPECT_EQ(machine.peek8(kSlot + at), 0u) << at;
+        const uint32_t zero_bytes[] = {kPriority,   kPose,          kStunTimer,   kWorkByte1,
+                                       kPaletteRow, kPaletteOffset, kPrimarySlot, kFreezeTimer};
+        for (uint32_t at : zero_bytes)
+            EXPECT_EQ(machine.peek8(kSlot + at), 0u) << at;
         EXPECT_EQ(machine.peek16(kSlot + kHealth), 0u);
         EXPECT_EQ(machine.peek8(kSlot + kDrawOrder), 1u);
         EXPECT_EQ(machine.peek8(kSlot + kIgnoreContact), 1u);

@@ -10,7 +10,8 @@ inline constexpr uint32_t kPreviousXPosition = 0x03001342;
 inline constexpr uint32_t kStatusMask = 0x00008023; // exists, on screen, and two bits that keep a sprite out
 // The player: y 0x0400, x 0x0800; box top 0x03C0, bottom 0x0400, left 0x07F0, right 0x0810.
 inline constexpr uint32_t kPlayerY = 0x0400, kPlayerX = 0x0800;
-inline constexpr uint32_t kPlayerTop = 0x03C0, kPlayerBottom = 0x0400, kPlayerLeft = 0x07F0, kPlayerRight = 0x0810;
+inline constexpr uint32_t kPlayerTop = 0x03C0, kPlayerBottom = 0x0400, kPlayerLeft = 0x07F0,
+                          kPlayerRight = 0x0810;
 
 struct Box {
     uint32_t top, bottom, left, right;
@@ -32,7 +33,8 @@ class PassTest : public ContactTest {
         machine.poke16(kRavikData + kRavikYVelocity, 0);
         machine.poke16(kRavikData + kRavikDirection, 0x8020);
         machine.poke8(kIgnoreRavikAndSpriteCollision, 0xC5);
-        for (uint32_t slot = 0; slot < kSpriteSlots; ++slot) machine.poke16(slot_record(slot) + kStatus, 0);
+        for (uint32_t slot = 0; slot < kSpriteSlots; ++slot)
+            machine.poke16(slot_record(slot) + kStatus, 0);
         damaging = &stub(kScCheckRavikDamagingPose, true, [this] { g_cpu.R[0] = damaging_result; });
         vortex = &stub(kScCheckRavikPseudoVortex, true, [this] { g_cpu.R[0] = vortex_result; });
         sweep_keeps(damaging_result);

@@ -13,8 +13,10 @@ class SlopeTest : public ContactTest {
   protected:
     void SetUp() override {
         ContactTest::SetUp();
-        const uint32_t words[] = {0x08011130, 0x080110EC, 0x0801115C, 0x08011144, 0x08011100, 0x0801111C, 0x08011170, 0x08011290};
-        for (uint32_t i = 0; i < 8; ++i) cart.word(words[i], 0x0000FFC0 | (0x10000u << i));
+        const uint32_t words[] = {0x08011130, 0x080110EC, 0x0801115C, 0x08011144,
+                                  0x08011100, 0x0801111C, 0x08011170, 0x08011290};
+        for (uint32_t i = 0; i < 8; ++i)
+            cart.word(words[i], 0x0000FFC0 | (0x10000u << i));
         stub(kScClipdataProcess, true, [this] {
             const uint32_t row = g_cpu.R[0] >> 6;
             auto it = blocks.find(row);
@@ -23,7 +25,8 @@ class SlopeTest : public ContactTest {
         cart.word(0x08011488, kFallTable);
         cart.word(0x0801148C, 0x00007FFF);
         const uint16_t steps[] = {0x0004, 0x0008, 0x000C, 0x7FFF};
-        for (uint32_t i = 0; i < 4; ++i) cart.half(kFallTable + 2 * i, steps[i]);
+        for (uint32_t i = 0; i < 4; ++i)
+            cart.half(kFallTable + 2 * i, steps[i]);
     }
     void current(uint32_t y, uint32_t x, uint32_t bottom = 0) {
         machine.poke16(kCurrentSprite + kY, y);

@@ -11,8 +11,10 @@ class SolidTest : public PassTest {
   protected:
     void SetUp() override {
         PassTest::SetUp();
-        clip = &stub(kScClipdataProcess, true, [this] { g_cpu.R[0] = clip_index < clips.size() ? clips[clip_index++] : 0; });
-        pass_through = &stub(kScCheckRavikPassThroughSprite, true, [this] { g_cpu.R[0] = pass_through_result; });
+        clip = &stub(kScClipdataProcess, true,
+                     [this] { g_cpu.R[0] = clip_index < clips.size() ? clips[clip_index++] : 0; });
+        pass_through =
+            &stub(kScCheckRavikPassThroughSprite, true, [this] { g_cpu.R[0] = pass_through_result; });
         morphed = &stub(kScCheckRavikMorphed, true, [this] { g_cpu.R[0] = morphed_result; });
         sweep_keeps(clip_index);
         machine.poke16(kRavikData + kRavikXVelocity, 0x0123);
@@ -75,12 +77,12 @@ TEST_F(SolidTest, SidewaysPushWhereTheBlocksAreFree) {
         uint32_t morphed, direction, energy, x, velocity;
     };
     const Case cases[] = {
-        {{0, 0}, 0, 0x10, 0x8000, 0x0804 - 0x10, 0},          // moved, facing the sprite: stopped
-        {{0, 0}, 0, 0x20, 0x8000, 0x0804 - 0x10, 0x0123},     // not facing: keeps its speed
-        {{0, 0}, 0, 0x10, 0, 0x0804 - 0x10, 0x0123},          // no energy: keeps its speed
-        {{kWall}, 0, 0x10, 0x8000, kPlayerX, 0x0123},         // a wall at the feet
-        {{0, kWall}, 0, 0x10, 0x8000, kPlayerX, 0x0123},      // a low opening, standing
-        {{0, kWall}, 1, 0x10, 0x8000, 0x0804 - 0x10, 0},      // a low opening, morphed
+        {{0, 0}, 0, 0x10, 0x8000, 0x0804 - 0x10, 0},      // moved, facing the sprite: stopped
+        {{0, 0}, 0, 0x20, 0x8000, 0x0804 - 0x10, 0x0123}, // not facing: keeps its speed
+        {{0, 0}, 0, 0x10, 0, 0x0804 - 0x10, 0x0123},      // no energy: keeps its speed
+        {{kWall}, 0, 0x10, 0x8000, kPlayerX, 0x0123},     // a wall at the feet
+        {{0, kWall}, 0, 0x10, 0x8000, kPlayerX, 0x0123},  // a low opening, standing
+        {{0, kWall}, 1, 0x10, 0x8000, 0x0804 - 0x10, 0},  // a low opening, morphed
     };
     machine.poke16(reference_x, 0x0700);
     for (const Case& c : cases) {
