@@ -6,6 +6,7 @@
 #include "game/in_game/in_game.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
+#include "game/sprite_util_contact/sprite_util_contact.h"
 #include "game/sprite_engine/sprite_engine.h"
 #include "game/sprite_util_state/sprite_util_state.h"
 #include "game/sprite_paths/sprite_paths.h"
@@ -19,8 +20,8 @@ namespace tovaquarn::game {
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
     return {system_core_routines(), runtime_library_routines(), in_game_routines(), rooms_routines(),
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
-            collision_routines(), destructible_terrain_routines(), sprite_engine_routines(), sprite_util_state_routines(),
-            sprite_paths_routines()};
+            collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
+            sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines()};
 }
 
 void register_game_routines() {
