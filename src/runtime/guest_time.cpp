@@ -31,7 +31,7 @@ bool g_probe_loaded = false;
 int64_t g_probe_lo = 0;
 int64_t g_probe_hi = 0;
 
-void cycle_probe(const char* label, uint32_t added, uint64_t before, uint64_t after) {
+void cycle_probe_print(const char* label, uint32_t added, uint64_t before, uint64_t after) {
     if (!g_probe_loaded) {
         g_probe_loaded = true;
         g_probe_lo = tovaquarn::env_i64_decimal("TOVAQUARN_CYC_LO", 0);
@@ -43,6 +43,12 @@ void cycle_probe(const char* label, uint32_t added, uint64_t before, uint64_t af
     std::fprintf(stderr, "[cycprobe] %-12s [%s] +%u  clk=%llu->%llu  pc=%08x cpsr=%08x\n", label, g_tick_ctx, added,
                  static_cast<unsigned long long>(before), static_cast<unsigned long long>(after), g_cpu.R[15],
                  g_cpu.cpsr);
+}
+
+// The probe prints nothing once the window is known to be off; that test is all a tick pays.
+inline void cycle_probe(const char* label, uint32_t added, uint64_t before, uint64_t after) {
+    if (g_probe_loaded && g_probe_hi == 0) return;
+    cycle_probe_print(label, added, before, after);
 }
 
 void service_host() {
