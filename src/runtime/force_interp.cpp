@@ -82,7 +82,13 @@ void runtime_force_interp_step(void) {
         g_cpu.R[15] = pc + (state.thumb ? 2u : 4u);
         runtime_swi(instr.imm);
     } else {
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        // Only an exception return, a status write or a block load with the user-bank bit touches the
+        // banks or the saved status words.
+        if (result == armv4t::StepResult::ExceptionReturn || instr.op == armv4t::IrOp::Msr ||
+            (instr.op == armv4t::IrOp::Ldm && instr.block.user_bank))
+            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        else
+            tovaquarn::store_interp_registers(state, g_cpu);
         if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
         g_tick_ctx = "finterp";
         runtime_tick(cycles);

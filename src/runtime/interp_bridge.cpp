@@ -165,7 +165,13 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             g_interp_insns += count;
             return 1;
         }
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        // Only an exception return, a status write or a block load with the user-bank bit touches the
+        // banks or the saved status words.
+        if (result == armv4t::StepResult::ExceptionReturn || op == armv4t::IrOp::Msr ||
+            (op == armv4t::IrOp::Ldm && instr.block.user_bank))
+            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        else
+            tovaquarn::store_interp_registers(state, g_cpu);
         const uint64_t irqs_before = g_runtime_irq_entries;
         const uint64_t epoch_before = g_idle_disturb_epoch;
         const bool software_interrupt = result == armv4t::StepResult::SoftwareInterrupt;

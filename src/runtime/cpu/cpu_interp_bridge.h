@@ -41,4 +41,11 @@ inline void store_interp_into_arm_cpu(const armv4t::CPUState& state, ArmCpuState
                 kBanksBytes);
 }
 
+// Copies r0-r15 and the status word of `state` into `cpu`, leaving the banks: after an instruction
+// that neither changes mode nor writes a bank or a saved status word.
+inline void store_interp_registers(const armv4t::CPUState& state, ArmCpuState& cpu) {
+    std::memcpy(cpu.R, state.r, sizeof cpu.R);
+    cpu.cpsr = armv4t::cpsr_pack(state.cpsr);
+}
+
 } // namespace tovaquarn
