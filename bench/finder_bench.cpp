@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/function_finder.h"
 #include "support/guest_program.h"
 
 namespace {

@@ -44,4 +44,11 @@ void BM_ppu_frame_plain_no_effects(benchmark::State& state) {
 }
 BENCHMARK(BM_ppu_frame_plain_no_effects)->Unit(benchmark::kMicrosecond);
 
+// The worst case of the corpus (every layer of the mode, all 128 objects, all windows, blending); the
+// argument is the display mode (0, 1 or 2).
+void BM_ppu_frame_worst_case(benchmark::State& state) {
+    render_frame(state, ppu_bench::worst_case_scene(static_cast<uint32_t>(state.range(0))));
+}
+BENCHMARK(BM_ppu_frame_worst_case)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 } // namespace

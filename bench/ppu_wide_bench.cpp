@@ -32,4 +32,21 @@ void BM_ppu_wide_frame_widest_view(benchmark::State& state) {
 }
 BENCHMARK(BM_ppu_wide_frame_widest_view)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The worst case of the corpus (mode 0) in the widest 576 x 160 view.
+void BM_ppu_wide_frame_worst_case(benchmark::State& state) {
+    const ppu_bench::Scene s = ppu_bench::worst_case_scene(0);
+    tova::ws_reset_hooks();
+    tova::TovaPpu ppu;
+    ppu.set_view_margins(tova::kMaxMarginX, tova::kMaxMarginX, 0, 0);
+    for (auto _ : state) {
+        for (uint32_t line = 0; line < tova::kScreenHeight; ++line) {
+            ppu.render_scanline(line, s.dispcnt, s.io.data(), s.vram.data(), s.oam.data(), s.pal.data());
+        }
+        benchmark::DoNotOptimize(ppu.live_framebuffer.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ppu_wide_frame_worst_case)->Unit(benchmark::kMicrosecond);
+
 } // namespace

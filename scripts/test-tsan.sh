@@ -6,9 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-tsan
-cmake -S . -B "$build" -G Ninja -DTOVAQUARN_WERROR=ON -DTOVAQUARN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="-fsanitize=thread" \
-      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+scripts/configure.sh "$build" -DTOVAQUARN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build "$build" -j"${TSAN_JOBS:-$(nproc)}" --target tests_debug_server tovaquarn tests_app tests_launcher
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 "$build/tests_debug_server"

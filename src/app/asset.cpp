@@ -37,11 +37,31 @@ class CancelledDialogs final : public AssetDialogs {
     void message(const std::string& caption, const std::string& text, platform::MessageIcon) override {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     }
+    bool can_ask() const override { return false; }
 };
 
-bool exists(const std::string& path) {
+bool is_regular_file(const std::string& path) {
     std::error_code ec;
-    return fs::exists(path, ec) && !ec;
+    return fs::is_regular_file(path, ec) && !ec;
+}
+
+// A remembered file may stand in only when this run expects a digest and the file matches it exactly:
+// without one any file would pass, and a mismatch would only lead start-up to refuse a file nobody named.
+bool may_stand_in(const AssetResult& cached, const AssetSpec& spec) {
+    return cached.ok && cached.warning.empty() && !spec.expected_sha1.empty();
+}
+
+// Why nothing resolved in a run that cannot ask: the given path and its refusal, or that none was given.
+AssetResult unresolved_without_dialog(const std::string& path, const AssetResult& given,
+                                      const AssetSpec& spec) {
+    AssetResult result;
+    if (path.empty()) {
+        result.error = spec.label + ": no file given, and no remembered file matches the expected digest.";
+        return result;
+    }
+    result.path = path;
+    result.error = given.error + "\n  given path: " + path;
+    return result;
 }
 
 bool equal_ignoring_case(const std::string& a, const std::string& b) {
@@ -188,8 +208,9 @@ void write_cache(const std::string& cache_path, const std::string& asset_path) {
 AssetResult resolve_asset(const std::string& path, const AssetSpec& spec, const std::string& argv0,
                           AssetDialogs& dialogs) {
     const std::string cache_path = (fs::path(asset_cache_directory(argv0)) / spec.cache_name).string();
-    if (!path.empty() && exists(path)) {
-        AssetResult given = load_and_validate(path, spec);
+    AssetResult given;
+    if (!path.empty()) {
+        given = validate_asset_path(path, spec);
         if (given.ok) {
             if (spec.use_cache) write_cache(cache_path, path);
             return given;
@@ -197,11 +218,12 @@ AssetResult resolve_asset(const std::string& path, const AssetSpec& spec, const 
     }
     if (spec.use_cache) {
         const std::string cached = read_cache(cache_path);
-        if (!cached.empty() && exists(cached)) {
+        if (!cached.empty() && is_regular_file(cached)) {
             AssetResult from_cache = load_and_validate(cached, spec);
-            if (from_cache.ok) return from_cache;
+            if (may_stand_in(from_cache, spec)) return from_cache;
         }
     }
+    if (!dialogs.can_ask()) return unresolved_without_dialog(path, given, spec);
     const std::vector<platform::FileFilter> filters = dialog_filters(spec);
     for (;;) {
         const platform::DialogChoice choice = dialogs.open_file(spec.dialog_title, filters);

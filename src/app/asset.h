@@ -41,6 +41,9 @@ class AssetDialogs {
     virtual platform::DialogChoice open_file(const std::string& title,
                                              const std::vector<platform::FileFilter>& filters) = 0;
     virtual void message(const std::string& caption, const std::string& text, platform::MessageIcon icon) = 0;
+    // False when no user can answer (a run without a window): resolution then never opens the dialog and
+    // reports why the given path was refused instead.
+    virtual bool can_ask() const { return true; }
 };
 
 // Native dialogs (cancelled at once when there is no display).
@@ -59,7 +62,10 @@ AssetDialogs& asset_dialogs_for(const Args& args);
 // The directory of the path caches: the parent of argv0 made absolute, else its own parent, else ".".
 std::string asset_cache_directory(const std::string& argv0);
 
-// Settles one file: the given path, the cache, then the dialog until a usable file or a cancel.
+// Settles one file: the given path, the cache, then the dialog until a usable file or a cancel. The cached
+// path stands in only for a file whose SHA-1 (and CRC-32, when one is expected) match an expected SHA-1 that
+// is given, so a remembered image never replaces a path that names another one. Without dialogs a failure
+// names the given path and why it was refused.
 AssetResult resolve_asset(const std::string& path, const AssetSpec& spec, const std::string& argv0,
                           AssetDialogs& dialogs = platform_asset_dialogs());
 

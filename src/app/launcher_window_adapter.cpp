@@ -6,6 +6,7 @@
 #include "launcher/screens/backend_run.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -111,7 +112,8 @@ std::vector<const char*> pointers(const std::vector<std::string>& texts) {
 } // namespace
 
 int run_launcher_window(const std::string& title, LauncherChoices& choices, const LauncherOffer& offer,
-                        const std::string& /*program_dir*/, const std::string& initial_rom, std::string& chosen_rom) {
+                        const std::string& program_dir, const std::string& initial_rom,
+                        std::string& chosen_rom) {
     auto settings = std::make_unique<QuarnLauncherCSettings>();
     std::memset(settings.get(), 0, sizeof(QuarnLauncherCSettings));
     launcher_choices_to_settings(choices, *settings);
@@ -131,6 +133,11 @@ int run_launcher_window(const std::string& title, LauncherChoices& choices, cons
     config.system_id = offer.system_id.c_str();
     config.settings_path = text_or_null(offer.config_ini_path);
     config.keybinds_path = text_or_null(offer.keybinds_ini_path);
+    // The launcher keeps its path caches where the pre-boot step reads and writes rom.cfg and bios.cfg: the
+    // folder argv[0] names. A relative folder is left to the launcher's own search (current folder, then the
+    // executable's), as the working directory may have changed since argv[0] was given.
+    const std::string sidecar_dir = std::filesystem::path(program_dir).is_absolute() ? program_dir : "";
+    config.sidecar_dir = text_or_null(sidecar_dir);
     config.offer_screen_kind = offer.screen_kind_offered;
     config.offer_bios = offer.bios_panel_offered;
     config.media_noun = offer.media_label.c_str();

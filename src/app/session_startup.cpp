@@ -265,8 +265,10 @@ bool Session::resolve_and_verify() {
     bios_spec.strict = !args_.bios_sha1.empty() && args_.bios_sha1 != kRetailBiosSha1;
     AssetResult bios = resolve_asset(args_.bios_path, bios_spec, argv0, dialogs);
     if (!bios.ok) {
-        // A given file that was refused explains the failure better than the cancelled dialog after it.
-        if (!args_.bios_path.empty()) bios.error = validate_asset_path(args_.bios_path, bios_spec).error;
+        // A given file that was refused explains the failure better than the cancelled dialog after it
+        // (without dialogs, resolution's error already names the given path).
+        if (dialogs.can_ask() && !args_.bios_path.empty())
+            bios.error = validate_asset_path(args_.bios_path, bios_spec).error;
         fail_line("BIOS resolution failed: " + bios.error);
         return false;
     }
@@ -281,7 +283,8 @@ bool Session::resolve_and_verify() {
     const AssetSpec rom_spec = rom_asset_spec(args_);
     AssetResult rom = resolve_asset(args_.rom_path, rom_spec, argv0, dialogs);
     if (!rom.ok) {
-        if (!args_.rom_path.empty()) rom.error = validate_asset_path(args_.rom_path, rom_spec).error;
+        if (dialogs.can_ask() && !args_.rom_path.empty())
+            rom.error = validate_asset_path(args_.rom_path, rom_spec).error;
         fail_line("ROM resolution failed: " + rom.error);
         return false;
     }

@@ -8,17 +8,24 @@ namespace armv4t {
 // ARM condition field (bits 28-31 of an ARM word; bits 8-11 of a Thumb conditional branch).
 enum class Cond : uint8_t { EQ, NE, CS, CC, MI, PL, VS, VC, HI, LS, GE, LT, GT, LE, AL, NV };
 
-// Operations. 1-16 are the ARM data-processing opcodes in encoding order plus one.
+// Operations, listed with their names, classes and cycles in ir_ops.inc. 1-16 are the ARM data-processing
+// opcodes in encoding order plus one.
 enum class IrOp : uint16_t {
-    Und = 0,
-    And, Eor, Sub, Rsb, Add, Adc, Sbc, Rsc, Tst, Teq, Cmp, Cmn, Orr, Mov, Bic, Mvn,
-    B, Bl, Bx, Blx, BlHi, BlLo,
-    Ldr, Str, Ldrb, Strb, Ldrh, Strh, Ldrsb, Ldrsh,
-    Ldm, Stm, Swp, Swpb,
-    Mul, Mla, Umull, Umlal, Smull, Smlal,
-    Swi, Mrs, Msr,
+#define TOVA_IR_OP(name, text, op_class, base_cycles, pc_write_cycles, handler) name,
+#include "armv4t/ir_ops.inc"
+#undef TOVA_IR_OP
 };
-inline constexpr uint16_t kIrOpCount = 44;
+// Number of operations (values 0 to kIrOpCount - 1).
+inline constexpr uint16_t kIrOpCount = 0
+#define TOVA_IR_OP(name, text, op_class, base_cycles, pc_write_cycles, handler) +1
+#include "armv4t/ir_ops.inc"
+#undef TOVA_IR_OP
+    ;
+// The decoders compute these values from the encoding.
+static_assert(static_cast<uint16_t>(IrOp::And) == 1 && static_cast<uint16_t>(IrOp::Mvn) == 16,
+              "data processing must follow the ARM opcode order");
+static_assert(static_cast<uint16_t>(IrOp::Smlal) - static_cast<uint16_t>(IrOp::Umull) == 3,
+              "long multiplies must follow bits 21-22 of their encoding");
 
 // Shift kinds. Rrx stands for the ROR #0 encoding; an immediate Lsr/Asr amount of 0 means 32.
 enum class ShiftType : uint8_t { Lsl = 0, Lsr = 1, Asr = 2, Ror = 3, Rrx = 4 };

@@ -3,7 +3,7 @@
 
 #include <array>
 #include <bit>
-#include <utility>
+#include <type_traits>
 
 #include "armv4t/ir_format.h"
 #include "armv4t/ir_op_class.h"
@@ -167,7 +167,7 @@ struct Outcome {
 };
 
 // Data processing, instantiated per operation so each one compiles to straight-line code.
-template <IrOp OP> void data_processing(CPUState& s, const Instr& in, Outcome& out) {
+template <IrOp OP> void data_processing(CPUState& s, Bus&, const Instr& in, Outcome& out) {
     constexpr bool kTest = is_compare(OP);
     constexpr bool kArithmetic = (OP >= IrOp::Sub && OP <= IrOp::Rsc) || OP == IrOp::Cmp || OP == IrOp::Cmn;
     const Shifted op2 = eval_op2(s, in);
@@ -320,7 +320,7 @@ uint32_t register_count(uint32_t list) {
     return (list + (list >> 8)) & 0x1Fu;
 }
 
-void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
+template <IrOp OP> void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     const BlockOperand& b = in.block;
     const uint32_t base = s.r[b.base];
     const uint32_t list = b.reg_list;
@@ -385,7 +385,7 @@ void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     out.extra_cycles = extra;
 }
 
-void multiply(CPUState& s, const Instr& in, Outcome& out) {
+template <IrOp OP> void multiply(CPUState& s, Bus&, const Instr& in, Outcome& out) {
     const uint32_t rm = s.r[in.rm];
     const uint32_t rs = s.r[in.rs];
     switch (in.op) {
@@ -417,7 +417,7 @@ void multiply(CPUState& s, const Instr& in, Outcome& out) {
     }
 }
 
-void status_transfer(CPUState& s, const Instr& in) {
+template <IrOp OP> void status_transfer(CPUState& s, Bus&, const Instr& in, Outcome&) {
     const int bank = bank_of(s.cpsr.mode);
     if (in.op == IrOp::Mrs) {
         s.r[in.rd] = in.use_spsr ? s.spsr[bank] : cpsr_pack(s.cpsr);
@@ -440,20 +440,6 @@ void status_transfer(CPUState& s, const Instr& in) {
     set_cpsr_word(s, word);
 }
 
-bool writes_pc_quietly(IrOp op) {
-    switch (op) {
-    case IrOp::B:
-    case IrOp::Bl:
-    case IrOp::Bx:
-    case IrOp::Blx:
-    case IrOp::BlHi:
-    case IrOp::BlLo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Bit n of entry c: whether condition c passes when the flags N, Z, C, V form the number n (N bit 3).
 constexpr std::array<uint16_t, 16> kConditionTable = [] {
     std::array<uint16_t, 16> table{};
@@ -473,26 +459,26 @@ inline bool condition_holds(Cond cond, const CPSR& c) {
     return (kConditionTable[static_cast<uint8_t>(cond) & 15] >> flags) & 1;
 }
 
-// Base cycles of every operation value, copied once from the shared cycle table (out-of-range values too).
-const std::array<uint8_t, 64> kCycleBase = [] {
-    std::array<uint8_t, 64> table{};
-    for (uint16_t op = 0; op < table.size(); ++op)
-        table[op] = static_cast<uint8_t>(instr_cycle_base(static_cast<IrOp>(op)));
-    return table;
-}();
-
-inline uint32_t cycle_base(IrOp op) {
-    const auto index = static_cast<uint16_t>(op);
-    return index < kCycleBase.size() ? kCycleBase[index] : instr_cycle_base(op);
-}
-
-StepResult not_implemented(uint32_t* cycles) {
+StepResult not_implemented_result(uint32_t* cycles) {
     if (cycles) *cycles = 1;
     return StepResult::NotImplemented;
 }
 
+using Handler = StepResult (*)(CPUState&, Bus&, const Instr&, uint32_t*);
+
+// Handlers of the operations the interpreter does not run (UND without the undefined flag, BLX).
+template <IrOp OP> StepResult not_implemented(CPUState&, Bus&, const Instr&, uint32_t* cycles) {
+    return not_implemented_result(cycles);
+}
+
+// SWI: the caller enters the exception.
+template <IrOp OP> StepResult software_interrupt(CPUState&, Bus&, const Instr&, uint32_t* cycles) {
+    if (cycles) *cycles = ir_op_info(OP).base_cycles;
+    return StepResult::SoftwareInterrupt;
+}
+
 // Branches: B, BL, BX and the two Thumb BL halves.
-template <IrOp OP> void branch(CPUState& s, const Instr& in, Outcome& out) {
+template <IrOp OP> void branch(CPUState& s, Bus&, const Instr& in, Outcome& out) {
     if constexpr (OP == IrOp::BlHi) {
         s.r[14] = in.target;
         return;
@@ -517,7 +503,7 @@ template <IrOp OP> void branch(CPUState& s, const Instr& in, Outcome& out) {
     }
 }
 
-template <IrOp OP> void swap(CPUState& s, Bus& bus, const Instr& in) {
+template <IrOp OP> void swap(CPUState& s, Bus& bus, const Instr& in, Outcome&) {
     const uint32_t a = s.r[in.rn];
     if constexpr (OP == IrOp::Swp) {
         const uint32_t old = ror32(bus.read32(a & ~3u), 8 * (a & 3));
@@ -530,32 +516,16 @@ template <IrOp OP> void swap(CPUState& s, Bus& bus, const Instr& in) {
     }
 }
 
-// Executes one operation value and finishes the step (r15, cycles, outcome). Each operation has its own
+// The body of an operation: does its work and records in `out` what `execute` needs to finish the step.
+using Body = void (*)(CPUState&, Bus&, const Instr&, Outcome&);
+
+// Runs operation OP's body and finishes the step (r15, cycles, outcome). Each operation has its own
 // function so the dispatch in `step` is one indexed jump and simple operations carry no large frame.
-template <uint16_t kOpValue> StepResult execute(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
-    constexpr IrOp OP = static_cast<IrOp>(kOpValue);
+template <IrOp OP, Body kBody> StepResult execute(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
+    constexpr IrOpInfo kInfo = ir_op_info(OP);
     const uint32_t pc = s.r[15];
     Outcome out;
-    if constexpr (is_data_processing(OP)) {
-        data_processing<OP>(s, in, out);
-    } else if constexpr ((OP >= IrOp::B && OP <= IrOp::Bx) || OP == IrOp::BlHi || OP == IrOp::BlLo) {
-        branch<OP>(s, in, out);
-    } else if constexpr (OP >= IrOp::Ldr && OP <= IrOp::Ldrsh) {
-        single_transfer<OP>(s, bus, in, out);
-    } else if constexpr (OP == IrOp::Ldm || OP == IrOp::Stm) {
-        block_transfer(s, bus, in, out);
-    } else if constexpr (OP == IrOp::Swp || OP == IrOp::Swpb) {
-        swap<OP>(s, bus, in);
-    } else if constexpr (OP >= IrOp::Mul && OP <= IrOp::Smlal) {
-        multiply(s, in, out);
-    } else if constexpr (OP == IrOp::Mrs || OP == IrOp::Msr) {
-        status_transfer(s, in);
-    } else if constexpr (OP == IrOp::Swi) {
-        if (cycles) *cycles = cycle_base(IrOp::Swi);
-        return StepResult::SoftwareInterrupt;
-    } else { // Blx, Und without the undefined flag, values above 43
-        return not_implemented(cycles);
-    }
+    kBody(s, bus, in, out);
     if (!out.pc_written && s.r[15] != pc) {
         // r15 as the destination of a form that does not name it (MRS, multiplies, swaps: unpredictable
         // encodings) still ends the sequential path, aligned like any other PC write.
@@ -563,9 +533,9 @@ template <uint16_t kOpValue> StepResult execute(CPUState& s, Bus& bus, const Ins
         out.pc_written = true;
     }
     if (cycles) {
-        uint32_t count = cycle_base(OP) + out.extra_cycles;
+        uint32_t count = kInfo.base_cycles + out.extra_cycles;
         if (in.op2.is_reg && in.op2.shift_by_reg) count += 1;
-        if (out.pc_written && !writes_pc_quietly(OP)) count += 2;
+        if (out.pc_written) count += kInfo.pc_write_cycles;
         *cycles = count;
     }
     if (out.restored) return StepResult::ExceptionReturn;
@@ -574,13 +544,22 @@ template <uint16_t kOpValue> StepResult execute(CPUState& s, Bus& bus, const Ins
     return StepResult::Normal;
 }
 
-using Handler = StepResult (*)(CPUState&, Bus&, const Instr&, uint32_t*);
-
-// One handler per operation value 0-63 (values past the last operation are not implemented).
-constexpr auto kHandlers = []<size_t... kValues>(std::index_sequence<kValues...>) {
-    return std::array<Handler, sizeof...(kValues)>{&execute<static_cast<uint16_t>(kValues)>...};
+// The step function of table entry OP: its handler when that finishes the step itself, else `execute`
+// over the handler as the operation's body.
+template <IrOp OP, auto kHandler> constexpr Handler step_for() {
+    if constexpr (std::is_same_v<decltype(kHandler), Handler>)
+        return kHandler;
+    else
+        return &execute<OP, kHandler>;
 }
-(std::make_index_sequence<64>{});
+
+// One step function per operation, in the order of the operation table.
+constexpr std::array<Handler, kIrOpCount> kHandlers = {
+#define TOVA_IR_OP(name, text, op_class, base_cycles, pc_write_cycles, handler)                              \
+    step_for<IrOp::name, &handler<IrOp::name>>(),
+#include "armv4t/ir_ops.inc"
+#undef TOVA_IR_OP
+};
 
 } // namespace
 
@@ -630,7 +609,7 @@ StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* c
         return StepResult::Undefined;
     }
     const auto index = static_cast<uint16_t>(in.op);
-    if (index >= kHandlers.size()) return not_implemented(cycles);
+    if (index >= kHandlers.size()) return not_implemented_result(cycles);
     return kHandlers[index](s, bus, in, cycles);
 }
 

@@ -1,9 +1,12 @@
-// Text names, the text form of decoded instructions and the ARM7TDMI base and multiplier cycle tables.
+// The text form of decoded instructions, condition names, and the multiplier cycle rule; operation names
+// and base cycles come from the operation table.
 #include "armv4t/ir_format.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+
+#include "armv4t/ir_op_class.h"
 
 namespace armv4t {
 
@@ -11,12 +14,6 @@ namespace {
 
 constexpr const char* kCondText[16] = {"eq", "ne", "cs", "cc", "mi", "pl", "vs", "vc",
                                        "hi", "ls", "ge", "lt", "gt", "le", "",   "nv"};
-
-constexpr const char* kOpNames[kIrOpCount] = {
-    "UND",   "and",  "eor", "sub",  "rsb",   "add",   "adc",   "sbc",   "rsc",   "tst", "teq",
-    "cmp",   "cmn",  "orr", "mov",  "bic",   "mvn",   "b",     "bl",    "bx",    "blx", "bl.hi",
-    "bl.lo", "ldr",  "str", "ldrb", "strb",  "ldrh",  "strh",  "ldrsb", "ldrsh", "ldm", "stm",
-    "swp",   "swpb", "mul", "mla",  "umull", "umlal", "smull", "smlal", "swi",   "mrs", "msr"};
 
 constexpr const char* kShiftNames[5] = {"lsl", "lsr", "asr", "ror", "rrx"};
 
@@ -100,8 +97,7 @@ const char* cond_text(Cond cond) {
 }
 
 const char* ir_op_name(IrOp op) {
-    const auto index = static_cast<unsigned>(op);
-    return index < kIrOpCount ? kOpNames[index] : "?";
+    return ir_op_info(op).name;
 }
 
 std::string format_ir(const Instr& instr) {
@@ -191,26 +187,7 @@ std::string format_ir(const Instr& instr) {
 }
 
 uint32_t instr_cycle_base(IrOp op) {
-    switch (op) {
-    case IrOp::B:
-    case IrOp::Bl:
-    case IrOp::Bx:
-    case IrOp::Blx:
-    case IrOp::BlLo:
-    case IrOp::Swp:
-    case IrOp::Swpb:
-    case IrOp::Swi:
-        return 3;
-    case IrOp::Ldr:
-    case IrOp::Ldrb:
-    case IrOp::Ldrh:
-    case IrOp::Ldrsb:
-    case IrOp::Ldrsh:
-    case IrOp::Ldm:
-        return 2;
-    default:
-        return 1;
-    }
+    return ir_op_info(op).base_cycles;
 }
 
 uint32_t mul_wait_cycles(uint32_t multiplier, bool signed_form, uint32_t base) {

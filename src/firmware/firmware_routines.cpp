@@ -14,7 +14,8 @@ std::vector<GuestRoutine> merged_routines() {
     for (std::span<const GuestRoutine> topic :
          {frame_routines(), halt_routines(), reset_routines(), arithmetic_routines(), clear_routines(),
           copy_routines(), affine_routines(), unpack_routines(), huffman_routines(), lz77_routines(),
-          filter_routines(), veneer_routines()})
+          filter_routines(), veneer_routines(), mode_switch_routines(), cartridge_header_routines(),
+          boot_display_routines(), sound_bias_routines(), boot_graphics_routines(), startup_intro_routines()})
         all.insert(all.end(), topic.begin(), topic.end());
     std::stable_sort(all.begin(), all.end(), [](const GuestRoutine& a, const GuestRoutine& b) {
         return a.entry != b.entry ? a.entry < b.entry : a.thumb < b.thumb;

@@ -7,7 +7,6 @@
 
 #include "hw/audio.h"
 #include "hw/io_env.h"
-#include "runtime/cpu/cpu_state.h"
 
 namespace tova {
 
@@ -79,6 +78,10 @@ bool TovaIo::in_serial_range(uint32_t offset) const {
 
 uint64_t TovaIo::clock_now() const {
     return guest_clock != nullptr ? *guest_clock : 0;
+}
+
+uint32_t TovaIo::pc_now() const {
+    return guest_pc != nullptr ? *guest_pc : 0;
 }
 
 // ---- reads ----
@@ -301,7 +304,7 @@ void TovaIo::warn_unhandled(uint32_t offset, uint32_t value, bool is_write, uint
     }
     reports.reported.insert(key);
     std::fprintf(stderr, "[tova:io] unhandled %s%u @ 0x%08x = 0x%x pc=0x%08x cycles=%llu\n",
-                 is_write ? "W" : "R", static_cast<unsigned>(size), 0x04000000u + offset, value, g_cpu.R[15],
+                 is_write ? "W" : "R", static_cast<unsigned>(size), 0x04000000u + offset, value, pc_now(),
                  static_cast<unsigned long long>(clock_now()));
 }
 

@@ -91,6 +91,9 @@ class TovaIo {
     TovaAudio* audio = nullptr;                // sound unit, not owned
     // Guest clock (cycles) stamped into reports and captures; null reads as 0. Set by the runtime.
     const uint64_t* guest_clock = nullptr;
+    // Guest r15 stamped into reports and captures; null reads as 0. The runtime's device seam points it at
+    // the CPU's program counter, so the console never sees the CPU record itself.
+    const uint32_t* guest_pc = nullptr;
 
     std::array<uint8_t, kIoRegsSize> regs{}; // the register block, little-endian
     bool halted = false;                     // set by the 8-bit write to 0x301; cleared on interrupt entry
@@ -186,6 +189,7 @@ class TovaIo {
     void note_affine(uint32_t offset);
     void capture(uint32_t offset, uint32_t value, uint32_t size) const;
     uint64_t clock_now() const;
+    uint32_t pc_now() const;
     void update_keyinput();
     void check_keypad_irq();
     void write_timer16(uint32_t offset, uint16_t value);

@@ -7,7 +7,6 @@
 
 #include "hw/io.h"
 #include "hw/io_env.h"
-#include "runtime/cpu/cpu_state.h"
 
 namespace tova {
 
@@ -82,7 +81,7 @@ void TovaIo::capture(uint32_t offset, uint32_t value, uint32_t size) const {
         }
     }
     state.ring[state.total % kMmioCapRingSize] =
-        MmioCapEntry{clock_now(), 0x04000000u + offset, value, size, g_cpu.R[15]};
+        MmioCapEntry{clock_now(), 0x04000000u + offset, value, size, pc_now()};
     ++state.total;
 }
 

@@ -1,41 +1,111 @@
-// Background passes of the scanline renderer: text backgrounds tile by tile, affine and bitmap backgrounds.
+// Background passes of the scanline renderer: text backgrounds tile by tile (with the tile-map hook of the
+// extended view), affine backgrounds (with its bilinear filter) and bitmap backgrounds.
+#include <algorithm>
 #include <cstring>
 
 #include "hw/ppu_line.h"
+#include "hw/ppu_wide.h"
 
 namespace tova::detail {
 namespace {
 
-// Last byte of video RAM that holds data (96 KiB).
-constexpr uint32_t kVramLastByte = 0x17FFF;
+// Video RAM holds 96 KiB; nothing at or beyond this offset is read.
+constexpr uint32_t kVramEnd = 0x18000;
 
-// One 8-pixel row of a 16-colour tile: `bits` is the row's four bytes, low nibble first.
-void decode_row_16(const LineInput& in, uint32_t bits, uint32_t bank_base, bool hflip, uint32_t* out) {
+// Most tiles a line touches: its widest span plus one for the fine scroll.
+constexpr uint32_t kMaxLineTiles = kLineColumns / 8 + 1;
+
+// Little-endian 64-bit value at byte offset `offset` of `base`.
+inline uint64_t load64(const uint8_t* base, uint32_t offset) {
+    uint64_t value;
+    std::memcpy(&value, base + offset, 8);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    return value;
+}
+
+// What a text background needs to decode one tile row.
+struct TextLayout {
+    uint32_t char_base;
+    uint32_t row_in_tile; // row of the tile before a vertical flip
+    bool colour_256;
+};
+
+// Video RAM offset of the row of map entry `entry` (before the 256-colour bounds check).
+inline uint32_t tile_row_address(const TextLayout& layout, uint16_t entry) {
+    const uint32_t tile = entry & 0x3FF;
+    const uint32_t r = (entry & 0x800) ? 7 - layout.row_in_tile : layout.row_in_tile;
+    return layout.colour_256 ? layout.char_base + tile * 64 + r * 8 : layout.char_base + tile * 32 + r * 4;
+}
+
+// The row's texel data: eight 4-bit indices (16 colours) or eight bytes (256 colours), first texel lowest.
+// 256-colour rows are 8-byte aligned, so a row lies wholly inside video RAM or wholly beyond it (then 0).
+inline uint64_t tile_row_bits(const LineInput& in, const TextLayout& layout, uint16_t entry) {
+    const uint32_t at = tile_row_address(layout, entry);
+    if (!layout.colour_256) return load32(in.vram, at);
+    return at + 8 <= kVramEnd ? load64(in.vram, at) : 0;
+}
+
+// Decodes row data `bits` of map entry `entry` into 8 packed pixels in screen order.
+inline void decode_bits(const LineInput& in, const TextLayout& layout, uint16_t entry, uint64_t bits,
+                        uint32_t* out) {
     if (bits == 0) {
         std::memset(out, 0, 8 * sizeof(uint32_t));
         return;
     }
-    const uint32_t* pixels = in.text_pixels + bank_base;
-    const auto pixel = [&](uint32_t nibble) { return pixels[nibble]; };
+    const bool hflip = entry & 0x400;
+    if (layout.colour_256) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            const auto index = static_cast<uint32_t>(bits >> ((hflip ? 7 - i : i) * 8)) & 0xFF;
+            out[i] = index ? (in.bg_colour(index) | kPxValid) : 0;
+        }
+        return;
+    }
+    const uint32_t* pixels = in.text_pixels + (entry >> 12) * 16;
+    const auto nibbles = static_cast<uint32_t>(bits);
     if (hflip) {
+#pragma GCC unroll 8
         for (uint32_t i = 0; i < 8; ++i)
-            out[i] = pixel((bits >> ((7 - i) * 4)) & 0xF);
+            out[i] = pixels[(nibbles >> ((7 - i) * 4)) & 0xF];
     } else {
+#pragma GCC unroll 8
         for (uint32_t i = 0; i < 8; ++i)
-            out[i] = pixel((bits >> (i * 4)) & 0xF);
+            out[i] = pixels[(nibbles >> (i * 4)) & 0xF];
     }
 }
 
-// One 8-pixel row of a 256-colour tile starting at video RAM offset `address`.
-void decode_row_256(const LineInput& in, uint32_t address, bool hflip, uint32_t* out) {
-    for (uint32_t i = 0; i < 8; ++i) {
-        const uint32_t at = address + (hflip ? 7 - i : i);
-        const uint32_t index = at <= kVramLastByte ? in.vram[at] : 0;
-        out[i] = index ? (in.bg_colour(index) | kPxValid) : 0;
-    }
+// Decodes the row of map entry `entry` into 8 packed pixels in screen order.
+void decode_tile_row(const LineInput& in, const TextLayout& layout, uint16_t entry, uint32_t* out) {
+    decode_bits(in, layout, entry, tile_row_bits(in, layout, entry), out);
 }
 
-// Start of a line of an affine background or bitmap: reference point plus line steps, 1/256 pixel.
+// Applies the tile-map hook to the margin pixels of the tile row at px[0..7], whose first pixel is column
+// `column` (possibly negative). The hook is asked once per map tile, at the tile's first margin pixel,
+// since the entry it supplies serves the whole tile.
+void apply_tilemap_hook(const LineInput& in, uint32_t bg, const TextLayout& layout, int32_t column,
+                        uint32_t* px) {
+    // Margin columns of the tile inside the line: one run, since a tile is narrower than the picture.
+    int32_t lo = std::max(column, 0);
+    int32_t hi = std::min(column + 8, static_cast<int32_t>(in.width));
+    if (in.visible) {
+        const int32_t native_end = in.left + static_cast<int32_t>(kScreenWidth);
+        if (lo < in.left) {
+            hi = std::min(hi, in.left);
+        } else {
+            lo = std::max(lo, native_end);
+        }
+    }
+    if (lo >= hi) return;
+    uint16_t supplied = 0;
+    const int result = g_ws_tilemap_provider(static_cast<int>(bg), lo - in.left, in.line, &supplied);
+    if (result == 2) return;
+    uint32_t replaced[8] = {};
+    if (result == 1) decode_tile_row(in, layout, supplied, replaced);
+    for (int32_t j = lo; j < hi; ++j)
+        px[j - column] = replaced[j - column];
+}
+
+// Start of a line of an affine background or bitmap at screen x = -left: reference point plus line
+// steps, in 1/256 pixel.
 struct AffineWalk {
     int32_t x, y, pa, pc;
 };
@@ -48,8 +118,28 @@ AffineWalk start_affine_walk(const LineInput& in, uint32_t bg) {
     const auto pd = static_cast<int16_t>(in.reg(base + 6));
     const int32_t ref_x = sign_extend_28(load32(in.io, base + 8));
     const int32_t ref_y = sign_extend_28(load32(in.io, base + 12));
-    const auto line = static_cast<int32_t>(in.line);
-    return AffineWalk{ref_x + line * pb, ref_y + line * pd, pa, pc};
+    return AffineWalk{ref_x + in.line * pb - in.left * pa, ref_y + in.line * pd - in.left * pc, pa, pc};
+}
+
+// Whether the extended view's filter hook asks for bilinear filtering of affine background `bg` here.
+bool affine_filter_on(const LineInput& in, uint32_t bg, uint16_t control) {
+    if (!in.hooks || g_ws_affine_filter_enabled == 0 || !g_ws_affine_filter_provider) return false;
+    const int32_t ref_x = sign_extend_28(load32(in.io, bg == 2 ? 0x28 : 0x38));
+    return g_ws_affine_filter_provider(static_cast<int>(bg), in.line, static_cast<uint8_t>(control >> 8),
+                                       ref_x) != 0;
+}
+
+// Weighted mean of four colours per 5-bit channel with the bilinear weights of fractions fx, fy (0-255).
+uint16_t bilinear(const uint16_t (&c)[4], uint32_t fx, uint32_t fy) {
+    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    uint32_t mixed = 0;
+    for (uint32_t shift = 0; shift <= 10; shift += 5) {
+        uint32_t sum = 0x8000;
+        for (uint32_t k = 0; k < 4; ++k)
+            sum += ((c[k] >> shift) & 31u) * w[k];
+        mixed |= (sum >> 16) << shift;
+    }
+    return static_cast<uint16_t>(mixed);
 }
 
 } // namespace
@@ -61,32 +151,53 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) 
     const uint32_t width = (control & 0x4000) ? 512 : 256;
     const uint32_t height = (control & 0x8000) ? 512 : 256;
     const uint32_t screen_base = ((control >> 8) & 0x1F) * 0x800;
-    const uint32_t char_base = ((control >> 2) & 3) * 0x4000;
-    const bool colour_256 = control & 0x80;
+    const TextLayout layout{((control >> 2) & 3u) * 0x4000u, 0, (control & 0x80) != 0};
 
-    const uint32_t my = (vofs + in.line) & (height - 1);
+    const uint32_t my = (vofs + static_cast<uint32_t>(in.line)) & (height - 1);
     const uint32_t row_block = my >= 256 ? (width == 512 ? 2 : 1) : 0;
     const uint32_t map_row = screen_base + 2 * (row_block * 1024 + ((my / 8) % 32) * 32);
-    const uint32_t row_in_tile = my % 8;
+    TextLayout tiles = layout;
+    tiles.row_in_tile = my % 8;
 
-    // 31 whole tiles cover the 240 columns at any fine scroll; column x lands at px[x + shift]. The map
-    // row of each 256-pixel block is 32 consecutive entries.
-    row.shift = hofs % 8;
-    const uint32_t first_tile = hofs / 8;
+    // Column j shows map x (hofs + j - left); it lands at px[j + shift]. The map row of each 256-pixel
+    // block is 32 consecutive entries.
+    const uint32_t start = (hofs - static_cast<uint32_t>(in.left)) & (width - 1);
+    row.shift = start % 8;
+    const uint32_t first_tile = start / 8;
     const uint32_t tile_mask = width / 8 - 1;
-    uint32_t* out = row.px;
-    for (uint32_t t = 0; t < 31; ++t, out += 8) {
+    const uint32_t count = (in.span() + row.shift + 7) / 8;
+
+    // All map entries first, then all tile rows, then the decoding: independent loads overlap instead of
+    // each waiting for the one before.
+    // The entries come in runs of consecutive map columns up to the end of a 32-entry block row.
+    uint16_t entries[kMaxLineTiles];
+    for (uint32_t t = 0; t < count;) {
         const uint32_t column = (first_tile + t) & tile_mask;
-        const uint16_t entry = load16(in.vram, map_row + 2 * ((column / 32) * 1024 + column % 32));
-        const uint32_t tile = entry & 0x3FF;
-        const bool hflip = entry & 0x400;
-        const uint32_t r = (entry & 0x800) ? 7 - row_in_tile : row_in_tile;
-        if (colour_256) {
-            decode_row_256(in, char_base + tile * 64 + r * 8, hflip, out);
+        const uint32_t run = std::min(32 - column % 32, count - t);
+        const uint8_t* from = in.vram + map_row + 2 * ((column / 32) * 1024 + column % 32);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(entries + t, from, run * 2);
         } else {
-            const uint32_t bits = load32(in.vram, char_base + tile * 32 + r * 4);
-            decode_row_16(in, bits, (entry >> 12) * 16, hflip, out);
+            for (uint32_t k = 0; k < run; ++k)
+                entries[t + k] = load16(from, 2 * k);
         }
+        t += run;
+    }
+    uint64_t bits[kMaxLineTiles];
+    for (uint32_t t = 0; t < count; ++t)
+        bits[t] = tile_row_bits(in, tiles, entries[t]);
+    uint32_t* out = row.px;
+    for (uint32_t t = 0; t < count; ++t, out += 8)
+        decode_bits(in, tiles, entries[t], bits[t], out);
+
+    // The tile-map hook of the extended view replaces the entries of margin pixels, tile by tile.
+    if (!in.hooks || !g_ws_tilemap_provider) return;
+    const bool whole_line = !in.visible;
+    for (uint32_t t = 0; t < count; ++t) {
+        const int32_t column = static_cast<int32_t>(t * 8) - static_cast<int32_t>(row.shift);
+        const int32_t x0 = column - in.left;
+        if (!whole_line && x0 >= 0 && x0 + 8 <= static_cast<int32_t>(kScreenWidth)) continue;
+        apply_tilemap_hook(in, bg, tiles, column, row.px + t * 8);
     }
 }
 
@@ -98,21 +209,42 @@ void draw_affine_background(const LineInput& in, uint32_t bg, BackgroundRow& row
     const bool wrap = control & 0x2000;
     const int32_t tiles_per_row = size / 8;
 
-    AffineWalk walk = start_affine_walk(in, bg);
-    row.shift = 0;
-    for (uint32_t x = 0; x < kScreenWidth; ++x, walk.x += walk.pa, walk.y += walk.pc) {
-        int32_t u = walk.x >> 8;
-        int32_t v = walk.y >> 8;
+    // Palette index of texel (u, v), or 0 outside the map without wraparound.
+    const auto texel = [&](int32_t u, int32_t v) -> uint32_t {
         if (wrap) {
             u &= size - 1;
             v &= size - 1;
         } else if (u < 0 || u >= size || v < 0 || v >= size) {
+            return 0;
+        }
+        const uint32_t map = in.vram[screen_base + static_cast<uint32_t>((v / 8) * tiles_per_row + u / 8)];
+        return in.vram[char_base + map * 64 + static_cast<uint32_t>((v % 8) * 8 + (u % 8))];
+    };
+
+    AffineWalk walk = start_affine_walk(in, bg);
+    row.shift = 0;
+    const uint32_t span = in.span();
+    if (!affine_filter_on(in, bg, control)) {
+        for (uint32_t x = 0; x < span; ++x, walk.x += walk.pa, walk.y += walk.pc) {
+            const uint32_t index = texel(walk.x >> 8, walk.y >> 8);
+            row.px[x] = index ? (in.bg_colour(index) | kPxValid) : 0;
+        }
+        return;
+    }
+    for (uint32_t x = 0; x < span; ++x, walk.x += walk.pa, walk.y += walk.pc) {
+        const int32_t u = walk.x >> 8, v = walk.y >> 8;
+        const uint32_t index = texel(u, v);
+        if (index == 0) {
             row.px[x] = 0;
             continue;
         }
-        const uint32_t map = in.vram[screen_base + (v / 8) * tiles_per_row + u / 8];
-        const uint32_t index = in.vram[char_base + map * 64 + (v % 8) * 8 + (u % 8)];
-        row.px[x] = index ? (in.bg_colour(index) | kPxValid) : 0;
+        uint16_t colour = in.bg_colour(index);
+        const uint32_t i10 = texel(u + 1, v), i01 = texel(u, v + 1), i11 = texel(u + 1, v + 1);
+        if (i10 != 0 && i01 != 0 && i11 != 0) {
+            const uint16_t c[4] = {colour, in.bg_colour(i10), in.bg_colour(i01), in.bg_colour(i11)};
+            colour = bilinear(c, static_cast<uint32_t>(walk.x) & 0xFF, static_cast<uint32_t>(walk.y) & 0xFF);
+        }
+        row.px[x] = colour | kPxValid;
     }
 }
 
@@ -125,13 +257,14 @@ void draw_bitmap_background(const LineInput& in, BackgroundRow& row) {
 
     AffineWalk walk = start_affine_walk(in, 2);
     row.shift = 0;
-    for (uint32_t x = 0; x < kScreenWidth; ++x, walk.x += walk.pa, walk.y += walk.pc) {
+    const uint32_t span = in.span();
+    for (uint32_t x = 0; x < span; ++x, walk.x += walk.pa, walk.y += walk.pc) {
         const int32_t u = walk.x >> 8;
         const int32_t v = walk.y >> 8;
         row.px[x] = 0;
         if (u < 0 || u >= width || v < 0 || v >= height) continue;
         const uint32_t at = frame_base + static_cast<uint32_t>(u + width * v) * bytes;
-        if (at + bytes > kVramLastByte + 1) continue;
+        if (at + bytes > kVramEnd) continue;
         if (mode == 4) {
             const uint32_t index = in.vram[at];
             if (index) row.px[x] = in.bg_colour(index) | kPxValid;

@@ -6,21 +6,17 @@
 #include <cstring>
 
 #include "hw/ppu_line.h"
+#include "hw/ppu_wide.h"
 
 namespace tova::detail {
 namespace {
 
-// RGB888 of every 15-bit console colour, red in bits 0-7, green 8-15, blue 16-23; each 5-bit channel v
-// becomes (v << 3) | (v >> 2).
-constexpr std::array<uint32_t, 0x8000> make_rgb_table() {
-    std::array<uint32_t, 0x8000> table{};
-    for (uint32_t c = 0; c < 0x8000; ++c) {
-        const uint32_t r = c & 31, g = (c >> 5) & 31, b = (c >> 10) & 31;
-        table[c] = ((r << 3) | (r >> 2)) | ((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2)) << 16;
-    }
-    return table;
+// RGB888 of a console colour, red in bits 0-7, green 8-15, blue 16-23; each 5-bit channel v becomes
+// (v << 3) | (v >> 2). Computed rather than looked up: a 32,768-entry table does not stay in the cache.
+inline uint32_t rgb888(uint32_t colour) {
+    const uint32_t spread = (colour & 0x1F) | (colour & 0x3E0) << 3 | (colour & 0x7C00) << 6;
+    return spread << 3 | ((spread >> 2) & 0x070707);
 }
-constexpr std::array<uint32_t, 0x8000> kRgbTable = make_rgb_table();
 
 // Bits 21-23 of a packed pixel: its depth as an object sees it: a background pixel's priority 0-3, 4 for
 // the backdrop, 7 for objects already inserted (slot order puts them behind) and for the empty entry.
@@ -49,26 +45,31 @@ struct EffectPlan {
     bool brightness;
 };
 
-// A row of 248 transparent pixels for unused layer slots.
-constexpr uint32_t kEmptyRow[kScreenWidth + 8] = {};
+// A row of transparent pixels for unused layer slots.
+constexpr uint32_t kEmptyRow[kLineColumns + 8] = {};
 
 // The resolved line: front colour of each column (the final colour once effects are applied), the colour
 // behind it and the effect to apply (0 none, 1 alpha blend, 2 brightness).
 struct ResolvedLine {
-    uint16_t colour[kScreenWidth];
-    uint16_t below[kScreenWidth];
-    uint16_t action[kScreenWidth];
+    uint16_t colour[kLineColumns];
+    uint16_t below[kLineColumns];
+    uint16_t action[kLineColumns];
 };
 
-// Resolves every column of the line in one pass into `out`.
+// Resolves the first `span` columns of the line (a multiple of 16) in one pass into `out`.
 // Backgrounds are taken from back to front, each opaque pixel pushing the previous front pixel down,
 // which leaves the two smallest keys as `top` and `below`; then the front object and the one behind it
 // are inserted by depth (the second object only ever shows as "an object lies behind the front object",
-// so it carries no colour); last the colour effect kEffect (0 none possible, 1 alpha blending,
-// 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3).
-template <bool kWindowed, uint32_t kEffect>
-void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop, uint32_t backdrop_first,
-                  uint32_t object_second, const EffectPlan& fx, ResolvedLine& out) {
+// so it carries no colour; objects were only inserted where the windows let them show); last the colour
+// effect kEffect (0 none possible, 1 alpha blending,
+// 2 brightness increase, 3 decrease, semi-transparent objects blending in 0, 2 and 3). Without kObjects no
+// object landed on the line and the object steps are left out.
+template <bool kWindowed, bool kObjects, uint32_t kEffect>
+[[gnu::always_inline]] inline void
+resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
+             uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
+             uint16_t* __restrict out_colour, uint16_t* __restrict out_below,
+             uint16_t* __restrict out_action) {
     const ObjectRow& row = layers.obj;
     const uint32_t marker = kPxObject | kPxValid | (7u << kDepthShift);
     const uint32_t bright_on = fx.brightness ? 1 : 0;
@@ -85,67 +86,76 @@ void resolve_line(const LineLayers& layers, const LayerPlan& plan, uint32_t back
                    first3 = plan.first[3];
     const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
                    bit3 = plan.window_bit[3];
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
-        uint32_t window = kWinAll;
-        if constexpr (kWindowed) window = layers.window[x];
-        const uint32_t effects = (window >> 5) & 1;
-        const uint32_t effect_mask = 0u - effects;
-        uint32_t top = backdrop | (backdrop_first & effect_mask);
-        uint32_t below = empty;
-        const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
-            uint32_t show = (px >> 19) & 1; // kPxValid
-            if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
-            below = pick(show, top, below);
-            top = pick(show, px | flags | (first & effect_mask), top);
-        };
-        push(src0[x], flags0, first0, bit0);
-        push(src1[x], flags1, first1, bit1);
-        push(src2[x], flags2, first2, bit2);
-        push(src3[x], flags3, first3, bit3);
+    // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
+    for (size_t block = 0; block < span; block += 16)
+        for (size_t k = 0; k < 16; ++k) {
+            const size_t x = block + k;
+            uint32_t window = kWinAll;
+            if constexpr (kWindowed) window = layers.window[x];
+            const uint32_t effects = (window >> 5) & 1;
+            const uint32_t effect_mask = 0u - effects;
+            uint32_t top = backdrop | (backdrop_first & effect_mask);
+            uint32_t below = empty;
+            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
+                uint32_t show = (px >> 19) & 1; // kPxValid
+                if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
+                below = pick(show, top, below);
+                top = pick(show, px | flags | (first & effect_mask), top);
+            };
+            push(src0[x], flags0, first0, bit0);
+            push(src1[x], flags1, first1, bit1);
+            push(src2[x], flags2, first2, bit2);
+            push(src3[x], flags3, first3, bit3);
 
-        const uint32_t allowed = (window >> 4) & 1;
-        const uint32_t key2 = row.key2[x];
-        const uint32_t has2 = allowed & static_cast<uint32_t>(key2 != kNoObjectKey);
-        const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
-        const uint32_t middle2 = has2 & ~front2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(below)) & 1;
-        below = pick(front2, top, pick(middle2, marker, below));
-        top = pick(front2, marker, top);
+            if constexpr (kObjects) {
+                const uint32_t key2 = row.key2[x];
+                const uint32_t has2 = static_cast<uint32_t>(key2 != kNoObjectKey);
+                const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
+                const uint32_t middle2 =
+                    has2 & ~front2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(below)) & 1;
+                below = pick(front2, top, pick(middle2, marker, below));
+                top = pick(front2, marker, top);
 
-        const uint32_t key1 = row.key[x];
-        const uint32_t opx = row.px[x];
-        const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
-        const uint32_t object =
-            (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
-        const uint32_t has1 = allowed & static_cast<uint32_t>(key1 != kNoObjectKey);
-        const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
-        const uint32_t middle1 = has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
-        below = pick(front1, top, pick(middle1, object, below));
-        top = pick(front1, object, top);
-
-        out.colour[x] = static_cast<uint16_t>(top);
-        if constexpr (kEffect != 0) {
-            const uint32_t first = (top >> 16) & 1;
-            const uint32_t partner = ((below >> 19) & (below >> 17)) & 1; // valid and second target
-            const uint32_t top_object = (top >> 18) & 1;
-            const uint32_t below_object = (below >> 18) & 1;
-            uint32_t blend;
-            uint32_t bright = 0;
-            if constexpr (kEffect == 1) {
-                blend = first & partner & ~(top_object & below_object) & 1;
-            } else {
-                blend = first & top_object & partner & ~below_object & 1;
-                bright = first & bright_on & ~blend & 1;
+                const uint32_t key1 = row.key[x];
+                const uint32_t opx = row.px[x];
+                const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
+                const uint32_t object =
+                    (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
+                const uint32_t has1 = static_cast<uint32_t>(key1 != kNoObjectKey);
+                const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
+                const uint32_t middle1 =
+                    has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
+                below = pick(front1, top, pick(middle1, object, below));
+                top = pick(front1, object, top);
             }
-            out.below[x] = static_cast<uint16_t>(below);
-            out.action[x] = static_cast<uint16_t>(blend | bright << 1);
+
+            out_colour[x] = static_cast<uint16_t>(top);
+            if constexpr (kEffect != 0) {
+                const uint32_t first = (top >> 16) & 1;
+                const uint32_t partner = ((below >> 19) & (below >> 17)) & 1; // valid and second target
+                const uint32_t top_object = (top >> 18) & 1;
+                const uint32_t below_object = (below >> 18) & 1;
+                uint32_t blend;
+                uint32_t bright = 0;
+                if constexpr (kEffect == 1) {
+                    blend = first & partner & ~(top_object & below_object) & 1;
+                } else {
+                    blend = first & top_object & partner & ~below_object & 1;
+                    bright = first & bright_on & ~blend & 1;
+                }
+                out_below[x] = static_cast<uint16_t>(below);
+                out_action[x] = static_cast<uint16_t>(blend | bright << 1);
+            }
         }
-    }
 }
 
 // Applies the chosen effect to every column: action 1 alpha blends colour over below, action 2 brightens
 // (kEffect 2) or darkens (kEffect 3) colour. All arithmetic fits 16 bits, so the loop runs eight columns
 // a step.
-template <uint32_t kEffect> void apply_effects(ResolvedLine& line, const EffectPlan& fx) {
+template <uint32_t kEffect>
+[[gnu::always_inline]] inline void apply_effects(uint32_t span, uint16_t* __restrict colour,
+                                                 const uint16_t* __restrict under,
+                                                 const uint16_t* __restrict actions, const EffectPlan& fx) {
     const auto eva = static_cast<uint16_t>(fx.eva), evb = static_cast<uint16_t>(fx.evb);
     const auto evy = static_cast<uint16_t>(fx.evy);
     // Every product and sum below stays under 2,048; the explicit 16-bit truncations let the compiler
@@ -162,77 +172,116 @@ template <uint32_t kEffect> void apply_effects(ResolvedLine& line, const EffectP
     const auto down = [&](uint16_t v) {
         return static_cast<uint16_t>(v - static_cast<uint16_t>(static_cast<uint16_t>(mul(v, evy) + 7) >> 4));
     };
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
-        const uint16_t t = line.colour[x];
-        const uint16_t u = line.below[x];
-        const uint16_t action = line.action[x];
-        const auto tr = static_cast<uint16_t>(t & 31), tb = static_cast<uint16_t>((t >> 10) & 31);
-        const auto tg = static_cast<uint16_t>((((t >> 5) & 31) << 1) | (t >> 15));
-        const auto ur = static_cast<uint16_t>(u & 31), ub = static_cast<uint16_t>((u >> 10) & 31);
-        const auto ug = static_cast<uint16_t>((((u >> 5) & 31) << 1) | (u >> 15));
-        uint16_t r = mix(tr, ur, 31);
-        uint16_t g = mix(tg, ug, 63);
-        uint16_t b = mix(tb, ub, 31);
-        if constexpr (kEffect == 2) {
-            const bool bright = action == 2;
-            r = bright ? up(tr, 31) : r;
-            g = bright ? up(tg, 63) : g;
-            b = bright ? up(tb, 31) : b;
-        } else if constexpr (kEffect == 3) {
-            const bool dark = action == 2;
-            r = dark ? down(tr) : r;
-            g = dark ? down(tg) : g;
-            b = dark ? down(tb) : b;
+    for (size_t block = 0; block < span; block += 16)
+        for (size_t k = 0; k < 16; ++k) {
+            const size_t x = block + k;
+            const uint16_t t = colour[x];
+            const uint16_t u = under[x];
+            const uint16_t action = actions[x];
+            const auto tr = static_cast<uint16_t>(t & 31), tb = static_cast<uint16_t>((t >> 10) & 31);
+            const auto tg = static_cast<uint16_t>((((t >> 5) & 31) << 1) | (t >> 15));
+            const auto ur = static_cast<uint16_t>(u & 31), ub = static_cast<uint16_t>((u >> 10) & 31);
+            const auto ug = static_cast<uint16_t>((((u >> 5) & 31) << 1) | (u >> 15));
+            uint16_t r = mix(tr, ur, 31);
+            uint16_t g = mix(tg, ug, 63);
+            uint16_t b = mix(tb, ub, 31);
+            if constexpr (kEffect == 2) {
+                const bool bright = action == 2;
+                r = bright ? up(tr, 31) : r;
+                g = bright ? up(tg, 63) : g;
+                b = bright ? up(tb, 31) : b;
+            } else if constexpr (kEffect == 3) {
+                const bool dark = action == 2;
+                r = dark ? down(tr) : r;
+                g = dark ? down(tg) : g;
+                b = dark ? down(tb) : b;
+            }
+            const auto changed = static_cast<uint16_t>(b << 10 | r | (g >> 1) << 5);
+            colour[x] = action != 0 ? changed : t;
         }
-        const auto changed = static_cast<uint16_t>(b << 10 | r | (g >> 1) << 5);
-        line.colour[x] = action != 0 ? changed : t;
-    }
 }
 
-template <bool kWindowed>
-void resolve_with_effect(uint32_t effect, const LineLayers& layers, const LayerPlan& plan, uint32_t backdrop,
-                         uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
-                         ResolvedLine& out) {
+template <bool kWindowed, bool kObjects>
+[[gnu::always_inline]] inline void
+resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, const LayerPlan& plan,
+                    uint32_t backdrop, uint32_t backdrop_first, uint32_t object_second, const EffectPlan& fx,
+                    ResolvedLine& out) {
     switch (effect) {
     case 0:
-        resolve_line<kWindowed, 0>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
+        resolve_line<kWindowed, kObjects, 0>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
         break;
     case 1:
-        resolve_line<kWindowed, 1>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<1>(out, fx);
+        resolve_line<kWindowed, kObjects, 1>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
+        apply_effects<1>(span, out.colour, out.below, out.action, fx);
         break;
     case 2:
-        resolve_line<kWindowed, 2>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<2>(out, fx);
+        resolve_line<kWindowed, kObjects, 2>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
+        apply_effects<2>(span, out.colour, out.below, out.action, fx);
         break;
     default:
-        resolve_line<kWindowed, 3>(layers, plan, backdrop, backdrop_first, object_second, fx, out);
-        apply_effects<3>(out, fx);
+        resolve_line<kWindowed, kObjects, 3>(span, layers, plan, backdrop, backdrop_first, object_second, fx,
+                                             out.colour, out.below, out.action);
+        apply_effects<3>(span, out.colour, out.below, out.action, fx);
         break;
     }
 }
 
 void write_rgb(uint8_t* out, uint32_t colour) {
-    const uint32_t rgb = kRgbTable[colour & 0x7FFF];
+    const uint32_t rgb = rgb888(colour);
     out[0] = static_cast<uint8_t>(rgb);
     out[1] = static_cast<uint8_t>(rgb >> 8);
     out[2] = static_cast<uint8_t>(rgb >> 16);
 }
 
-// Writes the RGB888 of colours[0..239] into 720 bytes: one 4-byte store a pixel whose spare byte the next
-// pixel overwrites; the last pixel is stored byte by byte so nothing beyond the row is touched.
-void write_row(const uint16_t* colours, uint8_t* out_row) {
-    for (uint32_t x = 0; x + 1 < kScreenWidth; ++x) {
-        uint32_t rgb = kRgbTable[colours[x] & 0x7FFF];
+// Writes the RGB888 of colours[0..width - 1] into width x 3 bytes, converted 16 columns at a time; no
+// store reaches beyond the row.
+[[gnu::always_inline]] inline void write_row(const uint16_t* __restrict colours, uint32_t span,
+                                             uint32_t width, uint8_t* out_row) {
+    uint32_t converted[kLineColumns];
+    for (size_t block = 0; block < span; block += 16)
+        for (size_t k = 0; k < 16; ++k)
+            converted[block + k] = rgb888(colours[block + k]);
+    // Four pixels (12 bytes) at a time in one 8-byte and one 4-byte store.
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const uint32_t p0 = converted[x], p1 = converted[x + 1], p2 = converted[x + 2], p3 = converted[x + 3];
+        uint64_t low = p0 | uint64_t{p1} << 24 | uint64_t{p2} << 48;
+        uint32_t high = p2 >> 16 | p3 << 8;
+        if constexpr (std::endian::native == std::endian::big) {
+            low = __builtin_bswap64(low);
+            high = __builtin_bswap32(high);
+        }
+        std::memcpy(out_row + x * 3, &low, 8);
+        std::memcpy(out_row + x * 3 + 8, &high, 4);
+    }
+    for (; x + 1 < width; ++x) {
+        uint32_t rgb = converted[x];
         if constexpr (std::endian::native == std::endian::big) rgb = __builtin_bswap32(rgb);
         std::memcpy(out_row + x * 3, &rgb, 4);
     }
-    write_rgb(out_row + (kScreenWidth - 1) * 3, colours[kScreenWidth - 1]);
+    if (x < width) write_rgb(out_row + (width - 1) * 3, colours[width - 1]);
+}
+
+// Paints the side margins black where the pillarbox hooks or the margin blanking ask for it.
+void paint_bars(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
+    const auto left = static_cast<size_t>(in.left);
+    const size_t right_start = left + kScreenWidth;
+    const size_t right = in.width - right_start;
+    bool bar_left = layers.margin_blank, bar_right = layers.margin_blank;
+    if (in.hooks && (in.dispcnt & 0x0F00) != 0) {
+        bar_left = bar_left || g_ws_pillarbox != 0 || g_ws_pillarbox_left != 0;
+        bar_right = bar_right || g_ws_pillarbox != 0 || g_ws_pillarbox_right != 0;
+    }
+    if (bar_left) std::memset(out_row, 0, left * 3);
+    if (bar_right) std::memset(out_row + right_start * 3, 0, right * 3);
 }
 
 } // namespace
 
-void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
+TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row) {
     const uint16_t bldcnt = in.reg(0x50);
 
     // Backgrounds from back to front: falling priority, and within one priority falling number.
@@ -269,12 +318,27 @@ void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_ro
     if (!layers.any_semi && (effect == 0 || (effect != 1 && !fx.brightness))) mode = 0;
 
     ResolvedLine resolved;
+    const uint32_t span = in.span();
+    // Direct calls, inlined here, so that the compiler sees `resolved` apart from the layers and each
+    // version of this function vectorises them its own way.
+    const bool objects = layers.obj_priorities != 0;
     if (layers.windows_active) {
-        resolve_with_effect<true>(mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
+        if (objects) {
+            resolve_with_effect<true, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second,
+                                            fx, resolved);
+        } else {
+            resolve_with_effect<true, false>(span, mode, layers, plan, backdrop, backdrop_first,
+                                             object_second, fx, resolved);
+        }
+    } else if (objects) {
+        resolve_with_effect<false, true>(span, mode, layers, plan, backdrop, backdrop_first, object_second,
+                                         fx, resolved);
     } else {
-        resolve_with_effect<false>(mode, layers, plan, backdrop, backdrop_first, object_second, fx, resolved);
+        resolve_with_effect<false, false>(span, mode, layers, plan, backdrop, backdrop_first, object_second,
+                                          fx, resolved);
     }
-    write_row(resolved.colour, out_row);
+    write_row(resolved.colour, span, in.width, out_row);
+    if (in.width != kScreenWidth) paint_bars(in, layers, out_row);
 }
 
 } // namespace tova::detail

@@ -7,6 +7,14 @@
 
 #include "hw/ppu.h"
 
+// The passes that do vector work on every pixel are compiled twice where the platform can choose between
+// versions when the program loads: for processors with 256-bit vectors and for the baseline.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define TOVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TOVA_VECTOR_CLONES
+#endif
+
 namespace tova::detail {
 
 // Flag bits of a packed line pixel: bits 0-15 hold the console colour as read (bit 15 kept).
@@ -43,18 +51,30 @@ inline int32_t sign_extend_28(uint32_t value) {
     return static_cast<int32_t>(value << 4) >> 4;
 }
 
-// What every pass of one line reads.
+// Columns a line buffer holds: the widest frame, a whole number of 16-column blocks.
+inline constexpr uint32_t kLineColumns = kMaxFrameWidth;
+static_assert(kLineColumns % 16 == 0, "line buffers are processed 16 columns at a time");
+
+// What every pass of one line reads. Column j of the line shows screen x = j - left; the native picture
+// is the line with width 240 and left 0.
 struct LineInput {
-    uint32_t line = 0;
+    int32_t line = 0;    // -top to 159 + bottom
+    bool visible = true; // line 0-159
     uint16_t dispcnt = 0;
     const uint8_t* io = nullptr;
     const uint8_t* vram = nullptr;
     const uint8_t* oam = nullptr;
     const uint8_t* palette = nullptr;
+    uint32_t width = kScreenWidth; // columns drawn, 240-576
+    int32_t left = 0;              // columns left of screen x 0
+    // The extended-view hooks are consulted (false for the native picture, which ignores them).
+    bool hooks = false;
     // Packed pixels of the 16-colour background palettes (colour | kPxValid; every 16th entry, colour 0
     // of a bank, is 0 = transparent); set for modes 0 and 1, where text backgrounds are drawn.
     const uint32_t* text_pixels = nullptr;
 
+    // Columns the passes fill: the width rounded up to whole 16-column blocks.
+    uint32_t span() const { return (width + 15) & ~15u; }
     // 16-bit register at I/O offset `offset` (0x00-0x5E).
     uint16_t reg(uint32_t offset) const { return load16(io, offset); }
     // Background palette colour `index` (0-255).
@@ -63,19 +83,20 @@ struct LineInput {
     uint16_t obj_colour(uint32_t index) const { return load16(palette, 512 + index * 2); }
 };
 
-// One background's candidate pixels: column x lives at px[x + shift]; 0 is transparent, otherwise the
+// One background's candidate pixels: column j lives at px[j + shift]; 0 is transparent, otherwise the
 // colour ORed with kPxValid.
 struct BackgroundRow {
-    uint32_t px[kScreenWidth + 8];
+    uint32_t px[kLineColumns + 8];
     uint32_t shift;
 };
 
 // The front object (colour | kPxValid | kPxSemiTransparent) and the keys of the two frontmost objects of
-// each column; a third object can never show, so it is not kept.
+// each column; a third object can never show, so it is not kept. Objects are inserted only where the
+// column's window control lets objects show.
 struct ObjectRow {
-    uint32_t px[kScreenWidth];
-    uint16_t key[kScreenWidth];
-    uint16_t key2[kScreenWidth];
+    uint32_t px[kLineColumns];
+    uint16_t key[kLineColumns];
+    uint16_t key2[kLineColumns];
 };
 
 // All candidate layers of one line, filled by the layer passes and read by the composition pass.
@@ -83,30 +104,39 @@ struct LineLayers {
     BackgroundRow bg[4];
     bool bg_drawn[4] = {false, false, false, false};
     ObjectRow obj;
-    uint32_t obj_priorities = 0;  // bit p: an object pixel of priority p landed
-    bool any_semi = false;        // a semi-transparent object pixel landed
-    bool windows_active = false;  // any of DISPCNT bits 13-15
-    uint8_t window[kScreenWidth]; // window control of each column (kWinAll without windows)
+    uint32_t obj_priorities = 0; // bit p: an object pixel of priority p landed
+    bool any_semi = false;       // a semi-transparent object pixel landed
+    bool windows_active = false; // any of DISPCNT bits 13-15
+    // Window control of each column (kWinAll without windows). In margins that hold authored content
+    // the text backgrounds' bits are set as well, since those pixels ignore the windows.
+    uint8_t window[kLineColumns];
+    // Side margins painted black: non-uniform windows under the tile-map hook.
+    bool margin_blank = false;
 };
 
-// Text background `bg` (0-3) of the line.
+// Text background `bg` (0-3) over the line's columns by 8-pixel tile rows; in the extended view the
+// tile-map hook supplies the entry of each map tile's margin pixels.
 void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
-// Affine background `bg` (2 or 3) of the line, sampled from the register reference point.
+// Affine background `bg` (2 or 3) of the line, sampled from the register reference point from screen
+// x = -left, bilinearly filtered when the extended view's filter hook asks for it.
 void draw_affine_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
 // Bitmap background 2 of modes 3-5.
 void draw_bitmap_background(const LineInput& in, BackgroundRow& row);
-// Objects of modes 0 and 1 into `row` (cleared first); sets layers.obj_priorities and layers.any_semi.
+// Objects of a visible line into layers.obj (cleared first), with the extended-view object hooks when
+// in.hooks; sets layers.obj_priorities and layers.any_semi.
 void draw_objects(const LineInput& in, LineLayers& layers);
+// Object pixels of the margin provider (extended view) into layers.obj.
+void draw_margin_objects(const LineInput& in, LineLayers& layers);
 // Window control of every column (and the object-window mask it needs).
 void evaluate_windows(const LineInput& in, LineLayers& layers);
-// The whole line (forced blank, windows, layers by mode, objects, composition) into 720 bytes at `out_row`.
-void render_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io,
-                     const uint8_t* vram, const uint8_t* oam, const uint8_t* palette);
+// The whole line (windows, layers by mode, objects, composition) into in.width x 3 bytes at `out_row`;
+// the caller has handled forced blank and the margin-line policy.
+void render_line_row(uint8_t* out_row, LineInput& in);
 // The same line drawn by the per-pixel engine in native mode, which also draws the foreign presentation
 // layers; used while any of them is set.
 void render_foreign_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io,
                              const uint8_t* vram, const uint8_t* oam, const uint8_t* palette);
-// Priority resolution, colour effects and RGB888 output of 240 pixels into `out_row`.
+// Priority resolution, colour effects and RGB888 output of in.width pixels into `out_row`.
 void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row);
 
 } // namespace tova::detail

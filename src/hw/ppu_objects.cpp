@@ -6,6 +6,7 @@
 
 #include "hw/ppu_line.h"
 #include "hw/ppu_render.h"
+#include "hw/ppu_wide.h"
 
 namespace tova::detail {
 namespace {
@@ -41,17 +42,16 @@ struct LineObject {
     int32_t pa, pb, pc, pd;
 };
 
-// Height of an object's box by attribute 0 bits 8-9 (affine, double size / hidden), shape and size; 0 for
-// hidden objects and shape 3, which are never drawn.
-constexpr std::array<std::array<std::array<uint8_t, 4>, 4>, 4> make_box_heights() {
-    std::array<std::array<std::array<uint8_t, 4>, 4>, 4> table{};
+// Height of an object's box by attribute 0 bits 8-9 (affine, double size / hidden), shape and size, at
+// index kind x 16 + shape x 4 + size; 0 for hidden objects and shape 3, which are never drawn. 32-bit
+// entries, so that the per-line list can read them with vector gathers.
+constexpr std::array<uint32_t, 64> make_box_heights() {
+    std::array<uint32_t, 64> table{};
     for (uint32_t kind = 0; kind < 4; ++kind) {
         for (uint32_t shape = 0; shape < 3; ++shape) {
             for (uint32_t size = 0; size < 4; ++size) {
                 const uint32_t height = kSpriteWH[shape][size][1];
-                table[kind][shape][size] = static_cast<uint8_t>(kind == 2   ? 0
-                                                                : kind == 3 ? height * 2
-                                                                            : height);
+                table[kind * 16 + shape * 4 + size] = kind == 2 ? 0 : kind == 3 ? height * 2 : height;
             }
         }
     }
@@ -60,17 +60,23 @@ constexpr std::array<std::array<std::array<uint8_t, 4>, 4>, 4> make_box_heights(
 constexpr auto kBoxHeights = make_box_heights();
 
 // Fills `slots` with the attribute slots, 127 down to 0, whose box covers the line and that are not
-// hidden; returns their number. Branch-free: the per-line object list.
-uint32_t collect_line_objects(const LineInput& in, uint8_t* slots) {
-    uint32_t count = 0;
-    for (uint32_t slot = 128; slot-- > 0;) {
-        const uint32_t attr0 = load16(in.oam, slot * 8);
-        const uint32_t attr1 = load16(in.oam, slot * 8 + 2);
-        const uint32_t height = kBoxHeights[(attr0 >> 8) & 3][attr0 >> 14][attr1 >> 14];
+// hidden; returns their number: the per-line object list. The coverage test of all 128 slots runs as
+// vector code, then the covering slots are gathered without branches.
+TOVA_VECTOR_CLONES uint32_t collect_line_objects(const LineInput& in, uint8_t* slots) {
+    uint8_t covers[128];
+    const auto line = static_cast<uint32_t>(in.line);
+    for (size_t slot = 0; slot < 128; ++slot) {
+        const uint32_t attrs = load32(in.oam, static_cast<uint32_t>(slot * 8));
+        const uint32_t attr0 = attrs & 0xFFFF, attr1 = attrs >> 16;
+        const uint32_t height = kBoxHeights[((attr0 >> 4) & 0x30) | (attr0 >> 14) << 2 | attr1 >> 14];
         const uint32_t y = attr0 & 0xFF;
         const uint32_t top = y >= kScreenHeight ? y - 256 : y;
+        covers[slot] = static_cast<uint8_t>((line - top) < height);
+    }
+    uint32_t count = 0;
+    for (uint32_t slot = 128; slot-- > 0;) {
         slots[count] = static_cast<uint8_t>(slot);
-        count += (in.line - top) < height ? 1 : 0;
+        count += covers[slot];
     }
     return count;
 }
@@ -98,7 +104,7 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
 
     int32_t y = attr0 & 0xFF;
     if (y >= 160) y -= 256;
-    const uint32_t row = in.line - static_cast<uint32_t>(y);
+    const uint32_t row = static_cast<uint32_t>(in.line) - static_cast<uint32_t>(y);
     if (row >= static_cast<uint32_t>(obj.box_height)) return false;
 
     obj.slot = slot;
@@ -142,10 +148,15 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
     return nibble ? obj.bank * 16 + nibble : 0;
 }
 
-// Calls visit(column, palette index) for every opaque texel of the object on screen columns 0-239.
-template <typename Visit> void for_each_texel(const LineInput& in, const LineObject& obj, Visit&& visit) {
-    const int32_t first = std::max(0, -obj.x);
-    const int32_t last = std::min(obj.box_width, static_cast<int32_t>(kScreenWidth) - obj.x);
+// Calls visit(column, indices, count) for runs of texels of the object at screen x `lo` to `hi` - 1: the
+// palette indices (0 = transparent) of `count` consecutive columns from `column` (= screen x + `offset`).
+// Regular objects come in runs of up to 8 columns of one tile row, affine objects one opaque texel at a
+// time.
+template <typename Visit>
+void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi, int32_t offset,
+                    Visit&& visit) {
+    const int32_t first = std::max(0, lo - obj.x);
+    const int32_t last = std::min(obj.box_width, hi - obj.x);
     if (!obj.affine) {
         // Regular objects go tile by tile: one fetch of the tile row serves up to 8 columns.
         const auto sy = static_cast<uint32_t>(obj.vflip ? obj.height - 1 - obj.row : obj.row);
@@ -156,15 +167,15 @@ template <typename Visit> void for_each_texel(const LineInput& in, const LineObj
             const uint32_t in_tile = sx % 8;
             const int32_t run = std::min<int32_t>(
                 obj.hflip ? static_cast<int32_t>(in_tile) + 1 : 8 - static_cast<int32_t>(in_tile), last - j);
-            const auto column = static_cast<uint32_t>(obj.x + j);
+            const auto column = static_cast<uint32_t>(obj.x + j + offset);
             if (obj.colour_256) {
                 const uint32_t tile = obj.tile + (sx / 8) * 2 + (sy / 8) * (one_d ? width_tiles * 2 : 32);
                 const uint32_t address = kObjTileBase + tile * 32 + (sy % 8) * 8;
                 if (address < kObjTileEnd) { // a row of 8 bytes starting below the end lies wholly inside
-                    for (int32_t k = 0; k < run; ++k) {
-                        const uint32_t index = in.vram[address + (obj.hflip ? in_tile - k : in_tile + k)];
-                        if (index) visit(column + k, index);
-                    }
+                    uint32_t indices[8];
+                    for (int32_t k = 0; k < run; ++k)
+                        indices[k] = in.vram[address + (obj.hflip ? in_tile - k : in_tile + k)];
+                    visit(column, indices, run);
                 }
             } else {
                 const uint32_t tile = obj.tile + sx / 8 + (sy / 8) * (one_d ? width_tiles : 32);
@@ -172,11 +183,13 @@ template <typename Visit> void for_each_texel(const LineInput& in, const LineObj
                 if (address < kObjTileEnd) {
                     const uint32_t bits = load32(in.vram, address);
                     if (bits != 0) {
+                        uint32_t indices[8];
                         for (int32_t k = 0; k < run; ++k) {
                             const uint32_t nibble =
                                 (bits >> ((obj.hflip ? in_tile - k : in_tile + k) * 4)) & 0xF;
-                            if (nibble) visit(column + k, obj.bank * 16 + nibble);
+                            indices[k] = nibble ? obj.bank * 16 + nibble : 0;
                         }
+                        visit(column, indices, run);
                     }
                 }
             }
@@ -191,7 +204,51 @@ template <typename Visit> void for_each_texel(const LineInput& in, const LineObj
         const int32_t ty = obj.height / 2 + ((iy * obj.pd + jx * obj.pc) >> 8);
         if (tx < 0 || tx >= obj.width || ty < 0 || ty >= obj.height) continue;
         const uint32_t index = texel_index(in, obj, static_cast<uint32_t>(tx), static_cast<uint32_t>(ty));
-        if (index) visit(static_cast<uint32_t>(obj.x + j), index);
+        if (index) visit(static_cast<uint32_t>(obj.x + j + offset), &index, 1);
+    }
+}
+
+// Screen x of an object in the extended view: the attribute hook's answer, else the x hook's, else its own.
+int32_t hooked_x(const LineInput& in, uint32_t slot, int32_t x) {
+    const uint16_t a0 = load16(in.oam, slot * 8);
+    const uint16_t a1 = load16(in.oam, slot * 8 + 2);
+    const uint16_t a2 = load16(in.oam, slot * 8 + 4);
+    int out = 0;
+    if (g_ws_obj_attr_x_provider && g_ws_obj_attr_x_provider(static_cast<int>(slot), a0, a1, a2, &out))
+        return out;
+    if (g_ws_obj_x_provider && g_ws_obj_x_provider(a1 & 0x1FF, &out)) return out;
+    return x;
+}
+
+// Inserts the opaque pixels of a run into the object row by the insertion rule (equal keys never
+// replace), without branches: which texels are transparent and which objects overlap is too irregular to
+// predict. `allowed` gives the columns where objects may show. Returns whether any pixel landed.
+template <typename Allowed>
+inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, const uint32_t* indices,
+                       int32_t count, uint16_t key, uint32_t flags, Allowed&& allowed) {
+    uint32_t landed = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const uint32_t c = column + static_cast<uint32_t>(k);
+        const uint32_t show = static_cast<uint32_t>(indices[k] != 0) & allowed(c);
+        const uint16_t key1 = row.key[c], key2 = row.key2[c];
+        const uint32_t front = show & static_cast<uint32_t>(key < key1);
+        const uint32_t second = show & static_cast<uint32_t>(key < key2) & (front ^ 1);
+        row.key2[c] = front ? key1 : (second ? key : key2);
+        row.key[c] = front ? key : key1;
+        row.px[c] = front ? (in.obj_colour(indices[k]) | flags) : row.px[c];
+        landed |= show;
+    }
+    return landed != 0;
+}
+
+// Inserts an object pixel of key `key` at `column` by the insertion rule (equal keys never replace).
+inline void insert_object(ObjectRow& row, uint32_t column, uint16_t key, uint32_t px) {
+    if (key < row.key[column]) {
+        row.key2[column] = row.key[column];
+        row.key[column] = key;
+        row.px[column] = px;
+    } else if (key < row.key2[column]) {
+        row.key2[column] = key;
     }
 }
 
@@ -199,34 +256,64 @@ template <typename Visit> void for_each_texel(const LineInput& in, const LineObj
 
 void draw_objects(const LineInput& in, LineLayers& layers) {
     ObjectRow& row = layers.obj;
-    std::memset(row.key, 0xFF, sizeof(row.key));
-    std::memset(row.key2, 0xFF, sizeof(row.key2));
     layers.obj_priorities = 0;
     layers.any_semi = false;
 
+    // Screen x range that objects may cover: the whole line, or the native picture under the clip hook.
+    int32_t lo = -in.left;
+    int32_t hi = static_cast<int32_t>(in.width) - in.left;
+    if (in.hooks && g_ws_obj_native_clip != 0) {
+        lo = std::max(lo, 0);
+        hi = std::min(hi, static_cast<int32_t>(kScreenWidth));
+    }
+    const bool x_hooks = in.hooks && (g_ws_obj_attr_x_provider || g_ws_obj_x_provider);
+    const bool windowed = layers.windows_active;
     LineObject obj{};
     uint8_t slots[128];
     const uint32_t count = collect_line_objects(in, slots);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t slot = slots[i];
         if (!select_object(in, slot, false, obj)) continue;
+        if (x_hooks) obj.x = hooked_x(in, slot, obj.x);
         const auto key = static_cast<uint16_t>(obj.priority * 256 + slot);
         const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
         bool landed = false;
-        for_each_texel(in, obj, [&](uint32_t column, uint32_t index) {
-            landed = true;
-            if (key < row.key[column]) {
-                row.key2[column] = row.key[column];
-                row.key[column] = key;
-                row.px[column] = in.obj_colour(index) | flags;
-            } else if (key < row.key2[column]) {
-                row.key2[column] = key;
-            }
-        });
+        const auto draw = [&](auto allowed) {
+            for_each_texel(in, obj, lo, hi, in.left,
+                           [&](uint32_t column, const uint32_t* indices, int32_t n) {
+                               landed |= insert_run(in, row, column, indices, n, key, flags, allowed);
+                           });
+        };
+        if (windowed) {
+            draw([&](uint32_t column) { return static_cast<uint32_t>(layers.window[column] >> 4) & 1; });
+        } else {
+            draw([](uint32_t) { return 1u; });
+        }
         if (landed) {
             layers.obj_priorities |= 1u << obj.priority;
             if (obj.mode == 1) layers.any_semi = true;
         }
+    }
+}
+
+void draw_margin_objects(const LineInput& in, LineLayers& layers) {
+    int start = 0, count = 0;
+    const WsMarginObject* records = g_ws_obj_margin_provider(in.line, &start, &count, 0);
+    if (!records || count < 1 || count > static_cast<int>(kMaxFrameWidth) || start < -576 || start > 576)
+        return;
+    const bool gated = layers.windows_active && g_ws_authored_margin_layers == 0;
+    for (int k = 0; k < count; ++k) {
+        const int32_t x = start + k;
+        if (in.visible && x >= 0 && x < static_cast<int32_t>(kScreenWidth)) continue;
+        const int32_t column = x + in.left;
+        if (column < 0 || column >= static_cast<int32_t>(in.width)) continue;
+        const WsMarginObject& rec = records[k];
+        if ((rec.colour & 0x8000) || rec.priority > 3) continue;
+        const auto c = static_cast<uint32_t>(column);
+        if (gated && !(layers.window[c] & kWinObjects)) continue;
+        insert_object(layers.obj, c, static_cast<uint16_t>(rec.priority * 256 + (rec.order & 0x7F)),
+                      rec.colour | kPxValid);
+        layers.obj_priorities |= 1u << rec.priority;
     }
 }
 
@@ -239,7 +326,7 @@ void mark_obj_window_scanline(uint8_t* mask, uint32_t line, uint16_t dispcnt, co
     std::memset(mask, 0, kScreenWidth);
     if (line >= kScreenHeight) return;
     detail::LineInput in;
-    in.line = line;
+    in.line = static_cast<int32_t>(line);
     in.dispcnt = dispcnt;
     in.vram = vram;
     in.oam = oam;
@@ -249,7 +336,11 @@ void mark_obj_window_scanline(uint8_t* mask, uint32_t line, uint16_t dispcnt, co
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t slot = slots[i];
         if (!detail::select_object(in, slot, true, obj)) continue;
-        detail::for_each_texel(in, obj, [&](uint32_t column, uint32_t) { mask[column] = 1; });
+        detail::for_each_texel(in, obj, 0, static_cast<int32_t>(kScreenWidth), 0,
+                               [&](uint32_t column, const uint32_t* indices, int32_t n) {
+                                   for (int32_t k = 0; k < n; ++k)
+                                       mask[column + k] |= static_cast<uint8_t>(indices[k] != 0);
+                               });
     }
 }
 

@@ -1,11 +1,14 @@
-// The per-pixel scanline engine of the extended view: line policy, windows over the wide line, the foreign
-// background and overlay, colour effects with pillarbox and margin blanking, and the hook variables.
+// The extended view's line policy and hook variables, and the per-pixel scanline engine for lines drawn
+// under a background position hook or a foreign presentation layer: windows over the wide line, the
+// foreign background and overlay, colour effects with pillarbox and margin blanking. Every other line goes
+// to the tile renderer.
 #include "hw/ppu_wide.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "hw/ppu_foreign.h"
+#include "hw/ppu_line.h"
 #include "hw/ppu_render.h"
 #include "hw/ppu_wide_line.h"
 
@@ -217,6 +220,11 @@ void write_output(const WideLine& ln, uint8_t* row) {
 
 } // namespace
 
+bool needs_pixel_engine() {
+    return foreign_presentation_active() || (g_ws_bg_xy_provider && (g_ws_bg_xy_provider_layers & 0x0F) != 0) ||
+           (g_ws_bg_x_provider && (g_ws_bg_x_provider_layers & 0x0F) != 0);
+}
+
 uint8_t WideLine::window_at(int32_t x) const {
     if (!windows_active) return kWinAll;
     if (win0_line && covers_column(reg(0x40), x)) return reg(0x48) & 0x3F;
@@ -301,18 +309,33 @@ void render_scanline_wide(uint8_t* out_base, int32_t line, uint16_t dispcnt, con
         std::memset(row, 0xFF, size_t{width} * 3);
         return;
     }
-    wide::WideLine ln;
-    ln.line = line;
-    ln.visible = visible;
-    ln.dispcnt = dispcnt;
-    ln.io = io;
-    ln.vram = vram;
-    ln.oam = oam;
-    ln.palette = palette;
-    ln.width = width;
-    ln.left = static_cast<int32_t>(left);
-    ln.native = false;
-    wide::render_engine_line(ln, row);
+    if (wide::needs_pixel_engine()) {
+        wide::WideLine ln;
+        ln.line = line;
+        ln.visible = visible;
+        ln.dispcnt = dispcnt;
+        ln.io = io;
+        ln.vram = vram;
+        ln.oam = oam;
+        ln.palette = palette;
+        ln.width = width;
+        ln.left = static_cast<int32_t>(left);
+        ln.native = false;
+        wide::render_engine_line(ln, row);
+        return;
+    }
+    detail::LineInput in;
+    in.line = line;
+    in.visible = visible;
+    in.dispcnt = dispcnt;
+    in.io = io;
+    in.vram = vram;
+    in.oam = oam;
+    in.palette = palette;
+    in.width = width;
+    in.left = static_cast<int32_t>(left);
+    in.hooks = true;
+    detail::render_line_row(row, in);
 }
 
 namespace detail {

@@ -43,53 +43,6 @@ void capture(WideLine& ln, uint32_t bg, int32_t x, uint32_t mx, uint32_t my, con
 
 } // namespace
 
-// Text background `bg` without any hook: the map entry and the tile row are read once per 8 pixels.
-void draw_text_plain(WideLine& ln, uint32_t bg) {
-    const uint16_t control = ln.reg(0x08 + 2 * bg);
-    const uint32_t hofs = ln.reg(0x10 + 4 * bg) & 0x1FF;
-    const uint32_t vofs = ln.reg(0x12 + 4 * bg) & 0x1FF;
-    const uint32_t map_w = (control & 0x4000) ? 512 : 256;
-    const uint32_t map_h = (control & 0x8000) ? 512 : 256;
-    const uint32_t screen_base = ((control >> 8) & 0x1F) * 0x800;
-    const uint32_t char_base = ((control >> 2) & 3) * 0x4000;
-    const bool colour_256 = control & 0x80;
-    const auto key = static_cast<int32_t>((control & 3) * 256 + 128 + bg);
-    const uint32_t bit = 1u << bg;
-    const bool first_layer = ln.bldcnt & bit;
-    const uint8_t second = (ln.bldcnt & (0x100u << bg)) ? kSecond : 0;
-    const uint32_t my = (vofs + static_cast<uint32_t>(ln.line)) & (map_h - 1);
-    const uint32_t row_block = my >= 256 ? (map_w == 512 ? 2 : 1) : 0;
-    const uint32_t map_row = screen_base + 2 * (row_block * 1024 + ((my / 8) % 32) * 32);
-    uint32_t cached_tile = 0xFFFFFFFF;
-    uint16_t entry = 0;
-    uint8_t texels[8] = {}; // palette index of each column of the tile row, in map order
-    for (uint32_t j = 0; j < ln.width; ++j) {
-        if (!(ln.window[j] & bit)) continue;
-        const uint32_t mx = (hofs + j - static_cast<uint32_t>(ln.left)) & (map_w - 1);
-        if (mx / 8 != cached_tile) {
-            cached_tile = mx / 8;
-            entry = detail::load16(ln.vram, map_row + 2 * ((mx >= 256 ? 1024 : 0) + (mx / 8) % 32));
-            const uint32_t tile = entry & 0x3FF;
-            const uint32_t r = (entry & 0x800) ? 7 - my % 8 : my % 8;
-            for (uint32_t c = 0; c < 8; ++c) {
-                const uint32_t column = (entry & 0x400) ? 7 - c : c;
-                if (colour_256) {
-                    const uint32_t at = char_base + tile * 64 + r * 8 + column;
-                    texels[c] = at > kVramLastByte ? 0 : ln.vram[at];
-                } else {
-                    const uint8_t byte = ln.vram[char_base + tile * 32 + r * 4 + column / 2];
-                    const uint32_t nibble = (column & 1) ? byte >> 4 : byte & 0xF;
-                    texels[c] = static_cast<uint8_t>(nibble ? (entry >> 12) * 16 + nibble : 0);
-                }
-            }
-        }
-        const uint32_t index = texels[mx % 8];
-        if (index == 0) continue;
-        const uint8_t first = (first_layer && (ln.window[j] & kWinEffects)) ? kFirst : 0;
-        ln.insert(j, Px{key, ln.bg_colour(index), static_cast<uint8_t>(bg), static_cast<uint8_t>(kValid | first | second)});
-    }
-}
-
 void draw_text(WideLine& ln, uint32_t bg) {
     const uint16_t control = ln.reg(0x08 + 2 * bg);
     const uint32_t hofs = ln.reg(0x10 + 4 * bg) & 0x1FF;
@@ -110,11 +63,6 @@ void draw_text(WideLine& ln, uint32_t bg) {
     const WsTilemapProvider tilemap = hooks ? g_ws_tilemap_provider : nullptr;
     const bool authored = hooks && g_ws_authored_margin_layers != 0;
     const bool capturing = ln.native && g_foreign_obj_focus;
-
-    if (!xy && !xp && !tilemap && !authored && !capturing) {
-        draw_text_plain(ln, bg);
-        return;
-    }
     for (uint32_t j = 0; j < ln.width; ++j) {
         const int32_t x = static_cast<int32_t>(j) - ln.left;
         int32_t sx = x, sy = ln.line;

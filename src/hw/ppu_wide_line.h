@@ -1,5 +1,6 @@
-// Private line state of the per-pixel scanline engine that draws the extended view, and the native view
-// while a foreign presentation layer is set.
+// Private line state of the per-pixel scanline engine. The tile renderer (ppu_line.h) draws every line,
+// native or extended, except while a background position hook (whose answers differ pixel by pixel) or a
+// foreign presentation layer is set; this engine draws those lines.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +91,9 @@ struct WideLine {
     uint8_t window_at_line(int32_t x, int32_t y, bool& dropped) const;
 };
 
+// Whether a line must be drawn by this per-pixel engine rather than the tile renderer: a foreign
+// presentation layer is set or a background position hook is installed.
+bool needs_pixel_engine();
 // Text background `bg` (0-3) over the whole line, with the extended-view hooks outside native mode.
 void draw_text(WideLine& ln, uint32_t bg);
 // Affine background `bg` (2 or 3), optionally filtered bilinearly (extended view only).

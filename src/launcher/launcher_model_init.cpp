@@ -292,9 +292,12 @@ void choose_rom(LauncherModel* m, const char* initial_rom_path) {
     const char* sidecar = m->rom_sidecar_name != nullptr && m->rom_sidecar_name[0] != '\0' ? m->rom_sidecar_name
                                                                                             : "rom.cfg";
     char cached[512] = {};
-    bool found = lm_try_cached_rom_name(sidecar, cached, sizeof cached);
-    if (!found && std::strcmp(sidecar, "rom.cfg") != 0) found = lm_try_cached_rom_name("rom.cfg", cached, sizeof cached);
-    if (!found && std::strcmp(sidecar, "disc.cfg") != 0) found = lm_try_cached_rom_name("disc.cfg", cached, sizeof cached);
+    const char* dir = m->sidecar_dir_override;
+    bool found = lm_try_cached_rom_name(dir, sidecar, cached, sizeof cached);
+    if (!found && std::strcmp(sidecar, "rom.cfg") != 0)
+        found = lm_try_cached_rom_name(dir, "rom.cfg", cached, sizeof cached);
+    if (!found && std::strcmp(sidecar, "disc.cfg") != 0)
+        found = lm_try_cached_rom_name(dir, "disc.cfg", cached, sizeof cached);
     launcher_model_set_rom(m, found ? cached : initial_rom_path);
 }
 
@@ -328,10 +331,12 @@ void fill_button_labels(LauncherModel* m) {
 } // namespace
 
 void launcher_model_init(LauncherModel* model, const QuarnLauncherCSettings* settings,
-                         const QuarnLauncherCConfig* config, const char* initial_rom_path) {
+                         const QuarnLauncherCConfig* config, const char* initial_rom_path,
+                         const char* sidecar_dir) {
     if (model == nullptr) return;
     LauncherModel* m = model;
     std::memset(m, 0, sizeof *m);
+    if (sidecar_dir != nullptr) launcher_copy_text(m->sidecar_dir_override, sidecar_dir);
     if (config == nullptr) {
         m->player_count = 2;
         m->region_text = "";

@@ -346,10 +346,13 @@ void lm_persist_cart_rom(LauncherModel* model) {
     }
 }
 
-bool lm_try_cached_rom_name(const char* name, char* out, size_t out_size) {
+bool lm_try_cached_rom_name(const char* sidecar_dir, const char* name, char* out, size_t out_size) {
     if (name == nullptr || name[0] == '\0' || out == nullptr || out_size == 0) return false;
-    const std::string exe_dir = platform::executable_directory();
-    for (const std::string& dir : {std::string(), exe_dir}) {
+    const std::vector<std::string> dirs =
+        sidecar_dir != nullptr && sidecar_dir[0] != '\0'
+            ? std::vector<std::string>{sidecar_dir}
+            : std::vector<std::string>{"", platform::executable_directory()};
+    for (const std::string& dir : dirs) {
         char candidate[1100];
         if (!lm_cache_candidate_path(dir.c_str(), name, candidate, sizeof candidate)) continue;
         const std::string cached = first_line(candidate);

@@ -62,9 +62,10 @@ void lm_persist_cart_rom(LauncherModel* model);
 // or longer or the write fails.
 bool lm_write_sidecar_in_dir(const char* dir, const char* name, const char* text);
 
-// Reads the first line of the sidecar `name` (as given, then in the executable's folder); true and the path
-// in `out` when that line names a file that opens for reading.
-bool lm_try_cached_rom_name(const char* name, char* out, size_t out_size);
+// Reads the first line of the sidecar `name` (in `sidecar_dir` alone when that is not empty, else as given,
+// then in the executable's folder); true and the path in `out` when that line names a file that opens for
+// reading.
+bool lm_try_cached_rom_name(const char* sidecar_dir, const char* name, char* out, size_t out_size);
 // The path for cache `name` in `dir`: the name itself when it holds a separator or a drive, or the directory
 // is empty; false for an empty name or a result that does not fit.
 bool lm_cache_candidate_path(const char* dir, const char* name, char* out, size_t out_size);

@@ -259,6 +259,8 @@ struct QuarnLauncherCConfig {
     int32_t netplay_list_count;
     QuarnLauncherBiosVerifyFn bios_verify_fn;
     const char* rom_sidecar_name;      // cartridge cache name; "rom.cfg" when null or empty
+    const char* sidecar_dir;           // the only folder of the path caches; null or empty: the current
+                                       // folder and the executable's
     QuarnLauncherCSetup setup;         // setup wizard and background jobs (zero in this build)
     const char* boxart_path;           // box-art picture; "assets/img/boxart.tga" when null or empty
     int32_t offer_identity;            // online identity panel (player name)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "hw/sorra_detect.h"
+#include "runtime/cpu/cpu_state.h"
 #include "runtime/guest_time.h"
 
 namespace tovaquarn {
@@ -31,6 +32,7 @@ ConsoleDevices::ConsoleDevices(tova::TovaBus& bus, tova::TovaPpu& ppu) : bus_(bu
     bus_.io.bus = &bus_;
     bus_.io.audio = &bus_.audio;
     bus_.io.guest_clock = &g_runtime_cycles;
+    bus_.io.guest_pc = &g_cpu.R[15];
 }
 
 void ConsoleDevices::set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) {

@@ -201,7 +201,7 @@ TEST_F(AssetResolution, headless_dialogs_cancel_and_specs_match_start_up) {
     testing::internal::CaptureStderr();
     const AssetResult result = resolve_asset("", abc_spec(), argv0_, cancelled_asset_dialogs());
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result.error, "game ROM: no file selected (dialog cancelled).");
+    EXPECT_EQ(result.error, "game ROM: no file given, and no remembered file matches the expected digest.");
 
     Args args;
     args.short_name = "Vorbak Kelmar";
@@ -218,6 +218,84 @@ TEST_F(AssetResolution, headless_dialogs_cancel_and_specs_match_start_up) {
     EXPECT_EQ(bios.expected_size, 16384u);
     EXPECT_EQ(bios.expected_sha1, kRetailBiosSha1);
     EXPECT_TRUE(bios.use_cache && !bios.strict);
+}
+
+// A run without dialogs: the remembered file stands in only when it matches the digest this run expects,
+// and a failure names the given path and why it was refused (firmware and cartridge alike).
+TEST_F(AssetResolution, remembered_file_stands_in_only_for_the_expected_digest) {
+    const std::string abc = file("abc.tova", "abc");
+    const std::string other = file("other.tova", "xyz");
+    const std::string firmware = file("fw.bin", std::string(16384, 'f'));
+    const std::string firmware_sha1 = load_and_validate(firmware, bios_spec()).sha1;
+    const std::string short_firmware = file("short.bin", std::string(100, 'f'));
+    const std::string missing = (dir_ / "no" / "such.tova").string();
+    const std::string folder = (dir_ / "folder.tova").string();
+    fs::create_directories(folder);
+    const std::string missing_text = ": file is missing or is not a regular file.\n  given path: ";
+    AssetSpec no_digest = abc_spec();
+    no_digest.expected_sha1.clear(); // the build's empty default
+
+    const struct {
+        const char* name;
+        std::string given;
+        AssetSpec spec;
+        std::string cached; // first line of the cache file; empty = no cache file
+        std::string path;   // accepted path, empty = refused
+        std::string error;
+    } cases[] = {
+        {"missing path, nothing remembered", missing, abc_spec(), "", "",
+         "game ROM" + missing_text + missing},
+        {"folder, nothing remembered", folder, abc_spec(), "", "", "game ROM" + missing_text + folder},
+        {"missing path, remembered image with the right digest", missing, abc_spec(), abc, abc, ""},
+        {"folder, remembered image with the right digest", folder, abc_spec(), abc, abc, ""},
+        {"missing path, remembered image with a wrong digest", missing, abc_spec(), other, "",
+         "game ROM" + missing_text + missing},
+        {"missing path, remembered folder", missing, abc_spec(), folder, "",
+         "game ROM" + missing_text + missing},
+        {"missing path, no expected digest", missing, no_digest, abc, "",
+         "game ROM" + missing_text + missing},
+        {"nothing given, remembered image with the right digest", "", abc_spec(), abc, abc, ""},
+        {"nothing given, remembered image with a wrong digest", "", abc_spec(), other, "",
+         "game ROM: no file given, and no remembered file matches the expected digest."},
+        {"given path wins over the remembered image", other, abc_spec(), abc, other, ""},
+        {"firmware: missing path, remembered dump with the given digest", missing, bios_spec(firmware_sha1),
+         firmware, firmware, ""},
+        {"firmware: missing path, only the build's empty default digest", missing, bios_spec(), firmware, "",
+         "Tova BIOS" + missing_text + missing},
+        {"firmware: wrong size", short_firmware, bios_spec(firmware_sha1), firmware, firmware, ""},
+        {"firmware: wrong size, nothing remembered", short_firmware, bios_spec(firmware_sha1), "", "",
+         "Tova BIOS size mismatch: got 100 bytes, expected 16384 bytes.\n  given path: " + short_firmware},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* cache : {"rom.cfg", "bios.cfg"})
+            fs::remove(dir_ / cache);
+        if (!c.cached.empty()) file(c.spec.cache_name, c.cached + "\n");
+        testing::internal::CaptureStderr();
+        const AssetResult result = resolve_asset(c.given, c.spec, argv0_, cancelled_asset_dialogs());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // no dialog, no message box
+        EXPECT_EQ(result.ok, !c.path.empty());
+        EXPECT_EQ(result.error, c.error);
+        if (!c.path.empty()) {
+            EXPECT_EQ(result.path, c.path);
+        } else {
+            EXPECT_EQ(result.path, c.given);
+            EXPECT_TRUE(result.data.empty());
+        }
+    }
+}
+
+// With dialogs, a remembered image with a wrong digest does not stand in either: the dialog asks.
+TEST_F(AssetResolution, remembered_image_with_a_wrong_digest_leads_to_the_dialog) {
+    file("rom.cfg", file("other.tova", "xyz") + "\n");
+    const std::string abc = file("abc.tova", "abc");
+    ScriptedDialogs dialogs;
+    dialogs.answers = {abc};
+    const AssetResult result = resolve_asset((dir_ / "missing.tova").string(), abc_spec(), argv0_, dialogs);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.path, abc);
+    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(read("rom.cfg"), abc + "\n");
 }
 
 TEST(AssetDialogsChoice, headless_runs_never_show_a_dialog) {

@@ -1,4 +1,5 @@
-// SHA-1 and CRC-32 against published test vectors and an independent reference for the padding lengths.
+// SHA-1, SHA-256 and CRC-32 against published test vectors and an independent reference for the padding
+// lengths.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +58,23 @@ TEST(Sha1, hex_is_lower_case_with_leading_zeros) {
     ASSERT_EQ(text.size(), 40u);
     EXPECT_EQ(text.substr(0, 2), "0a");
     EXPECT_EQ(text.substr(38), "ff");
+}
+
+TEST(Sha256, published_vectors) {
+    struct Case {
+        std::string input;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sha256(c.input.data(), c.input.size()).hex(), c.digest) << c.input.size();
+    EXPECT_EQ(sha256(nullptr, 0).hex(), cases[0].digest);
 }
 
 TEST(Crc32, published_vectors) {

@@ -54,6 +54,8 @@ TEST(IoCaptureDeathTest, captures_writes_and_serves_queries) {
             TovaIo io;
             uint64_t clock = 1234;
             io.guest_clock = &clock;
+            const uint32_t pc = 0x080001C4;
+            io.guest_pc = &pc;
             int failures = 0;
             auto check = [&](bool ok, const char* what) {
                 if (!ok) {
@@ -66,7 +68,8 @@ TEST(IoCaptureDeathTest, captures_writes_and_serves_queries) {
             MmioCapEntry e{};
             uint64_t start = 0;
             check(tova::tova_mmio_cap_query(0, 1, &e, start) == 1, "query returns it");
-            check(e.addr == 0x04000208 && e.value == 0x12345678 && e.size == 4 && e.cycle == 1234,
+            check(e.addr == 0x04000208 && e.value == 0x12345678 && e.size == 4 && e.cycle == 1234 &&
+                      e.pc == pc,
                   "entry fields");
             io.write8(0x410, 7);
             io.write16(0x400, 1); // outside: not captured

@@ -101,6 +101,97 @@ TEST_F(PpuWide, margins_leave_the_native_picture_unchanged_at_its_offset) {
     }
 }
 
+// Hooks for the comparison of the tile renderer with the per-pixel engine: the tile-map hook answers by
+// map tile (the entry it supplies serves a whole tile), reading the scroll of the state being drawn.
+const Memories* g_hooked_state = nullptr;
+
+int tile_hook(int layer, int x, int y, uint16_t* entry) {
+    const auto reg = [](uint32_t off) { return g_hooked_state->io[off] | g_hooked_state->io[off + 1] << 8; };
+    const int tx = (x + (reg(0x10 + 4 * layer) & 0x1FF)) >> 3;
+    const int ty = (y + (reg(0x12 + 4 * layer) & 0x1FF)) >> 3;
+    const uint32_t h = static_cast<uint32_t>(tx * 7919 + ty * 104729 + layer * 31) * 2654435761u;
+    *entry = static_cast<uint16_t>(h >> 8);
+    return static_cast<int>((h >> 28) % 4); // 0 transparent, 1 supplied, 2 the map's own, 3 transparent
+}
+int filter_hook(int layer, int line, uint8_t, int32_t) { return (line + layer) % 3 != 0; }
+int attr_x_hook(int slot, uint16_t, uint16_t a1, uint16_t, int* out) {
+    if (slot % 5 != 0) return 0;
+    *out = static_cast<int>(a1 & 0x1FF) - 300;
+    return 1;
+}
+int x_hook(int x9, int* out) {
+    if (x9 % 3 != 0) return 0;
+    *out = x9 - 200;
+    return 1;
+}
+std::array<tova::WsMarginObject, 600> g_margin_records;
+const tova::WsMarginObject* margin_hook(int line, int* start, int* count, int) {
+    *start = -200 + line % 50;
+    *count = 400 + line % 150;
+    return g_margin_records.data();
+}
+// "No remap" for every pixel: installing it sends the line through the per-pixel engine, unchanged.
+int no_remap(int, int, int, int*, int*) { return 0; }
+
+TEST_F(PpuWide, tile_renderer_matches_the_per_pixel_engine_with_margins_and_hooks) {
+    std::mt19937 rng(0x71E5);
+    for (auto& r : g_margin_records) {
+        r.colour = static_cast<uint16_t>(rng());
+        r.priority = static_cast<uint8_t>(rng() % 5);
+        r.order = static_cast<uint8_t>(rng());
+    }
+    const View views[] = {{40, 40, 16, 16}, {168, 168, 8, 8}, {13, 0, 5, 3}, {0, 21, 0, 7}};
+    struct Hooks {
+        const char* name;
+        bool tilemap;
+        uint32_t authored, pillarbox, left_bar, right_bar, clip;
+        bool objects, filter;
+    };
+    const Hooks configs[] = {
+        {"none", false, 0, 0, 0, 0, 0, false, false},
+        {"tile map, authored, margin objects", true, 1, 0, 0, 0, 0, true, false},
+        {"tile map, not authored", true, 0, 0, 0, 0, 0, false, false},
+        {"object hooks, clip, filter", false, 0, 0, 0, 0, 1, true, true},
+        {"object hooks, filter, authored", true, 1, 0, 1, 0, 0, true, true},
+        {"pillarbox", true, 1, 1, 0, 0, 0, true, false},
+        {"right bar, margin objects", false, 0, 0, 0, 1, 0, true, false},
+    };
+    for (int index = 0; index < 700; ++index) {
+        const Memories m = random_state(rng, index);
+        g_hooked_state = &m;
+        const View& v = views[index % 4];
+        const Hooks& h = configs[(index / 4) % 7];
+        tova::ws_reset_hooks();
+        tova::g_ws_tilemap_provider = h.tilemap ? tile_hook : nullptr;
+        tova::g_ws_authored_margin_layers = h.authored;
+        tova::g_ws_pillarbox = h.pillarbox;
+        tova::g_ws_pillarbox_left = h.left_bar;
+        tova::g_ws_pillarbox_right = h.right_bar;
+        tova::g_ws_obj_native_clip = h.clip;
+        if (h.objects) {
+            tova::g_ws_obj_attr_x_provider = attr_x_hook;
+            tova::g_ws_obj_x_provider = x_hook;
+            tova::g_ws_obj_margin_provider = margin_hook;
+        }
+        if (h.filter) {
+            tova::g_ws_affine_filter_enabled = 1;
+            tova::g_ws_affine_filter_provider = filter_hook;
+        }
+        const int32_t lines[] = {static_cast<int32_t>(rng() % 160), -static_cast<int32_t>(v.top),
+                                 159 + static_cast<int32_t>(v.bottom), static_cast<int32_t>(index % 160)};
+        for (const int32_t line : lines) {
+            tova::g_ws_bg_xy_provider = nullptr;
+            const auto tiles = wide_line(m, line, v);
+            tova::g_ws_bg_xy_provider = no_remap;
+            const auto engine = wide_line(m, line, v);
+            ASSERT_EQ(tiles, engine) << h.name << ": state " << index << " line " << line << " view " << v.left
+                                     << "/" << v.right << "/" << v.top << "/" << v.bottom << " dispcnt 0x"
+                                     << std::hex << m.dispcnt;
+        }
+    }
+    g_hooked_state = nullptr;
+}
+
 // The state with every text background scrolled by dx pixels and every affine reference point moved by dx
 // columns: what the native renderer shows at screen x + dx.
 Memories shifted(const Memories& m, int32_t dx) {

@@ -44,8 +44,8 @@ std::unique_ptr<LauncherModel> model_in(const ModelTestFolder& folder, bool call
     config.system_name = "TOVA";
     config.offer_bios = 1;
     config.bios_verify_fn = callback ? verify : nullptr;
-    launcher_model_init(m.get(), nullptr, &config, folder.write("game.tova", pattern_bytes(1024)).c_str());
-    std::snprintf(m->sidecar_dir_override, sizeof m->sidecar_dir_override, "%s", folder.path().c_str());
+    launcher_model_init(m.get(), nullptr, &config, folder.write("game.tova", pattern_bytes(1024)).c_str(),
+                        folder.path().c_str());
     return m;
 }
 

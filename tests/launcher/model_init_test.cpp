@@ -4,6 +4,8 @@
 
 #include "launcher/launcher_model_capture.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,10 +19,12 @@
 namespace tovaquarn {
 namespace {
 
+// The model reads its path caches from an empty folder of this test program, never from the working
+// directory or the folder of the executable.
 std::unique_ptr<LauncherModel> init(const QuarnLauncherCSettings* settings,
                                     const QuarnLauncherCConfig* config, const char* rom = nullptr) {
     auto model = std::make_unique<LauncherModel>();
-    launcher_model_init(model.get(), settings, config, rom);
+    launcher_model_init(model.get(), settings, config, rom, test::empty_sidecar_folder());
     return model;
 }
 
@@ -33,36 +37,7 @@ QuarnLauncherCConfig tova_config() {
     return config;
 }
 
-// Model start also reads the path caches "rom.cfg" and "disc.cfg" from the current folder and from the
-// folder of the executable, where the developer's own runs of the program (scripts/run.sh) leave them
-// beside this test program. The cases that expect no cached cartridge run with those files set aside.
-class PathCachesSetAside {
-  public:
-    PathCachesSetAside() {
-        for (const std::filesystem::path& folder :
-             {std::filesystem::current_path(), std::filesystem::read_symlink("/proc/self/exe").parent_path()})
-            for (const char* name : {"rom.cfg", "disc.cfg"}) {
-                const std::filesystem::path file = folder / name;
-                std::error_code ec;
-                if (!std::filesystem::is_regular_file(file, ec)) continue;
-                const std::filesystem::path aside = file.string() + ".test-aside";
-                std::filesystem::rename(file, aside, ec);
-                if (!ec) moved_.emplace_back(file, aside);
-            }
-    }
-    ~PathCachesSetAside() {
-        for (const auto& [file, aside] : moved_) {
-            std::error_code ec;
-            std::filesystem::rename(aside, file, ec);
-        }
-    }
-
-  private:
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved_;
-};
-
 TEST(LauncherModelInit, without_configuration_or_settings) {
-    PathCachesSetAside caches;
     auto model = init(nullptr, nullptr);
     EXPECT_EQ(model->profile, &kSystemProfileSkesto);
     EXPECT_EQ(model->player_count, 2);
@@ -218,7 +193,6 @@ TEST(LauncherModelInit, assist_defaults_fill_only_unbound_actions) {
 }
 
 TEST(LauncherModelInit, cartridge_comes_from_the_given_path_or_the_sidecar) {
-    PathCachesSetAside caches;
     const auto dir =
         std::filesystem::temp_directory_path() / ("tovaquarn_launcher_init_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

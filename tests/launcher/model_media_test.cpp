@@ -32,9 +32,32 @@ std::unique_ptr<LauncherModel> tova_model(const ModelTestFolder& folder) {
     QuarnLauncherCConfig config{};
     config.system_name = "TOVA";
     config.offer_bios = 1;
-    launcher_model_init(m.get(), nullptr, &config, folder.file("none.tova").c_str());
-    std::snprintf(m->sidecar_dir_override, sizeof m->sidecar_dir_override, "%s", folder.path().c_str());
+    launcher_model_init(m.get(), nullptr, &config, folder.file("none.tova").c_str(), folder.path().c_str());
     return m;
+}
+
+// The cartridge cache read at model start comes from the model's sidecar folder alone when one is given,
+// never from the working directory; without one the working directory's cache is read.
+TEST(ModelMedia, StartReadsTheCartridgeCacheOnlyFromItsSidecarFolder) {
+    ModelTestFolder folder("tq_sidecar_start"), other("tq_sidecar_cwd"), empty("tq_sidecar_empty");
+    const std::string rom = folder.write("game.tova", pattern_bytes(1024, 3));
+    test::write_file(folder.path() / "rom.cfg", rom + "\n");
+    const std::string stray = other.write("stray.tova", pattern_bytes(1024, 4));
+    test::write_file(other.path() / "rom.cfg", stray + "\n");
+    test::WorkingDirectoryScope cwd(other.path());
+    QuarnLauncherCConfig config{};
+    config.system_name = "TOVA";
+    const struct {
+        const char* sidecar_dir;
+        std::string chosen;
+    } cases[] = {{folder.path().c_str(), rom}, {empty.path().c_str(), ""}, {nullptr, stray}, {"", stray}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sidecar_dir != nullptr ? c.sidecar_dir : "(null)");
+        auto m = std::make_unique<LauncherModel>();
+        launcher_model_init(m.get(), nullptr, &config, nullptr, c.sidecar_dir);
+        EXPECT_EQ(std::string(m->rom_path), c.chosen);
+        EXPECT_STREQ(m->sidecar_dir_override, c.sidecar_dir != nullptr ? c.sidecar_dir : "");
+    }
 }
 
 TEST(ModelMedia, SizeTextsAndNames) {

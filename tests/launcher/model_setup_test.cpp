@@ -90,8 +90,8 @@ QuarnLauncherCConfig tova_config(bool wizard) {
 std::unique_ptr<LauncherModel> model_for(const QuarnLauncherCConfig& config, const ModelTestFolder& folder,
                                          const char* rom = nullptr) {
     auto m = std::make_unique<LauncherModel>();
-    launcher_model_init(m.get(), nullptr, &config, rom != nullptr ? rom : folder.file("absent.tova").c_str());
-    std::snprintf(m->sidecar_dir_override, sizeof m->sidecar_dir_override, "%s", folder.path().c_str());
+    launcher_model_init(m.get(), nullptr, &config, rom != nullptr ? rom : folder.file("absent.tova").c_str(),
+                        folder.path().c_str());
     return m;
 }
 
@@ -139,7 +139,7 @@ TEST(ModelSetup, WizardOnAFreshFolderWalksToPlay) {
     // The next start with the same folder finds both and keeps the wizard closed.
     QuarnLauncherCSettings saved = m->settings;
     auto next = std::make_unique<LauncherModel>();
-    launcher_model_init(next.get(), &saved, &config, rom.c_str());
+    launcher_model_init(next.get(), &saved, &config, rom.c_str(), folder.path().c_str());
     EXPECT_FALSE(next->wizard_open);
     EXPECT_TRUE(launcher_model_can_launch(next.get()));
 }

@@ -58,6 +58,14 @@ inline void write_file(const std::filesystem::path& path, const std::string& tex
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A folder of this test program that stays empty: the sidecar folder of models whose test has no folder of
+// its own, so no path cache of the working directory or the program's folder is read.
+inline const char* empty_sidecar_folder() {
+    static const ModelTestFolder folder("tq_no_sidecars");
+    static const std::string path = folder.path().string();
+    return path.c_str();
+}
+
 // Makes `folder` the working directory for its lifetime, then returns to the one before.
 class WorkingDirectoryScope {
   public:

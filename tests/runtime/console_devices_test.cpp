@@ -8,6 +8,8 @@
 #include "hw/bus.h"
 #include "hw/ppu.h"
 #include "runtime/console_devices.h"
+#include "runtime/cpu/cpu_state.h"
+#include "runtime/guest_time.h"
 #include "runtime_fixture.h"
 #include "support/guest_program.h"
 #include "test_firmware.h"
@@ -110,6 +112,16 @@ TEST_F(ConsoleDevicesTest, the_guest_program_runs_on_the_console_and_resumes_any
         EXPECT_EQ(straight.cycles, resumed.cycles) << std::hex << address;
         EXPECT_TRUE(straight.iwram == resumed.iwram) << std::hex << address;
     }
+}
+
+// The I/O unit reads the guest clock and r15 only through what the device seam hands it.
+TEST(ConsoleDevicesWiring, hands_the_io_unit_the_guest_clock_and_program_counter) {
+    auto bus = std::make_unique<tova::TovaBus>();
+    auto ppu = std::make_unique<tova::TovaPpu>();
+    EXPECT_EQ(bus->io.guest_pc, nullptr);
+    ConsoleDevices devices(*bus, *ppu);
+    EXPECT_EQ(bus->io.guest_clock, &g_runtime_cycles);
+    EXPECT_EQ(bus->io.guest_pc, &g_cpu.R[15]);
 }
 
 }  // namespace

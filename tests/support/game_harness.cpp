@@ -3,9 +3,11 @@
 #include "support/game_harness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "armv4t/arm_decoder.h"
@@ -15,6 +17,7 @@
 #include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/interp_bridge.h"
 #include "support/guest_program.h"
+#include "support/sweep_pending.h"
 
 namespace tovaquarn::test {
 
@@ -28,6 +31,9 @@ constexpr const char* kEnvNames[] = {
 
 // r15 after a dispatch miss: no routine returns there, so every waiting frame unwinds.
 constexpr uint32_t kMissStop = 0xFFFFFFF0u;
+// r15 while a stub's return is pending in an unwound run of the sweep (inside the stub, as after a
+// halt or yield in the callee).
+constexpr uint32_t kParkedStub = 0x08FFFF80u;
 
 void fail_on_miss(uint32_t target) {
     ADD_FAILURE() << "dispatch miss at 0x" << std::hex << target << " (no routine registered there)";
@@ -45,6 +51,42 @@ void interpret_or_fail(uint32_t target) {
     fail_on_miss(target);
 }
 
+// The unwind sweep's shared state (host functions take no context).
+struct SweepState {
+    bool active = false;            // an unwound run is in progress
+    uint64_t unwind_at = 0;         // 1-based index of the stub call that unwinds
+    uint64_t stub_calls = 0;        // stub calls of the current run
+    bool parked = false;            // the unwinding stub's return is pending
+    uint32_t parked_lr = 0;
+    uint32_t parked_entry = 0;
+    uint32_t miss = 0;              // cartridge address the resumed return missed (0: none)
+    void (*miss_handler)(uint32_t) = fail_on_miss;
+    bool unwind_routine = false;    // the unwinding call is a routine's return, not a stub's
+    uint64_t routine_returns = 0;   // returns of called routines in the current run
+};
+SweepState g_sweep;
+// Every stub call in order: stub entry and r0-r3 (compared between the plain and unwound runs).
+std::vector<std::array<uint32_t, 5>> g_stub_sequence;
+// Return addresses of the returns of called routines of the current plain run, in order.
+std::vector<uint32_t> g_routine_return_lrs;
+
+void harness_miss(uint32_t target) {
+    const uint32_t region = (target & ~1u) >> 24;
+    if (g_sweep.active && region >= 0x08 && region <= 0x0D) {
+        if (g_sweep.miss == 0) g_sweep.miss = target & ~1u;
+        g_cpu.R[15] = kMissStop;
+        return;
+    }
+    g_sweep.miss_handler(target);
+}
+
+// Placed cartridge words and whether any test of the suite read them, per suite.
+struct SuiteWord {
+    std::string name;
+    bool read = false;
+};
+std::map<uint32_t, SuiteWord> g_suite_words;
+
 // Stub host functions: one trampoline per slot (host functions take no context).
 constexpr size_t kStubSlots = 64;
 std::array<StubRecord*, kStubSlots> g_stub_slots{};
@@ -56,8 +98,20 @@ void run_stub(StubRecord& stub) {
     for (int i = 0; i < 4; ++i) call.r[i] = g_cpu.R[i];
     for (int i = 0; i < 4; ++i) call.stacked[i] = g_stub_machine->peek32(g_cpu.R[13] + 4 * i);
     call.log_position = g_stub_machine->log.size();
+    call.lr = g_cpu.R[14];
+    call.order = ++g_sweep.stub_calls;
     stub.calls.push_back(call);
+    g_stub_sequence.push_back({stub.entry, call.r[0], call.r[1], call.r[2], call.r[3]});
     if (stub.behaviour) stub.behaviour();
+    if (g_sweep.active && !g_sweep.unwind_routine && g_sweep.stub_calls == g_sweep.unwind_at) {
+        // The callee halts or yields after its work: its return stays pending and the host stack
+        // unwinds to the session, which resumes it later.
+        g_sweep.parked = true;
+        g_sweep.parked_lr = g_cpu.R[14];
+        g_sweep.parked_entry = stub.entry;
+        g_cpu.R[15] = kParkedStub;
+        return;
+    }
     game::ret(g_cpu.R[14], true);
 }
 
@@ -65,6 +119,43 @@ template <size_t I>
 void stub_trampoline() {
     run_stub(*g_stub_slots[I]);
 }
+
+// Registered routines run through wrappers that count the returns of called routines (entered by
+// a call, back at their return address), so the sweep can unwind a real callee's return as well.
+constexpr size_t kRoutineSlots = 512;
+std::array<RuntimeHostFunction, kRoutineSlots> g_wrapped{};
+std::array<uint32_t, kRoutineSlots> g_wrapped_entry{};
+
+void run_wrapped(size_t slot) {
+    const uint32_t lr = g_cpu.R[14];
+    const bool called = g_runtime_resume_pc == 0 && (g_cpu.cpsr & kCpsrModeMask) != kModeIrq &&
+                        (lr & ~1u) != kHarnessReturn;
+    g_wrapped[slot]();
+    if (!called || g_cpu.R[15] != (lr & ~1u)) return;
+    ++g_sweep.routine_returns;
+    if (!g_sweep.active) {
+        g_routine_return_lrs.push_back(lr);
+        return;
+    }
+    if (g_sweep.unwind_routine && g_sweep.routine_returns == g_sweep.unwind_at) {
+        // The callee finished its work; its return is taken later, after the host stack unwound.
+        g_sweep.parked = true;
+        g_sweep.parked_lr = lr;
+        g_sweep.parked_entry = g_wrapped_entry[slot];
+        g_cpu.R[15] = kParkedStub;
+    }
+}
+
+template <size_t I>
+void routine_wrapper() {
+    run_wrapped(I);
+}
+
+template <size_t... I>
+constexpr std::array<RuntimeHostFunction, kRoutineSlots> make_wrappers(std::index_sequence<I...>) {
+    return {routine_wrapper<I>...};
+}
+constexpr std::array<RuntimeHostFunction, kRoutineSlots> kWrappers = make_wrappers(std::make_index_sequence<kRoutineSlots>{});
 
 template <size_t... I>
 constexpr std::array<RuntimeHostFunction, kStubSlots> make_trampolines(std::index_sequence<I...>) {
@@ -85,7 +176,6 @@ void GameRoutineTest::SetUp() {
     for (const char* name : kEnvNames) unsetenv(name);
     reset_runtime_state();
     clear_guest_routines();
-    set_dispatch_fallbacks(nullptr, fail_on_miss, nullptr);
     runtime_set_frame_present_hook({});
     runtime_set_host_service_hook({});
     runtime_set_frame_start_hook({});
@@ -100,10 +190,15 @@ void GameRoutineTest::SetUp() {
     g_cpu.R[13] = kHarnessStackTop;
     g_stub_slots.fill(nullptr);
     g_stub_machine = &machine;
+    g_sweep = SweepState{};
+    g_stub_sequence.clear();
+    set_dispatch_fallbacks(nullptr, harness_miss, nullptr);
     set_active_devices(&machine);
 }
 
 void GameRoutineTest::TearDown() {
+    note_unread_words();
+    g_sweep = SweepState{};
     set_active_devices(nullptr);
     clear_guest_routines();
     set_dispatch_fallbacks(nullptr, nullptr, nullptr);
@@ -144,6 +239,14 @@ void GameRoutineTest::install() {
             merged_.push_back(GuestRoutine{entry, thumb, kTrampolines[i], "stub", {}});
         }
     }
+    size_t slot = 0;
+    for (GuestRoutine& r : merged_) {
+        const bool is_stub = std::find(kTrampolines.begin(), kTrampolines.end(), r.host_function) != kTrampolines.end();
+        if (is_stub || slot >= kRoutineSlots) continue;
+        g_wrapped[slot] = r.host_function;
+        g_wrapped_entry[slot] = r.entry;
+        r.host_function = kWrappers[slot++];
+    }
     clear_guest_routines();
     register_guest_routines(merged_);
     build_dispatch_tables();
@@ -153,6 +256,276 @@ void GameRoutineTest::install() {
 void GameRoutineTest::set_args(std::initializer_list<uint32_t> values) {
     int n = 0;
     for (uint32_t v : values) g_cpu.R[n++] = v;
+}
+
+// Everything an unwound run of the sweep changes, to start it from the plain run's start state and
+// to put the plain run's end state back afterwards.
+struct GameRoutineTest::SweepSnapshot {
+    ArmCpuState cpu{};
+    GameMachine::Memories memories;
+    uint16_t ie = 0, if_ = 0, ime = 0;
+    bool halt = false;
+    uint64_t halts = 0, frames = 0, poison_reads = 0, bad_writes = 0;
+    uint32_t line = 0, dot = 0;
+    std::vector<uint32_t> poison_addresses;
+    std::vector<BusAccess> log;
+    std::vector<GameMachine::DmaTransfer> dma_log;
+    std::vector<std::vector<StubCall>> stub_calls;
+    std::vector<std::array<uint32_t, 5>> stub_sequence;
+    uint64_t sweep_stub_calls = 0, sweep_routine_returns = 0;
+    uint64_t cycles = 0, pending = 0, vblank_starts = 0, yielded_vblank = 0;
+    int64_t budget = 0;
+    std::vector<uint32_t> call_stack;
+    std::vector<std::function<void()>> kept;
+    std::optional<tova::TovaSave> save_device;
+};
+
+GameRoutineTest::SweepSnapshot GameRoutineTest::snapshot() const {
+    SweepSnapshot s;
+    s.cpu = g_cpu;
+    s.memories = machine.memories();
+    s.ie = machine.ie;
+    s.if_ = machine.if_;
+    s.ime = machine.ime;
+    s.halt = machine.halt;
+    s.halts = machine.halts;
+    s.frames = machine.frames;
+    s.poison_reads = machine.poison_reads;
+    s.bad_writes = machine.bad_writes;
+    s.line = machine.line;
+    s.dot = machine.dot;
+    s.poison_addresses = machine.poison_addresses;
+    s.log = machine.log;
+    s.dma_log = machine.dma_log;
+    for (const auto& stub : stubs_) s.stub_calls.push_back(stub->calls);
+    s.stub_sequence = g_stub_sequence;
+    s.sweep_stub_calls = g_sweep.stub_calls;
+    s.sweep_routine_returns = g_sweep.routine_returns;
+    s.cycles = g_runtime_cycles;
+    s.pending = g_pending_cycles;
+    s.vblank_starts = g_runtime_vblank_starts;
+    s.yielded_vblank = g_runtime_yielded_vblank_start;
+    s.budget = g_event_budget;
+    const uint32_t* data = runtime_call_stack_data();
+    s.call_stack.assign(data, data + runtime_call_stack_depth());
+    for (const auto& keeper : keepers_) s.kept.push_back(keeper());
+    if (machine.save_device != nullptr) s.save_device = *machine.save_device;
+    return s;
+}
+
+void GameRoutineTest::restore(const SweepSnapshot& s) {
+    g_cpu = s.cpu;
+    machine.restore(s.memories);
+    machine.ie = s.ie;
+    machine.if_ = s.if_;
+    machine.ime = s.ime;
+    machine.halt = s.halt;
+    machine.halts = s.halts;
+    machine.frames = s.frames;
+    machine.poison_reads = s.poison_reads;
+    machine.bad_writes = s.bad_writes;
+    machine.line = s.line;
+    machine.dot = s.dot;
+    machine.poison_addresses = s.poison_addresses;
+    machine.log = s.log;
+    machine.dma_log = s.dma_log;
+    for (size_t i = 0; i < stubs_.size() && i < s.stub_calls.size(); ++i) stubs_[i]->calls = s.stub_calls[i];
+    g_stub_sequence = s.stub_sequence;
+    g_sweep.stub_calls = s.sweep_stub_calls;
+    g_sweep.routine_returns = s.sweep_routine_returns;
+    g_runtime_cycles = s.cycles;
+    g_pending_cycles = s.pending;
+    g_runtime_vblank_starts = s.vblank_starts;
+    g_runtime_yielded_vblank_start = s.yielded_vblank;
+    g_event_budget = s.budget;
+    g_runtime_resume_pc = 0;
+    runtime_call_stack_restore(s.call_stack.data(), static_cast<uint32_t>(s.call_stack.size()));
+    for (const auto& put_back : s.kept) put_back();
+    if (machine.save_device != nullptr && s.save_device) *machine.save_device = *s.save_device;
+}
+
+namespace {
+
+// First difference between two memory copies, or "".
+std::string memory_difference(const GameMachine::Memories& a, const GameMachine::Memories& b) {
+    struct Area {
+        const char* name;
+        uint32_t base;
+        const std::vector<uint8_t>& x;
+        const std::vector<uint8_t>& y;
+    };
+    const Area areas[] = {{"EWRAM", 0x02000000, a.ewram, b.ewram}, {"IWRAM", 0x03000000, a.iwram, b.iwram},
+                          {"I/O", 0x04000000, a.io, b.io},             {"palette", 0x05000000, a.palette, b.palette},
+                          {"VRAM", 0x06000000, a.vram, b.vram},        {"OAM", 0x07000000, a.oam, b.oam},
+                          {"save", 0x0E000000, a.save, b.save}};
+    for (const Area& area : areas) {
+        for (size_t i = 0; i < area.x.size() && i < area.y.size(); ++i) {
+            if (area.x[i] != area.y[i]) {
+                std::ostringstream out;
+                out << area.name << " byte 0x" << std::hex << area.base + i << ": 0x" << int(area.x[i]) << " vs 0x"
+                    << int(area.y[i]);
+                return out.str();
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& plain, const SweepSnapshot& start,
+                                size_t first_stub_call) {
+    const SweepSnapshot end = snapshot();
+    const uint64_t stub_calls = g_sweep.stub_calls - first_stub_call;
+    const uint64_t first_return = start.sweep_routine_returns;
+    const uint64_t routine_returns = g_sweep.routine_returns - first_return;
+    const uint64_t calls = stub_calls + routine_returns;
+    // The return address of each unwindable call of the plain run: the stub calls in call order,
+    // then the returns of called routines in order.
+    std::vector<uint32_t> returns(calls, 0);
+    for (const auto& record : stubs_) {
+        for (const StubCall& c : record->calls) {
+            const size_t order = static_cast<size_t>(c.order);
+            if (order > first_stub_call && order - first_stub_call <= stub_calls) returns[order - first_stub_call - 1] = c.lr;
+        }
+    }
+    for (uint64_t i = 0; i < routine_returns && i < g_routine_return_lrs.size(); ++i)
+        returns[stub_calls + i] = g_routine_return_lrs[i];
+    sweeping_ = true;
+    for (uint64_t k = 1; k <= calls && !HasFailure(); ++k) {
+        if (caller_is_pending(returns[k - 1])) continue;
+        restore(start);
+        const std::vector<std::array<uint32_t, 5>> sequence_before = g_stub_sequence;
+        g_sweep.active = true;
+        g_sweep.unwind_routine = k > stub_calls;
+        g_sweep.unwind_at = g_sweep.unwind_routine ? first_return + (k - stub_calls) : first_stub_call + k;
+        g_sweep.parked = false;
+        g_sweep.miss = 0;
+        ++sweep_runs;
+
+        g_cpu.R[14] = kHarnessReturn | 1u;
+        g_cpu.R[15] = entry & ~1u;
+        set_thumb(g_cpu.cpsr, thumb);
+        runtime_call_push_return(kHarnessReturn);
+        runtime_dispatch(entry & ~1u);
+        uint32_t parked_lr = 0, parked_entry = 0;
+        for (uint64_t step = 0; step < 100000; ++step) {
+            if (g_cpu.R[15] == kHarnessReturn || g_cpu.R[15] == kMissStop) break;
+            if (g_cpu.R[15] == kParkedStub && g_sweep.parked) {
+                g_sweep.parked = false;
+                parked_lr = g_sweep.parked_lr;
+                parked_entry = g_sweep.parked_entry;
+                game::ret(parked_lr, true);
+            } else if (machine.halted()) {
+                runtime_tick(std::min<uint32_t>(std::max<uint32_t>(machine.cycles_until_next_event(), 1u), 280896u));
+            } else {
+                runtime_dispatch(g_cpu.R[15]);
+            }
+        }
+        g_sweep.active = false;
+
+        std::ostringstream which;
+        which << "unwinding call " << k << " of " << calls << (g_sweep.unwind_routine ? " (routine 0x" : " (stub 0x") << std::hex << (parked_entry & ~1u)
+              << ", return address 0x" << (parked_lr & ~1u) << " in the routine at 0x" << caller_of(parked_lr)
+              << ") while calling 0x" << entry;
+        if (g_sweep.miss != 0 && caller_is_pending(g_sweep.miss)) {
+            continue;  // the unwind went on into a routine not retrofitted yet
+        } else if (g_sweep.miss != 0) {
+            ADD_FAILURE() << which.str() << ": the return resumed at 0x" << std::hex << g_sweep.miss
+                          << ", which is no resume point of any registered routine (a guessed or wrong return "
+                             "address, or a missing resume point)";
+        } else if (g_cpu.R[15] != kHarnessReturn) {
+            ADD_FAILURE() << which.str() << ": the resumed run did not return to the harness (r15=0x" << std::hex
+                          << g_cpu.R[15] << ")";
+        } else {
+            const std::string regs = register_differences(plain.cpu, g_cpu, sweep_register_mask);
+            EXPECT_EQ(regs, "") << which.str() << ": registers differ from the plain run (plain vs unwound)";
+            const std::string memory = memory_difference(end.memories, machine.memories());
+            EXPECT_EQ(memory, "") << which.str() << ": memory differs from the plain run (plain vs unwound)";
+            std::vector<std::array<uint32_t, 5>> plain_calls(end.stub_sequence.begin() + static_cast<long>(sequence_before.size()),
+                                                             end.stub_sequence.end());
+            std::vector<std::array<uint32_t, 5>> unwound_calls(g_stub_sequence.begin() + static_cast<long>(sequence_before.size()),
+                                                               g_stub_sequence.end());
+            EXPECT_TRUE(plain_calls == unwound_calls)
+                << which.str() << ": the stub calls (entry, r0-r3) differ from the plain run (" << plain_calls.size()
+                << " vs " << unwound_calls.size() << " calls)";
+            EXPECT_EQ(runtime_call_stack_depth(), start.call_stack.size()) << which.str() << ": call-return depth";
+        }
+    }
+    sweeping_ = false;
+    g_sweep.unwind_routine = false;
+    restore(end);
+}
+
+uint32_t GameRoutineTest::caller_of(uint32_t return_address) const {
+    // The installed routine with the greatest entry at or below the return address.
+    const uint32_t at = return_address & ~1u;
+    uint32_t caller = 0;
+    for (const GuestRoutine& r : merged_)
+        if (r.entry <= at && r.entry > caller) caller = r.entry;
+    return caller;
+}
+
+bool GameRoutineTest::caller_is_pending(uint32_t return_address) const {
+    const uint32_t caller = caller_of(return_address);
+    for (const PendingRoutine& p : sweep_pending_routines())
+        if (p.entry == caller) return true;
+    return false;
+}
+
+void GameRoutineTest::check_relocations(size_t log_begin) {
+    for (size_t i = log_begin; i < machine.log.size(); ++i) {
+        const BusAccess& a = machine.log[i];
+        for (const Relocation& r : relocations_) {
+            if (a.address + a.width > r.game_address && a.address < r.game_address + r.size) {
+                ADD_FAILURE() << describe(a) << " touches " << (r.name.empty() ? "a relocated variable" : r.name)
+                              << " at the game's own address 0x" << std::hex << r.game_address
+                              << ", though its cartridge word 0x" << r.word << " points at 0x" << r.copy
+                              << " (a hard-coded address or a word taken from a sibling)";
+                return;
+            }
+        }
+    }
+}
+
+uint32_t GameRoutineTest::relocate(uint32_t word, uint32_t game_address, uint32_t size, std::string_view name) {
+    const uint32_t copy = relocation_area + relocation_next_;
+    relocation_next_ += ((size + 3) & ~3u) + 8;  // a gap, so an access past the copy reads another pattern
+    for (uint32_t i = 0; i < size; ++i) {
+        machine.poke8(copy + i, machine.peek8(game_address + i));
+        machine.poke8(game_address + i, static_cast<uint8_t>(0xA7 ^ i));
+    }
+    cart.word(word, copy, name);
+    relocations_.push_back(Relocation{word, game_address, copy, size, std::string(name)});
+    return copy;
+}
+
+void GameRoutineTest::seed_pattern(uint32_t address, uint32_t size, uint8_t pattern) {
+    for (uint32_t i = 0; i < size; ++i) machine.poke8(address + i, pattern);
+}
+
+void GameRoutineTest::note_unread_words() {
+    if (!called_) return;
+    for (const auto& w : cart.placed_words()) {
+        SuiteWord& entry = g_suite_words[w.address];
+        if (entry.name.empty()) entry.name = w.name;
+        entry.read = entry.read || cart.was_read(w.address, 4);
+    }
+}
+
+void GameRoutineTest::TearDownTestSuite() {
+    std::ostringstream unread;
+    size_t count = 0;
+    for (const auto& [address, word] : g_suite_words) {
+        if (word.read) continue;
+        ++count;
+        unread << " 0x" << std::hex << address << (word.name.empty() ? "" : " (" + word.name + ")");
+    }
+    g_suite_words.clear();
+    if (count == 0) return;
+    const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    std::fprintf(stderr, "[ WARNING  ] %s: %zu placed cartridge word(s) no routine read:%s\n",
+                 suite != nullptr ? suite->name() : "?", count, unread.str().c_str());
 }
 
 CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector<uint32_t> stacked,
@@ -166,6 +539,10 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
     CallResult result;
     result.log_begin = machine.log.size();
     const uint64_t cycles = g_runtime_cycles;
+    const bool may_sweep = unwind_sweep && checks.sweep && checks.returns && !sweeping_;
+    const SweepSnapshot start = may_sweep ? snapshot() : SweepSnapshot{};
+    const uint64_t start_stub_calls = g_sweep.stub_calls;
+    if (!sweeping_) g_routine_return_lrs.clear();
 
     g_cpu.R[14] = kHarnessReturn | 1u;
     g_cpu.R[15] = entry & ~1u;
@@ -197,6 +574,13 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
         ADD_FAILURE() << "read unplaced cartridge bytes (missing literal or table word?) at" << where.str();
     }
     if (result.returned) g_cpu.R[13] = before.R[13] + 4 * static_cast<uint32_t>(stacked.size());
+    check_relocations(result.log_begin);
+    called_ = true;
+    if (unwind_sweep && checks.sweep && checks.returns && result.returned && !sweeping_ &&
+        (g_sweep.stub_calls > start_stub_calls || g_sweep.routine_returns > start.sweep_routine_returns) &&
+        !HasFailure()) {
+        run_sweep(entry, thumb, result, start, start_stub_calls);
+    }
     return result;
 }
 
@@ -254,7 +638,7 @@ bool GameRoutineTest::run_frames(uint32_t frames, uint64_t max_steps) {
     return g_runtime_vblank_starts >= target;
 }
 
-void GameRoutineTest::interpret_firmware_and_ram() { set_dispatch_fallbacks(nullptr, interpret_or_fail, nullptr); }
+void GameRoutineTest::interpret_firmware_and_ram() { g_sweep.miss_handler = interpret_or_fail; }
 
 bool GameRoutineTest::load_standin_firmware(const std::string& dir, std::string& error) {
     GuestImage image;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/runtime.h"
@@ -24,12 +26,15 @@ inline constexpr uint32_t kHarnessReturn = 0x08FFFF00;
 // Stack top of the harness's calls (system mode).
 inline constexpr uint32_t kHarnessStackTop = 0x03007F00;
 
-// One call of a stubbed routine: its argument registers, the first stacked words and the length
-// of the access log when it was called (compare with indices into GameMachine::log).
+// One call of a stubbed routine: its argument registers, the first stacked words, the length
+// of the access log when it was called (compare with indices into GameMachine::log) and the
+// return address the caller passed (lr, Thumb bit included).
 struct StubCall {
     std::array<uint32_t, 4> r;
     std::array<uint32_t, 4> stacked;
     size_t log_position;
+    uint32_t lr = 0;
+    uint64_t order = 0;  // 1-based index among all stub calls of the test
 };
 struct StubRecord {
     uint32_t entry = 0;
@@ -55,7 +60,24 @@ struct CallChecks {
     bool depth = true;         // call-return depth restored
     bool no_poison = true;     // no read of an unplaced cartridge byte
     bool returns = true;       // came back to the caller (off for tests of unwinding)
+    bool sweep = true;         // the unwind sweep (also switched by GameRoutineTest::unwind_sweep)
 };
+
+// A RAM variable whose cartridge word points at a copy away from the game's own address.
+struct Relocation {
+    uint32_t word;          // the cartridge word that names the variable
+    uint32_t game_address;  // where the game keeps it
+    uint32_t copy;          // where the word points in this test
+    uint32_t size;
+    std::string name;
+};
+
+// Seeding helpers (section "Tests that can fail" of the contract).
+inline constexpr uint8_t kSeedPattern = 0xC5;   // RAM a routine writes starts as this byte
+// `value` with the top bit of its width set (1, 2 or 4 bytes), so a narrower access loses it.
+constexpr uint32_t high_bits(uint32_t value, uint32_t width) {
+    return width == 1 ? (value | 0x80u) & 0xFFu : width == 2 ? (value | 0x8000u) & 0xFFFFu : value | 0x80000000u;
+}
 
 class GameRoutineTest : public ::testing::Test {
 protected:
@@ -101,10 +123,63 @@ protected:
     // Installs the registration arrays, with the stubs in place of their routines.
     void install();
 
+    // Unwind sweep: after a plain `call_routine` that returned, the same call runs again from the
+    // same state once per stub call it made, that call unwinding (the stub does its work, then
+    // leaves its return pending as a halt or yield would: the host stack unwinds to the harness);
+    // the session then resumes the stub's return and runs until the routine returns to the
+    // harness. Every run must reach the plain run's end state (memories, r0, r4-r11, sp and the
+    // stub calls after the unwound one). The resumed return address must be a resume point of a
+    // registered routine; else the run fails naming the call. Stub behaviours must not keep state
+    // of their own across calls (a counter in the lambda): switch the sweep off for such tests.
+    bool unwind_sweep = true;
+    // Registers compared between the plain run and each unwound run (bit n = rn).
+    uint32_t sweep_register_mask = 0x2FF1;
+    // Unwound runs made by the sweeps of this test (tests of the harness read it).
+    uint32_t sweep_runs = 0;
+    // Test-side state that stub behaviours change (a call-order list, a counter): the sweep saves
+    // it with the guest state and puts it back, so the unwound runs neither add to it nor start
+    // from the plain run's end.
+    template <class T>
+    void sweep_keeps(T& value) {
+        keepers_.push_back([&value] { return std::function<void()>([&value, copy = value] { value = copy; }); });
+    }
+
+    // Relocation mode: places the cartridge word `word` pointing at a copy of the RAM variable at
+    // `game_address` (`size` bytes) in the relocation area, fills the game's own bytes with a
+    // pattern, and returns the copy's address (seed and check the copy). Each word gets its own
+    // copy; after every call the harness fails a read or write of a relocated variable at its
+    // game address (a hard-coded address or a word taken from a sibling).
+    uint32_t relocate(uint32_t word, uint32_t game_address, uint32_t size, std::string_view name = {});
+    const std::vector<Relocation>& relocations() const { return relocations_; }
+    // Start of the relocation area (EWRAM's top 16 KiB unless a test moves it before relocating).
+    uint32_t relocation_area = 0x0203C000;
+    // Fills `size` bytes at `address` with `pattern`: RAM the routine writes starts from a value
+    // no write of the routine leaves, so a deleted write shows.
+    void seed_pattern(uint32_t address, uint32_t size, uint8_t pattern = kSeedPattern);
+
+    // Called once per test suite: warns (without failing) about cartridge words that fixtures of the
+    // suite placed and no routine read in any of its tests.
+    static void TearDownTestSuite();
+
     GameMachine machine;
     SyntheticCartridge& cart = machine.cart;
 
 private:
+    struct SweepSnapshot;
+    SweepSnapshot snapshot() const;
+    void restore(const SweepSnapshot& state);
+    void run_sweep(uint32_t entry, bool thumb, const CallResult& plain, const SweepSnapshot& start,
+                   size_t first_stub_call);
+    void check_relocations(size_t log_begin);
+    bool caller_is_pending(uint32_t return_address) const;
+    uint32_t caller_of(uint32_t return_address) const;
+    void note_unread_words();
+
+    std::vector<std::function<std::function<void()>()>> keepers_;
+    std::vector<Relocation> relocations_;
+    uint32_t relocation_next_ = 0;
+    bool sweeping_ = false;
+    bool called_ = false;
     std::vector<std::span<const GuestRoutine>> arrays_;
     std::vector<GuestRoutine> merged_;
     std::vector<std::unique_ptr<StubRecord>> stubs_;

@@ -136,6 +136,7 @@ uint8_t GameMachine::raw_read8(uint32_t address, bool count_poison) {
                 ++poison_reads;
                 if (poison_addresses.size() < 8) poison_addresses.push_back(address);
             }
+            if (count_poison) cart.note_read(offset);
             return cart.read8(offset);
         }
         default: return 0;

@@ -34,12 +34,27 @@ public:
     }
     bool placed(uint32_t offset) const { return offset < placed_.size() && placed_[offset]; }
 
+    // Data reads of the guest (GameMachine notes each byte a routine reads).
+    void note_read(uint32_t offset) {
+        if (offset < read_.size()) read_[offset] = true;
+    }
+    // True when any byte of [address, address + size) was read by a routine.
+    bool was_read(uint32_t address, uint32_t size) const;
+    // Every single word placed with `word` (literal-pool words, not `words` tables): address and name.
+    struct PlacedWord {
+        uint32_t address;
+        std::string name;
+    };
+    const std::vector<PlacedWord>& placed_words() const { return placed_words_; }
+
 private:
     void put(uint32_t address, uint8_t value);
     void name(std::string_view name, uint32_t address);
 
     std::vector<uint8_t> bytes_;
     std::vector<bool> placed_;
+    std::vector<bool> read_;
+    std::vector<PlacedWord> placed_words_;
     std::map<std::string, uint32_t, std::less<>> names_;
 };
 

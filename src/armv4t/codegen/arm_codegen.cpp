@@ -9,17 +9,20 @@
 namespace armv4t {
 namespace {
 
-// True for the operations that add 2 cycles when they write r15 through rd.
-bool pc_write_surcharge(IrOp op) {
-    return is_alu_write(op) || is_single_load(op);
+// True when the instruction's form says it writes r15: destination r15 of a register-writing data
+// operation or single load, or r15 loaded by a block load (an empty list loads r15 alone).
+bool writes_pc_by_form(const Instr& in) {
+    if (in.rd == 15 && (is_alu_write(in.op) || is_single_load(in.op))) return true;
+    return in.op == IrOp::Ldm && (in.block.reg_list == 0 || (in.block.reg_list & 0x8000u));
 }
 
-// Cycles of the instruction before wait states and multiplier steps.
+// Cycles of the instruction before wait states and multiplier steps, by the operation table's rules
+// (the interpreter adds the same r15-write cycles when its step writes r15).
 uint32_t base_cycles(const Instr& in) {
-    uint32_t cycles = instr_cycle_base(in.op);
+    const IrOpInfo info = ir_op_info(in.op);
+    uint32_t cycles = info.base_cycles;
     if (in.op2.is_reg && in.op2.shift_by_reg) cycles += 1;
-    if (in.rd == 15 && pc_write_surcharge(in.op)) cycles += 2;
-    if (in.op == IrOp::Ldm && (in.block.reg_list == 0 || (in.block.reg_list & 0x8000u))) cycles += 2;
+    if (writes_pc_by_form(in)) cycles += info.pc_write_cycles;
     return cycles;
 }
 
@@ -91,31 +94,35 @@ std::string ArmCodegen::emit_instr(const Instr& in, const CodegenCtx& ctx, bool*
     const std::string I = conditional ? "        " : "    ";
     if (in.op != IrOp::Swi) out += I + cyc + " = " + dec(base_cycles(in)) + "u;\n";
 
+    // The emitter by the operation's class in the operation table; an emitter that has no lowering for
+    // the operation (BLX, say) returns false with nothing appended.
     bool lowered = true;
-    switch (in.op) {
-    case IrOp::Swi:
-    case IrOp::Mrs:
-    case IrOp::Msr:
+    switch (ir_op_class(in.op)) {
+    case IrOpClass::System:
         emit_system(out, in, I);
         break;
-    case IrOp::Ldm:
-    case IrOp::Stm:
+    case IrOpClass::Block:
         emit_block_transfer(out, in, I);
         break;
-    case IrOp::Swp:
-    case IrOp::Swpb:
+    case IrOpClass::Swap:
         lowered = emit_swap(out, in, I);
         break;
-    case IrOp::B:
-    case IrOp::Bl:
-    case IrOp::Bx:
-    case IrOp::BlHi:
-    case IrOp::BlLo:
+    case IrOpClass::Branch:
         lowered = emit_branch(out, in, ctx, I);
         break;
-    default:
-        lowered =
-            emit_data_processing(out, in, ctx, I) || emit_memory(out, in, I) || emit_multiply(out, in, I);
+    case IrOpClass::Alu:
+    case IrOpClass::Compare:
+        lowered = emit_data_processing(out, in, ctx, I);
+        break;
+    case IrOpClass::Load:
+    case IrOpClass::Store:
+        lowered = emit_memory(out, in, I);
+        break;
+    case IrOpClass::Multiply:
+        lowered = emit_multiply(out, in, I);
+        break;
+    case IrOpClass::None:
+        lowered = false;
         break;
     }
     if (!lowered) {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "runtime/finder/function_records.h"
+#include "armv4t/finder/function_records.h"
 
 namespace armv4t {
 

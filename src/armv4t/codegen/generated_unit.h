@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/finder/function_records.h"
+#include "armv4t/finder/function_records.h"
 
 namespace armv4t {
 

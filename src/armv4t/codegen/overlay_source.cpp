@@ -5,7 +5,7 @@
 
 #include "armv4t/codegen/codegen_text.h"
 #include "armv4t/codegen/function_body.h"
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/function_finder.h"
 
 namespace tovaquarn {
 

@@ -3,7 +3,9 @@
 #include "game/camera/backgrounds.h"
 
 #include "game/camera/camera.h"
+#include "game/camera/resume_points.h"
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 
 namespace tovaquarn::game {
 
@@ -11,7 +13,7 @@ namespace {
 
 using namespace camera;
 
-constexpr uint32_t kReturnBg3Codes = 0x0806A6CA, kReturnInitCodes = 0x0806A7BA;
+constexpr uint32_t kReturnBg3Codes = kScrollBg3Resume[0], kReturnInitCodes = kInitialBg3Resume[0];
 constexpr uint32_t kKind = 0, kCounter = 1, kStage = 2, kXOffset = 4, kYOffset = 6;
 constexpr uint32_t kBg3Scrolling = 6;      // gCurrentRoomEntry
 constexpr uint32_t kSelectorFixedMax = 6;  // a selector above this puts background 3 at 0
@@ -57,10 +59,39 @@ void gf_ScrollGetBg3Scroll() {
     ret(lr(), true);
 }
 
+namespace {
+
+// After the scroll codes came back in r0.
+void scroll_bg3_rest();
+void initial_bg3_rest();
+
+}  // namespace
+
+// Both routines start with PUSH and the BL of gf_ScrollGetBg3Scroll, so the codes come back at
+// entry + 6, a resume point where the rest runs from r0.
 void gf_ScrollBg3() {
-    if (routine_entry(kScrollBg3, true) == kModPerformed) return;
+    const uint32_t pc = routine_entry(kScrollBg3, true);
+    if (pc == kModPerformed) return;
+    if (pc == kReturnBg3Codes) return scroll_bg3_rest();
+    if (pc != 0) resume_unknown(kScrollBg3);
     push(kR4 | kLr);
     if (!call(kScrollGetBg3Scroll, kReturnBg3Codes)) return;
+    scroll_bg3_rest();
+}
+
+void gf_ScrollSetInitialBg3Position() {
+    const uint32_t pc = routine_entry(kScrollSetInitialBg3Position, true);
+    if (pc == kModPerformed) return;
+    if (pc == kReturnInitCodes) return initial_bg3_rest();
+    if (pc != 0) resume_unknown(kScrollSetInitialBg3Position);
+    push(kR4 | kLr);
+    if (!call(kScrollGetBg3Scroll, kReturnInitCodes)) return;
+    initial_bg3_rest();
+}
+
+namespace {
+
+void scroll_bg3_rest() {
     const uint32_t horizontal = reg(0) & 0xFFu;
     const int32_t vertical = static_cast<int32_t>(reg(0)) >> 16;
     cost(4);
@@ -105,10 +136,7 @@ void gf_ScrollBg3() {
     ret(pop(kR4 | kPc), false);
 }
 
-void gf_ScrollSetInitialBg3Position() {
-    if (routine_entry(kScrollSetInitialBg3Position, true) == kModPerformed) return;
-    push(kR4 | kLr);
-    if (!call(kScrollGetBg3Scroll, kReturnInitCodes)) return;
+void initial_bg3_rest() {
     const uint32_t horizontal = reg(0) & 0xFFu;
     cost(3);
     if (horizontal == 0) {
@@ -124,6 +152,8 @@ void gf_ScrollSetInitialBg3Position() {
     cost(4);
     ret(pop(kR4 | kPc), false);
 }
+
+}  // namespace
 
 void gf_ScrollAutoBg3() {
     if (routine_entry(kScrollAutoBg3, true) == kModPerformed) return;

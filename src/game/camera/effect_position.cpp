@@ -1,7 +1,9 @@
 // Background 0's position for the frame from the room's background-0 property (a streamed layer, a
 // liquid surface with its wave and size bits, or one of the effect kinds), and the effect's height.
 #include "game/camera/camera.h"
+#include "game/camera/resume_points.h"
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 
 namespace tovaquarn::game {
 
@@ -9,7 +11,7 @@ namespace {
 
 using namespace camera;
 
-constexpr uint32_t kReturnShadow = 0x0806A57A, kReturnPlanet = 0x0806A582; // chosen inside the routine
+constexpr uint32_t kReturnShadow = kEffectPositionResume[0].address, kReturnPlanet = kEffectPositionResume[1].address;
 
 // Cartridge words: one per use of a variable, in the order the routine uses them.
 struct PathWords {
@@ -137,10 +139,31 @@ bool effect_kind(uint32_t property, bool& unwound) {
     }
 }
 
+// The effect's vertical position, the common tail after every kind (also the resume point of
+// both kinds that call a routine).
+void effect_tail() {
+    const uint32_t effect = load16(pool_word(kWordRoomEntryEffect) + kEffectY);
+    if (effect == (pool_word(kWordNoEffectAgain) & 0xFFFFu)) {
+        store16(pool_word(kWordEffectYZero), 0);
+    } else {
+        const uint32_t water_again = pool_word(kWordWaterEffect);
+        const int32_t wave = s16(water_again + kWaveOffset);  // the wave offset first, then the level
+        const int32_t level = s16(water_again + kLevelOffset);
+        int32_t v = static_cast<int32_t>(effect) + wave + level;
+        if (v < 0) v = 0;
+        store16(pool_word(kWordEffectY), static_cast<uint32_t>(v) & 0xFFFFu);
+    }
+    cost(10);
+    ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
+}
+
 } // namespace
 
 void gf_ScrollUpdateEffectAndHazePosition() {
-    if (routine_entry(kScrollUpdateEffectAndHazePosition, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kEffectPositionResume, routine_entry(kScrollUpdateEffectAndHazePosition, true));
+    if (label == kResumeMod) return;
+    if (label == 1) return effect_tail();
+    if (label == kResumeUnknown) resume_unknown(kScrollUpdateEffectAndHazePosition);
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     const uint32_t water = pool_word(kWordWater);
     store8(water + kWaterTimer, (load8(water + kWaterTimer) + 1) & 0xFFu);
@@ -167,17 +190,7 @@ void gf_ScrollUpdateEffectAndHazePosition() {
         put16(kDefaultWords.bg0_x, u16(pool_word(kDefaultWords.camera_x)));
         put16(kDefaultWords.bg0_y, u16(pool_word(kDefaultWords.camera_y)));
     }
-    const uint32_t effect = load16(pool_word(kWordRoomEntryEffect) + kEffectY);
-    if (effect == (pool_word(kWordNoEffectAgain) & 0xFFFFu)) {
-        store16(pool_word(kWordEffectYZero), 0);
-    } else {
-        const uint32_t water_again = pool_word(kWordWaterEffect);
-        int32_t v = static_cast<int32_t>(effect) + s16(water_again + kWaveOffset) + s16(water_again + kLevelOffset);
-        if (v < 0) v = 0;
-        store16(pool_word(kWordEffectY), static_cast<uint32_t>(v) & 0xFFFFu);
-    }
-    cost(10);
-    ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
+    effect_tail();
 }
 
 } // namespace tovaquarn::game

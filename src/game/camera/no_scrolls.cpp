@@ -2,7 +2,9 @@
 // room's hidden border and a limit near the far edge, and the screen moves towards it by at most
 // 48 units a frame. The horizontal axis may instead use the look-ahead camera.
 #include "game/camera/camera.h"
+#include "game/camera/resume_points.h"
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 
 namespace tovaquarn::game {
 
@@ -10,8 +12,6 @@ namespace {
 
 using namespace camera;
 
-constexpr uint32_t kReturnPlainX = 0x08069FDE;
-constexpr uint32_t kReturnFrontBase = 0x08069FE6, kReturnFrontTarget = 0x08069FEE, kReturnFrontVelocity = 0x08069FF2;
 constexpr int32_t kNearX = 480, kNearY = 384, kMaxStep = 48;
 constexpr uint32_t kPadRight = 0, kPadLeft = 2, kPadTop = 4, kPadBottom = 6;
 constexpr uint32_t kBg1Width = 12, kBg1Height = 14; // u16 blocks in gBackgroundsData
@@ -60,20 +60,10 @@ void gf_ScrollWithNoScrollsX() {
     ret(pop(kR4 | kPc), false);
 }
 
-void gf_ScrollWithNoScrolls() {
-    if (routine_entry(kScrollWithNoScrolls, true) == kModPerformed) return;
-    push(kR4 | kLr);
-    reg(4) = reg(0); // the followed point, kept across the calls
-    cost(3);
-    if (load8(pool_word(kWordNoScrollsRoomEntry) + kScrollsFlag) == 0) {
-        if (!call(kScrollWithNoScrollsX, kReturnPlainX)) return;
-    } else {
-        reg(0) = reg(4);
-        if (!call(kScrollFrontWideComputeBase, kReturnFrontBase)) return;
-        reg(0) = reg(4);
-        if (!call(kScrollFrontWideComputeTarget, kReturnFrontTarget)) return;
-        if (!call(kScrollFrontWideApplyVelocity, kReturnFrontVelocity)) return;
-    }
+namespace {
+
+// The vertical axis, from the followed point in r4.
+void no_scrolls_vertical() {
     const int32_t y = static_cast<int32_t>(load16(reg(4) + 2));
     const uint32_t padding = pool_word(kWordNoScrollsPadding);
     const int32_t top = static_cast<int32_t>(load16(padding + kPadTop));
@@ -90,6 +80,37 @@ void gf_ScrollWithNoScrolls() {
     cost(12);
     step_towards(pool_word(kWordNoScrollsBg1Y), target, camera_record + kCameraYVelocity);
     ret(pop(kR4 | kPc), false);
+}
+
+// The look-ahead camera from call `from` (0-2) on, then the vertical axis.
+void no_scrolls_front(uint32_t from) {
+    if (from == 0) {
+        reg(0) = reg(4);
+        if (!call(kScrollFrontWideComputeBase, kNoScrollsResume[1].address)) return;
+    }
+    if (from <= 1) {
+        reg(0) = reg(4);
+        if (!call(kScrollFrontWideComputeTarget, kNoScrollsResume[2].address)) return;
+    }
+    if (from <= 2 && !call(kScrollFrontWideApplyVelocity, kNoScrollsResume[3].address)) return;
+    no_scrolls_vertical();
+}
+
+} // namespace
+
+void gf_ScrollWithNoScrolls() {
+    // Labels: 1 after the plain horizontal axis, 2-4 after the look-ahead camera's calls.
+    const uint32_t label = resume_case(kNoScrollsResume, routine_entry(kScrollWithNoScrolls, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kScrollWithNoScrolls);
+    if (label == 1) return no_scrolls_vertical();
+    if (label >= 2 && label <= 4) return no_scrolls_front(label - 1);
+    push(kR4 | kLr);
+    reg(4) = reg(0); // the followed point, kept across the calls
+    cost(3);
+    if (load8(pool_word(kWordNoScrollsRoomEntry) + kScrollsFlag) != 0) return no_scrolls_front(0);
+    if (!call(kScrollWithNoScrollsX, kNoScrollsResume[0].address)) return;
+    no_scrolls_vertical();
 }
 
 } // namespace tovaquarn::game

@@ -1,7 +1,9 @@
 // The two scripted scrolls of background 0: the Umbrath's shadow sweeping across the layer in
 // passes while the screen shakes, and the planet THARSEL sinking into its place.
 #include "game/camera/camera.h"
+#include "game/camera/resume_points.h"
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 
 namespace tovaquarn::game {
 
@@ -10,7 +12,7 @@ namespace {
 using namespace camera;
 
 constexpr uint32_t kScreenShakeStartHorizontal = 0x080625C0, kSoundPlay = 0x0800270C;
-constexpr uint32_t kReturnShake = 0x0806A9A4, kReturnSound = 0x0806AB10; // chosen inside the routine
+constexpr uint32_t kReturnShake = kShadowResume[0].address, kReturnSound = kShadowResume[1].address;
 
 // Shadow words.
 constexpr uint32_t kWordShadowRecord = 0x0806A9B0, kWordShakeX = 0x0806A9B4, kWordStageTable = 0x0806A9BC;
@@ -85,16 +87,16 @@ void pass_step(uint32_t record, bool left) {
 
 } // namespace
 
-void gf_ScrollUmbrathShadow() {
-    if (routine_entry(kScrollUmbrathShadow, true) == kModPerformed) return;
-    push(kR4 | kR5 | kLr);
-    const uint32_t record = pool_word(kWordShadowRecord);
-    cost(3);
-    if (load8(record + kStage) > 4 && load8(pool_word(kWordShakeX)) <= kShakeRestartAt) {
-        reg(0) = kShakeFrames;
-        reg(1) = 0;
-        if (!call(kScreenShakeStartHorizontal, kReturnShake)) return;
-    }
+namespace {
+
+// After the pass sound: the timer restarts.
+void shadow_after_sound(uint32_t record) {
+    store16(record + kTimer, 0);
+    ret(pop(kR4 | kR5 | kPc), false);
+}
+
+// Everything after the shake: the timer, the stages.
+void shadow_rest(uint32_t record) {
     store16(record + kTimer, (load16(record + kTimer) + 1) & 0xFFFFu);
     uint32_t stage = load8(record + kStage);
     cost(4);
@@ -144,8 +146,9 @@ void gf_ScrollUmbrathShadow() {
             else
                 next = load16(pool_word(kWordRavik) + 18) == kFacingRight ? kStageLeft : kStageRight;
             store8(record + kStage, next);
-            const uint32_t index =
-                (load8(pool_word(kWordWobbleByte)) + (load16(pool_word(kWordWobbleHalf)) >> 3)) & 15u;
+            const uint32_t wobble_byte = load8(pool_word(kWordWobbleByte));  // the byte first, then the half
+            const uint32_t wobble_half = load16(pool_word(kWordWobbleHalf));
+            const uint32_t index = (wobble_byte + (wobble_half >> 3)) & 15u;
             store8(record + kWobble, load8(pool_word(kWordWobbleTable) + index));
             store8(record + kPathIndex, next == kStageLeft ? 1 : 2);
             const uint32_t path = pool_word(kWordPathStart) + 4 * load8(record + kPathIndex);
@@ -154,8 +157,7 @@ void gf_ScrollUmbrathShadow() {
             cost(16);
             reg(0) = pool_word(kWordPassSound);
             if (!call(kSoundPlay, kReturnSound)) return;
-            store16(record + kTimer, 0);
-            break;
+            return shadow_after_sound(record);
         }
         case kStageLeft:
         case kStageRight:
@@ -169,6 +171,26 @@ void gf_ScrollUmbrathShadow() {
             break;
     }
     ret(pop(kR4 | kR5 | kPc), false);
+}
+
+}  // namespace
+
+void gf_ScrollUmbrathShadow() {
+    // Label 1: after the shake (the timer and stages follow); 2: after the pass sound.
+    const uint32_t label = resume_case(kShadowResume, routine_entry(kScrollUmbrathShadow, true));
+    if (label == kResumeMod) return;
+    if (label == 1) return shadow_rest(pool_word(kWordShadowRecord));
+    if (label == 2) return shadow_after_sound(pool_word(kWordShadowRecord));
+    if (label == kResumeUnknown) resume_unknown(kScrollUmbrathShadow);
+    push(kR4 | kR5 | kLr);
+    const uint32_t record = pool_word(kWordShadowRecord);
+    cost(3);
+    if (load8(record + kStage) > 4 && load8(pool_word(kWordShakeX)) <= kShakeRestartAt) {
+        reg(0) = kShakeFrames;
+        reg(1) = 0;
+        if (!call(kScreenShakeStartHorizontal, kReturnShake)) return;
+    }
+    shadow_rest(record);
 }
 
 void gf_ScrollTharselPlanet() {

@@ -1,7 +1,9 @@
 // The scroll-box camera of a frame and its helpers: the room's scroll list found at room load, the
 // target combined from the current boxes, and the screen's limited step towards it.
 #include "game/camera/camera.h"
+#include "game/camera/resume_points.h"
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 
 namespace tovaquarn::game {
 
@@ -11,10 +13,6 @@ using namespace camera;
 
 // Return addresses of ScrollProcess's calls (chosen inside the routine; its callees are
 // hand-written leaves that always come back).
-constexpr uint32_t kReturnUpdateCurrent = 0x08069B0C;
-constexpr uint32_t kReturnSlot0X = 0x08069B18, kReturnSlot0Y = 0x08069B20;
-constexpr uint32_t kReturnSlot1X = 0x08069B30, kReturnSlot1Y = 0x08069B3C;
-constexpr uint32_t kReturnScreen = 0x08069B54;
 
 constexpr int32_t kMaxStep = 48;   // quarter pixels per frame
 constexpr int32_t kCatchUp = 4;    // how far the screen may outrun the player per frame
@@ -69,45 +67,83 @@ void gf_ScrollLoad() {
     ret(lr(), true);
 }
 
-void gf_ScrollProcess() {
-    if (routine_entry(kScrollProcess, true) == kModPerformed) return;
-    push(kR4 | kR5 | kR6 | kLr);
-    reg(5) = reg(0); // the followed point, kept across the calls
-    if (!call(kScrollUpdateCurrent, kReturnUpdateCurrent)) return;
-    const uint32_t camera_record = pool_word(kWordProcessCamera);
-    uint32_t x = load16(camera_record + kCameraXPosition);
-    uint32_t y = load16(camera_record + kCameraYPosition);
-    const uint32_t scrolls = pool_word(kWordProcessScrolls);
-    cost(6);
-    if (load8(scrolls + kSlotStatus) != 0) {
-        reg(0) = scrolls;
-        reg(1) = reg(5);
-        if (!call(kScrollProcessX, kReturnSlot0X)) return;
-        x = reg(0);
-        reg(0) = scrolls;
-        reg(1) = reg(5);
-        if (!call(kScrollProcessY, kReturnSlot0Y)) return;
-        y = reg(0);
-    }
-    if (load8(scrolls + kSlotSize + kSlotStatus) != 0) {
-        reg(4) = y;
-        reg(6) = x;
-        reg(0) = scrolls + kSlotSize;
-        reg(1) = reg(5);
-        if (!call(kScrollProcessX, kReturnSlot1X)) return;
-        x = static_cast<uint32_t>(static_cast<int32_t>(reg(6) + reg(0)) >> 1);
-        reg(6) = x;
-        reg(0) = scrolls + kSlotSize;
-        reg(1) = reg(5);
-        if (!call(kScrollProcessY, kReturnSlot1Y)) return;
-        y = static_cast<uint32_t>(static_cast<int32_t>(reg(4) + reg(0)) >> 1);
-        x = reg(6);
-        cost(6);
-    }
+namespace {
+
+// gf_ScrollProcess's steps after each call. The followed point stays in r5; across the second
+// call of a pair the first result stays in r6 (and slot 1's y in r4), so every resume point
+// rebuilds the step from guest registers.
+void process_screen(uint32_t x, uint32_t y) {
     reg(0) = x & 0xFFFFu;
     reg(1) = y & 0xFFFFu;
-    if (!call(kScrollScreen, kReturnScreen)) return;
+    if (!call(kScrollScreen, process_return(kProcessScreen))) return;
     ret(pop(kR4 | kR5 | kR6 | kPc), false);
+}
+
+void process_after_slot1_y() {
+    const uint32_t y = static_cast<uint32_t>(static_cast<int32_t>(reg(4) + reg(0)) >> 1);
+    const uint32_t x = reg(6);
+    cost(6);
+    process_screen(x, y);
+}
+
+void process_after_slot1_x(uint32_t scrolls) {
+    reg(6) = static_cast<uint32_t>(static_cast<int32_t>(reg(6) + reg(0)) >> 1);
+    reg(0) = scrolls + kSlotSize;
+    reg(1) = reg(5);
+    if (!call(kScrollProcessY, process_return(kProcessSlot1Y))) return;
+    process_after_slot1_y();
+}
+
+void process_slot1(uint32_t scrolls, uint32_t x, uint32_t y) {
+    if (load8(scrolls + kSlotSize + kSlotStatus) == 0) return process_screen(x, y);
+    reg(4) = y;
+    reg(6) = x;
+    reg(0) = scrolls + kSlotSize;
+    reg(1) = reg(5);
+    if (!call(kScrollProcessX, process_return(kProcessSlot1X))) return;
+    process_after_slot1_x(scrolls);
+}
+
+void process_after_slot0_x(uint32_t scrolls) {
+    reg(6) = reg(0);  // x
+    reg(0) = scrolls;
+    reg(1) = reg(5);
+    if (!call(kScrollProcessY, process_return(kProcessSlot0Y))) return;
+    process_slot1(scrolls, reg(6), reg(0));
+}
+
+void process_after_current() {
+    const uint32_t camera_record = pool_word(kWordProcessCamera);
+    const uint32_t x = load16(camera_record + kCameraXPosition);
+    const uint32_t y = load16(camera_record + kCameraYPosition);
+    const uint32_t scrolls = pool_word(kWordProcessScrolls);
+    cost(6);
+    if (load8(scrolls + kSlotStatus) == 0) return process_slot1(scrolls, x, y);
+    reg(0) = scrolls;
+    reg(1) = reg(5);
+    if (!call(kScrollProcessX, process_return(kProcessSlot0X))) return;
+    process_after_slot0_x(scrolls);
+}
+
+}  // namespace
+
+void gf_ScrollProcess() {
+    const uint32_t label = resume_case(kProcessResume, routine_entry(kScrollProcess, true));
+    switch (label) {
+        case 0: break;
+        case kResumeMod: return;
+        case kProcessCurrent: return process_after_current();
+        case kProcessSlot0X: return process_after_slot0_x(pool_word(kWordProcessScrolls));
+        case kProcessSlot0Y: return process_slot1(pool_word(kWordProcessScrolls), reg(6), reg(0));
+        case kProcessSlot1X: return process_after_slot1_x(pool_word(kWordProcessScrolls));
+        case kProcessSlot1Y: return process_after_slot1_y();
+        case kProcessScreen: return ret(pop(kR4 | kR5 | kR6 | kPc), false);
+        default: resume_unknown(kScrollProcess); break;
+    }
+    push(kR4 | kR5 | kR6 | kLr);
+    reg(5) = reg(0); // the followed point, kept across the calls
+    if (!call(kScrollUpdateCurrent, process_return(kProcessCurrent))) return;
+    process_after_current();
 }
 
 void gf_ScrollScreen() {

@@ -1,7 +1,18 @@
 // The call, return, software-interrupt, safe-point, memory and stack helpers of hand-written guest routines.
 #include "game/common/guest_routine.h"
 
+#include <atomic>
+
+#include "game/common/resume_list.h"
+
 namespace tovaquarn::game {
+
+namespace {
+std::atomic<uint64_t> g_resume_unknown{0};
+}
+
+void resume_unknown(uint32_t) { g_resume_unknown.fetch_add(1, std::memory_order_relaxed); }
+uint64_t resume_unknown_count() { return g_resume_unknown.load(std::memory_order_relaxed); }
 
 uint32_t routine_entry(uint32_t entry, bool thumb) {
     uint32_t resume = g_runtime_resume_pc;

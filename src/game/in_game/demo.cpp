@@ -1,7 +1,9 @@
 // Demo recording and playback: run-length coded button streams (a mask array and a duration array
 // of 256 entries) recorded from, or played into, the frame's held and newly pressed buttons.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/in_game/in_game.h"
+#include "game/in_game/resume_points.h"
 
 namespace tovaquarn::game {
 
@@ -11,8 +13,6 @@ using namespace in_game;
 
 // gf_DemoMainLoop.
 constexpr uint32_t kWordMainDemoState = 0x0800C9F0;
-constexpr uint32_t kMainRecordReturn = 0x0800C9FA;
-constexpr uint32_t kMainPlayReturn = 0x0800C9FE;
 // gf_RecordDemo.
 constexpr uint32_t kWordRecordCounter = 0x0800CA14;
 constexpr uint32_t kWordRecordChanged = 0x0800CA18;
@@ -71,7 +71,11 @@ void play_mask(uint32_t buttons_word, uint32_t changed_word, uint32_t demo_input
 } // namespace
 
 void gf_DemoMainLoop() {
-    if (routine_entry(kDemoMainLoop, true) == kModPerformed) return;
+    const uint32_t entry = routine_entry(kDemoMainLoop, true);
+    if (entry == kModPerformed) return;
+    const uint32_t label = resume_case(kDemoMainLoopResume, entry);
+    if (label == 1) return ret(pop(kPc), false);  // after either call only the return is left
+    if (label == kResumeUnknown) resume_unknown(kDemoMainLoop);
     push(kLr);
     const uint32_t state = load8(pool_word(kWordMainDemoState));
     cost(3);

@@ -1,6 +1,7 @@
 // The gameplay mode handler: the vertical-blank choice, the seven sub-mode bodies and the common
 // tail that holds the fixed per-frame order of updates and drawing passes.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/in_game/in_game.h"
 #include "game/in_game/resume_points.h"
 
@@ -357,6 +358,7 @@ Part part_of(uint32_t resume) {
     if (resume >= kFreeMovementAfterUpdate && resume <= kFreeMovementAfterFrameEffects)
         return Part::FreeMovement;
     if (resume >= kShortTailAfterResetOam && resume <= kTailAfterLowHealth) return Part::Tail;
+    resume_unknown(kInGameHandler);
     return Part::Start; // not one of ours: run from the start
 }
 

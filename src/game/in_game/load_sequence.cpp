@@ -1,6 +1,7 @@
 // The in-game load sequence: everything between the decision to enter play (or the next room) and
 // the first frame of the fade-in, in one call paced by waits on the display's line counter.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/in_game/dma_program.h"
 #include "game/in_game/in_game.h"
 #include "game/in_game/resume_points.h"
@@ -173,6 +174,7 @@ void gf_InitAndLoadGenerics() {
     case kLoadSeqAfterFadeInVblank:
         goto after_fade_in_vblank;
     default:
+        resume_unknown(kInitAndLoadGenerics);
         break;
     }
     // Frame: r4 and lr saved, one word for the stacked argument of gf_DmaTransfer.

@@ -10,27 +10,27 @@ namespace {
 
 using namespace in_game;
 
-// Only the handler and the load sequence have resume points: they call into other subsystems whose
-// code may yield or be interpreted. The other routines call hand-written leaves or run inside the
-// vertical-blank interrupt, where no frame-boundary yield is taken.
+// Resume points at the return addresses of the calls (listed in resume_points.h): any callee can
+// unwind (it may halt or yield, run in the interpreter or be a mod), and the guest then comes back
+// into the host function.
 constexpr std::array kRoutines = {
-    GuestRoutine{kDemoMainLoop, 1, gf_DemoMainLoop, "gf_DemoMainLoop", {}},
+    GuestRoutine{kDemoMainLoop, 1, gf_DemoMainLoop, "gf_DemoMainLoop", kDemoMainLoopResumeAddresses},
     GuestRoutine{kRecordDemo, 1, gf_RecordDemo, "gf_RecordDemo", {}},
     GuestRoutine{kUpdateDemoInput, 1, gf_UpdateDemoInput, "gf_UpdateDemoInput", {}},
     GuestRoutine{kCopyDemoInput, 1, gf_CopyDemoInput, "gf_CopyDemoInput", {}},
     GuestRoutine{
         kResetDemoInputAndDuration, 1, gf_ResetDemoInputAndDuration, "gf_ResetDemoInputAndDuration", {}},
     GuestRoutine{kInGameHandler, 1, gf_InGameHandler, "gf_InGameHandler", kInGameHandlerResume},
-    GuestRoutine{kInGameSetVblank, 1, gf_InGameSetVblank, "gf_InGameSetVblank", {}},
+    GuestRoutine{kInGameSetVblank, 1, gf_InGameSetVblank, "gf_InGameSetVblank", kSetVblankResumeAddresses},
     GuestRoutine{kTransferRavikGraphics, 1, gf_TransferRavikGraphics, "gf_TransferRavikGraphics", {}},
-    GuestRoutine{kVBlankCodeInGameLoad, 1, gf_VBlankCodeInGameLoad, "gf_VBlankCodeInGameLoad", {}},
+    GuestRoutine{kVBlankCodeInGameLoad, 1, gf_VBlankCodeInGameLoad, "gf_VBlankCodeInGameLoad", kLoadVariantResumeAddresses},
     GuestRoutine{kInGameLoadTransferGraphicsAndScroll,
                  1,
                  gf_InGameLoadTransferGraphicsAndScroll,
                  "gf_InGameLoadTransferGraphicsAndScroll",
-                 {}},
-    GuestRoutine{kVBlankCodeInGame, 1, gf_VBlankCodeInGame, "gf_VBlankCodeInGame", {}},
-    GuestRoutine{kVBlankInGameEmpty, 1, gf_VBlankInGame_Empty, "gf_VBlankInGame_Empty", {}},
+                 kLoadTransferResumeAddresses},
+    GuestRoutine{kVBlankCodeInGame, 1, gf_VBlankCodeInGame, "gf_VBlankCodeInGame", kPlayVariantResumeAddresses},
+    GuestRoutine{kVBlankInGameEmpty, 1, gf_VBlankInGame_Empty, "gf_VBlankInGame_Empty", kEmptyVblankResumeAddresses},
     GuestRoutine{kInitAndLoadGenerics, 1, gf_InitAndLoadGenerics, "gf_InitAndLoadGenerics",
                  kInitAndLoadGenericsResume},
     GuestRoutine{kUpdateFreeMovementDebug, 1, gf_UpdateFreeMovement_Debug, "gf_UpdateFreeMovement_Debug", {}},

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/common/resume_list.h"
+
 namespace tovaquarn::game::in_game {
 
 // gf_InGameHandler (code 0x0800DD24-0x0800DF56).
@@ -135,5 +137,30 @@ inline constexpr uint32_t kInitAndLoadGenericsResume[] = {
     kLoadSeqAfterFadePalette,    kLoadSeqAfterMusic,         kLoadSeqAfterSpriteUpdate,
     kLoadSeqAfterFadeInVblank,
 };
+
+// The vertical-blank routines, one call each (layouts not pinned: chosen inside each routine,
+// clear of its literal words; label 1 continues after the call).
+inline constexpr uint32_t kSetVblankReturn = 0x0800DF7C;            // gf_InGameSetVblank, both branches
+inline constexpr uint32_t kLoadVariantTransferReturn = 0x0800E1C4;  // gf_VBlankCodeInGameLoad
+inline constexpr uint32_t kPlayVariantTransferReturn = 0x0800E390;  // gf_VBlankCodeInGame
+inline constexpr uint32_t kLoadTransferTransferReturn = 0x0800E288; // gf_InGameLoadTransferGraphicsAndScroll
+inline constexpr uint32_t kEmptyAudioReturn = 0x0800E41A;           // gf_VBlankInGame_Empty
+inline constexpr ResumeLabel kSetVblankResume[] = {{kSetVblankReturn, 1}};
+inline constexpr ResumeLabel kLoadVariantResume[] = {{kLoadVariantTransferReturn, 1}};
+inline constexpr ResumeLabel kPlayVariantResume[] = {{kPlayVariantTransferReturn, 1}};
+inline constexpr ResumeLabel kLoadTransferResume[] = {{kLoadTransferTransferReturn, 1}};
+inline constexpr ResumeLabel kEmptyVblankResume[] = {{kEmptyAudioReturn, 1}};
+inline constexpr auto kSetVblankResumeAddresses = resume_addresses(kSetVblankResume);
+inline constexpr auto kLoadVariantResumeAddresses = resume_addresses(kLoadVariantResume);
+inline constexpr auto kPlayVariantResumeAddresses = resume_addresses(kPlayVariantResume);
+inline constexpr auto kLoadTransferResumeAddresses = resume_addresses(kLoadTransferResume);
+inline constexpr auto kEmptyVblankResumeAddresses = resume_addresses(kEmptyVblankResume);
+
+// gf_DemoMainLoop (0x0800C9E0, its word at 0x0800C9F0): the layout around its two calls is not
+// pinned; both return addresses are chosen after the word and registered (label 1: return).
+inline constexpr uint32_t kMainRecordReturn = 0x0800C9FA;
+inline constexpr uint32_t kMainPlayReturn = 0x0800C9FE;
+inline constexpr ResumeLabel kDemoMainLoopResume[] = {{kMainRecordReturn, 1}, {kMainPlayReturn, 1}};
+inline constexpr auto kDemoMainLoopResumeAddresses = resume_addresses(kDemoMainLoopResume);
 
 } // namespace tovaquarn::game::in_game

@@ -1,8 +1,10 @@
 // The in-game vertical-blank routines: the choice between the loading and the playing variant, the
 // two variants, the sound-only routine and the load sequence's one-time transfer.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/in_game/dma_program.h"
 #include "game/in_game/in_game.h"
+#include "game/in_game/resume_points.h"
 
 namespace tovaquarn::game {
 
@@ -50,13 +52,9 @@ constexpr uint32_t kWordTransferPositions = 0x0800E2DC;
 constexpr uint32_t kWordTransferBg3Register = 0x0800E2E0;
 constexpr uint32_t kWordTransferBg3Index = 0x0800E2E4;
 
-// Return addresses of the calls (chosen inside each routine; these calls never unwind: the
-// variants run inside the interrupt and the transfer calls a leaf).
-constexpr uint32_t kSetVblankReturn = 0x0800DF7C;
-constexpr uint32_t kLoadVariantTransferReturn = 0x0800E1C4;
-constexpr uint32_t kPlayVariantTransferReturn = 0x0800E390;
-constexpr uint32_t kLoadTransferTransferReturn = 0x0800E288;
-constexpr uint32_t kEmptyAudioReturn = 0x0800E41A;
+// Return addresses of the calls. The layouts around these calls are not pinned, so each is an
+// address chosen inside its routine, clear of its literal words, and registered as the routine's
+// resume point (in_game/resume_points.h): a callee that unwinds comes back into the host function.
 
 // Object copy: gOamData to object attribute memory with the cartridge's control word.
 void copy_objects(const VblankWords& w) {
@@ -108,27 +106,9 @@ void write_load_offsets(uint32_t bg0_register, uint32_t positions, uint32_t bg3_
     cost(10);
 }
 
-} // namespace
-
-void gf_InGameSetVblank() {
-    if (routine_entry(kInGameSetVblank, true) == kModPerformed) return;
-    push(kLr);
-    const int32_t mode = static_cast<int16_t>(load16(pool_word(kWordSetVblankSubMode)));
-    cost(4);
-    const bool loading = mode == kSubModeLoad || mode == kSubModeFadeIn || mode == kSubModeTransition;
-    reg(0) = pool_word(loading ? kWordLoadVariant : kWordPlayVariant);
-    if (!call(kCallbackSetVBlank, kSetVblankReturn)) return;
-    ret(pop(kPc), false);
-}
-
-void gf_VBlankCodeInGameLoad() {
-    if (routine_entry(kVBlankCodeInGameLoad, true) == kModPerformed) return;
-    push(kLr);
-    sp() -= 4;
-    copy_objects(kLoadWords);
-    restart_line_effect(kLoadWords);
-    reg(0) = 0;
-    if (!call(kTransferRavikGraphics, kLoadVariantTransferReturn)) return;
+// The rest of each routine after its call: guest memory and cartridge words only, so a resume
+// point can run it.
+void load_variant_rest() {
     const uint32_t pending = pool_word(kWordPendingValue);
     const uint32_t value = load16(pending);
     cost(2);
@@ -144,17 +124,11 @@ void gf_VBlankCodeInGameLoad() {
     ret(pop(kPc), false);
 }
 
-void gf_VBlankCodeInGame() {
-    if (routine_entry(kVBlankCodeInGame, true) == kModPerformed) return;
-    push(kLr);
-    sp() -= 4;
-    copy_objects(kPlayWords);
-    restart_line_effect(kPlayWords);
-    reg(0) = 1;
-    if (!call(kTransferRavikGraphics, kPlayVariantTransferReturn)) return;
+void play_variant_rest() {
     const uint32_t mosaic = pool_word(kWordMosaicRegister);
-    const uint32_t value = load16(pool_word(kWordMosaicHigh)) << 4 | load16(pool_word(kWordMosaicLow));
-    store16(mosaic, value & 0xFFFFu);
+    const uint32_t high = load16(pool_word(kWordMosaicHigh));  // the high half first, then the low
+    const uint32_t low = load16(pool_word(kWordMosaicLow));
+    store16(mosaic, (high << 4 | low) & 0xFFFFu);
     const uint32_t positions = pool_word(kWordPlayPositions);
     for (uint32_t i = 0; i < 8; ++i)
         store16(mosaic - kBg0OffsetBelowMosaic + 2 * i, load16(positions + 2 * i));
@@ -163,22 +137,81 @@ void gf_VBlankCodeInGame() {
     ret(pop(kPc), false);
 }
 
+void load_transfer_rest() {
+    write_load_offsets(pool_word(kWordTransferBg0Register), pool_word(kWordTransferPositions),
+                       pool_word(kWordTransferBg3Register), kWordTransferBg3Index);
+    ret(pop(kPc), false);
+}
+
+} // namespace
+
+void gf_InGameSetVblank() {
+    const uint32_t entry = routine_entry(kInGameSetVblank, true);
+    if (entry == kModPerformed) return;
+    const uint32_t label = resume_case(kSetVblankResume, entry);
+    if (label == 1) return ret(pop(kPc), false);
+    if (label == kResumeUnknown) resume_unknown(kInGameSetVblank);
+    push(kLr);
+    const int32_t mode = static_cast<int16_t>(load16(pool_word(kWordSetVblankSubMode)));
+    cost(4);
+    const bool loading = mode == kSubModeLoad || mode == kSubModeFadeIn || mode == kSubModeTransition;
+    reg(0) = pool_word(loading ? kWordLoadVariant : kWordPlayVariant);
+    if (!call(kCallbackSetVBlank, kSetVblankReturn)) return;
+    ret(pop(kPc), false);
+}
+
+void gf_VBlankCodeInGameLoad() {
+    const uint32_t entry = routine_entry(kVBlankCodeInGameLoad, true);
+    if (entry == kModPerformed) return;
+    const uint32_t label = resume_case(kLoadVariantResume, entry);
+    if (label == 1) return load_variant_rest();
+    if (label == kResumeUnknown) resume_unknown(kVBlankCodeInGameLoad);
+    push(kLr);
+    sp() -= 4;
+    copy_objects(kLoadWords);
+    restart_line_effect(kLoadWords);
+    reg(0) = 0;
+    if (!call(kTransferRavikGraphics, kLoadVariantTransferReturn)) return;
+    load_variant_rest();
+}
+
+void gf_VBlankCodeInGame() {
+    const uint32_t entry = routine_entry(kVBlankCodeInGame, true);
+    if (entry == kModPerformed) return;
+    const uint32_t label = resume_case(kPlayVariantResume, entry);
+    if (label == 1) return play_variant_rest();
+    if (label == kResumeUnknown) resume_unknown(kVBlankCodeInGame);
+    push(kLr);
+    sp() -= 4;
+    copy_objects(kPlayWords);
+    restart_line_effect(kPlayWords);
+    reg(0) = 1;
+    if (!call(kTransferRavikGraphics, kPlayVariantTransferReturn)) return;
+    play_variant_rest();
+}
+
 void gf_VBlankInGame_Empty() {
-    if (routine_entry(kVBlankInGameEmpty, true) == kModPerformed) return;
+    const uint32_t entry = routine_entry(kVBlankInGameEmpty, true);
+    if (entry == kModPerformed) return;
+    const uint32_t label = resume_case(kEmptyVblankResume, entry);
+    if (label == 1) return ret(pop(kPc), false);
+    if (label == kResumeUnknown) resume_unknown(kVBlankInGameEmpty);
     push(kLr);
     if (!call(kUpdateAudio, kEmptyAudioReturn)) return;
     ret(pop(kPc), false);
 }
 
 void gf_InGameLoadTransferGraphicsAndScroll() {
-    if (routine_entry(kInGameLoadTransferGraphicsAndScroll, true) == kModPerformed) return;
+    const uint32_t entry = routine_entry(kInGameLoadTransferGraphicsAndScroll, true);
+    if (entry == kModPerformed) return;
+    const uint32_t label = resume_case(kLoadTransferResume, entry);
+    if (label == 1) return load_transfer_rest();
+    if (label == kResumeUnknown) resume_unknown(kInGameLoadTransferGraphicsAndScroll);
     push(kLr);
     copy_objects(kLoadTransferWords);
     reg(0) = 0;
     if (!call(kTransferRavikGraphics, kLoadTransferTransferReturn)) return;
-    write_load_offsets(pool_word(kWordTransferBg0Register), pool_word(kWordTransferPositions),
-                       pool_word(kWordTransferBg3Register), kWordTransferBg3Index);
-    ret(pop(kPc), false);
+    load_transfer_rest();
 }
 
 } // namespace tovaquarn::game

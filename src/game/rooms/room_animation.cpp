@@ -1,6 +1,8 @@
 // Room animations per frame: animated tiles, tanks and palette, and the two hatch-flashing colour
 // cycles copied into palette memory by DMA.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/room_common.h"
 #include "game/rooms/rooms.h"
 
@@ -24,24 +26,33 @@ int32_t s8(uint32_t value) { return static_cast<int8_t>(value & 0xFFu); }
 
 }  // namespace
 
+namespace {
+
+// The four animation steps from step `first` on (0-4), then the return.
+void animation_steps(uint32_t first) {
+    constexpr uint32_t kSteps[] = {kAnimatedGraphicsUpdate, kAnimatedGraphicsUpdateTanks, kAnimatedPaletteUpdate,
+                                   kRoomUpdateHatchFlashingAnimation};
+    for (uint32_t i = first; i < 4; ++i) {
+        if (!call(kSteps[i], kAnimationResume[i].address)) return;
+    }
+    ret(pop(kPc), false);
+}
+
+}  // namespace
+
 void gf_RoomUpdateAnimatedGraphicsAndPalette() {
-    if (routine_entry(kRoomUpdateAnimatedGraphicsAndPalette, true) == kModPerformed) return;
+    // Label n: n steps made.
+    const uint32_t label = resume_case(kAnimationResume, routine_entry(kRoomUpdateAnimatedGraphicsAndPalette, true));
+    if (label == kResumeMod) return;
+    if (label >= 1 && label <= 4) return animation_steps(label);
+    if (label == kResumeUnknown) resume_unknown(kRoomUpdateAnimatedGraphicsAndPalette);
     push(kLr);
     const int32_t mode = s16(load16(kSubGameMode1));
     cost(4);
     if (mode >= 1 && mode <= 3 && load16(pool_word(kAnimationStopWord)) == 0) {
         const uint32_t timer = load8(kDisableAnimatedGraphicsTimer);
-        if (timer != 0) {
-            store8(kDisableAnimatedGraphicsTimer, timer - 1);
-        } else {
-            constexpr uint32_t kSteps[] = {kAnimatedGraphicsUpdate, kAnimatedGraphicsUpdateTanks, kAnimatedPaletteUpdate,
-                                           kRoomUpdateHatchFlashingAnimation};
-            uint32_t back = kRoomUpdateAnimatedGraphicsAndPalette + 0x28;
-            for (uint32_t target : kSteps) {
-                if (!call(target, back)) return;
-                back += 4;
-            }
-        }
+        if (timer == 0) return animation_steps(0);
+        store8(kDisableAnimatedGraphicsTimer, timer - 1);
     }
     ret(pop(kPc), false);
 }

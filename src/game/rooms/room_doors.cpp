@@ -1,6 +1,8 @@
 // Doors and hatches at room load: the six hatch records built from the area's door table and the
 // hatch blocks' collision behaviour, and the closed-hatch mask of navigation rooms.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/rooms.h"
 
 namespace tovaquarn::game {
@@ -43,23 +45,51 @@ uint32_t behaviour(uint32_t value) {
     return load16(load32(pool_word(kBehaviourPointersWord) + 8) + 2 * value);
 }
 
-// Draws hatch `slot` as the last opening frame, then leaves it in `final_state` at stage 0.
+// After the hatch animation of `slot`: the hatch is left in `final_state` at stage 0.
+void finish_hatch(uint32_t hatches, uint32_t slot, uint32_t final_state) {
+    const uint32_t record = hatches + 4 * slot;
+    store8(record + 1, (load8(record + 1) & ~3u) | final_state);
+    store8(record, load8(record) & ~0x0Eu);
+    cost(12);
+}
+
+// Draws hatch `slot` as the last opening frame, then leaves it in `final_state` at stage 0. The
+// slot stays in r4 across the call, so the resume point after it finds it there.
 bool draw_hatch(uint32_t hatches, uint32_t slot, uint32_t final_state, uint32_t return_address) {
     const uint32_t record = hatches + 4 * slot;
     store8(record + 1, (load8(record + 1) & ~3u) | 1);
     store8(record, (load8(record) & ~0x0Eu) | (4 << 1));
+    reg(4) = slot;
     reg(0) = slot;
     if (!call(kBgClipUpdateHatchAnimation, return_address)) return false;
-    store8(record + 1, (load8(record + 1) & ~3u) | final_state);
-    store8(record, load8(record) & ~0x0Eu);
-    cost(12);
+    finish_hatch(hatches, slot, final_state);
     return true;
+}
+
+// The opened hatches (kind 5) from slot `first` on, then the return.
+void draw_open_hatches(uint32_t hatches, uint32_t first) {
+    for (uint32_t slot = first; slot < kSlots; ++slot) {
+        if ((load8(hatches + 4 * slot) >> 5) == 5) {
+            if (!draw_hatch(hatches, slot, 2, kDoorsResume[1].address)) return;
+        }
+    }
+    pop(kR4 | kR5 | kR6 | kR7);
+    ret(pop(kPc), false);
 }
 
 }  // namespace
 
 void gf_RoomLoadDoors() {
-    if (routine_entry(kRoomLoadDoors, true) == kModPerformed) return;
+    // Label 1: after the entry hatch's animation; 2: after an opened hatch's (the slot in r4).
+    const uint32_t label = resume_case(kDoorsResume, routine_entry(kRoomLoadDoors, true));
+    if (label == kResumeMod) return;
+    if (label == 1 || label == 2) {
+        const uint32_t hatches = pool_word(kHatchDataWord);
+        const uint32_t slot = reg(4);
+        finish_hatch(hatches, slot, label == 1 ? 3 : 2);
+        return draw_open_hatches(hatches, label == 1 ? 0 : slot + 1);
+    }
+    if (label == kResumeUnknown) resume_unknown(kRoomLoadDoors);
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     cost(3);
     if (load8(pool_word(kSkipWord)) != 0) {
@@ -147,16 +177,10 @@ void gf_RoomLoadDoors() {
     if (entry_slot != kNoSlot && load8(pool_word(kEntryFlagWord)) != 0) {
         const uint32_t head = load8(hatches + 4 * entry_slot);
         if ((head & 1) && (head >> 5) <= 4) {
-            if (!draw_hatch(hatches, entry_slot, 3, kRoomLoadDoors + 0x1C0)) return;
+            if (!draw_hatch(hatches, entry_slot, 3, kDoorsResume[0].address)) return;
         }
     }
-    for (uint32_t slot = 0; slot < kSlots; ++slot) {
-        if ((load8(hatches + 4 * slot) >> 5) == 5) {
-            if (!draw_hatch(hatches, slot, 2, kRoomLoadDoors + 0x200)) return;
-        }
-    }
-    pop(kR4 | kR5 | kR6 | kR7);
-    ret(pop(kPc), false);
+    draw_open_hatches(hatches, 0);
 }
 
 void gf_RoomGetClosedNavigationHatches() {

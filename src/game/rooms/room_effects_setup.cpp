@@ -1,6 +1,8 @@
 // Scroll and event-based effect set-up at room load: the scroll list, the four-value record, the
 // two auto-scroll records and the room's own event-based effect number.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/rooms.h"
 
 namespace tovaquarn::game {
@@ -85,9 +87,9 @@ uint32_t run_body(uint32_t body, bool& ok) {
         case kTileset17:
             if (event == 12 && area() == 0 && room() == 34) {
                 store8(pool_word(kEffectWord), 8);
-                if (!call(kColorFadingStartNoTransition, kTileset17 + 0x1A)) return ok = false, 0;
+                if (!call(kColorFadingStartNoTransition, kEffectsSetupResume[1].address)) return ok = false, 0;
                 reg(0) = 252;
-                if (!call(kRoomsSoundPlay, kTileset17 + 0x20)) return ok = false, 0;
+                if (!call(kRoomsSoundPlay, kEffectsSetupResume[2].address)) return ok = false, 0;
                 store8(pool_word(kFadeRoomWord), 4);
                 return 8;
             }
@@ -99,10 +101,39 @@ uint32_t run_body(uint32_t body, bool& ok) {
 
 }  // namespace
 
+namespace {
+
+// The tileset-17 body after its fade (label 2) or its sound (label 3): the fade-room byte, then
+// effect 8 as the routine's end stores it.
+void tileset17_rest(bool sound_done) {
+    if (!sound_done) {
+        reg(0) = 252;
+        if (!call(kRoomsSoundPlay, kEffectsSetupResume[2].address)) return;
+    }
+    store8(pool_word(kFadeRoomWord), 4);
+    store8(pool_word(kEffectWord), 8);
+    pop(kR4 | kR5);
+    ret(pop(kPc), false);
+}
+
+void effects_setup_rest();
+
+}  // namespace
+
 void gf_RoomLoadScrollsAndEventBasedEffects() {
-    if (routine_entry(kRoomLoadScrollsAndEventBasedEffects, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kEffectsSetupResume, routine_entry(kRoomLoadScrollsAndEventBasedEffects, true));
+    if (label == kResumeMod) return;
+    if (label == 1) return effects_setup_rest();
+    if (label == 2 || label == 3) return tileset17_rest(label == 3);
+    if (label == kResumeUnknown) resume_unknown(kRoomLoadScrollsAndEventBasedEffects);
     push(kR4 | kR5 | kLr);
-    if (!call(kScrollLoad, kRoomLoadScrollsAndEventBasedEffects + 4)) return;
+    if (!call(kScrollLoad, kEffectsSetupResume[0].address)) return;
+    effects_setup_rest();
+}
+
+namespace {
+
+void effects_setup_rest() {
     cost(3);
     if (load8(pool_word(kSkipWord)) != 0) {
         pop(kR4 | kR5);
@@ -154,5 +185,7 @@ void gf_RoomLoadScrollsAndEventBasedEffects() {
     pop(kR4 | kR5);
     ret(pop(kPc), false);
 }
+
+}  // namespace
 
 }  // namespace tovaquarn::game

@@ -1,6 +1,8 @@
 // Room entry: unpacks the current room's cartridge record into the current room entry and chooses
 // its sprite set-up by the story-event counter.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/room_common.h"
 #include "game/rooms/rooms.h"
 
@@ -35,14 +37,30 @@ uint32_t copy_room_record(uint32_t table_word, uint32_t area_word, uint32_t room
     return call(kRoomsMemoryCopy, return_address) ? 1u : 0u;
 }
 
+namespace {
+
+// After the record copy: the record is the frame at sp.
+void room_entry_rest();
+
+}  // namespace
+
 void gf_RoomLoadEntry() {
-    if (routine_entry(kRoomLoadEntry, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kRoomEntryResume, routine_entry(kRoomLoadEntry, true));
+    if (label == kResumeMod) return;
+    if (label == 1) return room_entry_rest();
+    if (label == kResumeUnknown) resume_unknown(kRoomLoadEntry);
     push(kR4 | kR5 | kLr);
     cost(3);
     if (load8(pool_word(kSkipFlagWord)) != 0) return ret(pop(kR4 | kR5 | kPc), false);
     sp() -= kRomRoomEntrySize;
+    if (!copy_room_record(kAreaTableWord, kAreaWord, kRoomWord, sp(), kRoomEntryResume[0].address)) return;
+    room_entry_rest();
+}
+
+namespace {
+
+void room_entry_rest() {
     const uint32_t rec = sp();
-    if (!copy_room_record(kAreaTableWord, kAreaWord, kRoomWord, rec, kRoomLoadEntry + 0x20)) return;
     const uint32_t entry = pool_word(kEntryWord);
     for (uint32_t i = 0; i <= 4; ++i) store8(entry + i, load8(rec + i));
     store8(entry + 6, load8(rec + 28));
@@ -86,5 +104,7 @@ void gf_RoomLoadEntry() {
     sp() += kRomRoomEntrySize;
     ret(pop(kR4 | kR5 | kPc), false);
 }
+
+}  // namespace
 
 }  // namespace tovaquarn::game

@@ -1,6 +1,8 @@
 // Tileset loading (tile and background graphics, palettes, block tables) and the room's background
 // and clipdata maps (LZ77 into video memory, run-length into the work buffers).
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/room_common.h"
 #include "game/rooms/rooms.h"
 
@@ -76,50 +78,49 @@ bool rle_map(uint32_t info, uint32_t buffer, uint32_t data, uint32_t return_addr
 
 }  // namespace
 
-void gf_RoomLoadTileset() {
-    if (routine_entry(kRoomLoadTileset, true) == kModPerformed) return;
-    push(kR4 | kR5 | kR6 | kLr);
-    sp() -= 24;  // the tileset entry copy, then the zero word of the clear transfer
+namespace {
+
+// gf_RoomLoadTileset's steps from step `from` (0-7: the calls made so far); the frame at sp holds the
+// tileset entry (graphics +0, palette +4, background graphics +8, animated numbers +16 and +17).
+void tileset_steps(uint32_t from, uint32_t graphics, uint32_t palette, uint32_t bg_graphics) {
+    if (from == 0 && !lz77(graphics, pool_word(kTileGraphicsDestWord), tileset_return(1))) return;
+    if (from <= 1 && !call(kRoomsWaitForDma3, tileset_return(2))) return;
+    if (from <= 2) {
+        // DMA transfer on channel 3 with the unit width as its stacked argument.
+        sp() -= 4;
+        store32(sp(), 16);
+        reg(0) = 3;
+        reg(1) = pool_word(kCopySourceWord);
+        reg(2) = pool_word(kCopyDestWord);
+        reg(3) = 0x1000;
+        if (!call(kRoomsDmaTransfer, tileset_return(3))) return;
+    }
+    if (from <= 3) {
+        sp() += 4;
+        if (!call(kRoomsWaitForDma3, tileset_return(4))) return;
+    }
+    if (from <= 4) {
+        dma_start(pool_word(kDmaBlockWord), palette, pool_word(kPaletteDestWord), pool_word(kPaletteControlWord));
+        if (!call(kRoomsWaitForDma3, tileset_return(5))) return;
+    }
+    if (from <= 5) {
+        dma_start(pool_word(kDmaBlockWord), pool_word(kPaletteSecondSourceWord), kPaletteRam,
+                  pool_word(kPaletteSecondControlWord));
+        if (!call(kRoomsWaitForDma3, tileset_return(6))) return;
+    }
+    if (from <= 6) {
+        const uint32_t transparent = pool_word(kTransparentColorWord);
+        store16(transparent, load16(palette));
+        store16(kPaletteRam, 0);
+        store16(transparent + 2, 0);
+        // The background graphics end at a fixed address: place them by the low 16 bits of their size.
+        const uint32_t size_low = load8(bg_graphics + 1);  // low byte first, then high
+        const uint32_t size_high = load8(bg_graphics + 2);
+        const uint32_t size = size_low | (size_high << 8);
+        cost(8);
+        if (!lz77(bg_graphics, pool_word(kBgGraphicsEndWord) - size, tileset_return(7))) return;
+    }
     const uint32_t frame = sp();
-    const uint32_t number = load8(pool_word(kTilesetEntryWord));
-    const uint32_t source = pool_word(kTilesetTableWord) + number * kTilesetEntrySize;
-    for (uint32_t i = 0; i < kTilesetEntrySize; i += 4) store32(frame + i, load32(source + i));
-    const uint32_t graphics = load32(frame + 0);
-    const uint32_t palette = load32(frame + 4);
-    const uint32_t bg_graphics = load32(frame + 8);
-    const uint32_t tilemap = load32(frame + 12);
-    const uint32_t pointers = pool_word(kTilemapPointersWord);
-    store32(pointers, tilemap + 2);
-    const bool late_area = load8(pool_word(kTilesetAreaWord)) > 6;
-    const uint32_t* tables = late_area ? kLateAreaTablesWords : kEarlyAreaTablesWords;
-    store32(pointers + 4, pool_word(tables[0]));
-    store32(pointers + 8, pool_word(tables[1]));
-    cost(20);
-    if (!lz77(graphics, pool_word(kTileGraphicsDestWord), kRoomLoadTileset + 0x30)) return;
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x34)) return;
-    // DMA transfer on channel 3 with the unit width as its stacked argument.
-    sp() -= 4;
-    store32(sp(), 16);
-    reg(0) = 3;
-    reg(1) = pool_word(kCopySourceWord);
-    reg(2) = pool_word(kCopyDestWord);
-    reg(3) = 0x1000;
-    if (!call(kRoomsDmaTransfer, kRoomLoadTileset + 0x44)) return;
-    sp() += 4;
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x48)) return;
-    dma_start(pool_word(kDmaBlockWord), palette, pool_word(kPaletteDestWord), pool_word(kPaletteControlWord));
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x58)) return;
-    dma_start(pool_word(kDmaBlockWord), pool_word(kPaletteSecondSourceWord), kPaletteRam,
-              pool_word(kPaletteSecondControlWord));
-    if (!call(kRoomsWaitForDma3, kRoomLoadTileset + 0x68)) return;
-    const uint32_t transparent = pool_word(kTransparentColorWord);
-    store16(transparent, load16(palette));
-    store16(kPaletteRam, 0);
-    store16(transparent + 2, 0);
-    // The background graphics end at a fixed address: place them by the low 16 bits of their size.
-    const uint32_t size = load8(bg_graphics + 1) | (load8(bg_graphics + 2) << 8);
-    cost(8);
-    if (!lz77(bg_graphics, pool_word(kBgGraphicsEndWord) - size, kRoomLoadTileset + 0x80)) return;
     store32(frame + 20, 0);
     dma_start(pool_word(kDmaBlockWord), frame + 20, pool_word(kClearDestWord), pool_word(kClearControlWord));
     if (load8(pool_word(kAnimatedSkipWord)) == 0) {
@@ -137,45 +138,106 @@ void gf_RoomLoadTileset() {
     ret(pop(kPc), false);
 }
 
-void gf_RoomLoadBackgrounds() {
-    if (routine_entry(kRoomLoadBackgrounds, true) == kModPerformed) return;
+}  // namespace
+
+void gf_RoomLoadTileset() {
+    const uint32_t label = resume_case(kTilesetResume, routine_entry(kRoomLoadTileset, true));
+    if (label == kResumeMod) return;
+    if (label >= 1 && label <= 7) {
+        // The frame is at sp again once the stacked argument of the transfer is gone (label 3 drops it).
+        const uint32_t frame = label == 3 ? sp() + 4 : sp();
+        return tileset_steps(label, 0, load32(frame + 4), load32(frame + 8));
+    }
+    if (label == kResumeUnknown) resume_unknown(kRoomLoadTileset);
     push(kR4 | kR5 | kR6 | kLr);
-    sp() -= kRomRoomEntrySize;
+    sp() -= 24;  // the tileset entry copy, then the zero word of the clear transfer
+    const uint32_t frame = sp();
+    const uint32_t number = load8(pool_word(kTilesetEntryWord));
+    const uint32_t source = pool_word(kTilesetTableWord) + number * kTilesetEntrySize;
+    for (uint32_t i = 0; i < kTilesetEntrySize; i += 4) store32(frame + i, load32(source + i));
+    const uint32_t graphics = load32(frame + 0);
+    const uint32_t palette = load32(frame + 4);
+    const uint32_t bg_graphics = load32(frame + 8);
+    const uint32_t tilemap = load32(frame + 12);
+    const uint32_t pointers = pool_word(kTilemapPointersWord);
+    store32(pointers, tilemap + 2);
+    const bool late_area = load8(pool_word(kTilesetAreaWord)) > 6;
+    const uint32_t* tables = late_area ? kLateAreaTablesWords : kEarlyAreaTablesWords;
+    store32(pointers + 4, pool_word(tables[0]));
+    store32(pointers + 8, pool_word(tables[1]));
+    cost(20);
+    tileset_steps(0, graphics, palette, bg_graphics);
+}
+
+namespace {
+
+// gf_RoomLoadBackgrounds after its record copy, from step `from` (label: 1 after the copy, 2 after
+// background 3, 3 after background 0, 4 after the clip map, 5 after background 1, 6 after
+// background 2). The record is the frame at sp.
+void backgrounds_steps(uint32_t from) {
     const uint32_t rec = sp();
-    if (!copy_room_record(kBgAreaTableWord, kBgAreaWord, kBgRoomWord, rec, kRoomLoadBackgrounds + 0x1C)) return;
     const uint32_t entry = pool_word(kBgEntryWord);
-    const uint32_t counter = load8(pool_word(kBgEventCounterWord));
-    const uint32_t area = load8(pool_word(kBgAreaWord));
-    const uint32_t room = load8(pool_word(kBgRoomWord));
-    cost(10);
-    if (((counter - 58) & 0xFFu) <= 2 && area == 0 && ((room - 24) & 0xFFu) <= 6) {
-        store8(entry + 1, 0x40);
-        store32(rec + 8, pool_word(kSubstituteBg0Word));
-        store8(entry + 7, 36);
+    if (from <= 1) {
+        const uint32_t counter = load8(pool_word(kBgEventCounterWord));
+        const uint32_t area = load8(pool_word(kBgAreaWord));
+        const uint32_t room = load8(pool_word(kBgRoomWord));
+        cost(10);
+        if (((counter - 58) & 0xFFu) <= 2 && area == 0 && ((room - 24) & 0xFFu) <= 6) {
+            store8(entry + 1, 0x40);
+            store32(rec + 8, pool_word(kSubstituteBg0Word));
+            store8(entry + 7, 36);
+        }
     }
     const uint32_t bg0 = load32(rec + 8);
-    if (load8(entry + 1) & 0x40) store8(entry + 24, load8(bg0));
-    const uint32_t bg3 = load32(rec + 24);
-    store8(entry + 25, load8(bg3));
-    if (!lz77(bg3 + 4, pool_word(kBg3DestWord), kRoomLoadBackgrounds + 0x4C)) return;
-    const uint32_t bg0_properties = load8(entry + 1);
-    cost(4);
-    if (bg0_properties & 0x10) {
-        if (!rle_map(pool_word(kBg0InfoWord), pool_word(kBg0BufferWord), bg0, kRoomLoadBackgrounds + 0x6A)) return;
-    } else if (bg0_properties & 0x40) {
-        if (!lz77(bg0 + 4, kVram, kRoomLoadBackgrounds + 0x78)) return;
+    if (from <= 1) {
+        if (load8(entry + 1) & 0x40) store8(entry + 24, load8(bg0));
+        const uint32_t bg3 = load32(rec + 24);
+        store8(entry + 25, load8(bg3));
+        if (!lz77(bg3 + 4, pool_word(kBg3DestWord), backgrounds_return(2))) return;
     }
-    if (load8(pool_word(kKeepMapsWord)) == 0) {
-        const uint32_t info = pool_word(kMapsInfoWord);
-        if (!rle_map(info + 24, pool_word(kClipBufferWord), load32(rec + 20), kRoomLoadBackgrounds + 0x96)) return;
-        if (!rle_map(info + 8, pool_word(kBg1BufferWord), load32(rec + 12), kRoomLoadBackgrounds + 0xAA)) return;
-        if (load8(pool_word(kBg2EntryWord) + 3) & 0x10) {
-            if (!rle_map(info + 16, pool_word(kBg2BufferWord), load32(rec + 16), kRoomLoadBackgrounds + 0xC2)) return;
+    if (from <= 2) {
+        const uint32_t bg0_properties = load8(entry + 1);
+        cost(4);
+        if (bg0_properties & 0x10) {
+            if (!rle_map(pool_word(kBg0InfoWord), pool_word(kBg0BufferWord), bg0, backgrounds_return(3))) return;
+        } else if (bg0_properties & 0x40) {
+            if (!lz77(bg0 + 4, kVram, backgrounds_return(4))) return;
         }
+    }
+    if (from <= 4 && load8(pool_word(kKeepMapsWord)) == 0) {
+        const uint32_t info = pool_word(kMapsInfoWord);
+        if (!rle_map(info + 24, pool_word(kClipBufferWord), load32(rec + 20), backgrounds_return(5))) return;
+        from = 5;
+    }
+    if (from == 5) {
+        const uint32_t info = pool_word(kMapsInfoWord);
+        if (!rle_map(info + 8, pool_word(kBg1BufferWord), load32(rec + 12), backgrounds_return(6))) return;
+        from = 6;
+    }
+    if (from == 6 && (load8(pool_word(kBg2EntryWord) + 3) & 0x10)) {
+        const uint32_t info = pool_word(kMapsInfoWord);
+        if (!rle_map(info + 16, pool_word(kBg2BufferWord), load32(rec + 16), backgrounds_return(7))) return;
     }
     sp() += kRomRoomEntrySize;
     pop(kR4 | kR5 | kR6);
     ret(pop(kPc), false);
+}
+
+}  // namespace
+
+void gf_RoomLoadBackgrounds() {
+    const uint32_t label = resume_case(kBackgroundsResume, routine_entry(kRoomLoadBackgrounds, true));
+    if (label == kResumeMod) return;
+    if (label >= 1 && label <= 7) {
+        // Labels 3 and 4 (either map of background 0) go on alike; 5-7 map to the map steps.
+        static constexpr uint32_t kFrom[] = {0, 1, 2, 4, 4, 5, 6, 7};
+        return backgrounds_steps(kFrom[label]);
+    }
+    if (label == kResumeUnknown) resume_unknown(kRoomLoadBackgrounds);
+    push(kR4 | kR5 | kR6 | kLr);
+    sp() -= kRomRoomEntrySize;
+    if (!copy_room_record(kBgAreaTableWord, kBgAreaWord, kBgRoomWord, sp(), backgrounds_return(1))) return;
+    backgrounds_steps(1);
 }
 
 }  // namespace tovaquarn::game

@@ -1,6 +1,8 @@
 // The room load sequence, the room reset that decides the room and the player's place from the
 // entry door, and the removal of destroyed blocks and collected tanks after the maps are loaded.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/rooms.h"
 
 namespace tovaquarn::game {
@@ -114,7 +116,9 @@ bool reset_room_entry() {
             if (static_cast<uint32_t>(v) + h > 255) v = static_cast<int32_t>(255 - h);
         }
         store16(offset_address, static_cast<uint32_t>(v));
-        store16(ravik + 24, load16(ravik + 24) - load16(offset_address));
+        const uint32_t position = load16(ravik + 24);  // the position first, then the offset
+        const uint32_t offset = load16(offset_address);
+        store16(ravik + 24, position - offset);
         store16(offset_address, 0);
     }
     if (load8(ravik + 32) == 1) store8(ravik + 32, 2);
@@ -184,17 +188,25 @@ void gf_RoomReset() {
     ret(pop(kPc), false);
 }
 
+// PUSH {lr}, then two BLs: back at +6 and +10, both resume points (label 1: the second call, 2: return).
 void gf_RoomRemoveNeverReformBlocksAndCollectedTanks() {
-    if (routine_entry(kRoomRemoveNeverReformBlocksAndCollectedTanks, true) == kModPerformed) return;
-    push(kLr);
-    if (!call(kBlockRemoveNeverReformBlocks, kRoomRemoveNeverReformBlocksAndCollectedTanks + 4)) return;
-    if (!call(kBgClipRemoveCollectedTanks, kRoomRemoveNeverReformBlocksAndCollectedTanks + 8)) return;
+    const uint32_t label = resume_case(kRemoveBlocksResume, routine_entry(kRoomRemoveNeverReformBlocksAndCollectedTanks, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kRoomRemoveNeverReformBlocksAndCollectedTanks);
+    if (label == 0 || label == kResumeUnknown) {
+        push(kLr);
+        if (!call(kBlockRemoveNeverReformBlocks, kRemoveBlocksResume[0].address)) return;
+    }
+    if (label <= 1 || label == kResumeUnknown) {
+        if (!call(kBgClipRemoveCollectedTanks, kRemoveBlocksResume[1].address)) return;
+    }
     ret(pop(kPc), false);
 }
 
-void gf_RoomLoad() {
-    if (routine_entry(kRoomLoad, true) == kModPerformed) return;
-    push(kR4 | kLr);
+namespace {
+
+// gf_RoomLoad from step `from` (the label of the last call that returned; 0 from the top).
+void room_load_steps(uint32_t from) {
     constexpr uint32_t kFirstSteps[] = {kClipdataSetupCode,
                                         kRoomReset,
                                         kRoomLoadEntry,
@@ -202,39 +214,54 @@ void gf_RoomLoad() {
                                         kRoomLoadScrollsAndEventBasedEffects,
                                         kRoomLoadBackgrounds,
                                         kRoomRemoveNeverReformBlocksAndCollectedTanks};
-    uint32_t back = kRoomLoad + 4;
-    for (uint32_t target : kFirstSteps) {
-        if (!call(target, back)) return;
-        back += 4;
+    for (uint32_t i = from; i < 7; ++i) {
+        if (!call(kFirstSteps[i], room_load_return(kLoadFirst1 + i))) return;
     }
-    const uint32_t ravik = pool_word(kRavikWord);
-    store16(pool_word(kPreviousXWord), load16(ravik + 22));
-    store16(pool_word(kPreviousYWord), load16(ravik + 24));
-    if (!call(kRoomEffectSetTransparency, kRoomLoad + 0x2C)) return;
-    cost(6);
-    if (s8(kFlag1Word) == 0 && s8(kFlag2Word) == 0) {
-        if (!call(kScrollProcessGeneral, kRoomLoad + 0x3C)) return;
+    if (from <= kLoadFirst7) {
+        const uint32_t ravik = pool_word(kRavikWord);
+        store16(pool_word(kPreviousXWord), load16(ravik + 22));
+        store16(pool_word(kPreviousYWord), load16(ravik + 24));
+        if (!call(kRoomEffectSetTransparency, room_load_return(kLoadTransparency))) return;
+        cost(6);
+    }
+    if (from <= kLoadTransparency) {
+        if (s8(kFlag1Word) != 0 || s8(kFlag2Word) != 0) {
+            from = kLoadCameraEnd;  // no camera priming
+        } else if (!call(kScrollProcessGeneral, room_load_return(kLoadCamera1))) {
+            return;
+        }
+    }
+    if (from <= kLoadCamera1) {
         const uint32_t s = pool_word(kRecordSWord);
         store16(pool_word(kP1Word), load16(s + 4));
         store16(pool_word(kP2Word), load16(s + 0));
-        if (!call(kScrollSetInitialBg3Position, kRoomLoad + 0x4C)) return;
-        if (!call(kScrollProcessGeneral, kRoomLoad + 0x50)) return;
+        if (!call(kScrollSetInitialBg3Position, room_load_return(kLoadInitialBg3))) return;
+    }
+    if (from <= kLoadInitialBg3) {
+        if (!call(kScrollProcessGeneral, room_load_return(kLoadCamera2))) return;
+    }
+    if (from <= kLoadCamera2) {
         if (load8(pool_word(kEntryWord) + 1) == 0x44) store16(pool_word(kP3Word), 512);
     }
-    if (!call(kRoomUpdateBackgroundPositions, kRoomLoad + 0x64)) return;
-    if (!call(kRoomLoadDoors, kRoomLoad + 0x68)) return;
-    for (uint32_t n = 0; n < 3; ++n) {
+    if (from <= kLoadCameraEnd) {
+        if (!call(kRoomUpdateBackgroundPositions, room_load_return(kLoadPositions))) return;
+    }
+    if (from <= kLoadPositions) {
+        if (!call(kRoomLoadDoors, room_load_return(kLoadDoors))) return;
+    }
+    const uint32_t first_tilemap = from <= kLoadDoors ? 0 : (from <= kLoadTilemap3 ? from - kLoadTilemap1 + 1 : 3);
+    for (uint32_t n = first_tilemap; n < 3; ++n) {
         reg(0) = n;
-        if (!call(kRoomSetInitialTilemap, kRoomLoad + 0x6E + 6 * n)) return;
+        if (!call(kRoomSetInitialTilemap, room_load_return(kLoadTilemap1 + n))) return;
     }
     constexpr uint32_t kLateSteps[] = {kBlockRedrawBrokenBlocks,    kAnimatedGraphicsLoad, kAnimatedGraphicsResetTanks,
                                        kScanlineEffectSetupForRoom, kScanlineEffectProcess, kMinimapLoadOnRoomLoad,
                                        kRoomEffectCheckSetCurrentEventBased};
-    back = kRoomLoad + 0x84;
-    for (uint32_t target : kLateSteps) {
-        if (!call(target, back)) return;
-        back += 4;
+    const uint32_t first_late = from <= kLoadTilemap3 ? 0 : from - kLoadLate1 + 1;
+    for (uint32_t i = first_late; i < 7; ++i) {
+        if (!call(kLateSteps[i], room_load_return(kLoadLate1 + i))) return;
     }
+    const uint32_t ravik = pool_word(kRavikWord);
     if (s8(kFlag2Word) == 0 && s8(kFlag3Word) != 0 && s8(kFlag1Word) == 0 && load8(ravik + 1) == kElevatorPose) {
         const uint32_t y = load16(ravik + 24);
         const uint32_t moved = (load16(ravik + 20) == 64 ? y + 192 : y - 192) & 0xFFFFu;
@@ -243,6 +270,17 @@ void gf_RoomLoad() {
     }
     pop(kR4);
     ret(pop(kPc), false);
+}
+
+}  // namespace
+
+void gf_RoomLoad() {
+    const uint32_t label = resume_case(kRoomLoadResume, routine_entry(kRoomLoad, true));
+    if (label == kResumeMod) return;
+    if (label != 0 && label != kResumeUnknown) return room_load_steps(label);
+    if (label == kResumeUnknown) resume_unknown(kRoomLoad);
+    push(kR4 | kLr);
+    room_load_steps(0);
 }
 
 }  // namespace tovaquarn::game

@@ -1,6 +1,8 @@
 // Screen shake (start and per-frame step of the vertical and horizontal shakes) and the background
 // offsets that follow the camera, the auto-scroll and the shake.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/rooms/resume_points.h"
 #include "game/rooms/rooms.h"
 
 namespace tovaquarn::game {
@@ -108,12 +110,11 @@ void gf_ScreenShakeStartHorizontal_Unused() {
 void gf_ScreenShakeUpdateVertical() { update_shake_routine(kUpdateVertical); }
 void gf_ScreenShakeUpdateHorizontal() { update_shake_routine(kUpdateHorizontal); }
 
-void gf_RoomUpdateBackgroundPositions() {
-    if (routine_entry(kRoomUpdateBackgroundPositions, true) == kModPerformed) return;
-    push(kR4 | kR5 | kLr);
-    if (!call(kScreenShakeUpdateVertical, kRoomUpdateBackgroundPositions + 4)) return;
-    const uint32_t sy = reg(0);
-    if (!call(kScreenShakeUpdateHorizontal, kRoomUpdateBackgroundPositions + 8)) return;
+namespace {
+
+// After both shake updates: r4 holds the vertical shake, r0 the horizontal one.
+void background_positions_rest() {
+    const uint32_t sy = reg(4);
     const uint32_t sx = reg(0);
     const uint32_t mask = pool_word(kMaskWord);
     const uint32_t positions = pool_word(kPositionsWord);
@@ -124,12 +125,15 @@ void gf_RoomUpdateBackgroundPositions() {
     const bool bg0_still = (load16(pool_word(kFlagsBg0Word)) & 0x100) != 0;
     const uint32_t* bg0 = bg0_still ? kBg0FlagSetWords : kBg0FlagClearWords;
     const uint32_t movement0 = pool_word(bg0[2]);
-    const uint32_t x0 = mask & (pixels(bg0[0]) + load16(movement0 + 4));
-    const uint32_t y0 = mask & (pixels(bg0[1]) + load16(movement0 + 6));
+    const uint32_t bg0_x = pixels(bg0[0]);  // each position before its movement
+    const uint32_t x0 = mask & (bg0_x + load16(movement0 + 4));
+    const uint32_t bg0_y = pixels(bg0[1]);
+    const uint32_t y0 = mask & (bg0_y + load16(movement0 + 6));
     store16(positions + 0, bg0_still ? x0 : x0 + sx);
     store16(positions + 2, bg0_still ? y0 : y0 + sy);
     const uint32_t mask3 = pool_word(kMask3Word);
-    const uint32_t x3 = mask3 & (pixels(kBg3XWord) + load16(pool_word(kBg3MovementWord) + 4));
+    const uint32_t bg3_x = pixels(kBg3XWord);
+    const uint32_t x3 = mask3 & (bg3_x + load16(pool_word(kBg3MovementWord) + 4));
     const uint32_t y3 = mask3 & pixels(kBg3YWord);
     const bool bg3_still = (load16(pool_word(kFlagsBg3Word)) & 0x800) != 0;
     const uint32_t half_x = static_cast<uint32_t>(static_cast<int32_t>(sx) >> 1);
@@ -139,6 +143,27 @@ void gf_RoomUpdateBackgroundPositions() {
     cost(40);
     pop(kR4 | kR5);
     ret(pop(kPc), false);
+}
+
+void background_positions_horizontal() {
+    reg(4) = reg(0);  // the vertical shake, kept in r4 across the second call
+    if (!call(kScreenShakeUpdateHorizontal, kPositionsResume[1].address)) return;
+    background_positions_rest();
+}
+
+}  // namespace
+
+// PUSH {r4, r5, lr}, then the two shake updates: BL at +2 (back at +6), the vertical result moved to
+// r4, BL at +8 (back at +12). Both returns are resume points.
+void gf_RoomUpdateBackgroundPositions() {
+    const uint32_t label = resume_case(kPositionsResume, routine_entry(kRoomUpdateBackgroundPositions, true));
+    if (label == kResumeMod) return;
+    if (label == 1) return background_positions_horizontal();
+    if (label == 2) return background_positions_rest();
+    if (label == kResumeUnknown) resume_unknown(kRoomUpdateBackgroundPositions);
+    push(kR4 | kR5 | kLr);
+    if (!call(kScreenShakeUpdateVertical, kPositionsResume[0].address)) return;
+    background_positions_horizontal();
 }
 
 }  // namespace tovaquarn::game

@@ -1,16 +1,13 @@
 // 32-bit division and remainder by shift and subtract, with the remainder routines' correction step.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/runtime_library/resume_points.h"
 #include "game/runtime_library/runtime_library.h"
 
 namespace tovaquarn::game {
 
 namespace {
 
-// Return addresses of the zero-divisor paths' calls of the hook (path start + 6).
-constexpr uint32_t kZeroPathDivideSigned = 0x080A34F0;
-constexpr uint32_t kZeroPathModuloSigned = 0x080A3608;
-constexpr uint32_t kZeroPathDivideUnsigned = 0x080A3682;
-constexpr uint32_t kZeroPathModuloUnsigned = 0x080A3742;
 
 uint32_t ror(uint32_t v, uint32_t k) { return k == 0 ? v : (v >> k) | (v << (32 - k)); }
 
@@ -114,19 +111,37 @@ void store_regs(const DivRegs& g) {
     reg(12) = g.r12;
 }
 
-// Zero divisor: push lr, call the hook, r0 = 0, pop the saved lr into the program counter.
-void zero_divisor(uint32_t path) {
-    push(kLr);
-    if (!call(kDivideByZeroHook, path + 6)) return;
+// The zero-divisor path after the hook: r0 = 0, pop the saved lr into the program counter.
+void zero_divisor_end() {
     reg(0) = 0;
     cost(1);
     ret(pop(kPc), false);
 }
 
+// Zero divisor: push lr, call the hook (the BL at path + 2 returns to path + 6, a resume point).
+void zero_divisor(uint32_t path) {
+    push(kLr);
+    if (!call(kDivideByZeroHook, zero_path_return(path))) return;
+    zero_divisor_end();
+}
+
+// Entry of a division routine: false when it is done (a mod performed it, or it resumed after the
+// zero-divisor path's hook call and finished).
+bool division_entry(uint32_t entry, uint32_t path) {
+    const uint32_t pc = routine_entry(entry, true);
+    if (pc == kModPerformed) return false;
+    if (pc == zero_path_return(path)) {
+        zero_divisor_end();
+        return false;
+    }
+    if (pc != 0) resume_unknown(entry);
+    return true;
+}
+
 }  // namespace
 
 void gf_DivideSigned() {
-    if (routine_entry(kDivideSigned, true) == kModPerformed) return;
+    if (!division_entry(kDivideSigned, kZeroPathDivideSigned)) return;
     cost(2);
     if (reg(1) == 0) return zero_divisor(kZeroPathDivideSigned);
     push(kR4);
@@ -152,7 +167,7 @@ void gf_DivideSigned() {
 }
 
 void gf_DivideUnsigned() {
-    if (routine_entry(kDivideUnsigned, true) == kModPerformed) return;
+    if (!division_entry(kDivideUnsigned, kZeroPathDivideUnsigned)) return;
     cost(2);
     if (reg(1) == 0) return zero_divisor(kZeroPathDivideUnsigned);
     reg(3) = 1;
@@ -175,7 +190,7 @@ void gf_DivideUnsigned() {
 }
 
 void gf_ModuloSigned() {
-    if (routine_entry(kModuloSigned, true) == kModPerformed) return;
+    if (!division_entry(kModuloSigned, kZeroPathModuloSigned)) return;
     reg(3) = 1;
     cost(3);
     if (reg(1) == 0) return zero_divisor(kZeroPathModuloSigned);
@@ -198,7 +213,7 @@ void gf_ModuloSigned() {
 }
 
 void gf_ModuloUnsigned() {
-    if (routine_entry(kModuloUnsigned, true) == kModPerformed) return;
+    if (!division_entry(kModuloUnsigned, kZeroPathModuloUnsigned)) return;
     cost(2);
     if (reg(1) == 0) return zero_divisor(kZeroPathModuloUnsigned);
     reg(3) = 1;

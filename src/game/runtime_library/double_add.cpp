@@ -1,5 +1,7 @@
 // Addition of doubles: the add core on unpacked records and the gf_DoubleAdd wrapper.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/runtime_library/resume_points.h"
 #include "game/runtime_library/double_record.h"
 #include "game/runtime_library/runtime_library.h"
 
@@ -13,10 +15,10 @@ constexpr uint32_t kAddCarryBound = 0x080A3BD4;       // high word of 2^61 - 1
 // Return addresses of the add core's two negations and of gf_DoubleAdd's four calls.
 constexpr uint32_t kAddNegateOperandReturn = 0x080A3ADA;
 constexpr uint32_t kAddNegateResultReturn = 0x080A3B06;
-constexpr uint32_t kDoubleAddUnpackAReturn = 0x080A3BEE;
-constexpr uint32_t kDoubleAddUnpackBReturn = 0x080A3BF6;
-constexpr uint32_t kDoubleAddCoreReturn = 0x080A3C00;
-constexpr uint32_t kDoubleAddPackReturn = 0x080A3C04;
+constexpr uint32_t kDoubleAddUnpackAReturn = kDoubleAddResume[0].address;
+constexpr uint32_t kDoubleAddUnpackBReturn = kDoubleAddResume[1].address;
+constexpr uint32_t kDoubleAddCoreReturn = kDoubleAddResume[2].address;
+constexpr uint32_t kDoubleAddPackReturn = kDoubleAddResume[3].address;
 
 // 0 - value through the guest's 64-bit negation; false when the host stack unwinds.
 bool negate64(uint64_t& value, uint32_t return_address) {
@@ -126,15 +128,20 @@ void DoubleAddParts() {
         result = b;
     } else if (ca == kDoubleInfinity) {
         result = a;
-        if (cb == kDoubleInfinity && load32(a + kPartsSign) != load32(b + kPartsSign))
-            result = pool_word(kAddNanPartsPointer);
+        if (cb == kDoubleInfinity) {
+            const uint32_t sign_a = load32(a + kPartsSign);  // a's sign first, then b's
+            const uint32_t sign_b = load32(b + kPartsSign);
+            if (sign_a != sign_b) result = pool_word(kAddNanPartsPointer);
+        }
     } else if (cb == kDoubleInfinity) {
         result = b;
     } else if (cb == kDoubleZero) {
         result = a;
         if (ca == kDoubleZero) {
             for (uint32_t i = 0; i < kDoublePartsSize; i += 4) store32(t + i, load32(a + i));
-            store32(t + kPartsSign, load32(a + kPartsSign) & load32(b + kPartsSign));
+            const uint32_t sign_a = load32(a + kPartsSign);  // a's sign first, then b's
+            const uint32_t sign_b = load32(b + kPartsSign);
+            store32(t + kPartsSign, sign_a & sign_b);
             result = t;
         }
     } else if (ca == kDoubleZero) {
@@ -149,21 +156,32 @@ void DoubleAddParts() {
 }
 
 void gf_DoubleAdd() {
-    if (routine_entry(kDoubleAdd, true) == kModPerformed) return;
-    push(kR4 | kLr);
-    sp() -= 76;
-    for (int i = 0; i < 4; ++i) store32(sp() + 60 + 4 * i, reg(i));
-    reg(0) = sp() + 60;
-    reg(1) = sp();
-    if (!call(kDoubleUnpack, kDoubleAddUnpackAReturn)) return;
-    reg(0) = sp() + 68;
-    reg(1) = sp() + 20;
-    if (!call(kDoubleUnpack, kDoubleAddUnpackBReturn)) return;
-    reg(0) = sp();
-    reg(1) = sp() + 20;
-    reg(2) = sp() + 40;
-    if (!call(kDoubleAddParts, kDoubleAddCoreReturn)) return;
-    if (!call(kDoublePack, kDoubleAddPackReturn)) return;
+    // Every step works on the frame at sp, so each call's return is a resume point (label n: n
+    // calls made).
+    const uint32_t label = resume_case(kDoubleAddResume, routine_entry(kDoubleAdd, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kDoubleAdd);
+    const uint32_t done = label == kResumeUnknown ? 0 : label;
+    if (done == 0) {
+        push(kR4 | kLr);
+        sp() -= 76;
+        for (int i = 0; i < 4; ++i) store32(sp() + 60 + 4 * i, reg(i));
+        reg(0) = sp() + 60;
+        reg(1) = sp();
+        if (!call(kDoubleUnpack, kDoubleAddUnpackAReturn)) return;
+    }
+    if (done <= 1) {
+        reg(0) = sp() + 68;
+        reg(1) = sp() + 20;
+        if (!call(kDoubleUnpack, kDoubleAddUnpackBReturn)) return;
+    }
+    if (done <= 2) {
+        reg(0) = sp();
+        reg(1) = sp() + 20;
+        reg(2) = sp() + 40;
+        if (!call(kDoubleAddParts, kDoubleAddCoreReturn)) return;
+    }
+    if (done <= 3 && !call(kDoublePack, kDoubleAddPackReturn)) return;  // r0: the sum's record
     sp() += 76;
     ret(pop(kR4 | kPc), false);
 }

@@ -1,5 +1,7 @@
 // Ordering of doubles: the three-way comparison of records and the greater-or-equal entry.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/runtime_library/resume_points.h"
 #include "game/runtime_library/double_record.h"
 #include "game/runtime_library/runtime_library.h"
 
@@ -7,9 +9,9 @@ namespace tovaquarn::game {
 
 namespace {
 
-constexpr uint32_t kGeUnpackAReturn = 0x080A4296;
-constexpr uint32_t kGeUnpackBReturn = 0x080A42A0;
-constexpr uint32_t kGeCompareReturn = 0x080A42BE;
+constexpr uint32_t kGeUnpackAReturn = kGreaterEqualResume[0].address;
+constexpr uint32_t kGeUnpackBReturn = kGreaterEqualResume[1].address;
+constexpr uint32_t kGeCompareReturn = kGreaterEqualResume[2].address;
 
 // Three-way order of records a and b by the guest's rules (1 when either is a NaN).
 int32_t compare_records(uint32_t a, uint32_t b) {
@@ -47,24 +49,35 @@ void DoubleCompareParts() {
 }
 
 void gf_DoubleGreaterEqual() {
-    if (routine_entry(kDoubleGreaterEqual, true) == kModPerformed) return;
-    push(kR4 | kLr);
-    sp() -= 56;
-    for (int i = 0; i < 4; ++i) store32(sp() + 40 + 4 * i, reg(i));
-    reg(0) = sp() + 40;
-    reg(1) = sp();
-    if (!call(kDoubleUnpack, kGeUnpackAReturn)) return;
-    reg(4) = sp() + 20;
-    reg(0) = sp() + 48;
-    reg(1) = reg(4);
-    if (!call(kDoubleUnpack, kGeUnpackBReturn)) return;
-    cost(4);
-    if (load32(sp() + kPartsClass) <= kDoubleQuietNan || load32(reg(4) + kPartsClass) <= kDoubleQuietNan) {
-        reg(0) = 0xFFFFFFFFu;
-    } else {
-        reg(0) = sp();
+    // The frame at sp and r4 (the second record) carry the state across the calls; label n: n
+    // calls made.
+    const uint32_t label = resume_case(kGreaterEqualResume, routine_entry(kDoubleGreaterEqual, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kDoubleGreaterEqual);
+    const uint32_t done = label == kResumeUnknown ? 0 : label;
+    if (done == 0) {
+        push(kR4 | kLr);
+        sp() -= 56;
+        for (int i = 0; i < 4; ++i) store32(sp() + 40 + 4 * i, reg(i));
+        reg(0) = sp() + 40;
+        reg(1) = sp();
+        if (!call(kDoubleUnpack, kGeUnpackAReturn)) return;
+    }
+    if (done <= 1) {
+        reg(4) = sp() + 20;
+        reg(0) = sp() + 48;
         reg(1) = reg(4);
-        if (!call(kDoubleCompareParts, kGeCompareReturn)) return;
+        if (!call(kDoubleUnpack, kGeUnpackBReturn)) return;
+    }
+    if (done <= 2) {
+        cost(4);
+        if (load32(sp() + kPartsClass) <= kDoubleQuietNan || load32(reg(4) + kPartsClass) <= kDoubleQuietNan) {
+            reg(0) = 0xFFFFFFFFu;
+        } else {
+            reg(0) = sp();
+            reg(1) = reg(4);
+            if (!call(kDoubleCompareParts, kGeCompareReturn)) return;
+        }
     }
     sp() += 56;
     ret(pop(kR4 | kPc), false);

@@ -101,7 +101,9 @@ void gf_DoubleMultiply() {
     if (!call(kDoubleUnpack, kMulUnpackBReturn)) return;
     uint32_t a = frame + kFrameA, b = frame + kFrameB;
     uint32_t ca = load32(a + kPartsClass), cb = load32(b + kPartsClass);
-    uint32_t sign = load32(a + kPartsSign) != load32(b + kPartsSign) ? 1u : 0u;
+    const uint32_t sign_a = load32(a + kPartsSign);  // a's sign first, then b's
+    const uint32_t sign_b = load32(b + kPartsSign);
+    uint32_t sign = sign_a != sign_b ? 1u : 0u;
     cost(8);
     uint32_t packed;  // record handed to DoublePack
     bool write_sign = true;

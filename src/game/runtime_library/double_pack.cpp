@@ -1,5 +1,7 @@
 // Unpacking a double into its DoubleParts record and packing a record back with round to nearest even.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/runtime_library/resume_points.h"
 #include "game/runtime_library/double_record.h"
 #include "game/runtime_library/runtime_library.h"
 
@@ -28,7 +30,7 @@ constexpr uint32_t kPackExponentMask = 0x080A3888;     // 0x000007FF: the biased
 constexpr uint32_t kPackKeepSignFraction = 0x080A388C; // 0x800FFFFF: clears the exponent field
 constexpr uint32_t kPackKeepExpFraction = 0x080A3890;  // 0x7FFFFFFF: clears the sign bit
 // Return address of DoublePack's call of the 64-bit shift (denormal results).
-constexpr uint32_t kPackShiftReturn = 0x080A37D8;
+constexpr uint32_t kPackShiftReturn = kDoublePackResume[0].address;
 // A longer denormal shift leaves nothing of the fraction.
 constexpr int32_t kDenormalShiftLimit = 56;
 
@@ -80,8 +82,39 @@ void DoubleUnpack() {
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
+namespace {
+
+// Assembles the two words from the fraction, the biased exponent and the sign, and returns them.
+void pack_tail(uint64_t f, uint32_t biased, uint32_t s) {
+    uint32_t high = static_cast<uint32_t>(f >> 32) & pool_word(kPackFractionMask);
+    high = (high & pool_word(kPackKeepSignFraction)) | (biased & pool_word(kPackExponentMask)) << 20;
+    high = (high & pool_word(kPackKeepExpFraction)) | s << 31;
+    uint32_t low = static_cast<uint32_t>(f);
+    store32(sp(), low);
+    store32(sp() + 4, high);
+    store32(sp(), high);
+    store32(sp() + 4, low);
+    reg(0) = load32(sp());
+    reg(1) = load32(sp() + 4);
+    cost(8);
+    sp() += 8;
+    ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
+}
+
+// After the shift of a value below the normal range: r0:r1 the shifted fraction, r5 the sign.
+void pack_after_shift() {
+    const uint64_t f = get_r0_r1() >> 8;
+    cost(6);
+    pack_tail(f, 0, reg(5));
+}
+
+}  // namespace
+
 void DoublePack() {
-    if (routine_entry(kDoublePack, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kDoublePackResume, routine_entry(kDoublePack, true));
+    if (label == kResumeMod) return;
+    if (label == 1) return pack_after_shift();
+    if (label == kResumeUnknown) resume_unknown(kDoublePack);
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     sp() -= 8;
     uint32_t record = reg(0);
@@ -109,8 +142,9 @@ void DoublePack() {
                 } else {
                     set_r0_r1(f);
                     reg(2) = static_cast<uint32_t>(n);
+                    reg(5) = s;  // the sign, kept across the call
                     if (!call(kLogicalShiftRight64, kPackShiftReturn)) return;
-                    f = get_r0_r1();
+                    return pack_after_shift();
                 }
                 f >>= 8;
                 cost(6);
@@ -133,19 +167,7 @@ void DoublePack() {
             }
         }
     }
-    uint32_t high = static_cast<uint32_t>(f >> 32) & pool_word(kPackFractionMask);
-    high = (high & pool_word(kPackKeepSignFraction)) | (biased & pool_word(kPackExponentMask)) << 20;
-    high = (high & pool_word(kPackKeepExpFraction)) | s << 31;
-    uint32_t low = static_cast<uint32_t>(f);
-    store32(sp(), low);
-    store32(sp() + 4, high);
-    store32(sp(), high);
-    store32(sp() + 4, low);
-    reg(0) = load32(sp());
-    reg(1) = load32(sp() + 4);
-    cost(8);
-    sp() += 8;
-    ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
+    pack_tail(f, biased, s);
 }
 
 }  // namespace tovaquarn::game

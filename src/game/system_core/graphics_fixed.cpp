@@ -1,5 +1,7 @@
 // Graphics-memory clear, sprite-attribute reset, the LZ77-to-video wrapper and 8.8 fixed point.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/system_core/resume_points.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/system_core/system_core.h"
 
@@ -15,21 +17,31 @@ void return_keeping_r0() {
     ret(reg(1), true);
 }
 
+// After the division: the 16-bit quotient, sign-extended, returned in r0.
+void fixed_quotient() {
+    reg(0) = sign_extend16(reg(0));
+    cost(2);
+    return_keeping_r0();
+}
+
 }  // namespace
 
-void gf_ClearGfxRam() {
-    if (routine_entry(kClearGfxRam, true) == kModPerformed) return;
-    push(kR4 | kR5 | kLr);
-    sp() -= 4;
-    struct Fill {
-        uint32_t destination, size, value, width, return_address;
-    };
-    static constexpr Fill kFills[] = {
-        {0x06000000, 0x18000, 0, 16, 0x08000A7A},   // video memory
-        {0x07000000, 0x400, 0x000000FF, 32, 0x08000A8A},  // sprite attributes: y 255, x 0, tile 255
-        {0x05000000, 0x400, 0, 16, 0x08000A9C},     // palette memory
-    };
-    for (const Fill& f : kFills) {
+namespace {
+
+// The three fills of gf_ClearGfxRam; each BL's return address is a resume point whose label is the
+// index of the next fill (3: the tail).
+struct Fill {
+    uint32_t destination, size, value, width;
+};
+constexpr Fill kFills[] = {
+    {0x06000000, 0x18000, 0, 16},           // video memory
+    {0x07000000, 0x400, 0x000000FF, 32},    // sprite attributes: y 255, x 0, tile 255
+    {0x05000000, 0x400, 0, 16},             // palette memory
+};
+
+void clear_gfx_fills(uint32_t first) {
+    for (uint32_t i = first; i < 3; ++i) {
+        const Fill& f = kFills[i];
         reg(4) = f.width;
         store32(sp(), reg(4));
         reg(0) = 3;
@@ -37,12 +49,24 @@ void gf_ClearGfxRam() {
         reg(2) = f.destination;
         reg(3) = f.size;
         cost(5);
-        if (!call(kDmaFill, f.return_address)) return;
+        if (!call(kDmaFill, kClearGfxRamResume[i].address)) return;
     }
     sp() += 4;
     pop(kR4 | kR5);
     reg(0) = pop(kPc);
     ret(reg(0), true);
+}
+
+}  // namespace
+
+void gf_ClearGfxRam() {
+    const uint32_t label = resume_case(kClearGfxRamResume, routine_entry(kClearGfxRam, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kClearGfxRam);
+    if (label != 0 && label != kResumeUnknown) return clear_gfx_fills(label);
+    push(kR4 | kR5 | kLr);
+    sp() -= 4;
+    clear_gfx_fills(0);
 }
 
 void gf_ResetFreeOam() {
@@ -65,9 +89,15 @@ void gf_ResetFreeOam() {
 }
 
 void gf_DecompressLz77ToVram() {
-    if (routine_entry(kDecompressLz77ToVram, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kDecompressResume, routine_entry(kDecompressLz77ToVram, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kDecompressLz77ToVram);
+    if (label == 1) {
+        reg(0) = pop(kPc);
+        return ret(reg(0), true);
+    }
     push(kLr);
-    if (!call(kFirmwareCallLz77DecodeVram, 0x080009F2)) return;
+    if (!call(kFirmwareCallLz77DecodeVram, kDecompressResume[0].address)) return;
     reg(0) = pop(kPc);
     ret(reg(0), true);
 }
@@ -83,27 +113,29 @@ void gf_FixedMultiplication() {
 }
 
 void gf_FixedDivision() {
-    if (routine_entry(kFixedDivision, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kFixedDivisionResume, routine_entry(kFixedDivision, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kFixedDivision);
+    if (label == 1) return fixed_quotient();
     push(kLr);
     reg(0) = static_cast<uint32_t>(static_cast<int32_t>(reg(0) << 16) >> 8);  // a times 256
     reg(1) = sign_extend16(reg(1));
     cost(3);
-    if (!call(kDivideSigned, 0x08000B3A)) return;
-    reg(0) = sign_extend16(reg(0));
-    cost(2);
-    return_keeping_r0();
+    if (!call(kDivideSigned, kFixedDivisionResume[0].address)) return;
+    fixed_quotient();
 }
 
 void gf_FixedInverse() {
-    if (routine_entry(kFixedInverse, true) == kModPerformed) return;
+    const uint32_t label = resume_case(kFixedInverseResume, routine_entry(kFixedInverse, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kFixedInverse);
+    if (label == 1) return fixed_quotient();
     push(kLr);
     reg(1) = sign_extend16(reg(0));
     reg(0) = 0x80u << 9;  // 1.0 times 256
     cost(4);
-    if (!call(kDivideSigned, 0x08000B52)) return;
-    reg(0) = sign_extend16(reg(0));
-    cost(2);
-    return_keeping_r0();
+    if (!call(kDivideSigned, kFixedInverseResume[0].address)) return;
+    fixed_quotient();
 }
 
 }  // namespace tovaquarn::game

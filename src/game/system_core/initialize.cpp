@@ -1,5 +1,6 @@
 // gf_InitializeGame: from power-on to the state the main loop expects, with the erase-save choice.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/system_core/resume_points.h"
 #include "game/system_core/system_core.h"
 
@@ -31,9 +32,8 @@ void fill_from_stack_word(uint32_t dma, uint32_t destination, uint32_t control) 
     cost(3);
 }
 
-// Return addresses of the calls to this subsystem's routines, which never yield (no resume points).
-constexpr uint32_t kAfterClearGfx = 0x080007CE, kAfterLoadInterrupt = 0x080007D2, kAfterSetVBlank = 0x080007D8,
-                   kAfterUpdateInput = 0x08000808;
+constexpr uint32_t kAfterClearGfx = kInitAfterClearGfx, kAfterLoadInterrupt = kInitAfterLoadInterrupt,
+                   kAfterSetVBlank = kInitAfterSetVBlank, kAfterUpdateInput = kInitAfterUpdateInput;
 
 }  // namespace
 
@@ -41,9 +41,13 @@ void gf_InitializeGame() {
     switch (routine_entry(kInitializeGame, true)) {
         case 0: break;
         case kModPerformed: return;
+        case kAfterClearGfx: goto after_clear_gfx;
+        case kAfterLoadInterrupt: goto after_load_interrupt;
+        case kAfterSetVBlank: goto after_set_vblank;
         case kAfterSramCheck: goto after_sram_check;
         case kAfterInitializeAudio: goto after_audio;
-        default: break;
+        case kAfterUpdateInput: goto after_update_input;
+        default: resume_unknown(kInitializeGame); break;
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     push(kR8);
@@ -60,9 +64,12 @@ void gf_InitializeGame() {
     fill_from_stack_word(reg(8) + 0xD0, kEwram, pool_word(kEwramFillControlWord));
     fill_from_stack_word(reg(8) + 0xD0, reg(5), pool_word(kIwramFillControlWord));
     if (!call(kClearGfxRam, kAfterClearGfx)) return;
+after_clear_gfx:
     if (!call(kLoadInterruptCode, kAfterLoadInterrupt)) return;
+after_load_interrupt:
     reg(0) = pool_word(kVBlankRoutineWord);
     if (!call(kCallbackSetVBlank, kAfterSetVBlank)) return;
+after_set_vblank:
     if (!call(kSramCheckAtBoot, kAfterSramCheck)) return;
 after_sram_check:
     store16(reg(4), 1);  // interrupts on
@@ -79,6 +86,7 @@ after_audio:
     store16(pool_word(kButtonsWord), reg(6));
     cost(8);
     if (!call(kUpdateInput, kAfterUpdateInput)) return;
+after_update_input:
     cost(3);
     if (load16(pool_word(kButtonsWord)) == (reg(5) >> 16)) {  // L and R alone: 0x0300
         store16(pool_word(kMainGameModeWord), 6);

@@ -1,6 +1,8 @@
 // Save-memory byte access: read and compare through code copied onto the guest stack, write in
 // place, and the write with read-back verification and two retries.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
+#include "game/system_core/resume_points.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/system_core/system_core.h"
 
@@ -9,7 +11,8 @@ namespace tovaquarn::game {
 namespace {
 
 // The cartridge words of one stack-copy routine and the return address of its call of the copy
-// (chosen inside the routine; the copy runs through the RAM path and returns there).
+// (the layout is not pinned: chosen inside the routine and registered as its resume point, so a
+// copy that unwinds, run through the RAM path, comes back into the host function).
 struct StackCopyRoutine {
     uint32_t entry;
     uint32_t register_word;
@@ -19,8 +22,8 @@ struct StackCopyRoutine {
     uint32_t buffer;
     uint32_t copy_return;
 };
-constexpr StackCopyRoutine kRead{kReadSram, 0x08004C1C, 0x08004C20, 0x08004C24, 0x08004C28, 128, 0x08004C0E};
-constexpr StackCopyRoutine kVerify{kVerifySram, 0x08004CF0, 0x08004CF4, 0x08004CF8, 0x08004CFC, 192, 0x08004CE2};
+constexpr StackCopyRoutine kRead{kReadSram, 0x08004C1C, 0x08004C20, 0x08004C24, 0x08004C28, 128, kReadSramResume[0].address};
+constexpr StackCopyRoutine kVerify{kVerifySram, 0x08004CF0, 0x08004CF4, 0x08004CF8, 0x08004CFC, 192, kVerifySramResume[0].address};
 
 // Bits 0-1 of the wait-control register to 3 after ANDing it with the cartridge's mask.
 void set_wait_field(uint32_t register_word, uint32_t mask_word) {
@@ -102,14 +105,30 @@ void gf_VerifySramCore() {
     ret(reg(1), true);
 }
 
+namespace {
+
+// Entry of a stack-copy routine: true when it starts from its top.
+bool stack_copy_entry(const StackCopyRoutine& r, std::span<const ResumeLabel> resume) {
+    const uint32_t label = resume_case(resume, routine_entry(r.entry, true));
+    if (label == kResumeMod) return false;
+    if (label == 1) {
+        finish_stack_copy(r);
+        return false;
+    }
+    if (label == kResumeUnknown) resume_unknown(r.entry);
+    return true;
+}
+
+}  // namespace
+
 void gf_ReadSram() {
-    if (routine_entry(kReadSram, true) == kModPerformed) return;
+    if (!stack_copy_entry(kRead, kReadSramResume)) return;
     if (!run_stack_copy(kRead)) return;
     finish_stack_copy(kRead);
 }
 
 void gf_VerifySram() {
-    if (routine_entry(kVerifySram, true) == kModPerformed) return;
+    if (!stack_copy_entry(kVerify, kVerifySramResume)) return;
     if (!run_stack_copy(kVerify)) return;
     finish_stack_copy(kVerify);  // r0 as the copy left it
 }
@@ -125,30 +144,41 @@ void gf_WriteSram() {
 }
 
 void gf_WriteSramWithVerify() {
-    if (routine_entry(kWriteSramWithVerify, true) == kModPerformed) return;
-    push(kR4 | kR5 | kR6 | kR7 | kLr);
-    reg(6) = reg(0);
-    reg(5) = reg(1);
-    reg(4) = reg(2);
-    reg(7) = 0;  // attempts so far (8-bit)
-    uint32_t result = 0;
-    cost(4);
-    while (reg(7) <= 2) {
-        reg(0) = reg(6);
-        reg(1) = reg(5);
-        reg(2) = reg(4);
-        if (!call(kWriteSram, 0x08004D3E)) return;
-        reg(0) = reg(6);
-        reg(1) = reg(5);
-        reg(2) = reg(4);
-        if (!call(kVerifySram, 0x08004D48)) return;
-        result = reg(0);
+    // The attempt count, source, destination and size live in r7, r6, r5 and r4 across the calls,
+    // so both resume points rebuild the loop from guest registers.
+    const uint32_t label = resume_case(kWriteWithVerifyResume, routine_entry(kWriteSramWithVerify, true));
+    if (label == kResumeMod) return;
+    if (label == kResumeUnknown) resume_unknown(kWriteSramWithVerify);
+    if (label == 0) {
+        push(kR4 | kR5 | kR6 | kR7 | kLr);
+        reg(6) = reg(0);
+        reg(5) = reg(1);
+        reg(4) = reg(2);
+        reg(7) = 0;  // attempts so far (8-bit)
+        cost(4);
+    }
+    bool verify = label == 1;
+    bool verified = label == 2;
+    while (verified || verify || reg(7) <= 2) {
+        if (!verified) {
+            if (!verify) {
+                reg(0) = reg(6);
+                reg(1) = reg(5);
+                reg(2) = reg(4);
+                if (!call(kWriteSram, kWriteWithVerifyResume[0].address)) return;
+            }
+            verify = false;
+            reg(0) = reg(6);
+            reg(1) = reg(5);
+            reg(2) = reg(4);
+            if (!call(kVerifySram, kWriteWithVerifyResume[1].address)) return;
+        }
+        verified = false;
         cost(2);
-        if (result == 0) break;
+        if (reg(0) == 0) break;
         reg(7) = (reg(7) + 1) & 0xFFu;
         cost(2);
     }
-    reg(0) = result;
     pop(kR4 | kR5 | kR6 | kR7);
     reg(1) = pop(kPc);
     ret(reg(1), true);

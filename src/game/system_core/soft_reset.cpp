@@ -1,5 +1,6 @@
 // Soft reset: the A+B+SELECT+START check, the reset itself and its two empty routines.
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/system_core/resume_points.h"
 #include "game/system_core/system_core.h"
 
@@ -16,8 +17,8 @@ constexpr uint32_t kAfterScanlineStop = kResetAfterScanlineStop;
 constexpr uint32_t kAfterRestartSound = kResetAfterRestartSound;
 constexpr uint32_t kAfterSramCheck = kResetAfterSramCheck;
 constexpr uint32_t kAfterInitializeAudio = kResetAfterInitializeAudio;
-// Calls to this subsystem's routines, which never yield.
-constexpr uint32_t kAfterClearGfx = 0x0800094C, kAfterLoadInterrupt = 0x08000950, kAfterSetVBlank = 0x08000958;
+constexpr uint32_t kAfterClearGfx = kResetAfterClearGfx, kAfterLoadInterrupt = kResetAfterLoadInterrupt,
+                   kAfterSetVBlank = kResetAfterSetVBlank;
 
 // AND the 16-bit location at the address word with the mask word.
 void mask_location(uint32_t address_word, uint32_t mask_word) {
@@ -57,9 +58,12 @@ void gf_SoftReset() {
         case kModPerformed: return;
         case kAfterScanlineStop: goto after_scanline_stop;
         case kAfterRestartSound: goto after_restart_sound;
+        case kAfterClearGfx: goto after_clear_gfx;
+        case kAfterLoadInterrupt: goto after_load_interrupt;
+        case kAfterSetVBlank: goto after_set_vblank;
         case kAfterSramCheck: goto after_sram_check;
         case kAfterInitializeAudio: goto after_audio;
-        default: break;
+        default: resume_unknown(kSoftReset); break;
     }
     push(kR4 | kR5 | kR6 | kLr);
     push(kR8);
@@ -90,9 +94,12 @@ after_restart_sound: {
     fill_from_stack_word(dma, kIwram, pool_word(0x080009C4));
 }
     if (!call(kClearGfxRam, kAfterClearGfx)) return;
+after_clear_gfx:
     if (!call(kLoadInterruptCode, kAfterLoadInterrupt)) return;
+after_load_interrupt:
     reg(0) = pool_word(0x080009C8);
     if (!call(kCallbackSetVBlank, kAfterSetVBlank)) return;
+after_set_vblank:
     if (!call(kSramCheckAtBoot, kAfterSramCheck)) return;
 after_sram_check:
     store16(reg(6), reg(8));  // interrupts on

@@ -2,6 +2,7 @@
 #include "game/tilemap_streaming/fill_routine.h"
 
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
 
 namespace tovaquarn::game::tilemap_streaming {
@@ -13,8 +14,30 @@ constexpr uint32_t kLocalOffset = 0, kLocalTemp = 4, kLocalProperties = 8;
 
 } // namespace
 
+namespace {
+
+// After the memory copy: everything comes from the frame at sp.
+void fill_rest(const FillRoutine& routine) {
+    const uint32_t frame = sp();
+    const uint32_t offset = load32(frame + kLocalOffset);
+    uint32_t record = pool_word(routine.buffer_word);
+    for (uint32_t bg = 0; bg < kStreamedBackgrounds; ++bg, record += routine.record_size) {
+        store8(record + kCountOffset, 0);
+        cost(3);
+        if (load8(frame + kLocalProperties + bg) & kStreamedProperty) routine.fill(bg, record, offset);
+    }
+    sp() += kFrameSize;
+    ret(pop(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kPc), false);
+}
+
+} // namespace
+
 void run_fill_routine(const FillRoutine& routine) {
-    if (routine_entry(routine.entry, true) == kModPerformed) return;
+    // The memory copy's return address is the routine's one resume point.
+    const uint32_t pc = routine_entry(routine.entry, true);
+    if (pc == kModPerformed) return;
+    if (pc == routine.memory_copy_return) return fill_rest(routine);
+    if (pc != 0) resume_unknown(routine.entry);
     push(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kLr);
     sp() -= kFrameSize;
     const uint32_t frame = sp();
@@ -27,16 +50,7 @@ void run_fill_routine(const FillRoutine& routine) {
     reg(1) = frame + kLocalTemp;
     reg(2) = kStreamedBackgrounds;
     if (!call(kMemoryCopy, routine.memory_copy_return)) return;
-
-    const uint32_t offset = load32(frame + kLocalOffset);
-    uint32_t record = pool_word(routine.buffer_word);
-    for (uint32_t bg = 0; bg < kStreamedBackgrounds; ++bg, record += routine.record_size) {
-        store8(record + kCountOffset, 0);
-        cost(3);
-        if (load8(frame + kLocalProperties + bg) & kStreamedProperty) routine.fill(bg, record, offset);
-    }
-    sp() += kFrameSize;
-    ret(pop(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kPc), false);
+    fill_rest(routine);
 }
 
 } // namespace tovaquarn::game::tilemap_streaming

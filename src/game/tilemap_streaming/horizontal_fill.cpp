@@ -32,8 +32,10 @@ void fill_column(uint32_t bg, uint32_t record, uint32_t offset) {
     const uint32_t height = load16(map_info + kMapHeightOffset);
     const uint32_t blocks = height < kHorizontalMaxBlocks ? height : kHorizontalMaxBlocks;
     store8(record + kCountOffset, 4 * blocks);
-    uint32_t index = load16(map_info + kMapWidthOffset) * load16(record + kBlockYOffset) +
-                     load16(record + kBlockXOffset);
+    const uint32_t map_width = load16(map_info + kMapWidthOffset);  // width, y, then x
+    const uint32_t block_y = load16(record + kBlockYOffset);
+    const uint32_t block_x = load16(record + kBlockXOffset);
+    uint32_t index = map_width * block_y + block_x;
     cost(12);
     if (blocks == 0) return;
 

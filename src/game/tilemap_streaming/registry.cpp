@@ -11,10 +11,10 @@ using namespace tilemap_streaming;
 
 // No resume points: the fills' only callee is the runtime library's copy, a hand-written leaf.
 constexpr std::array kRoutines = {
-    GuestRoutine{kRoomUpdateVerticalTilemap, 1, gf_RoomUpdateVerticalTilemap, "gf_RoomUpdateVerticalTilemap", {}},
+    GuestRoutine{kRoomUpdateVerticalTilemap, 1, gf_RoomUpdateVerticalTilemap, "gf_RoomUpdateVerticalTilemap", kVerticalFillResume},
     GuestRoutine{kRoomCopyVerticalTilemap, 1, gf_RoomCopyVerticalTilemap, "gf_RoomCopyVerticalTilemap", {}},
     GuestRoutine{
-        kRoomUpdateHorizontalTilemap, 1, gf_RoomUpdateHorizontalTilemap, "gf_RoomUpdateHorizontalTilemap", {}},
+        kRoomUpdateHorizontalTilemap, 1, gf_RoomUpdateHorizontalTilemap, "gf_RoomUpdateHorizontalTilemap", kHorizontalFillResume},
     GuestRoutine{kRoomCopyHorizontalTilemap, 1, gf_RoomCopyHorizontalTilemap, "gf_RoomCopyHorizontalTilemap", {}},
 };
 

@@ -33,7 +33,8 @@ inline constexpr uint32_t kVWordTilemapPointers = 0x08065FF4;
 // Mask word of block-loop copy k (1 to 19); each copy reads its own.
 uint32_t vertical_mask_word(uint32_t copy);
 // Return address of the fill's call of MemoryCopy.
-inline constexpr uint32_t kVMemoryCopyReturn = 0x08065EA4;
+inline constexpr uint32_t kVMemoryCopyReturn = 0x08065EA4;  // also the routine's resume point
+inline constexpr uint32_t kVerticalFillResume[] = {kVMemoryCopyReturn};
 
 // --- Cartridge words of the vertical copy ---
 inline constexpr uint32_t kVCopyWordBuffer = 0x08067018;
@@ -50,7 +51,8 @@ inline constexpr uint32_t kHWordSpecialTable = 0x08067324;
 inline constexpr uint32_t kHWordTilemapPointers = 0x08067328;
 inline constexpr uint32_t kHWordSpecialMask = 0x0806732C;
 // Return address of the horizontal fill's call of MemoryCopy (chosen inside the routine).
-inline constexpr uint32_t kHMemoryCopyReturn = 0x080672D0;
+inline constexpr uint32_t kHMemoryCopyReturn = 0x080672D0;  // also the routine's resume point
+inline constexpr uint32_t kHorizontalFillResume[] = {kHMemoryCopyReturn};
 
 // --- Cartridge words of the horizontal copy ---
 inline constexpr uint32_t kHCopyWordBuffer = 0x080680B8;

@@ -45,7 +45,9 @@ void fill_row(uint32_t bg, uint32_t record, uint32_t offset) {
     const uint32_t width = load16(map_info + kMapWidthOffset);
     const uint32_t blocks = width < kVerticalMaxBlocks ? width : kVerticalMaxBlocks;
     store8(record + kCountOffset, 4 * blocks);
-    const uint32_t first = width * load16(record + kBlockYOffset) + load16(record + kBlockXOffset);
+    const uint32_t block_y = load16(record + kBlockYOffset);  // y first, then x
+    const uint32_t block_x = load16(record + kBlockXOffset);
+    const uint32_t first = width * block_y + block_x;
     cost(12);
     if (blocks == 0) return;
 

@@ -296,7 +296,8 @@ int quarn_launcher_run_window(const char* title, QuarnLauncherCSettings* setting
     if (config != nullptr) launcher_platform_set_icon(&platform, config->icon_path);
     // With launch-on-close the host has already loaded the settings it hands over.
     if (config == nullptr || config->launch_on_close == 0) launcher_settings_load(settings, config);
-    launcher_model_init(model.get(), settings, config, initial_rom);
+    launcher_model_init(model.get(), settings, config, initial_rom,
+                        config != nullptr ? config->sidecar_dir : nullptr);
     model->is_skesto = launcher_settings_supported(config);
     if (config != nullptr) model->boxart_path = config->boxart_path;
     launcher_binds_load(model.get(), config != nullptr ? config->settings_path : nullptr,

@@ -4,8 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "hw/digest.h"
 #include "runtime/selfheal/overlay_callbacks.h"
-#include "runtime/selfheal/sha256.h"
 
 #ifndef TOVAQUARN_GENERATOR_DIGEST
 #define TOVAQUARN_GENERATOR_DIGEST "unversioned"
@@ -27,7 +27,7 @@ std::string overlay_manifest_text(const std::string& base_name, const std::vecto
     text += "\nname=" + base_name;
     text += "\nabi=" + std::to_string(kOverlayRuntimeAbi);
     text += "\ngenerator=" + std::string(overlay_generator_version());
-    text += "\nlibrary_sha256=" + sha256_hex(library.data(), library.size());
+    text += "\nlibrary_sha256=" + tova::sha256(library.data(), library.size()).hex();
     text += "\n";
     return text;
 }
@@ -54,7 +54,7 @@ bool overlay_manifest_accepts(const std::string& manifest, const std::string& ba
     if (fields["generator"] != overlay_generator_version())
         return reject("built by code generator " + fields["generator"] + ", this one is " +
                       overlay_generator_version());
-    if (fields["library_sha256"] != sha256_hex(library.data(), library.size()))
+    if (fields["library_sha256"] != tova::sha256(library.data(), library.size()).hex())
         return reject("library bytes do not match the manifest's digest");
     return true;
 }

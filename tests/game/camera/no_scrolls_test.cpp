@@ -69,6 +69,7 @@ TEST_F(NoScrollsTest, StepsOfAtMost48) {
 
 TEST_F(NoScrollsTest, ANonZeroFlagRunsTheLookAheadCameraHorizontally) {
     std::vector<int> order;
+    sweep_keeps(order);
     StubRecord& base = stub(cam::kScrollFrontWideComputeBase, true, [&] { order.push_back(1); });
     StubRecord& target = stub(cam::kScrollFrontWideComputeTarget, true, [&] { order.push_back(2); });
     StubRecord& velocity = stub(cam::kScrollFrontWideApplyVelocity, true, [&] { order.push_back(3); });
@@ -106,6 +107,7 @@ class DriverTest : public CameraTest {
   protected:
     void SetUp() override {
         CameraTest::SetUp();
+        sweep_keeps(order);
         const auto log = [this](const char* name) { return [this, name] { order.push_back(name); }; };
         free_camera = &stub(cam::kScrollNoClipUnlockedCamera, true, [this] {
             order.push_back("free");

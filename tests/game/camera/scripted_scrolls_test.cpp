@@ -34,6 +34,7 @@ class ScriptedTest : public CameraTest {
         for (uint32_t s = 0; s < 8; ++s) cart.word(kStageTable + 4 * s, (0x0806AA00 + 0x20 * s) | 1); // 4: own end
         shake = &stub(kShake);
         sound = &stub(kSound, true, [this] { passes.push_back(machine.peek8(kShadow)); });
+        sweep_keeps(passes);
         machine.poke16(kRest + 4, 0x0123);
         machine.poke16(kRest + 6, 0x0456);
         set_player(0, 0);

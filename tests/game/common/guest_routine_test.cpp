@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "support/game_harness.h"
 
 namespace tovaquarn::test {
@@ -10,19 +11,26 @@ namespace {
 
 using namespace tovaquarn::game;
 
-constexpr uint32_t kCaller = 0x08010000, kCallee = 0x08010100, kResume = 0x08010010;
+constexpr uint32_t kCaller = 0x08010000, kCallee = 0x08010100, kAfterCall = 0x08010008, kResume = 0x08010010;
+
+// The caller's resume points: one list for the registration record and the entry switch.
+enum CallerLabel : uint32_t { kAtAfterCall = 1, kAtResume };
+constexpr ResumeLabel kCallerResume[] = {{kAfterCall, kAtAfterCall}, {kResume, kAtResume}};
+constexpr auto kResumePoints = resume_addresses(kCallerResume);
 
 // A caller with one call and one SWI, each continuing inline; r5 counts how far it got.
 void caller_routine() {
-    switch (routine_entry(kCaller, true)) {
+    switch (resume_case(kCallerResume, routine_entry(kCaller, true))) {
         case 0: break;
-        case kModPerformed: return;
-        case kResume: goto resume;
+        case kResumeMod: return;
+        case kAtAfterCall: goto after_call;
+        case kAtResume: goto resume;
         default: break;
     }
     push(kR5 | kLr);
     reg(5) = 1;
-    if (!call(kCallee, 0x08010008)) return;
+    if (!call(kCallee, kAfterCall)) return;
+after_call:
     reg(5) = 2;
     if (!swi(0x05, kResume)) return;
 resume:
@@ -31,7 +39,6 @@ resume:
     ret(pop(kR5 | kPc), false);
 }
 
-constexpr uint32_t kResumePoints[] = {kResume};
 const GuestRoutine kRoutines[] = {{kCaller, 1, caller_routine, "caller", kResumePoints}};
 
 class GuestRoutineTest : public GameRoutineTest {

@@ -235,6 +235,7 @@ const Named kOtherSubsystems[] = {
 
 void InGameTest::SetUp() {
     GameRoutineTest::SetUp();
+    sweep_keeps(order);
     use_routines(game::in_game_routines());
     place_words();
 }

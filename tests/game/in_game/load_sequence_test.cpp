@@ -221,6 +221,7 @@ TEST_F(LoadSequenceTest, WaitsEndOutsideTheVisibleLines) {
 
     // Inside: the steps after the waits run from line 161 on.
     std::vector<uint32_t> lines;
+    sweep_keeps(lines);
     for (const char* n : {"RoomLoad", "RavikUpdatePhysics", "ParticleResetForRoomLoad"})
         stubbed(n).behaviour = [this, &lines, n] {
             order.push_back(n);

@@ -2,12 +2,15 @@
 // per-line effect's stop, refresh and restart, the player graphics call, the pending, brightness
 // and mosaic registers, the scroll offsets, and the load sequence's one-time transfer.
 #include "game/in_game/in_game_fixture.h"
+#include "game/in_game/resume_points.h"
 
 namespace tovaquarn::test {
 namespace {
 
 constexpr uint32_t kLineTarget = 0x04000040; // the register the per-line transfer writes
 constexpr uint32_t kOam = 0x07000000;
+
+constexpr uint16_t kMosaicHighSeed = 0x8A03, kMosaicLowSeed = 0x9402;
 
 class VblankTest : public InGameTest {
   protected:
@@ -24,8 +27,8 @@ class VblankTest : public InGameTest {
         for (uint32_t i = 0; i < 10; ++i)
             machine.poke16(var::kBackgroundPositions + 2 * i, 0x100 + i);
         machine.poke16(var::kWrittenToBldy, 0x0010);
-        machine.poke16(var::kMosaicHigh, 3);
-        machine.poke16(var::kMosaicLow, 2);
+        machine.poke16(var::kMosaicHigh, kMosaicHighSeed);  // high bits set: a byte access loses them
+        machine.poke16(var::kMosaicLow, kMosaicLowSeed);
     }
     // The eight background offset registers.
     std::vector<uint16_t> offsets() {
@@ -58,6 +61,24 @@ TEST_F(VblankTest, SetVblankChoosesTheVariantBySignedSubMode) {
         ASSERT_EQ(stubbed("CallbackSetVBlank").calls.size(), 1u);
         EXPECT_EQ(stubbed("CallbackSetVBlank").calls[0].r[0], variant);
         EXPECT_EQ(order, (std::vector<std::string>{"CallbackSetVBlank"}));
+    }
+}
+
+TEST_F(VblankTest, SetVblankReadsTheSubModeThroughItsOwnWordAsAHalfword) {
+    // The sub-mode's word points at a copy of its own; the high byte decides for 0x0103 and 0x0200,
+    // so a byte read would pick the loading variant.
+    const uint32_t sub_mode = relocate(0x0800DF70, var::kSubMode, 2, "set_vblank.sub_mode");
+    const std::pair<uint16_t, uint32_t> cases[] = {
+        {3, value::kLoadVariant}, {0x0103, value::kPlayVariant}, {0x0200, value::kPlayVariant},
+        {0xFF01, value::kPlayVariant}, {0x0001, value::kLoadVariant}};
+    for (const auto& [mode, variant] : cases) {
+        SCOPED_TRACE(mode);
+        machine.poke16(sub_mode, mode);
+        stubbed("CallbackSetVBlank").calls.clear();
+        call_routine(ig::kInGameSetVblank);
+        ASSERT_EQ(stubbed("CallbackSetVBlank").calls.size(), 1u);
+        EXPECT_EQ(stubbed("CallbackSetVBlank").calls[0].r[0], variant);
+        EXPECT_EQ(stubbed("CallbackSetVBlank").calls[0].lr, ig::kSetVblankReturn | 1u);
     }
 }
 
@@ -101,8 +122,8 @@ TEST_F(VblankTest, PlayingVariantPushesPalettesMosaicAndAllFourPairs) {
     EXPECT_EQ(dma_programs(io::kDma3).size(), 2u);
     EXPECT_EQ(dma_programs(io::kDma0).size(), 3u);
     EXPECT_EQ(stubbed("TransferRavikGraphics").calls.at(0).r[0], 1u);
-    EXPECT_EQ(machine.peek16(io::kMosaic), 0x0032);
-    EXPECT_EQ(machine.peek16(var::kMosaicHigh), 3);
+    EXPECT_EQ(machine.peek16(io::kMosaic), static_cast<uint16_t>(kMosaicHighSeed << 4 | kMosaicLowSeed));
+    EXPECT_EQ(machine.peek16(var::kMosaicHigh), kMosaicHighSeed);
     EXPECT_EQ(offsets(), (std::vector<uint16_t>{0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107}));
     EXPECT_EQ(writes_in(io::kBrightness, io::kBrightness + 1), 0u);
     EXPECT_EQ(machine.peek16(var::kPendingValue), 0x1234); // the pending value is the loading variant's

@@ -19,6 +19,7 @@ class AnimationTimerTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_keeps(order);
         use_routines(rooms_routines());
         cart.word(0x08065B54, kSuspend);
         const uint32_t updates[4] = {kAnimatedGraphicsUpdate, kAnimatedGraphicsUpdateTanks, kAnimatedPaletteUpdate,

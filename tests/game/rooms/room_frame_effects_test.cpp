@@ -19,6 +19,7 @@ class FrameEffectsTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_keeps(order);
         use_routines(rooms_routines());
         cart.word(0x080659D8, kBlendControl);
         cart.word(0x080659DC, kRide);
@@ -83,6 +84,27 @@ TEST_F(FrameEffectsTest, ElevatorRideEndsOnceOnTheFirstFrameOffThePose) {
         ASSERT_EQ(music->calls.size(), 1u);
         EXPECT_EQ(music->calls[0].r[0], direction == 1 ? 66u : 67u);
     }
+}
+
+TEST_F(FrameEffectsTest, EachWordReachesItsOwnCopyOfTheVariables) {
+    // The ride flag has one word for the test and another for the clear: relocated to two copies,
+    // the clear must land on its own word's copy and the test copy stays as it was.
+    const uint32_t blend = relocate(0x080659D8, kBlendControl, 1, "frame_effects.blend_cycle");
+    const uint32_t ride_test = relocate(0x080659DC, kRide, 1, "frame_effects.ride_test");
+    const uint32_t ride_clear = relocate(0x08065A18, kRide, 1, "check_ride.ride_clear");
+    const uint32_t direction = relocate(0x08065A04, kDirection, 1, "check_ride.direction");
+    machine.poke8(kMonochromeFading, 0);
+    machine.poke8(blend, 0x01);
+    machine.poke8(ride_test, 0x80);
+    seed_pattern(ride_clear, 1);
+    machine.poke8(direction, 1);
+    machine.poke8(kRavikData + 1, 0);
+    ASSERT_TRUE(call_routine(kRoomUpdateFrameEffects).returned);
+    EXPECT_EQ(order, (std::vector<uint32_t>{kMinimapUpdate, kRoomUpdateBlendCycle, kSoundEventUpdateMusic}));
+    ASSERT_EQ(music->calls.size(), 1u);
+    EXPECT_EQ(music->calls[0].r[0], 66u);
+    EXPECT_EQ(machine.peek8(ride_clear), 0);
+    EXPECT_EQ(machine.peek8(ride_test), 0x80);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ TEST_F(MemoryTest, CallViaRegisterReachesTheRoutineWithTheCallersRegisters) {
 TEST_F(MemoryTest, NestedCallsThroughRegisters) {
     // The outer stubbed routine itself calls through gf_CallViaR1; each return finds its own record.
     const uint32_t kInner = 0x08100200, kOuter = 0x08100300;
+    unwind_sweep = false;  // the outer stub's own call is a host lambda's, which cannot resume
     StubRecord& inner = stub(kInner, true, [] { g_cpu.R[0] = 5; });
     stub(kOuter, true, [] {
         uint32_t saved_lr = g_cpu.R[14];

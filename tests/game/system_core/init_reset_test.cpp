@@ -153,6 +153,7 @@ TEST_F(InitResetTest, soft_reset_blacks_the_picture_masks_sources_and_rebuilds_r
     const uint32_t callees[] = {kScanlineEffectStop, kRestartSound,    kClearGfxRam,    kLoadInterruptCode,
                                 kCallbackSetVBlank,  kSramCheckAtBoot, kInitializeAudio};
     std::vector<uint32_t> order;
+    sweep_keeps(order);
     std::map<uint32_t, StubRecord*> records;
     for (uint32_t e : callees)
         records[e] = &stub(e, true, [this, e, &order] {

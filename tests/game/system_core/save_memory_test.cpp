@@ -86,6 +86,7 @@ TEST_F(SaveMemoryTest, retries_rewrite_the_whole_block_and_return_the_last_resul
     // A save that drops one byte on the first two attempts (at different places), then takes all.
     int attempt = 0;
     std::vector<uint32_t> bad = {3, 7};
+    sweep_keeps(attempt);
     stub(kWriteSram, true, [&] {
         const uint32_t src = g_cpu.R[0], dst = g_cpu.R[1], size = g_cpu.R[2];
         for (uint32_t i = 0; i < size; ++i) {

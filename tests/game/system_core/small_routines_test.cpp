@@ -68,6 +68,30 @@ TEST_F(SmallRoutinesTest, soft_reset_check_needs_all_four_buttons_outside_mode_2
     }
 }
 
+TEST_F(SmallRoutinesTest, soft_reset_check_reads_each_variable_through_its_own_relocated_word) {
+    // Each word at a copy of its own; the seeds use the high bits, so a byte read of the mode
+    // (0x8002 reads as 2) or of the held buttons would change the outcome.
+    const uint32_t mode = relocate(0x080008DC, var::kMainGameMode, 2, "softreset_check.mode");
+    const uint32_t disabled = relocate(0x080008E0, var::kDisableSoftReset, 1, "softreset_check.disabled");
+    const uint32_t held = relocate(0x080008E4, var::kButtonInput, 2, "softreset_check.held");
+    struct Case {
+        uint16_t mode;
+        uint8_t disabled;
+        uint16_t held;
+        uint16_t expected;
+    };
+    const Case cases[] = {{0x8002, 0, 0xFF0F, 2}, {0x8002, 0x80, 0xFF0F, 0x8002}, {0x0102, 0, 0x800F, 2},
+                          {0x8001, 0, 0x0F07, 0x8001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.mode << " " << int(c.disabled) << " " << c.held);
+        machine.poke16(mode, c.mode);
+        machine.poke8(disabled, c.disabled);
+        machine.poke16(held, c.held);
+        call_routine(kSoftresetCheck);
+        EXPECT_EQ(machine.peek16(mode), c.expected);
+    }
+}
+
 TEST_F(SmallRoutinesTest, callback_slots_take_a_routine_or_the_default_and_always_raise_their_flag) {
     struct Slot {
         uint32_t set, call, slot, flag;

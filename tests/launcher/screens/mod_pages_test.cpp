@@ -17,6 +17,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "launcher/model_test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,7 +237,7 @@ std::unique_ptr<LauncherModel> dashboard_model() {
     config.system_name = "TOVA";
     QuarnLauncherCSettings settings{};
     auto model = std::make_unique<LauncherModel>();
-    launcher_model_init(model.get(), &settings, &config, nullptr);
+    launcher_model_init(model.get(), &settings, &config, nullptr, test::empty_sidecar_folder());
     return model;
 }
 

@@ -12,6 +12,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "launcher/model_test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,7 +54,7 @@ void walk(LauncherPlatform* platform, const std::string& shots) {
     QuarnLauncherCSettings settings{};
     put(settings.netplay_nickname, "Vela");
     auto model = std::make_unique<LauncherModel>();
-    launcher_model_init(model.get(), &settings, &config, nullptr);
+    launcher_model_init(model.get(), &settings, &config, nullptr, test::empty_sidecar_folder());
     ASSERT_TRUE(model->netplay_enabled);
     np_push_blocks_reset();
     LauncherModel& m = *model;
@@ -152,7 +154,7 @@ std::unique_ptr<LauncherModel> netplay_model(QuarnLauncherCNetplayCallbacks* tab
     QuarnLauncherCSettings settings{};
     put(settings.netplay_nickname, name);
     auto model = std::make_unique<LauncherModel>();
-    launcher_model_init(model.get(), &settings, &config, nullptr);
+    launcher_model_init(model.get(), &settings, &config, nullptr, test::empty_sidecar_folder());
     return model;
 }
 
@@ -277,7 +279,7 @@ TEST(NetplayPages, disc_console_guest_offers_their_memory_card_from_seat_two) {
     config.players = 2;
     config.system_name = "DISC CONSOLE";
     auto model = std::make_unique<LauncherModel>();
-    launcher_model_init(model.get(), nullptr, &config, nullptr);
+    launcher_model_init(model.get(), nullptr, &config, nullptr, test::empty_sidecar_folder());
     ASSERT_TRUE(model->profile->media_is_disc);
     UiFrameDriver ui(model.get(), nullptr, "");
     ui.frames(3);
@@ -329,7 +331,7 @@ TEST(NetplayPages, every_page_draws_with_an_empty_host_table) {
     config.offer_netplay = 1;
     config.netplay_callbacks = &table;
     auto model = std::make_unique<LauncherModel>();
-    launcher_model_init(model.get(), nullptr, &config, nullptr);
+    launcher_model_init(model.get(), nullptr, &config, nullptr, test::empty_sidecar_folder());
     UiFrameDriver ui(model.get(), nullptr, "");
     for (int view : {int{kViewNetplayMode}, int{kViewNetplay}, 9, int{kViewLobby}}) {
         launcher_model_set_view(model.get(), view);

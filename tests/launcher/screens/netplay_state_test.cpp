@@ -8,6 +8,8 @@
 #include "launcher/screens/netplay_pages.h"
 #include "launcher/screens/netplay_state.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,7 +37,7 @@ class Netplay : public ::testing::Test {
     }
     void init() {
         model_ = std::make_unique<LauncherModel>();
-        launcher_model_init(model_.get(), nullptr, &config_, nullptr);
+        launcher_model_init(model_.get(), nullptr, &config_, nullptr, test::empty_sidecar_folder());
     }
     static NetplayAddress address(const char* text, const char* label = "") {
         NetplayAddress a{};

@@ -6,6 +6,8 @@
 #include "launcher/screens/setup_progress.h"
 #include "launcher/screens/setup_wizard.h"
 
+#include "launcher/model_test_folder.h"
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -85,7 +87,7 @@ TEST_F(HeadlessUi, WizardDrawsOnlyWhenOfferedAndOpen) {
     QuarnLauncherCConfig config{};
     config.system_name = "TOVA";
     config.offer_bios = 1;
-    launcher_model_init(m.get(), nullptr, &config, "/nonexistent/game.tova");
+    launcher_model_init(m.get(), nullptr, &config, "/nonexistent/game.tova", test::empty_sidecar_folder());
     m->wizard_open = 1; // open, but the wizard is not offered: nothing is drawn
     EXPECT_FALSE(frame_with_wizard(m.get(), "First-run setup"));
     m->setup_wizard_offered = 1;

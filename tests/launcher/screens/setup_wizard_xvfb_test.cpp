@@ -101,9 +101,8 @@ TEST_F(SetupWizardUnderX, fresh_folder_walks_to_play) {
     config.rom_sha1_count = 1;
     config.setup.wizard_enabled = 1;
     auto model = std::make_unique<LauncherModel>();
-    launcher_model_init(model.get(), nullptr, &config, "");
+    launcher_model_init(model.get(), nullptr, &config, "", folder_.path().c_str());
     launcher_model_set_rom(model.get(), nullptr); // a fresh folder: nothing cached
-    std::snprintf(model->sidecar_dir_override, sizeof model->sidecar_dir_override, "%s", folder_.path().c_str());
     ASSERT_TRUE(model->wizard_open);
 
     // Coordinates are those of the 1100 x 880 window (found from screenshots): the wizard's "Browse ROM",

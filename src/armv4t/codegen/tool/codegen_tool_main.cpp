@@ -22,7 +22,7 @@
 
 #include "armv4t/codegen/generated_unit.h"
 #include "armv4t/codegen/overlay_source.h"
-#include "runtime/finder/function_finder.h"
+#include "armv4t/finder/function_finder.h"
 
 namespace {
 
