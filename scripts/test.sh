@@ -14,8 +14,9 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 fi
 scripts/configure.sh "$build" "${extra[@]}"
 cmake --build "$build" -j"$(nproc)"
-# Tests that drive real windows with scripted clicks and key presses run alone after the rest: under a
-# fully loaded machine a window can map later than the script's first input.
-ui_tests='^(LauncherUnderX|DemoWindowUnderX|LauncherWindow|SetupWizardUnderX)\.'
+# Tests that drive real windows with scripted clicks and key presses, and the audio test that plays in
+# real time, run alone after the rest: under a fully loaded machine a window can map later than the
+# script's first input, and the audio callback can starve.
+ui_tests='^(LauncherUnderX|DemoWindowUnderX|LauncherWindow|SetupWizardUnderX|WindowAudioTest)\.'
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 -E "$ui_tests"
 ctest --test-dir "$build" --output-on-failure --timeout 600 -R "$ui_tests"

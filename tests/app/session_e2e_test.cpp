@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -562,12 +564,18 @@ TEST_F(SessionEndToEnd, a_stop_signal_ends_the_run_and_writes_the_save) {
     fs::current_path(dir_);
     tovaquarn::platform::clear_stop_request();
     tovaquarn::platform::install_stop_signal_handlers();
-    std::thread stopper([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The signal comes from another thread once the guest has run some frames (it writes its save text
+    // in its first frames), however slowly a loaded machine starts the session.
+    std::atomic<uint64_t> frames{0};
+    tovaquarn::RunOptions options = tovaquarn::make_run_options();
+    options.frame_start_hook = [&frames](const tovaquarn::FrameStartRecord*) { frames.fetch_add(1); };
+    std::thread stopper([&frames] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (frames.load() < 60 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         tovaquarn::platform::raise_stop_signal();
     });
-    const int code =
-        tovaquarn::run_game(static_cast<int>(argv.size()), argv.data(), tovaquarn::make_run_options());
+    const int code = tovaquarn::run_game(static_cast<int>(argv.size()), argv.data(), options);
     stopper.join();
     fs::current_path(previous);
     EXPECT_EQ(code, 0);
