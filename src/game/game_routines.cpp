@@ -4,6 +4,7 @@
 #include "game/camera/camera.h"
 #include "game/collision/collision.h"
 #include "game/in_game/in_game.h"
+#include "game/player_physics/player_physics.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/sprite_engine/sprite_engine.h"
@@ -16,7 +17,7 @@ namespace tovaquarn::game {
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
     return {system_core_routines(), runtime_library_routines(), in_game_routines(), rooms_routines(),
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
-            sprite_engine_routines(), collision_routines()};
+            sprite_engine_routines(), collision_routines(), player_physics_routines()};
 }
 
 void register_game_routines() {

@@ -1,0 +1,116 @@
+// The player's per-frame physics and weapons: the per-mode routine tables' callers, the physics
+// constants and collision bookkeeping of each frame, the record saved at a pose change, slope
+// velocity and x acceleration, the bomb bounce and the palette buffer writer, as host functions of
+// guest routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "game/common/resume_list.h"
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+// Entries, resume points and addresses live in their own namespace, apart from the same names other
+// subsystems declare.
+namespace player_physics {
+
+// --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kRavikCopyData = 0x08004D60;
+inline constexpr uint32_t kRavikChangeVelocityOnSlope = 0x08004DC8;
+inline constexpr uint32_t kRavikSetPalette = 0x08004E24;
+inline constexpr uint32_t kRavikUpdatePhysics = 0x08004E68;
+inline constexpr uint32_t kRavikUpdateCollisionData = 0x08004FEC;
+inline constexpr uint32_t kRavikCallUpdateGraphics = 0x080050A4;
+inline constexpr uint32_t kRavikCallCheckPlayLowHealthSound = 0x080050E8;
+inline constexpr uint32_t kRavikCheckUpdateArmCannonOffset = 0x08005108;
+inline constexpr uint32_t kRavikBombBounce = 0x08005138;
+inline constexpr uint32_t kRavikApplyXAcceleration = 0x08006240;
+
+// --- Guest entries of other subsystems that these routines call ---
+inline constexpr uint32_t kPhyCallViaR0 = 0x080A342C;
+inline constexpr uint32_t kPhyCallViaR1 = 0x080A3430;
+inline constexpr uint32_t kPhyDivideSigned = 0x080A3468;
+inline constexpr uint32_t kPhyClipdataCheckCurrentAffectingAtPosition = 0x08068E70;
+inline constexpr uint32_t kPhyRavikUpdateEnvironmentEffect = 0x080055D4;
+
+// --- Guest variables reached without a cartridge word of their own ---
+inline constexpr uint32_t kSubGameMode1 = 0x03000BE0;
+inline constexpr uint32_t kRavikData = 0x03001244;
+inline constexpr uint32_t kRavikDataCopy = 0x03001270;
+inline constexpr uint32_t kRavikAnimationInfo = 0x030012D8;
+inline constexpr uint32_t kEquipment = 0x03001310;
+inline constexpr uint32_t kRavikCollisionData = 0x03001320;
+inline constexpr uint32_t kRavikPhysics = 0x03001330;
+inline constexpr uint32_t kPreviousRavikField0 = 0x03001340;
+inline constexpr uint32_t kPreviousXPosition = 0x03001342;
+inline constexpr uint32_t kPreviousYPosition = 0x03001344;
+inline constexpr uint32_t kRavikUnderwaterFlag = 0x03001346;
+
+// Fields of gRavikData (RavikData, 44 bytes).
+inline constexpr uint32_t kRavikSize = 44;
+inline constexpr uint32_t kRavikControlMode = 0, kRavikPose = 1, kRavikTurnRequest = 2, kRavikForcedMovement = 3,
+                          kRavikSpeedBoost = 6, kRavikDirection = 18, kRavikX = 22, kRavikY = 24,
+                          kRavikVelocityX = 26, kRavikVelocityY = 28, kRavikSlope = 30, kRavikStanding = 32,
+                          kRavikAnimationTimer = 33;
+
+// --- Cartridge words ---
+// The four per-mode tables of the physics step (update, set pose, two post-pose steps).
+inline constexpr uint32_t kPhysicsUpdateTableWord = 0x08004FDC, kPhysicsSetPoseTableWord = 0x08004FE0,
+                          kPhysicsPostPose1TableWord = 0x08004FE4, kPhysicsPostPose2TableWord = 0x08004FE8;
+// The second flag byte that the physics step clears (a word of its pool, its variable unnamed).
+inline constexpr uint32_t kPhysicsSecondFlagWord = 0x08004FD8;
+// The right-side wall corrections (moving right; standing still facing right) and the two collision tables.
+inline constexpr uint32_t kCollisionRightMovingWord = 0x08005030, kCollisionRightFacingWord = 0x0800504C;
+inline constexpr uint32_t kCollisionTable1Word = 0x0800509C, kCollisionTable2Word = 0x080050A0;
+// The byte variable that the collision bookkeeping clears (a word of its pool, its variable unnamed).
+inline constexpr uint32_t kCollisionFlagWord = 0x08005098;
+// The graphics, low-health-sound and arm-cannon-offset tables: each routine's own pool word.
+inline constexpr uint32_t kGraphicsTableWord = 0x080050E0, kLowHealthTableWord = 0x08005104,
+                          kArmCannonTableWord = 0x08005134;
+// The lower bound returned for fast velocities away from the slope.
+inline constexpr uint32_t kSlopeLowerBoundWord = 0x08004E20;
+// The bomb bounce's blocking flag and its set-pose table.
+inline constexpr uint32_t kBounceFlagWord = 0x08005168, kBounceSetPoseTableWord = 0x080051B0;
+// The palette buffers: the player's (select 0) and the double's (any other select).
+inline constexpr uint32_t kPlayerPaletteWord = 0x08004E48, kDoublePaletteWord = 0x08004E4C;
+
+// --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
+// layout is not pinned, so each is an address inside its calling routine, clear of its pool words. ---
+inline constexpr ResumeLabel kResumePhysicsList[] = {
+    {0x08004E68 + 0x14, 1}, {0x08004E68 + 0xE0, 2}, {0x08004E68 + 0xF2, 3}, {0x08004E68 + 0x100, 4},
+    {0x08004E68 + 0x10E, 5}};
+inline constexpr auto kResumePhysics = resume_addresses(kResumePhysicsList);
+inline constexpr ResumeLabel kResumeCollisionList[] = {{0x08004FEC + 0x88, 1}, {0x08004FEC + 0x96, 2}};
+inline constexpr auto kResumeCollision = resume_addresses(kResumeCollisionList);
+inline constexpr ResumeLabel kResumeGraphicsList[] = {{0x080050A4 + 0x08, 1}, {0x080050A4 + 0x28, 2}};
+inline constexpr auto kResumeGraphics = resume_addresses(kResumeGraphicsList);
+inline constexpr ResumeLabel kResumeLowHealthList[] = {{0x080050E8 + 0x12, 1}};
+inline constexpr auto kResumeLowHealth = resume_addresses(kResumeLowHealthList);
+inline constexpr ResumeLabel kResumeArmCannonList[] = {{0x08005108 + 0x1E, 1}};
+inline constexpr auto kResumeArmCannon = resume_addresses(kResumeArmCannonList);
+inline constexpr ResumeLabel kResumeSlopeList[] = {{0x08004DC8 + 0x2A, 1}};
+inline constexpr auto kResumeSlope = resume_addresses(kResumeSlopeList);
+inline constexpr ResumeLabel kResumeBounceList[] = {{0x08005138 + 0x28, 1}};
+inline constexpr auto kResumeBounce = resume_addresses(kResumeBounceList);
+
+} // namespace player_physics
+
+// --- Host functions ---
+void gf_RavikCopyData();
+void gf_RavikChangeVelocityOnSlope();
+void gf_RavikSetPalette();
+void gf_RavikUpdatePhysics();
+void gf_RavikUpdateCollisionData();
+void gf_RavikCallUpdateGraphics();
+void gf_RavikCallCheckPlayLowHealthSound();
+void gf_RavikCheckUpdateArmCannonOffset();
+void gf_RavikBombBounce();
+void gf_RavikApplyXAcceleration();
+
+// The registration array of the player physics subsystem.
+std::span<const GuestRoutine> player_physics_routines();
+
+} // namespace tovaquarn::game

@@ -1,0 +1,36 @@
+// The registration array of the player physics subsystem.
+#include <array>
+
+#include "game/player_physics/player_physics.h"
+
+namespace tovaquarn::game {
+
+using namespace player_physics;
+
+namespace {
+
+constexpr std::array kRoutines = {
+    GuestRoutine{kRavikCopyData, 1, gf_RavikCopyData, "gf_RavikCopyData", {}},
+    GuestRoutine{kRavikChangeVelocityOnSlope, 1, gf_RavikChangeVelocityOnSlope, "gf_RavikChangeVelocityOnSlope",
+                 kResumeSlope},
+    GuestRoutine{kRavikSetPalette, 1, gf_RavikSetPalette, "gf_RavikSetPalette", {}},
+    GuestRoutine{kRavikUpdatePhysics, 1, gf_RavikUpdatePhysics, "gf_RavikUpdatePhysics", kResumePhysics},
+    GuestRoutine{kRavikUpdateCollisionData, 1, gf_RavikUpdateCollisionData, "gf_RavikUpdateCollisionData",
+                 kResumeCollision},
+    GuestRoutine{kRavikCallUpdateGraphics, 1, gf_RavikCallUpdateGraphics, "gf_RavikCallUpdateGraphics",
+                 kResumeGraphics},
+    GuestRoutine{kRavikCallCheckPlayLowHealthSound, 1, gf_RavikCallCheckPlayLowHealthSound,
+                 "gf_RavikCallCheckPlayLowHealthSound", kResumeLowHealth},
+    GuestRoutine{kRavikCheckUpdateArmCannonOffset, 1, gf_RavikCheckUpdateArmCannonOffset,
+                 "gf_RavikCheckUpdateArmCannonOffset", kResumeArmCannon},
+    GuestRoutine{kRavikBombBounce, 1, gf_RavikBombBounce, "gf_RavikBombBounce", kResumeBounce},
+    GuestRoutine{kRavikApplyXAcceleration, 1, gf_RavikApplyXAcceleration, "gf_RavikApplyXAcceleration", {}},
+};
+
+} // namespace
+
+std::span<const GuestRoutine> player_physics_routines() {
+    return kRoutines;
+}
+
+} // namespace tovaquarn::game
