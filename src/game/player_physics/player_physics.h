@@ -28,6 +28,10 @@ inline constexpr uint32_t kRavikCallCheckPlayLowHealthSound = 0x080050E8;
 inline constexpr uint32_t kRavikCheckUpdateArmCannonOffset = 0x08005108;
 inline constexpr uint32_t kRavikBombBounce = 0x08005138;
 inline constexpr uint32_t kRavikApplyXAcceleration = 0x08006240;
+inline constexpr uint32_t kRavikCheckShooting = 0x08005C84;
+inline constexpr uint32_t kRavikCheckNewProjectile = 0x08005D44;
+inline constexpr uint32_t kRavikCheckStandingOnDropThroughClipdata = 0x08005EEC;
+inline constexpr uint32_t kRavikSetForcedMovementForJumpingOrDropping = 0x08005F60;
 
 // --- Guest entries of other subsystems that these routines call ---
 inline constexpr uint32_t kPhyCallViaR0 = 0x080A342C;
@@ -35,9 +39,12 @@ inline constexpr uint32_t kPhyCallViaR1 = 0x080A3430;
 inline constexpr uint32_t kPhyDivideSigned = 0x080A3468;
 inline constexpr uint32_t kPhyClipdataCheckCurrentAffectingAtPosition = 0x08068E70;
 inline constexpr uint32_t kPhyRavikUpdateEnvironmentEffect = 0x080055D4;
+inline constexpr uint32_t kPhyClipdataProcessForRavik = 0x08068B1C;
 
 // --- Guest variables reached without a cartridge word of their own ---
 inline constexpr uint32_t kSubGameMode1 = 0x03000BE0;
+inline constexpr uint32_t kButtonInput = 0x030011E8;
+inline constexpr uint32_t kChangedInput = 0x030011EC;
 inline constexpr uint32_t kRavikData = 0x03001244;
 inline constexpr uint32_t kRavikDataCopy = 0x03001270;
 inline constexpr uint32_t kRavikAnimationInfo = 0x030012D8;
@@ -51,6 +58,8 @@ inline constexpr uint32_t kRavikUnderwaterFlag = 0x03001346;
 
 // Fields of gRavikData (RavikData, 44 bytes).
 inline constexpr uint32_t kRavikSize = 44;
+inline constexpr uint32_t kRavikAim = 7, kRavikHighlight = 8, kRavikRequest = 9, kRavikCooldown = 10,
+                          kRavikCharge = 12, kRavikAimHold = 14, kRavikShotThisFrame = 35;
 inline constexpr uint32_t kRavikControlMode = 0, kRavikPose = 1, kRavikTurnRequest = 2, kRavikForcedMovement = 3,
                           kRavikSpeedBoost = 6, kRavikDirection = 18, kRavikX = 22, kRavikY = 24,
                           kRavikVelocityX = 26, kRavikVelocityY = 28, kRavikSlope = 30, kRavikStanding = 32,
@@ -77,6 +86,14 @@ inline constexpr uint32_t kBounceFlagWord = 0x08005168, kBounceSetPoseTableWord 
 // The palette buffers: the player's (select 0) and the double's (any other select).
 inline constexpr uint32_t kPlayerPaletteWord = 0x08004E48, kDoublePaletteWord = 0x08004E4C;
 
+// The shot-blocking mask, the per-pose weapon action table (61 words) with its bodies and exit,
+// and the bomb action's button word.
+inline constexpr uint32_t kShotMaskWord = 0x08005CB8;
+inline constexpr uint32_t kWeaponActionTable = 0x08005D6C, kWeaponActionCount = 61;
+inline constexpr uint32_t kActionShooting = 0x08005E60, kActionChargeOnly = 0x08005E70, kActionBombs = 0x08005EAA,
+                          kActionNoWeapon = 0x08005EE4, kActionExit = 0x08005EE8;
+inline constexpr uint32_t kBombButtonWord = 0x08005ED8;
+
 // --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
 // layout is not pinned, so each is an address inside its calling routine, clear of its pool words. ---
 inline constexpr ResumeLabel kResumePhysicsList[] = {
@@ -96,6 +113,14 @@ inline constexpr auto kResumeSlope = resume_addresses(kResumeSlopeList);
 inline constexpr ResumeLabel kResumeBounceList[] = {{0x08005138 + 0x28, 1}};
 inline constexpr auto kResumeBounce = resume_addresses(kResumeBounceList);
 
+// The shooting body's call: the check is its first instruction, a two-halfword BL.
+inline constexpr ResumeLabel kResumeNewProjectileList[] = {{kActionShooting + 4, 1}};
+inline constexpr auto kResumeNewProjectile = resume_addresses(kResumeNewProjectileList);
+inline constexpr ResumeLabel kResumeDropThroughList[] = {{0x08005EEC + 0x1C, 1}, {0x08005EEC + 0x2C, 2}};
+inline constexpr auto kResumeDropThrough = resume_addresses(kResumeDropThroughList);
+inline constexpr ResumeLabel kResumeForcedMovementList[] = {{0x08005F60 + 0x1A, 1}};
+inline constexpr auto kResumeForcedMovement = resume_addresses(kResumeForcedMovementList);
+
 } // namespace player_physics
 
 // --- Host functions ---
@@ -109,6 +134,10 @@ void gf_RavikCallCheckPlayLowHealthSound();
 void gf_RavikCheckUpdateArmCannonOffset();
 void gf_RavikBombBounce();
 void gf_RavikApplyXAcceleration();
+void gf_RavikCheckShooting();
+void gf_RavikCheckNewProjectile();
+void gf_RavikCheckStandingOnDropThroughClipdata();
+void gf_RavikSetForcedMovementForJumpingOrDropping();
 
 // The registration array of the player physics subsystem.
 std::span<const GuestRoutine> player_physics_routines();

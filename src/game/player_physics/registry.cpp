@@ -25,6 +25,13 @@ constexpr std::array kRoutines = {
                  "gf_RavikCheckUpdateArmCannonOffset", kResumeArmCannon},
     GuestRoutine{kRavikBombBounce, 1, gf_RavikBombBounce, "gf_RavikBombBounce", kResumeBounce},
     GuestRoutine{kRavikApplyXAcceleration, 1, gf_RavikApplyXAcceleration, "gf_RavikApplyXAcceleration", {}},
+    GuestRoutine{kRavikCheckShooting, 1, gf_RavikCheckShooting, "gf_RavikCheckShooting", {}},
+    GuestRoutine{kRavikCheckNewProjectile, 1, gf_RavikCheckNewProjectile, "gf_RavikCheckNewProjectile",
+                 kResumeNewProjectile},
+    GuestRoutine{kRavikCheckStandingOnDropThroughClipdata, 1, gf_RavikCheckStandingOnDropThroughClipdata,
+                 "gf_RavikCheckStandingOnDropThroughClipdata", kResumeDropThrough},
+    GuestRoutine{kRavikSetForcedMovementForJumpingOrDropping, 1, gf_RavikSetForcedMovementForJumpingOrDropping,
+                 "gf_RavikSetForcedMovementForJumpingOrDropping", kResumeForcedMovement},
 };
 
 } // namespace
