@@ -28,6 +28,10 @@ inline constexpr uint32_t kRavikCallCheckPlayLowHealthSound = 0x080050E8;
 inline constexpr uint32_t kRavikCheckUpdateArmCannonOffset = 0x08005108;
 inline constexpr uint32_t kRavikBombBounce = 0x08005138;
 inline constexpr uint32_t kRavikApplyXAcceleration = 0x08006240;
+inline constexpr uint32_t kRavikAimCannonStanding = 0x08005A74;
+inline constexpr uint32_t kRavikAimCannonMidAir = 0x08005AE0;
+inline constexpr uint32_t kRavikAimCannonRunning = 0x08005B94;
+inline constexpr uint32_t kRavikAimCannonHorizontalLadder = 0x08005C28;
 inline constexpr uint32_t kRavikCheckShooting = 0x08005C84;
 inline constexpr uint32_t kRavikCheckNewProjectile = 0x08005D44;
 inline constexpr uint32_t kRavikCheckStandingOnDropThroughClipdata = 0x08005EEC;
@@ -45,6 +49,7 @@ inline constexpr uint32_t kPhyClipdataProcessForRavik = 0x08068B1C;
 inline constexpr uint32_t kSubGameMode1 = 0x03000BE0;
 inline constexpr uint32_t kButtonInput = 0x030011E8;
 inline constexpr uint32_t kChangedInput = 0x030011EC;
+inline constexpr uint32_t kButtonAssignments = 0x03001450;
 inline constexpr uint32_t kRavikData = 0x03001244;
 inline constexpr uint32_t kRavikDataCopy = 0x03001270;
 inline constexpr uint32_t kRavikAnimationInfo = 0x030012D8;
@@ -59,7 +64,7 @@ inline constexpr uint32_t kRavikUnderwaterFlag = 0x03001346;
 // Fields of gRavikData (RavikData, 44 bytes).
 inline constexpr uint32_t kRavikSize = 44;
 inline constexpr uint32_t kRavikAim = 7, kRavikHighlight = 8, kRavikRequest = 9, kRavikCooldown = 10,
-                          kRavikCharge = 12, kRavikAimHold = 14, kRavikShotThisFrame = 35;
+                          kRavikCharge = 12, kRavikDiagonal = 13, kRavikAimHold = 14, kRavikShotThisFrame = 35;
 inline constexpr uint32_t kRavikControlMode = 0, kRavikPose = 1, kRavikTurnRequest = 2, kRavikForcedMovement = 3,
                           kRavikSpeedBoost = 6, kRavikDirection = 18, kRavikX = 22, kRavikY = 24,
                           kRavikVelocityX = 26, kRavikVelocityY = 28, kRavikSlope = 30, kRavikStanding = 32,
@@ -134,6 +139,10 @@ void gf_RavikCallCheckPlayLowHealthSound();
 void gf_RavikCheckUpdateArmCannonOffset();
 void gf_RavikBombBounce();
 void gf_RavikApplyXAcceleration();
+void gf_RavikAimCannonStanding();
+void gf_RavikAimCannonMidAir();
+void gf_RavikAimCannonRunning();
+void gf_RavikAimCannonHorizontalLadder();
 void gf_RavikCheckShooting();
 void gf_RavikCheckNewProjectile();
 void gf_RavikCheckStandingOnDropThroughClipdata();
