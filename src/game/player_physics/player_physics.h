@@ -33,6 +33,9 @@ inline constexpr uint32_t kRavikAimCannonMidAir = 0x08005AE0;
 inline constexpr uint32_t kRavikAimCannonRunning = 0x08005B94;
 inline constexpr uint32_t kRavikAimCannonHorizontalLadder = 0x08005C28;
 inline constexpr uint32_t kRavikCheckShooting = 0x08005C84;
+inline constexpr uint32_t kRavikUpdateHighlightedWeaponsAndCharge = 0x08005FAC;
+inline constexpr uint32_t kRavikSetSpinningPose = 0x08006170;
+inline constexpr uint32_t kRavikHazardDamage = 0x08006290;
 inline constexpr uint32_t kRavikCheckNewProjectile = 0x08005D44;
 inline constexpr uint32_t kRavikCheckStandingOnDropThroughClipdata = 0x08005EEC;
 inline constexpr uint32_t kRavikSetForcedMovementForJumpingOrDropping = 0x08005F60;
@@ -44,6 +47,8 @@ inline constexpr uint32_t kPhyDivideSigned = 0x080A3468;
 inline constexpr uint32_t kPhyClipdataCheckCurrentAffectingAtPosition = 0x08068E70;
 inline constexpr uint32_t kPhyRavikUpdateEnvironmentEffect = 0x080055D4;
 inline constexpr uint32_t kPhyClipdataProcessForRavik = 0x08068B1C;
+inline constexpr uint32_t kPhySoundPlay = 0x0800270C;
+inline constexpr uint32_t kPhySoundPlayOnSparePlayer = 0x08003B78;
 
 // --- Guest variables reached without a cartridge word of their own ---
 inline constexpr uint32_t kSubGameMode1 = 0x03000BE0;
@@ -99,6 +104,22 @@ inline constexpr uint32_t kActionShooting = 0x08005E60, kActionChargeOnly = 0x08
                           kActionNoWeapon = 0x08005EE4, kActionExit = 0x08005EE8;
 inline constexpr uint32_t kBombButtonWord = 0x08005ED8;
 
+// The highlight routine's pose jump table (52 words from pose 13) and its three bodies; the
+// diffusion counter's record (one word per body) and the two halfwords of each arm-weapon test.
+inline constexpr uint32_t kHighlightTableWord = 0x08005FCC, kHighlightTableCount = 52;
+inline constexpr uint32_t kHighlightPowerBombBody = 0x080060A0, kHighlightResetBody = 0x080060D8,
+                          kHighlightMissileBody = 0x080060E8;
+inline constexpr uint32_t kPowerBombHeldWord = 0x080060C8, kPowerBombButtonWord = 0x080060CC,
+                          kPowerBombCounterWord = 0x080060D0, kResetCounterWord = 0x080060E4,
+                          kMissileHeldWord = 0x08006134, kMissileButtonWord = 0x08006138,
+                          kMissileCounterWord = 0x0800613C;
+// The hazard counters' record (four words, one per step that reaches it), the equipment (the
+// suit bits' word and two energy words).
+inline constexpr uint32_t kHazardTimerWord = 0x080062DC, kHazardSuitWord = 0x080062E0,
+                          kHazardExposureWord = 0x0800637C, kHazardEnergyDamageWord = 0x08006380,
+                          kHazardClearWord = 0x080063A0, kHazardEnergyResultWord = 0x080063E4,
+                          kHazardSoundTimerWord = 0x080063E8;
+
 // --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
 // layout is not pinned, so each is an address inside its calling routine, clear of its pool words. ---
 inline constexpr ResumeLabel kResumePhysicsList[] = {
@@ -126,6 +147,12 @@ inline constexpr auto kResumeDropThrough = resume_addresses(kResumeDropThroughLi
 inline constexpr ResumeLabel kResumeForcedMovementList[] = {{0x08005F60 + 0x1A, 1}};
 inline constexpr auto kResumeForcedMovement = resume_addresses(kResumeForcedMovementList);
 
+inline constexpr ResumeLabel kResumeHighlightList[] = {{0x08005FAC + 0x1A4, 1}};
+inline constexpr auto kResumeHighlight = resume_addresses(kResumeHighlightList);
+inline constexpr ResumeLabel kResumeHazardList[] = {
+    {0x08006290 + 0x20, 1}, {0x08006290 + 0xB0, 2}, {0x08006290 + 0xFC, 3}, {0x08006290 + 0x120, 4}};
+inline constexpr auto kResumeHazard = resume_addresses(kResumeHazardList);
+
 } // namespace player_physics
 
 // --- Host functions ---
@@ -144,6 +171,9 @@ void gf_RavikAimCannonMidAir();
 void gf_RavikAimCannonRunning();
 void gf_RavikAimCannonHorizontalLadder();
 void gf_RavikCheckShooting();
+void gf_RavikUpdateHighlightedWeaponsAndCharge();
+void gf_RavikSetSpinningPose();
+void gf_RavikHazardDamage();
 void gf_RavikCheckNewProjectile();
 void gf_RavikCheckStandingOnDropThroughClipdata();
 void gf_RavikSetForcedMovementForJumpingOrDropping();
