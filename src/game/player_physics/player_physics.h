@@ -24,6 +24,8 @@ inline constexpr uint32_t kRavikSetPalette = 0x08004E24;
 inline constexpr uint32_t kRavikUpdatePhysics = 0x08004E68;
 inline constexpr uint32_t kRavikUpdateCollisionData = 0x08004FEC;
 inline constexpr uint32_t kRavikCallUpdateGraphics = 0x080050A4;
+inline constexpr uint32_t kRavikCheckSetNewEnvironmentEffect = 0x080051B4;
+inline constexpr uint32_t kRavikUpdateEnvironmentEffect = 0x080055D4;
 inline constexpr uint32_t kRavikCallCheckPlayLowHealthSound = 0x080050E8;
 inline constexpr uint32_t kRavikCheckUpdateArmCannonOffset = 0x08005108;
 inline constexpr uint32_t kRavikBombBounce = 0x08005138;
@@ -47,6 +49,7 @@ inline constexpr uint32_t kPhyDivideSigned = 0x080A3468;
 inline constexpr uint32_t kPhyClipdataCheckCurrentAffectingAtPosition = 0x08068E70;
 inline constexpr uint32_t kPhyRavikUpdateEnvironmentEffect = 0x080055D4;
 inline constexpr uint32_t kPhyClipdataProcessForRavik = 0x08068B1C;
+inline constexpr uint32_t kPhyClipdataGetGroundEffect = 0x08069100;
 inline constexpr uint32_t kPhySoundPlay = 0x0800270C;
 inline constexpr uint32_t kPhySoundPlayOnSparePlayer = 0x08003B78;
 
@@ -65,6 +68,8 @@ inline constexpr uint32_t kPreviousRavikField0 = 0x03001340;
 inline constexpr uint32_t kPreviousXPosition = 0x03001342;
 inline constexpr uint32_t kPreviousYPosition = 0x03001344;
 inline constexpr uint32_t kRavikUnderwaterFlag = 0x03001346;
+inline constexpr uint32_t kEffectYPosition = 0x03000044;
+inline constexpr uint32_t kRavikEnvironmentalEffects = 0x030012F0;
 
 // Fields of gRavikData (RavikData, 44 bytes).
 inline constexpr uint32_t kRavikSize = 44;
@@ -120,6 +125,18 @@ inline constexpr uint32_t kHazardTimerWord = 0x080062DC, kHazardSuitWord = 0x080
                           kHazardClearWord = 0x080063A0, kHazardEnergyResultWord = 0x080063E4,
                           kHazardSoundTimerWord = 0x080063E8;
 
+// The landing sound's record (its halfword +16 picks 117 over 116) and the two surface masks.
+inline constexpr uint32_t kLandingRecordWord = 0x080053F0, kSurfaceUpMaskWord = 0x0800554C,
+                          kSurfaceDownMaskWord = 0x08005558;
+// The effect update's pose table (49 words from pose 3) and its continuations; its kind table
+// (14 words from kind 1), the animation pointer table's word.
+inline constexpr uint32_t kEffectPoseTable = 0x08005604, kEffectPoseCount = 49;
+inline constexpr uint32_t kEffectPoseTrigger4 = 0x080056EA, kEffectPoseTrigger3 = 0x080056C8,
+                          kEffectPoseNone = 0x08005710;
+inline constexpr uint32_t kEffectKindTable = 0x08005830, kEffectKindCount = 14;
+inline constexpr uint32_t kEffectFrameOnly = 0x08005A32;
+inline constexpr uint32_t kEffectAnimationPointersWord = 0x08005A70;
+
 // --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
 // layout is not pinned, so each is an address inside its calling routine, clear of its pool words. ---
 inline constexpr ResumeLabel kResumePhysicsList[] = {
@@ -153,6 +170,14 @@ inline constexpr ResumeLabel kResumeHazardList[] = {
     {0x08006290 + 0x20, 1}, {0x08006290 + 0xB0, 2}, {0x08006290 + 0xFC, 3}, {0x08006290 + 0x120, 4}};
 inline constexpr auto kResumeHazard = resume_addresses(kResumeHazardList);
 
+inline constexpr ResumeLabel kResumeNewEffectList[] = {
+    {0x080051B4 + 0x2C, 1}, {0x080051B4 + 0x100, 2}, {0x080051B4 + 0x10C, 3}, {0x080051B4 + 0x150, 4}};
+inline constexpr auto kResumeNewEffect = resume_addresses(kResumeNewEffectList);
+inline constexpr ResumeLabel kResumeEffectUpdateList[] = {
+    {0x080055D4 + 0x150, 1}, {0x080055D4 + 0x148, 2}, {0x080055D4 + 0x1A0, 3}, {0x080055D4 + 0x1C0, 4},
+    {0x080055D4 + 0x1D0, 5}, {0x080055D4 + 0x1F0, 6}, {0x080055D4 + 0x2E0, 7}, {0x080055D4 + 0x3C0, 8}};
+inline constexpr auto kResumeEffectUpdate = resume_addresses(kResumeEffectUpdateList);
+
 } // namespace player_physics
 
 // --- Host functions ---
@@ -170,6 +195,8 @@ void gf_RavikAimCannonStanding();
 void gf_RavikAimCannonMidAir();
 void gf_RavikAimCannonRunning();
 void gf_RavikAimCannonHorizontalLadder();
+void gf_RavikCheckSetNewEnvironmentEffect();
+void gf_RavikUpdateEnvironmentEffect();
 void gf_RavikCheckShooting();
 void gf_RavikUpdateHighlightedWeaponsAndCharge();
 void gf_RavikSetSpinningPose();
