@@ -8,7 +8,10 @@
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/sprite_engine/sprite_engine.h"
+#include "game/sprite_helpers/sprite_helpers.h"
+#include "game/sprite_paths/sprite_paths.h"
 #include "game/system_core/system_core.h"
+#include "game/terrain/terrain.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
 
@@ -17,7 +20,8 @@ namespace tovaquarn::game {
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
     return {system_core_routines(), runtime_library_routines(), in_game_routines(), rooms_routines(),
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
-            sprite_engine_routines(), collision_routines(), player_physics_routines()};
+            collision_routines(), terrain_routines(), sprite_engine_routines(), sprite_helpers_routines(),
+            sprite_paths_routines(), player_physics_routines()};
 }
 
 void register_game_routines() {

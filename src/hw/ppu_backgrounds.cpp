@@ -201,6 +201,84 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) 
     }
 }
 
+void draw_text_background_remapped(const LineInput& in, uint32_t bg, LineLayers& layers) {
+    const uint16_t control = in.reg(0x08 + 2 * bg);
+    const uint32_t hofs = in.reg(0x10 + 4 * bg) & 0x1FF;
+    const uint32_t vofs = in.reg(0x12 + 4 * bg) & 0x1FF;
+    const uint32_t map_w = (control & 0x4000) ? 512 : 256;
+    const uint32_t map_h = (control & 0x8000) ? 512 : 256;
+    const uint32_t screen_base = ((control >> 8) & 0x1F) * 0x800;
+    TextLayout tiles{((control >> 2) & 3u) * 0x4000u, 0, (control & 0x80) != 0};
+    const uint32_t bit = 1u << bg;
+    const uint32_t first_target = (in.reg(0x50) & bit) ? kPxFirstTarget : 0;
+    const WsBgXyProvider xy = (g_ws_bg_xy_provider_layers & bit) ? g_ws_bg_xy_provider : nullptr;
+    const WsBgXProvider xp = (g_ws_bg_x_provider_layers & bit) ? g_ws_bg_x_provider : nullptr;
+    const bool authored = g_ws_authored_margin_layers != 0;
+    const auto native_x = [](int32_t x) { return x >= 0 && x < static_cast<int32_t>(kScreenWidth); };
+    const auto native_y = [](int32_t y) { return y >= 0 && y < static_cast<int32_t>(kScreenHeight); };
+
+    BackgroundRow& row = layers.bg[bg];
+    row.shift = 0;
+    std::memset(row.px, 0, sizeof(row.px));
+    layers.own_window |= static_cast<uint8_t>(bit);
+    for (uint32_t j = 0; j < in.width; ++j) {
+        const int32_t x = static_cast<int32_t>(j) - in.left;
+        int32_t sx = x, sy = in.line;
+        // The window control that decides the sample: the column's own, or the one where a moved
+        // sample is taken.
+        uint8_t control_here = column_window(in, layers, j);
+        bool remapped = false;
+        if (xy) {
+            int ox = x, oy = in.line;
+            const int r = xy(static_cast<int>(bg), x, in.line, &ox, &oy);
+            if (r < 0) continue;
+            if (r > 0) {
+                bool dropped = false;
+                control_here =
+                    oy == in.line ? screen_window(in, layers, ox) : window_at_line(in, ox, oy, dropped);
+                if (dropped || !(control_here & bit)) continue;
+                sx = ox;
+                sy = oy;
+                remapped = true;
+            }
+        }
+        if (!remapped) {
+            const bool margin_pixel = authored && (!in.visible || !native_x(x));
+            if (!(control_here & bit) && !margin_pixel) continue;
+            if (xp) {
+                int ox = x;
+                const int r = xp(static_cast<int>(bg), static_cast<int>(j), in.line, &ox);
+                if (r < 0) continue;
+                if (r > 0) {
+                    if (!native_x(x) && native_x(ox) && !(screen_window(in, layers, ox) & bit)) continue;
+                    sx = ox;
+                }
+            }
+        }
+        const uint32_t mx = (hofs + static_cast<uint32_t>(sx)) & (map_w - 1);
+        const uint32_t my = (vofs + static_cast<uint32_t>(sy)) & (map_h - 1);
+        const uint32_t block = (mx >= 256 ? 1 : 0) + (my >= 256 ? (map_w == 512 ? 2 : 1) : 0);
+        uint16_t entry =
+            load16(in.vram, screen_base + 2 * (block * 1024 + ((my / 8) % 32) * 32 + (mx / 8) % 32));
+        if (g_ws_tilemap_provider && (!native_x(sx) || !native_y(sy))) {
+            uint16_t supplied = 0;
+            const int r = g_ws_tilemap_provider(static_cast<int>(bg), sx, sy, &supplied);
+            if (r == 1) {
+                entry = supplied;
+            } else if (r != 2) {
+                continue;
+            }
+        }
+        tiles.row_in_tile = my % 8;
+        uint32_t decoded[8];
+        decode_tile_row(in, tiles, entry, decoded);
+        // The decoded row is in screen order (flipped already), so map x picks its pixel directly.
+        const uint32_t px = decoded[mx % 8];
+        if (px == 0) continue;
+        row.px[j] = px | ((control_here & kWinEffects) ? first_target : 0);
+    }
+}
+
 void draw_affine_background(const LineInput& in, uint32_t bg, BackgroundRow& row) {
     const uint16_t control = in.reg(0x08 + 2 * bg);
     const int32_t size = 128 << ((control >> 14) & 3);

@@ -18,11 +18,6 @@ inline uint32_t rgb888(uint32_t colour) {
     return spread << 3 | ((spread >> 2) & 0x070707);
 }
 
-// Bits 21-23 of a packed pixel: its depth as an object sees it: a background pixel's priority 0-3, 4 for
-// the backdrop, 7 for objects already inserted (slot order puts them behind) and for the empty entry.
-// An object of priority p goes in front of an entry exactly when p <= its depth.
-constexpr uint32_t kDepthShift = 21;
-
 // a when `select` is 1, b when it is 0, without a branch: the layers' transparency patterns are too
 // irregular for branch prediction, and the loops vectorise.
 inline uint32_t pick(uint32_t select, uint32_t a, uint32_t b) {
@@ -34,10 +29,18 @@ inline uint32_t pick(uint32_t select, uint32_t a, uint32_t b) {
 // flags their pixels get.
 struct LayerPlan {
     const uint32_t* src[4];
-    uint32_t flags[4];      // second target and depth
-    uint32_t first[4];      // kPxFirstTarget when the layer is a first target
-    uint32_t window_bit[4]; // the layer's bit in a column's window control (0 for empty slots)
+    uint32_t flags[4]; // second target and depth
+    uint32_t first[4]; // kPxFirstTarget when the layer is a first target
+    // The layer's bit in a column's window control (0 for empty slots; kWinAlways for rows that applied
+    // the windows themselves).
+    uint32_t window_bit[4];
 };
+
+// Pushes a pixel onto a column's stack when `show` is 1: it becomes the front and the front moves down.
+inline void push_pixel(uint32_t show, uint32_t px, uint32_t& top, uint32_t& below) {
+    below = pick(show, top, below);
+    top = pick(show, px, top);
+}
 
 // Effect parameters of the line.
 struct EffectPlan {
@@ -99,8 +102,7 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
             const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
                 uint32_t show = (px >> 19) & 1; // kPxValid
                 if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
-                below = pick(show, top, below);
-                top = pick(show, px | flags | (first & effect_mask), top);
+                push_pixel(show, px | flags | (first & effect_mask), top, below);
             };
             push(src0[x], flags0, first0, bit0);
             push(src1[x], flags1, first1, bit1);
@@ -292,17 +294,45 @@ TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& laye
             if (!layers.bg_drawn[bg] || (in.reg(0x08 + 2 * bg) & 3) != priority) continue;
             plan.src[slots] = layers.bg[bg].px + layers.bg[bg].shift;
             plan.flags[slots] = ((bldcnt & (0x100u << bg)) ? kPxSecondTarget : 0) | priority << kDepthShift;
-            plan.first[slots] = (bldcnt & (1u << bg)) ? kPxFirstTarget : 0;
-            plan.window_bit[slots] = 1u << bg;
+            // Rows drawn under a position hook carry their first-target flag already.
+            plan.first[slots] =
+                (bldcnt & (1u << bg)) && !((layers.own_window >> bg) & 1) ? kPxFirstTarget : 0;
+            plan.window_bit[slots] = ((layers.own_window >> bg) & 1) ? kWinAlways : 1u << bg;
             ++slots;
         }
     }
     for (; slots < 4; ++slots)
         plan.src[slots] = kEmptyRow;
 
-    const uint32_t backdrop =
+    uint32_t backdrop =
         in.bg_colour(0) | kPxValid | ((bldcnt & 0x2000) ? kPxSecondTarget : 0) | (4u << kDepthShift);
-    const uint32_t backdrop_first = (bldcnt & 0x20) ? kPxFirstTarget : 0;
+    uint32_t backdrop_first = (bldcnt & 0x20) ? kPxFirstTarget : 0;
+    uint32_t foreign_top[kLineColumns], foreign_below[kLineColumns];
+    if (layers.foreign) {
+        // The backgrounds are stacked first, the foreign layers laid over them, and the two rows go
+        // through the composition as they are, over an empty backdrop.
+        for (size_t x = 0; x < in.span(); ++x) {
+            const uint32_t window = layers.windows_active ? layers.window[x] : kWinAll | kWinAlways;
+            const uint32_t effect_mask = 0u - ((window >> 5) & 1);
+            uint32_t top = backdrop | (backdrop_first & effect_mask), below = kEmptyEntry;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t px = plan.src[k][x];
+                const uint32_t show =
+                    ((px >> 19) & 1) & static_cast<uint32_t>((window & plan.window_bit[k]) != 0);
+                push_pixel(show, px | plan.flags[k] | (plan.first[k] & effect_mask), top, below);
+            }
+            foreign_top[x] = top;
+            foreign_below[x] = below;
+        }
+        apply_foreign_layers(in, layers, foreign_top, foreign_below);
+        plan = LayerPlan{};
+        plan.src[0] = foreign_below;
+        plan.src[1] = foreign_top;
+        plan.src[2] = plan.src[3] = kEmptyRow;
+        plan.window_bit[0] = plan.window_bit[1] = kWinAlways;
+        backdrop = kEmptyEntry;
+        backdrop_first = 0;
+    }
     const uint32_t object_second = (bldcnt & 0x1000) ? kPxSecondTarget : 0;
 
     const uint32_t effect = (bldcnt >> 6) & 3;

@@ -17,17 +17,28 @@
 
 namespace tova::detail {
 
-// Flag bits of a packed line pixel: bits 0-15 hold the console colour as read (bit 15 kept).
+// Flag bits of a packed line pixel: bits 0-15 hold the console colour as read (bit 15 kept); bits 21-23
+// hold the depth once the composition stacks it (kDepthShift).
 inline constexpr uint32_t kPxFirstTarget = 1u << 16;     // may start a colour effect
 inline constexpr uint32_t kPxSecondTarget = 1u << 17;    // may be the lower partner of alpha blending
 inline constexpr uint32_t kPxObject = 1u << 18;          // comes from an object
 inline constexpr uint32_t kPxValid = 1u << 19;           // holds a pixel (transparent pixels are 0)
 inline constexpr uint32_t kPxSemiTransparent = 1u << 20; // object row only: a semi-transparent object
 
+// Depth of a stacked pixel as an object sees it: a background pixel's priority 0-3, 4 for the backdrop
+// and the foreign layers, 7 for objects already inserted and for the empty entry. An object of priority
+// p goes in front of an entry exactly when p <= its depth.
+inline constexpr uint32_t kDepthShift = 21;
+inline constexpr uint32_t kEmptyEntry = 7u << kDepthShift;
+
 // Window control bits of one column.
 inline constexpr uint8_t kWinObjects = 0x10;
 inline constexpr uint8_t kWinEffects = 0x20;
 inline constexpr uint8_t kWinAll = 0x3F;
+// Set in every column's control while windows are active: the composition tests a row that applied the
+// windows itself (a background under a position hook, the foreign rows) against this bit, which always
+// passes.
+inline constexpr uint8_t kWinAlways = 0x40;
 
 // Object keys are priority x 256 + slot; this one means "no object".
 inline constexpr uint16_t kNoObjectKey = 0xFFFF;
@@ -112,11 +123,25 @@ struct LineLayers {
     uint8_t window[kLineColumns];
     // Side margins painted black: non-uniform windows under the tile-map hook.
     bool margin_blank = false;
+    // The text backgrounds' bits were set in margin columns (all columns of a margin line) for authored
+    // content.
+    bool margin_bypass = false;
+    // Backgrounds whose rows were drawn under a position hook: their pixels passed the window control
+    // where they were sampled and carry their own first-target flag, so the composition takes them as
+    // they are.
+    uint8_t own_window = 0;
+    // A foreign presentation layer is set: the composition resolves the backgrounds first and lays the
+    // foreign background image or the screen overlay over them.
+    bool foreign = false;
 };
 
 // Text background `bg` (0-3) over the line's columns by 8-pixel tile rows; in the extended view the
 // tile-map hook supplies the entry of each map tile's margin pixels.
 void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
+// Text background `bg` (0-3) pixel by pixel, for a line of the extended view on which a background position
+// hook (whose answers differ pixel by pixel) applies to it; the windows are applied here, the tile-map hook
+// asked per pixel. Sets the layer's bit in layers.own_window.
+void draw_text_background_remapped(const LineInput& in, uint32_t bg, LineLayers& layers);
 // Affine background `bg` (2 or 3) of the line, sampled from the register reference point from screen
 // x = -left, bilinearly filtered when the extended view's filter hook asks for it.
 void draw_affine_background(const LineInput& in, uint32_t bg, BackgroundRow& row);
@@ -129,13 +154,19 @@ void draw_objects(const LineInput& in, LineLayers& layers);
 void draw_margin_objects(const LineInput& in, LineLayers& layers);
 // Window control of every column (and the object-window mask it needs).
 void evaluate_windows(const LineInput& in, LineLayers& layers);
+// Window control of column `column` with the margin rules but without the authored-content bits.
+uint8_t column_window(const LineInput& in, const LineLayers& layers, uint32_t column);
+// Window control at screen x of the line straight from the windows (margins lie outside every window).
+uint8_t screen_window(const LineInput& in, const LineLayers& layers, int32_t x);
+// Window control at screen (x, y) of any line from the registers alone; `dropped` is set when the object
+// window is enabled, since its mask exists only for the drawn line.
+uint8_t window_at_line(const LineInput& in, int32_t x, int32_t y, bool& dropped);
+// Lays the foreign background image (native picture) or the screen overlay over the resolved front and
+// second background pixels of the line.
+void apply_foreign_layers(const LineInput& in, const LineLayers& layers, uint32_t* top, uint32_t* below);
 // The whole line (windows, layers by mode, objects, composition) into in.width x 3 bytes at `out_row`;
 // the caller has handled forced blank and the margin-line policy.
 void render_line_row(uint8_t* out_row, LineInput& in);
-// The same line drawn by the per-pixel engine in native mode, which also draws the foreign presentation
-// layers; used while any of them is set.
-void render_foreign_line_row(uint8_t* out_row, uint32_t line, uint16_t dispcnt, const uint8_t* io,
-                             const uint8_t* vram, const uint8_t* oam, const uint8_t* palette);
 // Priority resolution, colour effects and RGB888 output of in.width pixels into `out_row`.
 void compose_line(const LineInput& in, const LineLayers& layers, uint8_t* out_row);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "hw/ppu_foreign.h"
 #include "hw/ppu_line.h"
 #include "hw/ppu_render.h"
 #include "hw/ppu_wide.h"
@@ -32,6 +33,7 @@ struct LineObject {
     int32_t box_width; // drawn box (twice the picture for double-size affine objects)
     int32_t box_height;
     bool affine;
+    bool scaled; // a regular object drawn at box size by the focus transform's scale
     bool colour_256;
     bool hflip;
     bool vflip;
@@ -81,8 +83,9 @@ TOVA_VECTOR_CLONES uint32_t collect_line_objects(const LineInput& in, uint8_t* s
     return count;
 }
 
-// Decodes slot `slot` when it is selected and covers the line; `want_window` picks mode-2 objects.
-bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObject& obj) {
+// Decodes slot `slot` when it is selected; `want_window` picks mode-2 objects. `*y` receives the box's top
+// line; obj.row is left for the caller.
+bool decode_object(const LineInput& in, uint32_t slot, bool want_window, LineObject& obj, int32_t* y) {
     const uint16_t attr0 = load16(in.oam, slot * 8);
     const uint16_t attr1 = load16(in.oam, slot * 8 + 2);
     const uint16_t attr2 = load16(in.oam, slot * 8 + 4);
@@ -102,15 +105,12 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
     obj.box_width = double_size ? obj.width * 2 : obj.width;
     obj.box_height = double_size ? obj.height * 2 : obj.height;
 
-    int32_t y = attr0 & 0xFF;
-    if (y >= 160) y -= 256;
-    const uint32_t row = static_cast<uint32_t>(in.line) - static_cast<uint32_t>(y);
-    if (row >= static_cast<uint32_t>(obj.box_height)) return false;
-
+    *y = attr0 & 0xFF;
+    if (*y >= 160) *y -= 256;
     obj.slot = slot;
-    obj.row = static_cast<int32_t>(row);
     obj.x = static_cast<int32_t>((attr1 & 0x1FF) ^ 0x100) - 0x100;
     obj.affine = affine;
+    obj.scaled = false;
     obj.colour_256 = attr0 & 0x2000;
     obj.hflip = !affine && (attr1 & 0x1000);
     obj.vflip = !affine && (attr1 & 0x2000);
@@ -126,6 +126,40 @@ bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObj
         obj.pd = static_cast<int16_t>(load16(in.oam, group * 32 + 30));
     }
     return true;
+}
+
+// Sets obj.row for a box whose top is line `y`; false when the box misses the line.
+bool place_row(const LineInput& in, int32_t y, LineObject& obj) {
+    const uint32_t row = static_cast<uint32_t>(in.line) - static_cast<uint32_t>(y);
+    if (row >= static_cast<uint32_t>(obj.box_height)) return false;
+    obj.row = static_cast<int32_t>(row);
+    return true;
+}
+
+// Decodes slot `slot` when it is selected and covers the line; `want_window` picks mode-2 objects.
+bool select_object(const LineInput& in, uint32_t slot, bool want_window, LineObject& obj) {
+    int32_t y = 0;
+    return decode_object(in, slot, want_window, obj, &y) && place_row(in, y, obj);
+}
+
+// On-screen size of a regular object of `size` pixels at scale `scale` (256 = 1.0).
+int32_t scaled_size(int32_t size, uint32_t scale) {
+    const auto product = static_cast<int32_t>(size * static_cast<int32_t>(scale));
+    return product < 384 ? 1 : (product + 128) >> 8;
+}
+
+// Applies the foreign focus transform to a decoded object with box top `y`: moves it, draws it scaled
+// (its box becomes the scaled size) or hides it; false when hidden or off the line.
+bool apply_focus(const LineInput& in, int32_t y, LineObject& obj) {
+    const FocusResult focus =
+        apply_foreign_obj_focus(obj.x, y, obj.box_width, obj.box_height, obj.tile, !obj.affine, obj.slot);
+    if (focus.action == 2) return false;
+    if (!obj.affine && focus.scale != 256) {
+        obj.scaled = true;
+        obj.box_width = scaled_size(obj.width, focus.scale);
+        obj.box_height = scaled_size(obj.height, focus.scale);
+    }
+    return place_row(in, y, obj);
 }
 
 // Palette index (0 = transparent) of texel (sx, sy) of the object's picture; 16-colour indices come
@@ -157,6 +191,18 @@ void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int3
                     Visit&& visit) {
     const int32_t first = std::max(0, lo - obj.x);
     const int32_t last = std::min(obj.box_width, hi - obj.x);
+    if (obj.scaled) {
+        // Scaled by the focus transform: each box pixel samples the picture texel under its centre.
+        auto sy = static_cast<uint32_t>(obj.height * (2 * obj.row + 1) / (2 * obj.box_height));
+        if (obj.vflip) sy = static_cast<uint32_t>(obj.height - 1) - sy;
+        for (int32_t j = first; j < last; ++j) {
+            auto sx = static_cast<uint32_t>(obj.width * (2 * j + 1) / (2 * obj.box_width));
+            if (obj.hflip) sx = static_cast<uint32_t>(obj.width - 1) - sx;
+            const uint32_t index = texel_index(in, obj, sx, sy);
+            if (index) visit(static_cast<uint32_t>(obj.x + j + offset), &index, 1);
+        }
+        return;
+    }
     if (!obj.affine) {
         // Regular objects go tile by tile: one fetch of the tile row serves up to 8 columns.
         const auto sy = static_cast<uint32_t>(obj.vflip ? obj.height - 1 - obj.row : obj.row);
@@ -270,11 +316,21 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
     const bool windowed = layers.windows_active;
     LineObject obj{};
     uint8_t slots[128];
-    const uint32_t count = collect_line_objects(in, slots);
+    // The foreign focus transform may move any object onto the line, so it sees every slot.
+    const bool focus = g_foreign_obj_focus != nullptr;
+    uint32_t count = 128;
+    if (focus) {
+        for (uint32_t i = 0; i < 128; ++i)
+            slots[i] = static_cast<uint8_t>(127 - i);
+    } else {
+        count = collect_line_objects(in, slots);
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t slot = slots[i];
-        if (!select_object(in, slot, false, obj)) continue;
+        int32_t y = 0;
+        if (!decode_object(in, slot, false, obj, &y)) continue;
         if (x_hooks) obj.x = hooked_x(in, slot, obj.x);
+        if (!(focus ? apply_focus(in, y, obj) : place_row(in, y, obj))) continue;
         const auto key = static_cast<uint16_t>(obj.priority * 256 + slot);
         const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
         bool landed = false;

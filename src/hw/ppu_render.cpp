@@ -52,7 +52,7 @@ void apply_margin_windows(const LineInput& in, LineLayers& layers) {
         bool uniform = true;
         for (uint32_t x = 1; x < kScreenWidth && uniform; ++x)
             uniform = window[left + x] == first;
-        const uint8_t margin = uniform ? first : 0;
+        const uint8_t margin = uniform ? first : kWinAlways;
         std::memset(window, margin, left);
         std::memset(window + right_start, margin, in.width - right_start);
         layers.margin_blank = !uniform;
@@ -60,6 +60,7 @@ void apply_margin_windows(const LineInput& in, LineLayers& layers) {
     }
     if (g_ws_authored_margin_layers == 0) return;
     const uint8_t bypass = text_layers(in.dispcnt);
+    layers.margin_bypass = true;
     if (!in.visible) {
         for (uint32_t j = 0; j < in.width; ++j)
             window[j] |= bypass;
@@ -76,6 +77,7 @@ void apply_margin_windows(const LineInput& in, LineLayers& layers) {
 void evaluate_windows(const LineInput& in, LineLayers& layers) {
     layers.windows_active = (in.dispcnt & 0xE000) != 0;
     layers.margin_blank = false;
+    layers.margin_bypass = false;
     const uint32_t span = in.span();
     if (!layers.windows_active) {
         std::memset(layers.window, kWinAll, span);
@@ -85,23 +87,53 @@ void evaluate_windows(const LineInput& in, LineLayers& layers) {
     const uint16_t winout = in.reg(0x4A);
     // Lowest precedence first, so each higher window simply overwrites its columns. Margin columns lie
     // outside windows 0 and 1 and the object window, so they keep WINOUT's outside control.
-    std::memset(layers.window, winout & 0x3F, span);
+    std::memset(layers.window, (winout & 0x3F) | kWinAlways, span);
     uint8_t* native = layers.window + in.left;
     if ((in.dispcnt & 0x8000) && in.visible) {
         uint8_t mask[kScreenWidth];
         mark_obj_window_scanline(mask, static_cast<uint32_t>(in.line), in.dispcnt, in.vram, in.oam);
-        const auto inside = static_cast<uint8_t>((winout >> 8) & 0x3F);
+        const auto inside = static_cast<uint8_t>(((winout >> 8) & 0x3F) | kWinAlways);
         for (uint32_t x = 0; x < kScreenWidth; ++x) {
             if (mask[x]) native[x] = inside;
         }
     }
     if ((in.dispcnt & 0x4000) && window_covers_line(in.reg(0x46), in.line)) {
-        fill_window_columns(in.reg(0x42), static_cast<uint8_t>((winin >> 8) & 0x3F), native);
+        fill_window_columns(in.reg(0x42), static_cast<uint8_t>(((winin >> 8) & 0x3F) | kWinAlways), native);
     }
     if ((in.dispcnt & 0x2000) && window_covers_line(in.reg(0x44), in.line)) {
-        fill_window_columns(in.reg(0x40), static_cast<uint8_t>(winin & 0x3F), native);
+        fill_window_columns(in.reg(0x40), static_cast<uint8_t>((winin & 0x3F) | kWinAlways), native);
     }
     if (in.hooks) apply_margin_windows(in, layers);
+}
+
+uint8_t column_window(const LineInput& in, const LineLayers& layers, uint32_t column) {
+    const int32_t x = static_cast<int32_t>(column) - in.left;
+    const bool native = in.visible && x >= 0 && x < static_cast<int32_t>(kScreenWidth);
+    if (layers.margin_bypass && !native) return in.reg(0x4A) & 0x3F;
+    return layers.window[column];
+}
+
+uint8_t screen_window(const LineInput& in, const LineLayers& layers, int32_t x) {
+    if (!layers.windows_active) return kWinAll;
+    if (in.visible && x >= 0 && x < static_cast<int32_t>(kScreenWidth))
+        return layers.window[static_cast<uint32_t>(x + in.left)];
+    return in.reg(0x4A) & 0x3F;
+}
+
+uint8_t window_at_line(const LineInput& in, int32_t x, int32_t y, bool& dropped) {
+    if ((in.dispcnt & 0xE000) == 0) return kWinAll;
+    if (in.dispcnt & 0x8000) dropped = true;
+    const auto covers_column = [](uint16_t h, int32_t sx) {
+        const int32_t left = h >> 8;
+        int32_t right = h & 0xFF;
+        if (right > static_cast<int32_t>(kScreenWidth) || right < left) right = kScreenWidth;
+        return sx >= left && sx < right;
+    };
+    if ((in.dispcnt & 0x2000) && window_covers_line(in.reg(0x44), y) && covers_column(in.reg(0x40), x))
+        return in.reg(0x48) & 0x3F;
+    if ((in.dispcnt & 0x4000) && window_covers_line(in.reg(0x46), y) && covers_column(in.reg(0x42), x))
+        return (in.reg(0x48) >> 8) & 0x3F;
+    return in.reg(0x4A) & 0x3F;
 }
 
 void render_line_row(uint8_t* out_row, LineInput& in) {
@@ -116,6 +148,9 @@ void render_line_row(uint8_t* out_row, LineInput& in) {
     }
     LineLayers layers;
     evaluate_windows(in, layers);
+    layers.foreign =
+        in.hooks ? !g_foreign_background && valid_foreign_screen_overlay(g_foreign_screen_overlay)
+                 : g_foreign_background != nullptr || valid_foreign_screen_overlay(g_foreign_screen_overlay);
 
     // Backgrounds by mode; the composition pass orders them by key, so drawing order does not matter.
     // Margin lines of the extended view show text backgrounds only.
@@ -130,14 +165,24 @@ void render_line_row(uint8_t* out_row, LineInput& in) {
     const auto bitmap = [](const LineInput& input, uint32_t, BackgroundRow& row) {
         draw_bitmap_background(input, row);
     };
+    // Text backgrounds under a background position hook go pixel by pixel.
+    const auto text = [&](uint32_t bg) {
+        const uint32_t bit = 1u << bg;
+        const bool remapped = in.hooks && ((g_ws_bg_xy_provider && (g_ws_bg_xy_provider_layers & bit)) ||
+                                           (g_ws_bg_x_provider && (g_ws_bg_x_provider_layers & bit)));
+        if (!remapped) return draw(bg, draw_text_background);
+        if (!((dispcnt >> (8 + bg)) & 1)) return;
+        draw_text_background_remapped(in, bg, layers);
+        layers.bg_drawn[bg] = true;
+    };
     switch (dispcnt & 7) {
     case 0:
         for (uint32_t bg = 0; bg < 4; ++bg)
-            draw(bg, draw_text_background);
+            text(bg);
         break;
     case 1:
-        draw(0, draw_text_background);
-        draw(1, draw_text_background);
+        text(0);
+        text(1);
         affine(2);
         break;
     case 2:
@@ -172,10 +217,6 @@ void render_scanline_internal(uint8_t* out_base, uint32_t line, uint16_t dispcnt
     uint8_t* out_row = out_base + size_t{line} * kScreenWidth * 3;
     if (dispcnt & 0x80) {
         std::memset(out_row, 0xFF, kScreenWidth * 3);
-        return;
-    }
-    if (foreign_presentation_active()) {
-        detail::render_foreign_line_row(out_row, line, dispcnt, io, vram, oam, palette);
         return;
     }
     detail::LineInput in;

@@ -70,10 +70,18 @@ class PpuWide : public ::testing::Test {
 };
 
 TEST_F(PpuWide, zero_margins_are_byte_identical_to_the_native_renderer_on_the_random_corpus) {
-    // The engine also draws the native line while a foreign hook is set; an invalid focus transform (version
-    // 8) is set for the third rendering, which must then change nothing.
+    // A foreign hook sends the line through the foreign-layer path; for the third rendering an invalid
+    // focus transform (version 8) and an overlay above the picture are set, which must then change nothing.
     tova::TovaForeignObjFocusTransform ignored{};
     ignored.version = 8;
+    const uint16_t overlay_pixel = 0x7FFF;
+    const uint8_t overlay_alpha = 16;
+    tova::TovaForeignScreenOverlay above{};
+    above.version = 1;
+    above.pixels = &overlay_pixel;
+    above.alpha = &overlay_alpha;
+    above.y = -2;
+    above.width = above.height = above.stride = 1;
     std::mt19937 rng(0x7E57);
     for (int index = 0; index < 2400; ++index) {
         const Memories m = random_state(rng, index);
@@ -82,9 +90,10 @@ TEST_F(PpuWide, zero_margins_are_byte_identical_to_the_native_renderer_on_the_ra
             ASSERT_EQ(want, wide_line(m, static_cast<int32_t>(line), View{}))
                 << "state " << index << " line " << line << " dispcnt 0x" << std::hex << m.dispcnt;
             tova::foreign_presentation_internal::set_obj_focus(&ignored);
-            const auto engine = native_line(m, line);
+            tova::foreign_presentation_internal::set_screen_overlay(&above);
+            const auto foreign = native_line(m, line);
             tova::foreign_presentation_internal::clear();
-            ASSERT_EQ(want, engine) << "state " << index << " line " << line;
+            ASSERT_EQ(want, foreign) << "state " << index << " line " << line;
         }
     }
 }
@@ -101,7 +110,7 @@ TEST_F(PpuWide, margins_leave_the_native_picture_unchanged_at_its_offset) {
     }
 }
 
-// Hooks for the comparison of the tile renderer with the per-pixel engine: the tile-map hook answers by
+// Hooks for the comparison of the tile path with the per-pixel text path: the tile-map hook answers by
 // map tile (the entry it supplies serves a whole tile), reading the scroll of the state being drawn.
 const Memories* g_hooked_state = nullptr;
 
@@ -130,10 +139,11 @@ const tova::WsMarginObject* margin_hook(int line, int* start, int* count, int) {
     *count = 400 + line % 150;
     return g_margin_records.data();
 }
-// "No remap" for every pixel: installing it sends the line through the per-pixel engine, unchanged.
+// "No remap" for every pixel: installing it sends the text backgrounds through the per-pixel path, which
+// asks the tile-map hook per pixel, while everything else is drawn as before.
 int no_remap(int, int, int, int*, int*) { return 0; }
 
-TEST_F(PpuWide, tile_renderer_matches_the_per_pixel_engine_with_margins_and_hooks) {
+TEST_F(PpuWide, text_tile_path_matches_the_per_pixel_path_with_margins_and_hooks) {
     std::mt19937 rng(0x71E5);
     for (auto& r : g_margin_records) {
         r.colour = static_cast<uint16_t>(rng());
@@ -183,10 +193,10 @@ TEST_F(PpuWide, tile_renderer_matches_the_per_pixel_engine_with_margins_and_hook
             tova::g_ws_bg_xy_provider = nullptr;
             const auto tiles = wide_line(m, line, v);
             tova::g_ws_bg_xy_provider = no_remap;
-            const auto engine = wide_line(m, line, v);
-            ASSERT_EQ(tiles, engine) << h.name << ": state " << index << " line " << line << " view " << v.left
-                                     << "/" << v.right << "/" << v.top << "/" << v.bottom << " dispcnt 0x"
-                                     << std::hex << m.dispcnt;
+            const auto per_pixel = wide_line(m, line, v);
+            ASSERT_EQ(tiles, per_pixel)
+                << h.name << ": state " << index << " line " << line << " view " << v.left << "/" << v.right
+                << "/" << v.top << "/" << v.bottom << " dispcnt 0x" << std::hex << m.dispcnt;
         }
     }
     g_hooked_state = nullptr;
@@ -728,3 +738,149 @@ TEST_F(PpuWide, screen_overlay_mixes_by_alpha_and_refuses_bad_layouts) {
 }
 
 } // namespace
+
+namespace {
+
+// Hooks and layers for the recorded pictures below. The position hooks hide, keep or move samples by a
+// hash of the position, to other columns, other lines and into the margins.
+uint32_t mix_hash(int32_t a, int32_t b, int32_t c) {
+    return (static_cast<uint32_t>(a) * 2654435761u ^ static_cast<uint32_t>(b) * 40503u ^
+            static_cast<uint32_t>(c) * 97u) *
+           2246822519u;
+}
+int xy_position_hook(int layer, int x, int y, int* ox, int* oy) {
+    const uint32_t h = mix_hash(x, y, layer);
+    switch ((h >> 28) % 4) {
+    case 0:
+        return 0;
+    case 1:
+        return -1;
+    case 2:
+        *ox = x + static_cast<int>((h >> 4) % 64) - 32;
+        return 1;
+    default:
+        *ox = x - 7;
+        *oy = y + static_cast<int>((h >> 8) % 9) - 4;
+        return 1;
+    }
+}
+int x_position_hook(int layer, int column, int line, int* ox) {
+    const uint32_t h = mix_hash(column, line, layer + 9);
+    switch ((h >> 29) % 4) {
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+        return -1;
+    default:
+        *ox = *ox + static_cast<int>((h >> 4) % 300) - 150;
+        return 1;
+    }
+}
+
+// FNV-1a over bytes.
+uint64_t fnv(uint64_t h, const std::vector<uint8_t>& bytes) {
+    for (const uint8_t b : bytes)
+        h = (h ^ b) * 0x100000001B3ull;
+    return h;
+}
+
+} // namespace
+
+// Lines drawn under the background position hooks and the foreign presentation layers, native and with
+// margins, against digests of pictures recorded from an earlier, separate per-pixel engine that drew
+// these lines (it matched the tile renderer pixel by pixel on every other hook and on the random corpus).
+TEST_F(PpuWide, position_hooks_and_foreign_layers_draw_the_recorded_pictures) {
+    std::mt19937 rng(0x90D5);
+    std::vector<uint16_t> image(240 * 160);
+    for (auto& c : image)
+        c = static_cast<uint16_t>(rng());
+    std::array<uint16_t, 64 * 48> overlay_pixels{};
+    std::array<uint8_t, 64 * 48> overlay_alpha{};
+    for (size_t i = 0; i < overlay_pixels.size(); ++i) {
+        overlay_pixels[i] = static_cast<uint16_t>(rng());
+        overlay_alpha[i] = static_cast<uint8_t>(rng() % 19);
+    }
+    tova::TovaForeignScreenOverlay overlay{};
+    overlay.version = 1;
+    overlay.pixels = overlay_pixels.data();
+    overlay.alpha = overlay_alpha.data();
+    overlay.x = -20;
+    overlay.y = 30;
+    overlay.width = 60;
+    overlay.height = 48;
+    overlay.stride = 64;
+
+    tova::TovaForeignObjFocusTransform move = valid_transform();
+    move.half_width = 120;
+    move.half_height = 90;
+    move.flags = 16;
+    tova::TovaForeignObjFocusTransform scaled = move;
+    scaled.flags = 4 | 8;
+    scaled.tile_first = 0;
+    scaled.tile_count = 600;
+    scaled.tile2_first = 700;
+    scaled.tile2_count = 100;
+    scaled.scale = 160;
+    tova::TovaForeignObjFocusTransform lift = scaled;
+    lift.flags = 4 | 32;
+    lift.slot_mask[0] = 0x5555555555555555ull;
+    lift.slot_mask[1] = 0x0F0F0F0F0F0F0F0Full;
+    lift.scale = 0;
+    lift.bg_enable = 1;
+    lift.bg_layers = 0x0B;
+    lift.bg_tile_x = 3, lift.bg_tile_y = 0, lift.bg_tile_w = 40, lift.bg_tile_h = 50;
+    lift.bg_screen_x = 16, lift.bg_screen_y = 20, lift.bg_screen_w = 180, lift.bg_screen_h = 120;
+
+    struct Config {
+        const char* name;
+        bool xy, x, tilemap;
+        uint32_t xy_layers, x_layers, authored;
+        const tova::TovaForeignObjFocusTransform* focus;
+        bool background, overlay;
+        uint64_t digest;
+    };
+    const Config configs[] = {
+        {"position hooks", true, true, false, 0x0F, 0x0F, 0, nullptr, false, false, 0x4c9daf9501e61071ull},
+        {"xy hook on 0 and 2, tile map, authored", true, false, true, 0x05, 0x0F, 1, nullptr, false, false,
+         0x367a6fb581c3d965ull},
+        {"x hook on 1 and 3, tile map", false, true, true, 0x0F, 0x0A, 0, nullptr, false, false,
+         0x2528287677bf4523ull},
+        {"focus moves and hides", false, false, false, 0x0F, 0x0F, 0, &move, false, false,
+         0xad933156761f7256ull},
+        {"focus scales", false, false, false, 0x0F, 0x0F, 0, &scaled, false, false, 0x02b72315bcd1e42aull},
+        {"background image with lifted tiles", false, false, false, 0x0F, 0x0F, 0, &lift, true, false,
+         0xdd08f40167dbaeefull},
+        {"background image", false, false, false, 0x0F, 0x0F, 0, nullptr, true, false, 0x81da5c8758d16861ull},
+        {"overlay", false, false, false, 0x0F, 0x0F, 0, nullptr, false, true, 0x73e80d4ba0e0d369ull},
+        {"everything", true, true, true, 0x0F, 0x0F, 1, &scaled, false, true, 0xcb1925cdd5c090d0ull},
+    };
+    const View views[] = {{0, 0, 0, 0}, {40, 40, 16, 16}, {168, 168, 8, 8}, {13, 0, 5, 3}};
+    for (const Config& c : configs) {
+        uint64_t digest = 0xCBF29CE484222325ull;
+        for (int index = 0; index < 48; ++index) {
+            const Memories m = random_state(rng, index);
+            g_hooked_state = &m;
+            const View& v = views[index % 4];
+            tova::ws_reset_hooks();
+            tova::foreign_presentation_internal::clear();
+            if (c.xy) tova::g_ws_bg_xy_provider = xy_position_hook;
+            if (c.x) tova::g_ws_bg_x_provider = x_position_hook;
+            tova::g_ws_bg_xy_provider_layers = c.xy_layers;
+            tova::g_ws_bg_x_provider_layers = c.x_layers;
+            if (c.tilemap) tova::g_ws_tilemap_provider = tile_hook;
+            tova::g_ws_authored_margin_layers = c.authored;
+            tova::foreign_presentation_internal::set_obj_focus(c.focus);
+            if (c.background) tova::foreign_presentation_internal::set_background(image.data());
+            if (c.overlay) tova::foreign_presentation_internal::set_screen_overlay(&overlay);
+            for (int32_t line = -static_cast<int32_t>(v.top); line < 160 + static_cast<int32_t>(v.bottom);
+                 line += 3) {
+                digest = fnv(digest, wide_line(m, line, v));
+                if (line >= 0 && line < 160)
+                    digest = fnv(digest, native_line(m, static_cast<uint32_t>(line)));
+            }
+        }
+        g_hooked_state = nullptr;
+        EXPECT_EQ(digest, c.digest) << c.name;
+    }
+}

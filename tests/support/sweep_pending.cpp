@@ -6,9 +6,6 @@ namespace tovaquarn::test {
 namespace {
 
 constexpr PendingRoutine kPending[] = {
-    {0x080A396C, "DoubleAddParts"},
-    {0x080A3C40, "gf_DoubleMultiply"},
-    {0x08064AEC, "gf_RoomReset"},
     // Firmware services whose source-area check and inner calls return to no resume point yet.
     {0x00000B4C, "FirmwareCopyOrFill"},
     {0x00000BC4, "FirmwareFastCopyOrFill"},

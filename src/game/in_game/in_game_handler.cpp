@@ -49,11 +49,11 @@ void increment16(uint32_t address) {
 // Sub-mode 0: demo input reset or copy, the load sequence, then sub-mode 1.
 bool load_body(uint32_t from) {
     switch (from) {
-    case kLoadAfterResetDemo:
+    case kAtLoadAfterResetDemo:
         goto after_reset;
-    case kLoadAfterCopyDemo:
+    case kAtLoadAfterCopyDemo:
         goto after_copy;
-    case kLoadAfterInitAndLoad:
+    case kAtLoadAfterInitAndLoad:
         goto after_load;
     default:
         break;
@@ -82,9 +82,9 @@ after_load:
 // Sub-mode 1: register flush and the reveal; at its end sub-mode 2, or 4 for the elevator scene.
 bool fade_in_body(uint32_t from) {
     switch (from) {
-    case kFadeInAfterIoWrite:
+    case kAtFadeInAfterIoWrite:
         goto after_io;
-    case kFadeInAfterReveal:
+    case kAtFadeInAfterReveal:
         goto after_reveal;
     default:
         break;
@@ -110,19 +110,19 @@ bool play_body(uint32_t from) {
     uint32_t timer_address = 0;
     uint32_t timer = 0;
     switch (from) {
-    case kPlayAfterDemo:
+    case kAtPlayAfterDemo:
         goto after_demo;
-    case kPlayAfterIoWrite:
+    case kAtPlayAfterIoWrite:
         goto after_io;
-    case kPlayAfterPause:
+    case kAtPlayAfterPause:
         goto after_pause;
-    case kPlayAfterPhysics:
+    case kAtPlayAfterPhysics:
         goto after_physics;
-    case kPlayAfterCollision:
+    case kAtPlayAfterCollision:
         goto after_collision;
-    case kPlayAfterTimer:
+    case kAtPlayAfterTimer:
         goto after_timer;
-    case kPlayAfterFrameEffects:
+    case kAtPlayAfterFrameEffects:
         goto after_effects;
     default:
         break;
@@ -171,9 +171,9 @@ after_effects:
 // screen or cutscene is requested. The result lives in r4 until the handler returns.
 bool transition_body(uint32_t from) {
     switch (from) {
-    case kTransitionAfterIoWrite:
+    case kAtTransitionAfterIoWrite:
         goto after_io;
-    case kTransitionAfterProcess:
+    case kAtTransitionAfterProcess:
         goto after_process;
     default:
         break;
@@ -193,21 +193,21 @@ after_process:
 
 // Sub-modes 4, 5 and 6: one call sequence each.
 bool elevator_body(uint32_t from) {
-    if (from == kElevatorAfterScene) return true;
+    if (from == kAtElevatorAfterScene) return true;
     return call(kVexaElevatorSceneUpdate, kElevatorAfterScene);
 }
 
 bool player_only_body(uint32_t from) {
     switch (from) {
-    case kPlayerOnlyAfterIoWrite:
+    case kAtPlayerOnlyAfterIoWrite:
         goto after_io;
-    case kPlayerOnlyAfterPhysics:
+    case kAtPlayerOnlyAfterPhysics:
         goto after_physics;
-    case kPlayerOnlyAfterDraw:
+    case kAtPlayerOnlyAfterDraw:
         goto after_draw;
-    case kPlayerOnlyAfterGraphics:
+    case kAtPlayerOnlyAfterGraphics:
         goto after_graphics;
-    case kPlayerOnlyAfterFrameEffects:
+    case kAtPlayerOnlyAfterFrameEffects:
         return true;
     default:
         break;
@@ -225,9 +225,9 @@ after_graphics:
 
 bool free_movement_body(uint32_t from) {
     switch (from) {
-    case kFreeMovementAfterUpdate:
+    case kAtFreeMovementAfterUpdate:
         goto after_update;
-    case kFreeMovementAfterFrameEffects:
+    case kAtFreeMovementAfterFrameEffects:
         return true;
     default:
         break;
@@ -249,43 +249,43 @@ void finish() {
 void common_tail(uint32_t from) {
     uint32_t mode = 0;
     switch (from) {
-    case kShortTailAfterResetOam:
+    case kAtShortTailAfterResetOam:
         goto short_after_oam;
-    case kShortTailAfterRoomUpdate:
+    case kAtShortTailAfterRoomUpdate:
         goto done;
-    case kTailAfterAnimatedGraphics:
+    case kAtTailAfterAnimatedGraphics:
         goto after_animated;
-    case kTailAfterSpriteUpdate:
+    case kAtTailAfterSpriteUpdate:
         goto after_sprites;
-    case kTailAfterScroll:
+    case kAtTailAfterScroll:
         goto after_scroll;
-    case kTailAfterPlayerGraphics:
+    case kAtTailAfterPlayerGraphics:
         goto after_scroll_pass;
-    case kTailAfterScrollOverride:
+    case kAtTailAfterScrollOverride:
         goto after_scroll_pass;
-    case kTailAfterProjectileUpdate:
+    case kAtTailAfterProjectileUpdate:
         goto after_projectiles;
-    case kTailAfterHud:
+    case kAtTailAfterHud:
         goto after_hud;
-    case kTailAfterHighPriority:
+    case kAtTailAfterHighPriority:
         goto after_high;
-    case kTailAfterParticles:
+    case kAtTailAfterParticles:
         goto after_particles;
-    case kTailAfterProjectilesEarly:
+    case kAtTailAfterProjectilesEarly:
         goto after_early;
-    case kTailAfterSprites:
+    case kAtTailAfterSprites:
         goto after_draw_sprites;
-    case kTailAfterPlayerDraw:
+    case kAtTailAfterPlayerDraw:
         goto after_player;
-    case kTailAfterLowPriority:
+    case kAtTailAfterLowPriority:
         goto after_low;
-    case kTailAfterProjectilesLate:
+    case kAtTailAfterProjectilesLate:
         goto after_late;
-    case kTailAfterResetOam:
+    case kAtTailAfterResetOam:
         goto after_oam;
-    case kTailAfterRoomUpdate:
+    case kAtTailAfterRoomUpdate:
         goto after_room;
-    case kTailAfterLowHealth:
+    case kAtTailAfterLowHealth:
         goto done;
     default:
         break;
@@ -343,37 +343,22 @@ done:
     finish();
 }
 
-// Which part of the handler a resume address belongs to.
-enum class Part { Start, Select, Load, FadeIn, Play, Transition, Elevator, PlayerOnly, FreeMovement, Tail };
-
-Part part_of(uint32_t resume) {
-    if (resume == 0) return Part::Start;
-    if (resume == kHandlerAfterSetVblank) return Part::Select;
-    if (resume >= kLoadAfterResetDemo && resume <= kLoadAfterInitAndLoad) return Part::Load;
-    if (resume >= kFadeInAfterIoWrite && resume <= kFadeInAfterReveal) return Part::FadeIn;
-    if (resume >= kPlayAfterDemo && resume <= kPlayAfterFrameEffects) return Part::Play;
-    if (resume >= kTransitionAfterIoWrite && resume <= kTransitionAfterProcess) return Part::Transition;
-    if (resume == kElevatorAfterScene) return Part::Elevator;
-    if (resume >= kPlayerOnlyAfterIoWrite && resume <= kPlayerOnlyAfterFrameEffects) return Part::PlayerOnly;
-    if (resume >= kFreeMovementAfterUpdate && resume <= kFreeMovementAfterFrameEffects)
-        return Part::FreeMovement;
-    if (resume >= kShortTailAfterResetOam && resume <= kTailAfterLowHealth) return Part::Tail;
-    resume_unknown(kInGameHandler);
-    return Part::Start; // not one of ours: run from the start
-}
-
 } // namespace
 
 void gf_InGameHandler() {
-    const uint32_t resume = routine_entry(kInGameHandler, true);
-    if (resume == kModPerformed) return;
+    uint32_t resume = resume_case(kInGameHandlerResumeList, routine_entry(kInGameHandler, true));
+    if (resume == kResumeMod) return;
+    if (resume == kResumeUnknown) {
+        resume_unknown(kInGameHandler);
+        resume = 0; // not one of ours: run from the start
+    }
     bool go_on = true;
-    switch (part_of(resume)) {
-    case Part::Start:
+    switch (in_game_part(resume)) {
+    case 0:
         push(kR4 | kLr);
         if (!call(kInGameSetVblank, kHandlerAfterSetVblank)) return;
         [[fallthrough]];
-    case Part::Select: {
+    case kPartSelect: {
         reg(4) = 0;
         // The sub-mode as a signed halfword, compared unsigned with 6: 7 and above and every
         // negative value select no body.
@@ -408,28 +393,28 @@ void gf_InGameHandler() {
         }
         break;
     }
-    case Part::Load:
+    case kPartLoad:
         go_on = load_body(resume);
         break;
-    case Part::FadeIn:
+    case kPartFadeIn:
         go_on = fade_in_body(resume);
         break;
-    case Part::Play:
+    case kPartPlay:
         go_on = play_body(resume);
         break;
-    case Part::Transition:
+    case kPartTransition:
         go_on = transition_body(resume);
         break;
-    case Part::Elevator:
+    case kPartElevator:
         go_on = elevator_body(resume);
         break;
-    case Part::PlayerOnly:
+    case kPartPlayerOnly:
         go_on = player_only_body(resume);
         break;
-    case Part::FreeMovement:
+    case kPartFreeMovement:
         go_on = free_movement_body(resume);
         break;
-    case Part::Tail:
+    case kPartTail:
         common_tail(resume);
         return;
     }

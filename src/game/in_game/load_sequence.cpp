@@ -130,48 +130,48 @@ void set_up_display() {
 } // namespace
 
 void gf_InitAndLoadGenerics() {
-    switch (routine_entry(kInitAndLoadGenerics, true)) {
+    switch (resume_case(kInitAndLoadGenericsResumeList, routine_entry(kInitAndLoadGenerics, true))) {
     case 0:
         break;
-    case kModPerformed:
+    case kResumeMod:
         return;
-    case kLoadSeqAfterLoadVblank:
+    case kAtLoadSeqAfterLoadVblank:
         goto after_load_vblank;
-    case kLoadSeqAfterClearGfx:
+    case kAtLoadSeqAfterClearGfx:
         goto after_clear;
-    case kLoadSeqAfterParticleGfx:
+    case kAtLoadSeqAfterParticleGfx:
         goto after_particle_gfx;
-    case kLoadSeqAfterFirstBlock:
+    case kAtLoadSeqAfterFirstBlock:
         goto after_first_block;
-    case kLoadSeqAfterRavikInit:
+    case kAtLoadSeqAfterRavikInit:
         goto after_ravik_init;
-    case kLoadSeqAfterRoomLoad:
+    case kAtLoadSeqAfterRoomLoad:
         goto after_room_load;
-    case kLoadSeqAfterPhysics:
+    case kAtLoadSeqAfterPhysics:
         goto after_physics;
-    case kLoadSeqAfterCollision:
+    case kAtLoadSeqAfterCollision:
         goto after_collision;
-    case kLoadSeqAfterGraphics:
+    case kAtLoadSeqAfterGraphics:
         goto after_graphics;
-    case kLoadSeqAfterTransfer:
+    case kAtLoadSeqAfterTransfer:
         goto after_transfer;
-    case kLoadSeqAfterParticleReset:
+    case kAtLoadSeqAfterParticleReset:
         goto after_particle_reset;
-    case kLoadSeqAfterSpriteLoad:
+    case kAtLoadSeqAfterSpriteLoad:
         goto after_sprite_load;
-    case kLoadSeqAfterProjectileLoad:
+    case kAtLoadSeqAfterProjectileLoad:
         goto after_projectile_load;
-    case kLoadSeqAfterSecondBlock:
+    case kAtLoadSeqAfterSecondBlock:
         goto after_second_block;
-    case kLoadSeqAfterEventEffect:
+    case kAtLoadSeqAfterEventEffect:
         goto after_event_effect;
-    case kLoadSeqAfterFadePalette:
+    case kAtLoadSeqAfterFadePalette:
         goto after_fade_palette;
-    case kLoadSeqAfterMusic:
+    case kAtLoadSeqAfterMusic:
         goto after_music;
-    case kLoadSeqAfterSpriteUpdate:
+    case kAtLoadSeqAfterSpriteUpdate:
         goto after_sprite_update;
-    case kLoadSeqAfterFadeInVblank:
+    case kAtLoadSeqAfterFadeInVblank:
         goto after_fade_in_vblank;
     default:
         resume_unknown(kInitAndLoadGenerics);

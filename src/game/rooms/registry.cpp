@@ -20,7 +20,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRoomLoadBackgrounds, 1, gf_RoomLoadBackgrounds, "gf_RoomLoadBackgrounds", rooms::kBackgroundsResumeAddresses},
     GuestRoutine{kRoomRemoveNeverReformBlocksAndCollectedTanks, 1, gf_RoomRemoveNeverReformBlocksAndCollectedTanks,
                  "gf_RoomRemoveNeverReformBlocksAndCollectedTanks", rooms::kRemoveBlocksResumeAddresses},
-    GuestRoutine{kRoomReset, 1, gf_RoomReset, "gf_RoomReset", {}},
+    GuestRoutine{kRoomReset, 1, gf_RoomReset, "gf_RoomReset", kRoomResetResumeAddresses},
     GuestRoutine{kRoomLoadScrollsAndEventBasedEffects, 1, gf_RoomLoadScrollsAndEventBasedEffects,
                  "gf_RoomLoadScrollsAndEventBasedEffects", rooms::kEffectsSetupResumeAddresses},
     GuestRoutine{kRoomLoadDoors, 1, gf_RoomLoadDoors, "gf_RoomLoadDoors", rooms::kDoorsResumeAddresses},

@@ -63,6 +63,20 @@ inline constexpr ResumeLabel kAnimationResume[] = {{kRoomUpdateAnimatedGraphicsA
                                                    {kRoomUpdateAnimatedGraphicsAndPalette + 0x34, 4}};
 inline constexpr auto kAnimationResumeAddresses = resume_addresses(kAnimationResume);
 
+// gf_RoomReset: layout not pinned; each call's return address is chosen inside the routine, clear
+// of its five groups of literal words (0x08064BC4-0x08064C24, 0x08064D7C-0x08064E24,
+// 0x08064E88-0x08064E94, 0x08064EB8-0x08064EBC, 0x08064F20-0x08064F30), and registered.
+enum RoomResetLabel : uint32_t {
+    kResetAtDemoStart = 1, kResetAtAbilityCount, kResetAtRecordWritten, kResetAtCutsceneChecked,
+    kResetAtTriggerChecked, kResetAtDemoPosition,
+};
+inline constexpr ResumeLabel kRoomResetResume[] = {
+    {kRoomReset + 0x90, kResetAtDemoStart},       {kRoomReset + 0x98, kResetAtAbilityCount},
+    {kRoomReset + 0xB0, kResetAtRecordWritten},   {kRoomReset + 0xD0, kResetAtCutsceneChecked},
+    {kRoomReset + 0x340, kResetAtTriggerChecked}, {kRoomReset + 0x360, kResetAtDemoPosition},
+};
+inline constexpr auto kRoomResetResumeAddresses = resume_addresses(kRoomResetResume);
+
 // gf_RoomLoadEntry: the record copy's return (layout not pinned: chosen inside the routine, before
 // its words at 0x080648A8, and registered).
 inline constexpr ResumeLabel kRoomEntryResume[] = {{kRoomLoadEntry + 0x20, 1}};

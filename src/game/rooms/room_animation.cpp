@@ -13,6 +13,13 @@ using namespace rooms;
 namespace {
 
 constexpr uint32_t kAnimationStopWord = 0x08065B54;
+// The sub-mode through a word in each routine, the timer, the security level and the flashing
+// record through their words.
+constexpr uint32_t kAnimationSubModeWord = 0x08065B50;
+constexpr uint32_t kAnimationTimerWord = 0x08065B58;
+constexpr uint32_t kFlashingSubModeWord = 0x08065C18;
+constexpr uint32_t kSecurityLevelWord = 0x08065C1C;
+constexpr uint32_t kFlashingRecordWord = 0x08065C20;
 constexpr uint32_t kDmaBlockWord = 0x08065C24;
 constexpr uint32_t kSecurityTableWord = 0x08065C28;
 constexpr uint32_t kSecurityDestWord = 0x08065C2C;
@@ -47,12 +54,13 @@ void gf_RoomUpdateAnimatedGraphicsAndPalette() {
     if (label >= 1 && label <= 4) return animation_steps(label);
     if (label == kResumeUnknown) resume_unknown(kRoomUpdateAnimatedGraphicsAndPalette);
     push(kLr);
-    const int32_t mode = s16(load16(kSubGameMode1));
+    const int32_t mode = s16(load16(pool_word(kAnimationSubModeWord)));
     cost(4);
     if (mode >= 1 && mode <= 3 && load16(pool_word(kAnimationStopWord)) == 0) {
-        const uint32_t timer = load8(kDisableAnimatedGraphicsTimer);
+        const uint32_t timer_address = pool_word(kAnimationTimerWord);
+        const uint32_t timer = load8(timer_address);
         if (timer == 0) return animation_steps(0);
-        store8(kDisableAnimatedGraphicsTimer, timer - 1);
+        store8(timer_address, timer - 1);
     }
     ret(pop(kPc), false);
 }
@@ -61,9 +69,9 @@ void gf_RoomUpdateHatchFlashingAnimation() {
     if (routine_entry(kRoomUpdateHatchFlashingAnimation, true) == kModPerformed) return;
     push(kR4 | kLr);
     cost(3);
-    if (s16(load16(kSubGameMode1)) == 2) {
-        const uint32_t flash = kHatchFlashAnimation;
-        const uint32_t level = load8(kSecurityHatchLevel);
+    if (s16(load16(pool_word(kFlashingSubModeWord))) == 2) {
+        const uint32_t flash = pool_word(kFlashingRecordWord);
+        const uint32_t level = load8(pool_word(kSecurityLevelWord));
         if (level <= 4) {
             const uint32_t delay = (load8(flash) + 1) & 0xFFu;
             store8(flash, delay);

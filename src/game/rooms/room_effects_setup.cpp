@@ -23,7 +23,18 @@ constexpr uint32_t kBg0TemplateWord = 0x08064FC8;
 constexpr uint32_t kEffectWord = 0x08064FF4;
 constexpr uint32_t kFirstClearedWord = 0x0806501C;
 constexpr uint32_t kJumpTableWord = 0x08065038;
-constexpr uint32_t kRoomWord = 0x080651D4;
+// The story-event counter and the room number have a word per comparison (each after the code that
+// makes it); every comparison reads its own.
+constexpr uint32_t kEventBg0Word = 0x08065018;        // background 0 properties 70: above 31
+constexpr uint32_t kEventTileset56Word = 0x080651D8;  // at most 73, exactly 73
+constexpr uint32_t kEventTileset17Word = 0x0806520C;  // 12 or 70
+constexpr uint32_t kEventTileset83Word = 0x08065274;  // at most 91
+constexpr uint32_t kEventTileset89Word = 0x08065290;  // 102
+constexpr uint32_t kRoomTileset56Word = 0x080651D4;   // 54
+constexpr uint32_t kRoomFadeWord = 0x08065210;        // 34
+constexpr uint32_t kRoomElevatorWord = 0x08065238;    // 43
+constexpr uint32_t kRoomTileset55Word = 0x0806525C;   // 59
+constexpr uint32_t kRoomTileset48Word = 0x080652A8;   // 3
 constexpr uint32_t kSecondClearedWord = 0x080651DC;
 constexpr uint32_t kFadeRoomWord = 0x08065214;
 constexpr uint32_t kRavikWord = 0x0806523C;
@@ -57,9 +68,9 @@ void copy_template(uint32_t record_word, uint32_t template_word) {
 // Runs the case body at `body`; returns the effect number it sets (0: none), false when a call
 // unwound (set in `ok`).
 uint32_t run_body(uint32_t body, bool& ok) {
-    const uint32_t event = load8(pool_word(kEventWord));
+    // Tests in the order of each body; the first that fails ends it with no effect.
     const auto area = [] { return load8(pool_word(kAreaWord)); };
-    const auto room = [] { return load8(pool_word(kRoomWord)); };
+    const auto byte_at = [](uint32_t word) { return load8(pool_word(word)); };
     cost(4);
     switch (body) {
         case kEffect13: return 13;
@@ -69,23 +80,26 @@ uint32_t run_body(uint32_t body, bool& ok) {
         case kEffect14: return 14;
         case kEffect3: return 3;
         case kEffect18: return 18;
-        case kArea5Room3: return area() == 5 && room() == 3 ? 15 : 0;
-        case kArea0Room59: return area() == 0 && room() == 59 ? 11 : 0;
-        case kTileset56:
-            if (area() == 0 && room() == 54 && event <= 73) {
-                store8(pool_word(kSecondClearedWord), 0);
-                if (event == 73) return 7;
-            }
-            return 0;
+        case kArea5Room3: return area() == 5 && byte_at(kRoomTileset48Word) == 3 ? 15 : 0;
+        case kArea0Room59: return area() == 0 && byte_at(kRoomTileset55Word) == 59 ? 11 : 0;
+        case kTileset56: {
+            if (area() != 0 || byte_at(kRoomTileset56Word) != 54) return 0;
+            const uint32_t event = byte_at(kEventTileset56Word);
+            if (event > 73) return 0;
+            store8(pool_word(kSecondClearedWord), 0);
+            return event == 73 ? 7 : 0;
+        }
         case kTileset83:
-            if (event <= 91) store8(pool_word(kThirdClearedWord), 0);
+            if (byte_at(kEventTileset83Word) <= 91) store8(pool_word(kThirdClearedWord), 0);
             return 0;
         case kTileset89:
-            if (event != 102) return 0;
+            if (byte_at(kEventTileset89Word) != 102) return 0;
             store8(pool_word(kBg3MovementWord), 3);
             return 17;
-        case kTileset17:
-            if (event == 12 && area() == 0 && room() == 34) {
+        case kTileset17: {
+            const uint32_t event = byte_at(kEventTileset17Word);
+            if (event == 12) {
+                if (area() != 0 || byte_at(kRoomFadeWord) != 34) return 0;
                 store8(pool_word(kEffectWord), 8);
                 if (!call(kColorFadingStartNoTransition, kEffectsSetupResume[1].address)) return ok = false, 0;
                 reg(0) = 252;
@@ -93,8 +107,10 @@ uint32_t run_body(uint32_t body, bool& ok) {
                 store8(pool_word(kFadeRoomWord), 4);
                 return 8;
             }
-            if (event == 70 && area() == 0 && room() == 43 && load8(pool_word(kRavikWord) + 1) == 23) return 20;
+            if (event == 70 && area() == 0 && byte_at(kRoomElevatorWord) == 43 && load8(pool_word(kRavikWord) + 1) == 23)
+                return 20;
             return 0;
+        }
         default: return 0;  // the routine's end: no effect
     }
 }
@@ -120,6 +136,8 @@ void effects_setup_rest();
 
 }  // namespace
 
+// Also described under the bare name RoomLoadScrollsAndEventBasedEffects; that text, which pairs every
+// comparison with its own word of the story-event counter or the room number, is followed.
 void gf_RoomLoadScrollsAndEventBasedEffects() {
     const uint32_t label = resume_case(kEffectsSetupResume, routine_entry(kRoomLoadScrollsAndEventBasedEffects, true));
     if (label == kResumeMod) return;
@@ -166,7 +184,7 @@ void effects_setup_rest() {
     if (bg0 == 71) {
         store8(effect, 1);
     } else if (bg0 == 70) {
-        if (load8(pool_word(kEventWord)) <= 31) {
+        if (load8(pool_word(kEventBg0Word)) <= 31) {
             store8(effect, 5);
         } else {
             store16(entry + 18, load16(entry + 18) + 640);

@@ -20,7 +20,11 @@ constexpr uint32_t kEntryWord = 0x080648B8;
 constexpr uint32_t kNoEffectWord = 0x08064900;
 constexpr uint32_t kEntryUsedWord = 0x08064904;
 constexpr uint32_t kEventCounterWord = 0x0806490C;
-constexpr uint32_t kSpritesetWord = 0x08064910;
+// gSpritesetNumber has three words, one after the code of each spriteset choice (the second
+// alternative, the first, the default), and each choice writes through its own.
+constexpr uint32_t kSpritesetSecondWord = 0x08064910;
+constexpr uint32_t kSpritesetFirstWord = 0x08064934;
+constexpr uint32_t kSpritesetDefaultWord = 0x08064970;
 constexpr uint32_t kSpecialPairWord = 0x08064974;
 
 }  // namespace
@@ -78,19 +82,18 @@ void room_entry_rest() {
     const uint32_t counter = load8(pool_word(kEventCounterWord));
     const uint32_t second = load8(rec + 45);
     const uint32_t first = load8(entry + 12);
-    const uint32_t spriteset = pool_word(kSpritesetWord);
     cost(20);
     if (second != 0 && counter >= second) {
         store32(entry + 8, load32(rec + 48));
-        store8(spriteset, load8(rec + 52));
+        store8(pool_word(kSpritesetSecondWord), load8(rec + 52));
         store8(used, 2);
     } else if (first != 0 && counter >= first) {
         store32(entry + 8, load32(rec + 40));
-        store8(spriteset, load8(rec + 44));
+        store8(pool_word(kSpritesetFirstWord), load8(rec + 44));
         store8(used, 1);
     } else {
         store32(entry + 8, load32(rec + 32));
-        store8(spriteset, load8(rec + 36));
+        store8(pool_word(kSpritesetDefaultWord), load8(rec + 36));
     }
     store8(entry + 5, 2);
     store8(entry + 20, 0);

@@ -44,14 +44,87 @@ void fill_words(uint32_t table_word_address, uint32_t value_word, uint32_t words
     cost(words);
 }
 
-// The rest of gf_RoomReset from phase 4 on (the room entry and, unless kept, the door placement).
-bool reset_room_entry() {
-    constexpr uint32_t kZeroBytes[] = {0x08064D88, 0x08064D8C, 0x08064D94, 0x08064D9C,
-                                       0x08064DA0, 0x08064DA8, 0x08064DAC, 0x08064DB0};
-    for (uint32_t word : kZeroBytes) zero8(word);
-    for (uint32_t word : {0x08064D90u, 0x08064D98u, 0x08064DA4u}) zero16(word);
+// gf_RoomReset keeps the entry door's record address in r4 from its lookup to the door placement,
+// as the guest does, so the door placement after an unwound trigger check or demo call finds it.
+constexpr int kRegDoor = 4;
+
+// Steps 1-3: the state records.
+void reset_state_records() {
+    const uint32_t state = pool_word(0x08064BC4);
+    store8(state + 3, 0);
+    store8(state + 2, 0);
+    store8(state + 5, load8(state + 5) & 0xF0);
+    store8(state + 4, 0);
+    store8(state + 1, 0);
+    const uint32_t saved = pool_word(0x08064BC8);
+    if (load8(saved) != 0) store32(pool_word(0x08064BCC), load32(pool_word(0x08064BD0)));
+    copy_words(0x08064BD4, 0x08064BC8, 5);
+    zero16(0x08064BD8);
+    zero8(0x08064BDC);
+    cost(20);
+}
+
+// Step 4.1: the bookkeeping block's entry values.
+void reset_entry_values() {
+    store8(pool_word(0x08064BC4), 2);
+    const uint32_t record = pool_word(0x08064BE4);
+    store16(record, 0);
+    store8(record + 2, 0);
+    zero8(0x08064BE8);
+    store8(pool_word(0x08064BEC), 255);
+    for (uint32_t word : {0x08064BF0u, 0x08064BF4u, 0x08064BF8u, 0x08064BFCu}) zero8(word);
+    cost(10);
+}
+
+// Step 4.2's clears before its calls.
+void reset_inner_values() {
+    const uint32_t five = pool_word(0x08064C10);
+    for (uint32_t i = 5; i-- > 0;) store8(five + i, 0);
+    zero8(0x08064C04);
+    zero8(0x08064C08);
+    cost(8);
+}
+
+// Step 4.3.
+void reset_equipment_copy() {
+    const uint32_t pair = pool_word(0x08064C18);
+    store16(pair, 0);
+    store16(pair + 2, 0);
+    store8(pool_word(0x08064C1C), load8(pool_word(0x08064C20) + 13));
+    cost(6);
+}
+
+// Step 5.
+void reset_kind() {
+    const uint32_t kind = load8(pool_word(0x08064BC4));
+    if (kind == 4 || kind == 6) {
+        store8(pool_word(0x08064C24), 4);
+    } else {
+        store8(pool_word(0x08064D7C), 3);
+    }
+    cost(6);
+}
+
+// Steps 8-10: the room variables, the entry door (its address left in r4) and the default images;
+// r0 = the trigger check's argument.
+void reset_room_entry() {
+    // Cleared in address order of their words, bytes and halfwords interleaved.
+    constexpr struct {
+        uint32_t word;
+        bool half;
+    } kCleared[] = {{0x08064D88, false}, {0x08064D8C, false}, {0x08064D90, true},  {0x08064D94, false},
+                    {0x08064D98, true},  {0x08064D9C, false}, {0x08064DA0, false}, {0x08064DA4, true},
+                    {0x08064DA8, false}, {0x08064DAC, false}, {0x08064DB0, false}};
+    for (const auto& c : kCleared) {
+        if (c.half) {
+            zero16(c.word);
+        } else {
+            zero8(c.word);
+        }
+    }
     const uint32_t area = load8(pool_word(0x08064DB8));
     const uint32_t door = table_word(pool_word(0x08064DB4), area) + 12 * load8(pool_word(0x08064DBC));
+    reg(kRegDoor) = door;
     const uint32_t room = load8(door + 1);
     store8(pool_word(0x08064DC0), room);
     const uint32_t type = load8(door);
@@ -65,7 +138,10 @@ bool reset_room_entry() {
     copy_words(0x08064DE4, 0x08064DE0, 2);
     cost(30);
     reg(0) = load8(pool_word(0x08064DC0)) + 1;
-    if (!call(kEventCheckRoomHasEventTrigger, kRoomReset + 0x2C0)) return false;
+}
+
+// Steps 12-16; true when the door placement follows (the keep-position flag is 0).
+bool reset_tables() {
     fill_words(0x08064DE8, 0x08064DEC, 32);
     fill_words(0x08064E10, 0x08064DEC, 32);
     fill_words(0x08064E14, 0x08064E18, 4);
@@ -78,35 +154,45 @@ bool reset_room_entry() {
     store32(pool_word(0x08064DF0), value);
     zero8(0x08064E08);
     zero8(0x08064E0C);
-    const uint32_t ravik = pool_word(0x08064E20);
-    if (s8(0x08064DF8) != 0) {
-        if (area == 0 && load8(pool_word(0x08064DC0)) == 0) {
-            store16(ravik + 22, 1600);
-            store16(ravik + 24, pool_word(0x08064E24) & 0xFFFFu);
-        }
-        return true;
+    cost(20);
+    if (s8(0x08064DF8) == 0) return true;
+    // Fixed start: area and room read again through their words.
+    if (load8(pool_word(0x08064DB8)) == 0 && load8(pool_word(0x08064DC0)) == 0) {
+        const uint32_t ravik = pool_word(0x08064E20);
+        store16(ravik + 22, 1600);
+        store16(ravik + 24, pool_word(0x08064E24) & 0xFFFFu);
     }
-    // Phase 5: the player at the door's exit.
+    return false;
+}
+
+// Steps 17.1-17.2: the player at the exit of the door in r4.
+void place_at_door() {
+    const uint32_t door = reg(kRegDoor);
     const uint32_t record = pool_word(0x08064E88);
     store16(record + 0, 0);
     store16(record + 4, 0);
     for (uint32_t i = 6; i <= 9; ++i) store8(record + i, 0);
+    const uint32_t ravik = pool_word(0x08064E8C);
     const int32_t exit_x = static_cast<int8_t>(load8(door + 7));
     const int32_t exit_y = static_cast<int8_t>(load8(door + 8));
     store16(ravik + 22, load8(door + 2) * 64 + static_cast<uint32_t>((exit_x + 8) * 4));
     store16(ravik + 24, (load8(door + 5) + 1) * 64 + static_cast<uint32_t>(exit_y * 4) - 1);
     cost(20);
-    if (load8(pool_word(0x08064E90)) & 0x80) {
-        reg(0) = 1;
-        if (!call(kDemoLoadRam, kRoomReset + 0x360)) return false;
-    }
+}
+
+// Steps 17.4-17.8, the door's exit offset read again from the door in r4.
+void finish_door_placement() {
+    const uint32_t door = reg(kRegDoor);
+    const uint32_t placed = pool_word(0x08064E8C);
     const uint32_t behind = pool_word(0x08064E94);
-    const uint32_t x = load16(ravik + 22);
+    const uint32_t x = load16(placed + 22);
     store16(behind, x);
-    store16(behind + 2, load16(ravik + 24));
+    store16(behind + 2, load16(placed + 24));
+    const int32_t exit_x = static_cast<int8_t>(load8(door + 7));
     if (exit_x > 0) store16(behind, x - 32);
     if (exit_x < 0) store16(behind, x + 32);
     const uint32_t offset_address = pool_word(0x08064EB8);
+    const uint32_t ravik = pool_word(0x08064EBC);  // the player record's word of the offset step
     int32_t v = static_cast<int16_t>(load16(offset_address));
     if (v != 0) {
         if (v < 0) {
@@ -125,65 +211,73 @@ bool reset_room_entry() {
     for (uint32_t word : {0x08064F20u, 0x08064F24u, 0x08064F28u, 0x08064F2Cu}) zero16(word);
     if (load8(ravik + 1) == kElevatorPose) store8(pool_word(0x08064F30), 128);
     cost(20);
-    return true;
 }
 
 }  // namespace
 
+// Also described under the bare name RoomReset; that text is followed where it is more detailed:
+// the order of the state record's clears and of the room variables' clears, the player record
+// reached through three words of its own (the fixed start, the door placement, the offset step)
+// and the area read again for the fixed start. Every call's return is a resume point (the layout
+// is not pinned: chosen inside the routine, clear of its literal words); the door's record address
+// stays in r4 from its lookup on.
 void gf_RoomReset() {
-    if (routine_entry(kRoomReset, true) == kModPerformed) return;
+    switch (resume_case(kRoomResetResume, routine_entry(kRoomReset, true))) {
+        case 0:
+            break;
+        case kResumeMod:
+            return;
+        case kResetAtDemoStart:
+            goto ability_count;
+        case kResetAtAbilityCount:
+            goto bookkeeping_end;
+        case kResetAtRecordWritten:
+            goto kind;
+        case kResetAtCutsceneChecked:
+            goto cutscene_checked;
+        case kResetAtTriggerChecked:
+            goto trigger_checked;
+        case kResetAtDemoPosition:
+            goto demo_position;
+        default:
+            resume_unknown(kRoomReset);
+            break;
+    }
     push(kR4 | kR5 | kR6 | kLr);
-    // Phase 1.
-    const uint32_t state = pool_word(0x08064BC4);
-    for (uint32_t offset : {3u, 2u, 4u, 1u}) store8(state + offset, 0);
-    store8(state + 5, load8(state + 5) & 0xF0);
-    const uint32_t saved = pool_word(0x08064BC8);
-    if (load8(saved) != 0) store32(pool_word(0x08064BCC), load32(pool_word(0x08064BD0)));
-    copy_words(0x08064BD4, 0x08064BC8, 5);
-    zero16(0x08064BD8);
-    zero8(0x08064BDC);
-    cost(20);
-    // Phase 2: entry values.
-    if (s8(0x08064BE0) == 0) {
-        store8(state, 2);
-        const uint32_t record = pool_word(0x08064BE4);
-        store16(record, 0);
-        store8(record + 2, 0);
-        zero8(0x08064BE8);
-        store8(pool_word(0x08064BEC), 255);
-        for (uint32_t word : {0x08064BF0u, 0x08064BF4u, 0x08064BF8u, 0x08064BFCu}) zero8(word);
-        if (load8(pool_word(0x08064C00)) == 0) {
-            const uint32_t five = pool_word(0x08064C10);
-            for (uint32_t i = 5; i-- > 0;) store8(five + i, 0);
-            zero8(0x08064C04);
-            zero8(0x08064C08);
-            if (load8(pool_word(0x08064C0C)) & 0x80) {
-                reg(0) = 0;
-                if (!call(kDemoLoadRam, kRoomReset + 0x90)) return;
-            }
-            reg(0) = load8(pool_word(0x08064C14));
-            if (!call(kSetAbilityCount, kRoomReset + 0x98)) return;
-        }
-        const uint32_t pair = pool_word(0x08064C18);
-        store16(pair, 0);
-        store16(pair + 2, 0);
-        store8(pool_word(0x08064C1C), load8(pool_word(0x08064C20) + 13));
-        cost(20);
-        if (!call(kSramWriteRoomResetRecord, kRoomReset + 0xB0)) return;
+    reset_state_records();
+    if (s8(0x08064BE0) != 0) goto kind;
+    reset_entry_values();
+    if (s8(0x08064C00) != 0) goto bookkeeping_end;
+    reset_inner_values();
+    if (load8(pool_word(0x08064C0C)) & 0x80) {
+        reg(0) = 0;
+        if (!call(kDemoLoadRam, kRoomResetResume[kResetAtDemoStart - 1].address)) return;
     }
-    // Phase 3.
-    const uint32_t kind = load8(state);
-    if (kind == 4 || kind == 6) {
-        store8(pool_word(0x08064C24), 4);
-    } else {
-        store8(pool_word(0x08064D7C), 3);
-    }
+ability_count:
+    reg(0) = load8(pool_word(0x08064C14));
+    if (!call(kSetAbilityCount, kRoomResetResume[kResetAtAbilityCount - 1].address)) return;
+bookkeeping_end:
+    reset_equipment_copy();
+    if (!call(kSramWriteRoomResetRecord, kRoomResetResume[kResetAtRecordWritten - 1].address)) return;
+kind:
+    reset_kind();
     if (load8(pool_word(0x08064D80)) != 0) {
-        if (!call(kEventCheckUpdateAfterCutscene, kRoomReset + 0xD0)) return;
+        if (!call(kEventCheckUpdateAfterCutscene, kRoomResetResume[kResetAtCutsceneChecked - 1].address)) return;
     }
-    if (s8(0x08064D84) == 0) {
-        if (!reset_room_entry()) return;
+cutscene_checked:
+    if (s8(0x08064D84) != 0) goto done;
+    reset_room_entry();
+    if (!call(kEventCheckRoomHasEventTrigger, kRoomResetResume[kResetAtTriggerChecked - 1].address)) return;
+trigger_checked:
+    if (!reset_tables()) goto done;
+    place_at_door();
+    if (load8(pool_word(0x08064E90)) & 0x80) {
+        reg(0) = 1;
+        if (!call(kDemoLoadRam, kRoomResetResume[kResetAtDemoPosition - 1].address)) return;
     }
+demo_position:
+    finish_door_placement();
+done:
     pop(kR4 | kR5 | kR6);
     ret(pop(kPc), false);
 }

@@ -21,6 +21,17 @@ constexpr uint32_t kElevatorFlagClearWord = 0x08065A18;
 constexpr uint32_t kBlendModeWord = 0x08065A5C;
 constexpr uint32_t kBlendCycleCycleWord = 0x08065A60;
 constexpr uint32_t kBlendBaseWord = 0x08065A64;
+// Variables the update reaches through words of its own (each read from that word, never from a
+// fixed address): the scroll counter, the camera, the sub-mode, the event trigger and the per-line
+// effect's record; and those of the frame effects.
+constexpr uint32_t kScrollCounterWord = 0x08065CD8;
+constexpr uint32_t kCameraWord = 0x08065CDC;
+constexpr uint32_t kSubModeWord = 0x08065D44;
+constexpr uint32_t kEventTriggerWord = 0x08065D48;
+constexpr uint32_t kScanlineRecordWord = 0x08065D4C;
+constexpr uint32_t kMonochromeWord = 0x080659D4;
+constexpr uint32_t kRavikWord = 0x08065A00;
+constexpr uint32_t kBldalphaWord = 0x08065A58;
 constexpr uint32_t kPlayMode = 2;
 constexpr uint32_t kElevatorPose = 23;
 constexpr int32_t kFastCamera = 28;
@@ -38,8 +49,9 @@ void room_update_power_bomb() {
 }
 
 void room_update_after_scanline_again() {
-    const uint32_t flags = load8(kHazeInfo + 7);
-    if (flags & 0x7F) store8(kHazeInfo + 7, flags | 0x80);
+    const uint32_t record = pool_word(kScanlineRecordWord);
+    const uint32_t flags = load8(record + 7);
+    if (flags & 0x7F) store8(record + 7, flags | 0x80);
     room_update_power_bomb();
 }
 
@@ -65,14 +77,14 @@ void room_update_play(uint32_t first) {
     for (uint32_t i = first; i < 6; ++i) {
         if (!call(kPlayGroup[i], return_of(static_cast<RoomUpdateCall>(kAtPlay1 + i)))) return;
     }
-    if (load8(kRoomEventTrigger) != 0) {
+    if (load8(pool_word(kEventTriggerWord)) != 0) {
         if (!call(kEventCheckRoomEventTrigger, return_of(kAtTrigger))) return;
     }
     room_update_scanline();
 }
 
 void room_update_modes() {
-    if (s16(load16(kSubGameMode1)) == kPlayMode) return room_update_play(0);
+    if (s16(load16(pool_word(kSubModeWord))) == kPlayMode) return room_update_play(0);
     room_update_scanline();
 }
 
@@ -89,8 +101,8 @@ bool stream_axis(uint32_t update, uint32_t copy, uint32_t ahead, RoomUpdateCall 
 
 void room_update_vertical(uint32_t from) {
     if (from == 0) {
-        const int32_t dy = s8(load8(kCamera + 7));
-        const bool stream = !(load8(kScrollCounter) & 1) || dy < -kFastCamera || dy > kFastCamera;
+        const int32_t dy = s8(load8(pool_word(kCameraWord) + 7));
+        const bool stream = !(load8(pool_word(kScrollCounterWord)) & 1) || dy < -kFastCamera || dy > kFastCamera;
         if (!stream) return room_update_modes();
     }
     if (!stream_axis(kRoomUpdateVerticalTilemap, kRoomCopyVerticalTilemap, 11, kAtVertical1, from)) return;
@@ -99,9 +111,9 @@ void room_update_vertical(uint32_t from) {
 
 void room_update_horizontal(uint32_t from) {
     if (from == 0) {
-        const int32_t dx = s8(load8(kCamera + 6));
+        const int32_t dx = s8(load8(pool_word(kCameraWord) + 6));
         cost(6);
-        const bool stream = (load8(kScrollCounter) & 1) || dx < -kFastCamera || dx > kFastCamera;
+        const bool stream = (load8(pool_word(kScrollCounterWord)) & 1) || dx < -kFastCamera || dx > kFastCamera;
         if (!stream) return room_update_vertical(0);
     }
     if (!stream_axis(kRoomUpdateHorizontalTilemap, kRoomCopyHorizontalTilemap, 16, kAtHorizontal1, from)) return;
@@ -109,8 +121,9 @@ void room_update_horizontal(uint32_t from) {
 }
 
 void room_update_after_positions() {
-    const uint32_t counter = (load8(kScrollCounter) + 1) & 0xFFu;
-    store8(kScrollCounter, counter);
+    const uint32_t counter_address = pool_word(kScrollCounterWord);
+    const uint32_t counter = (load8(counter_address) + 1) & 0xFFu;
+    store8(counter_address, counter);
     room_update_horizontal(0);
 }
 
@@ -161,7 +174,7 @@ void gf_RoomUpdateFrameEffects() {
     if (done == 0) {
         push(kLr);
         cost(2);
-        if (load8(kMonochromeFading) != 0) {
+        if (load8(pool_word(kMonochromeWord)) != 0) {
             if (!call(kColorFadingApplyMonochrome, kFrameEffectsResume[0].address)) return;
         }
     }
@@ -189,7 +202,7 @@ void gf_RoomCheckElevatorRideEnded() {
     if (label != 1) {
         push(kLr);
         cost(3);
-        if (load8(kRavikData + 1) == kElevatorPose) return ret(pop(kPc), false);
+        if (load8(pool_word(kRavikWord) + 1) == kElevatorPose) return ret(pop(kPc), false);
         reg(0) = load8(pool_word(kElevatorDirectionWord)) == 1 ? 66 : 67;
         if (!call(kSoundEventUpdateMusic, kElevatorRideResume[0].address)) return;
     }
@@ -201,7 +214,8 @@ void gf_RoomUpdateBlendCycle() {
     if (routine_entry(kRoomUpdateBlendCycle, true) == kModPerformed) return;
     push(kR4 | kLr);
     cost(4);
-    if (load16(kWrittenToBldalpha) == 0) {
+    const uint32_t bldalpha = pool_word(kBldalphaWord);
+    if (load16(bldalpha) == 0) {
         const uint32_t mode = load8(pool_word(kBlendModeWord));
         const uint32_t cycle = pool_word(kBlendCycleCycleWord);
         const uint32_t base = pool_word(kBlendBaseWord);
@@ -209,7 +223,7 @@ void gf_RoomUpdateBlendCycle() {
             store8(cycle + 1, 0);
             store8(cycle, (load8(cycle) & 0x0F) | 0x20);
             const uint32_t e = load8(base + 5) + 2;
-            store16(kWrittenToBldalpha, (e << 8) | (16 - e));
+            store16(bldalpha, (e << 8) | (16 - e));
         } else if (mode == 0) {
             const uint32_t delay = (load8(cycle + 1) + 1) & 0xFFu;
             store8(cycle + 1, delay);
@@ -222,7 +236,7 @@ void gf_RoomUpdateBlendCycle() {
                 const int32_t step = kSteps[phase];
                 const uint32_t evb = clamp16(static_cast<int32_t>(load8(base + 5)) + step);
                 const uint32_t eva = clamp16(static_cast<int32_t>(load8(base + 4)) - step);
-                store16(kWrittenToBldalpha, (evb << 8) | eva);
+                store16(bldalpha, (evb << 8) | eva);
                 cost(12);
             }
         }

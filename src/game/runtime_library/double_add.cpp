@@ -12,21 +12,15 @@ namespace {
 constexpr uint32_t kAddNanPartsPointer = 0x080A39C4;  // literal word: address of DoubleNanParts
 constexpr uint32_t kAddLeadingBound = 0x080A3B74;     // high word of 2^60 - 1
 constexpr uint32_t kAddCarryBound = 0x080A3BD4;       // high word of 2^61 - 1
-// Return addresses of the add core's two negations and of gf_DoubleAdd's four calls.
-constexpr uint32_t kAddNegateOperandReturn = 0x080A3ADA;
-constexpr uint32_t kAddNegateResultReturn = 0x080A3B06;
+// Return addresses of gf_DoubleAdd's four calls.
 constexpr uint32_t kDoubleAddUnpackAReturn = kDoubleAddResume[0].address;
 constexpr uint32_t kDoubleAddUnpackBReturn = kDoubleAddResume[1].address;
 constexpr uint32_t kDoubleAddCoreReturn = kDoubleAddResume[2].address;
 constexpr uint32_t kDoubleAddPackReturn = kDoubleAddResume[3].address;
 
-// 0 - value through the guest's 64-bit negation; false when the host stack unwinds.
-bool negate64(uint64_t& value, uint32_t return_address) {
-    set_r0_r1(value);
-    if (!call(kNegate64, return_address)) return false;
-    value = get_r0_r1();
-    return true;
-}
+// Across the two negations the core keeps its working values where the guest does: the scratch
+// record t in r6, the common exponent x in r7 and b's aligned fraction and sign in the frame at sp.
+constexpr int kRegT = 6, kRegX = 7;
 
 // Shifts right one place per pass, ORing every bit shifted out into bit 0 (the sticky bit).
 uint64_t sticky_shift(uint64_t f, int32_t places) {
@@ -35,6 +29,56 @@ uint64_t sticky_shift(uint64_t f, int32_t places) {
         cost(6);
     }
     return f;
+}
+
+// Step 5: the class, and the carry of a same-sign sum past 2^61.
+void finish_sum(uint32_t t, uint64_t f, int32_t x) {
+    store32(t + kPartsClass, kDoubleNumber);
+    if (static_cast<uint32_t>(f >> 32) > pool_word(kAddCarryBound)) {
+        f = (f >> 1) | (f & 1u);
+        ++x;
+        store_fraction(t, f);
+        store32(t + kPartsExponent, static_cast<uint32_t>(x));
+        cost(6);
+    }
+}
+
+// The magnitude of a difference (after the negation of a negative one): stored, renormalised.
+void renormalise_difference(uint32_t t, uint64_t f, int32_t x) {
+    store_fraction(t, f);
+    store32(t + kPartsExponent, static_cast<uint32_t>(x));
+    const uint32_t bound = pool_word(kAddLeadingBound);
+    while (f != 0 && static_cast<uint32_t>(f >> 32) <= bound) {
+        f <<= 1;
+        --x;
+        cost(6);
+    }
+    store_fraction(t, f);
+    store32(t + kPartsExponent, static_cast<uint32_t>(x));
+    finish_sum(t, f, x);
+}
+
+// The signed difference r: its sign into t, then its magnitude (a negative r through the guest's
+// 64-bit negation, back at kAddNegateResultReturn); false when the host stack unwinds.
+bool settle_difference(uint32_t t, uint64_t r) {
+    cost(4);
+    if (static_cast<int64_t>(r) >= 0) {
+        store32(t + kPartsSign, 0);
+    } else {
+        store32(t + kPartsSign, 1);
+        set_r0_r1(r);
+        if (!call(kNegate64, kAddNegateResultReturn)) return false;
+        r = get_r0_r1();
+    }
+    renormalise_difference(t, r, static_cast<int32_t>(reg(kRegX)));
+    return true;
+}
+
+// After the negation of a's fraction (r0:r1): the negation plus b's aligned fraction from the frame.
+bool after_operand_negated() {
+    const uint64_t negated = get_r0_r1();
+    const uint64_t fb = load32(sp()) | static_cast<uint64_t>(load32(sp() + 4)) << 32;  // low word first
+    return settle_difference(reg(kRegT), negated + fb);
 }
 
 // The core's result for two numbers, written into t; false when the host stack unwinds.
@@ -65,62 +109,52 @@ bool add_numbers(uint32_t a, uint32_t b, uint32_t t) {
     store32(sp(), static_cast<uint32_t>(fb));
     store32(sp() + 4, static_cast<uint32_t>(fb >> 32));
     store32(sp() + 8, sb);
-    uint64_t f;
+    reg(kRegT) = t;
+    reg(kRegX) = static_cast<uint32_t>(x);
     if (sa == sb) {
         store32(t + kPartsSign, sa);
         store32(t + kPartsExponent, static_cast<uint32_t>(x));
-        f = fa + fb;
+        const uint64_t f = fa + fb;
         store_fraction(t, f);
         cost(4);
-    } else {
-        uint64_t r;
-        if (sa == 0) {
-            r = fa - fb;
-        } else {
-            if (!negate64(fa, kAddNegateOperandReturn)) return false;
-            r = fa + fb;
-        }
-        cost(4);
-        if (static_cast<int64_t>(r) >= 0) {
-            store32(t + kPartsSign, 0);
-        } else {
-            store32(t + kPartsSign, 1);
-            if (!negate64(r, kAddNegateResultReturn)) return false;
-        }
-        f = r;
-        store_fraction(t, f);
-        store32(t + kPartsExponent, static_cast<uint32_t>(x));
-        uint32_t bound = pool_word(kAddLeadingBound);
-        while (f != 0 && static_cast<uint32_t>(f >> 32) <= bound) {
-            f <<= 1;
-            --x;
-            cost(6);
-        }
-        store_fraction(t, f);
-        store32(t + kPartsExponent, static_cast<uint32_t>(x));
+        finish_sum(t, f, x);
+        return true;
     }
-    store32(t + kPartsClass, kDoubleNumber);
-    if (static_cast<uint32_t>(f >> 32) > pool_word(kAddCarryBound)) {
-        f = (f >> 1) | (f & 1u);
-        ++x;
-        store_fraction(t, f);
-        store32(t + kPartsExponent, static_cast<uint32_t>(x));
-        cost(6);
-    }
-    return true;
+    if (sa == 0) return settle_difference(t, fa - fb);
+    set_r0_r1(fa);
+    if (!call(kNegate64, kAddNegateOperandReturn)) return false;
+    return after_operand_negated();
 }
 
 }  // namespace
 
 void DoubleAddParts() {
-    if (routine_entry(kDoubleAddParts, true) == kModPerformed) return;
+    uint32_t result = 0;
+    switch (resume_case(kDoubleAddPartsResume, routine_entry(kDoubleAddParts, true))) {
+        case 0:
+            break;
+        case kResumeMod:
+            return;
+        case kAtOperandNegated:
+            if (!after_operand_negated()) return;
+            result = reg(kRegT);
+            goto epilogue;
+        case kAtResultNegated:
+            renormalise_difference(reg(kRegT), get_r0_r1(), static_cast<int32_t>(reg(kRegX)));
+            result = reg(kRegT);
+            goto epilogue;
+        default:
+            resume_unknown(kDoubleAddParts);
+            break;
+    }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     push_high_registers();
     sp() -= 12;
-    uint32_t a = reg(0), b = reg(1), t = reg(2);
-    uint32_t ca = load32(a + kPartsClass);
-    uint32_t cb = load32(b + kPartsClass);
-    uint32_t result = t;
+    {
+    const uint32_t a = reg(0), b = reg(1), t = reg(2);
+    const uint32_t ca = load32(a + kPartsClass);
+    const uint32_t cb = load32(b + kPartsClass);
+    result = t;
     cost(6);
     if (ca <= kDoubleQuietNan) {
         result = a;
@@ -149,6 +183,8 @@ void DoubleAddParts() {
     } else if (!add_numbers(a, b, t)) {
         return;
     }
+    }
+epilogue:
     reg(0) = result;
     sp() += 12;
     pop_high_registers();

@@ -33,6 +33,21 @@ inline constexpr uint32_t kModuloSignedResume[] = {zero_path_return(kZeroPathMod
 inline constexpr uint32_t kDivideUnsignedResume[] = {zero_path_return(kZeroPathDivideUnsigned)};
 inline constexpr uint32_t kModuloUnsignedResume[] = {zero_path_return(kZeroPathModuloUnsigned)};
 
+// DoubleAddParts: the negation of a's fraction (BL at 0x080A3AD6) and of a negative difference
+// (BL at 0x080A3B02).
+inline constexpr uint32_t kAddNegateOperandReturn = 0x080A3ADA;
+inline constexpr uint32_t kAddNegateResultReturn = 0x080A3B06;
+enum DoubleAddPartsLabel : uint32_t { kAtOperandNegated = 1, kAtResultNegated };
+inline constexpr ResumeLabel kDoubleAddPartsResume[] = {{kAddNegateOperandReturn, kAtOperandNegated},
+                                                        {kAddNegateResultReturn, kAtResultNegated}};
+inline constexpr auto kDoubleAddPartsResumeAddresses = resume_addresses(kDoubleAddPartsResume);
+
+// gf_DoubleMultiply: the two unpacks, the four partial products and the pack; label n: n calls
+// made on the product's path (the screening path packs at the same return address, label 7).
+inline constexpr ResumeLabel kDoubleMultiplyResume[] = {{0x080A3C5C, 1}, {0x080A3C66, 2}, {0x080A3D1C, 3}, {0x080A3D34, 4},
+                                                        {0x080A3D4C, 5}, {0x080A3D64, 6}, {0x080A3EC4, 7}};
+inline constexpr auto kDoubleMultiplyResumeAddresses = resume_addresses(kDoubleMultiplyResume);
+
 // gf_DoubleAdd: unpack a, unpack b, add, pack (label n: n calls made).
 inline constexpr ResumeLabel kDoubleAddResume[] = {{0x080A3BEE, 1}, {0x080A3BF6, 2}, {0x080A3C00, 3}, {0x080A3C04, 4}};
 // gf_DoubleGreaterEqual: unpack a, unpack b, compare (label n: n calls made).

@@ -75,6 +75,38 @@ TEST_F(CameraTest, ScreenStepsTowardsTheTargetNoFasterThanThePlayerAllows) {
     }
 }
 
+// The screen step reaches the camera and the player through two words each: the target and the
+// vertical step through the first camera word, the horizontal step through the second; the
+// vertical movement through the first player word, the horizontal through the second. Each word
+// points at a copy of its own (the game's addresses fail); the other copy holds a decoy movement.
+TEST_F(CameraTest, ScreenReachesCameraAndPlayerThroughEachOwnWord) {
+    const uint32_t camera = relocate(cam::kWordScreenCamera, cvar::kCamera, 8, "screen.camera");
+    const uint32_t camera2 = relocate(cam::kWordScreenCamera2, cvar::kCamera, 8, "screen.camera2");
+    const uint32_t ravik = relocate(cam::kWordScreenRavik, cvar::kRavikData, 44, "screen.ravik");
+    const uint32_t ravik2 = relocate(cam::kWordScreenRavik2, cvar::kRavikData, 44, "screen.ravik2");
+    for (uint32_t copy : {camera, camera2}) seed_pattern(copy, 8);
+    // "30 ahead, player moving 40 towards it" steps 30 on each axis; moving 40 away steps 0.
+    machine.poke16(cvar::kBg1X, 500);
+    machine.poke16(cvar::kBg1Y, 500);
+    machine.poke16(cvar::kPreviousX, 3000);
+    machine.poke16(cvar::kPreviousY, 3000);
+    machine.poke16(ravik + 24, 3040);   // vertical movement: this word's record
+    machine.poke16(ravik + 22, 2960);   // decoy
+    machine.poke16(ravik2 + 22, 3040);  // horizontal movement: this word's record
+    machine.poke16(ravik2 + 24, 2960);  // decoy
+    set_args({530, 530});
+    call_routine(cam::kScrollScreen);
+    EXPECT_EQ(machine.peek16(camera + 0), 530);
+    EXPECT_EQ(machine.peek16(camera + 4), 530);
+    EXPECT_EQ(static_cast<int8_t>(machine.peek8(camera + 7)), 30);
+    EXPECT_EQ(static_cast<int8_t>(machine.peek8(camera2 + 6)), 30);
+    EXPECT_EQ(machine.peek8(camera + 6), kSeedPattern);   // not written through the first word
+    EXPECT_EQ(machine.peek8(camera2 + 7), kSeedPattern);  // nor the vertical step through the second
+    EXPECT_EQ(machine.peek16(camera2 + 0), kSeedPattern * 0x101);
+    EXPECT_EQ(machine.peek16(cvar::kBg1X), 530);
+    EXPECT_EQ(machine.peek16(cvar::kBg1Y), 530);
+}
+
 TEST_F(CameraTest, WhileLoadingOnlyTheTargetIsRecorded) {
     machine.poke16(cvar::kSubMode, 0);
     machine.poke16(cvar::kBg1X, 100);

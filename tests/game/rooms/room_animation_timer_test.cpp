@@ -19,6 +19,9 @@ class AnimationTimerTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        // Variables the routine reaches through its own words, each relocated to a copy of its own.
+        sub_mode = relocate(0x08065B50, kSubGameMode1, 2, "animation.sub_mode");
+        timer = relocate(0x08065B58, kDisableAnimatedGraphicsTimer, 1, "animation.timer");
         sweep_keeps(order);
         use_routines(rooms_routines());
         cart.word(0x08065B54, kSuspend);
@@ -27,6 +30,7 @@ protected:
         for (uint32_t u : updates) stub(u, true, [this, u] { order.push_back(u); });
     }
     std::vector<uint32_t> order;
+    uint32_t sub_mode = 0, timer = 0;  // the relocated copies
 };
 
 TEST_F(AnimationTimerTest, SubModeSuspendAndTimer) {
@@ -45,21 +49,21 @@ TEST_F(AnimationTimerTest, SubModeSuspendAndTimer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "sub-mode " << c.sub_mode << " suspend " << c.suspend << " timer "
                                         << int(c.timer));
-        machine.poke16(kSubGameMode1, static_cast<uint16_t>(c.sub_mode));
+        machine.poke16(sub_mode, static_cast<uint16_t>(c.sub_mode));
         machine.poke16(kSuspend, c.suspend);
-        machine.poke8(kDisableAnimatedGraphicsTimer, c.timer);
+        machine.poke8(timer, c.timer);
         order.clear();
         ASSERT_TRUE(call_routine(kRoomUpdateAnimatedGraphicsAndPalette).returned);
         const bool past = c.sub_mode >= 1 && c.sub_mode <= 3 && c.suspend == 0;
-        EXPECT_EQ(machine.peek8(kDisableAnimatedGraphicsTimer), past && c.timer != 0 ? c.timer - 1 : c.timer);
+        EXPECT_EQ(machine.peek8(timer), past && c.timer != 0 ? c.timer - 1 : c.timer);
         EXPECT_EQ(order, past && c.timer == 0 ? all : std::vector<uint32_t>{});
     }
 }
 
 TEST_F(AnimationTimerTest, TimerSkipsExactlyItsCount) {
-    machine.poke16(kSubGameMode1, 2);
+    machine.poke16(sub_mode, 2);
     machine.poke16(kSuspend, 0);
-    machine.poke8(kDisableAnimatedGraphicsTimer, 3);
+    machine.poke8(timer, 3);
     std::vector<size_t> runs;
     for (int call = 1; call <= 5; ++call) {
         order.clear();
@@ -67,7 +71,7 @@ TEST_F(AnimationTimerTest, TimerSkipsExactlyItsCount) {
         runs.push_back(order.size());
     }
     EXPECT_EQ(runs, (std::vector<size_t>{0, 0, 0, 4, 4}));
-    EXPECT_EQ(machine.peek8(kDisableAnimatedGraphicsTimer), 0);
+    EXPECT_EQ(machine.peek8(timer), 0);
 }
 
 }  // namespace

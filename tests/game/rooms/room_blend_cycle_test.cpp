@@ -26,6 +26,8 @@ class BlendCycleTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        // Variables the routine reaches through its own words, each relocated to a copy of its own.
+        bldalpha = relocate(0x08065A58, kWrittenToBldalpha, 2, "blend.written_to_bldalpha");
         use_routines(rooms_routines());
         cart.word(0x08065A5C, kMode);
         for (uint32_t w : {0x08065A60u, 0x08065AE0u}) cart.word(w, kControl);
@@ -38,7 +40,7 @@ protected:
         machine.poke8(kMode, mode);
         machine.poke8(kSettings + 4, eva);
         machine.poke8(kSettings + 5, evb);
-        machine.poke16(kWrittenToBldalpha, pending);
+        machine.poke16(bldalpha, pending);
         ASSERT_TRUE(call_routine(kRoomUpdateBlendCycle).returned);
         uint8_t want_control = control, want_counter = counter;
         uint16_t want_pending = pending;
@@ -59,8 +61,9 @@ protected:
         }
         EXPECT_EQ(machine.peek8(kControl), want_control);
         EXPECT_EQ(machine.peek8(kControl + 1), want_counter);
-        EXPECT_EQ(machine.peek16(kWrittenToBldalpha), want_pending);
+        EXPECT_EQ(machine.peek16(bldalpha), want_pending);
     }
+    uint32_t bldalpha = 0;  // the relocated copies
 };
 
 TEST_F(BlendCycleTest, PendingModesAndStepTable) {
@@ -91,11 +94,11 @@ TEST_F(BlendCycleTest, PendingModesAndStepTable) {
     }
     // The Part's own pins for the hold path and for a zero pair.
     step(0x01, 0, 1, 0, 14, 0);
-    EXPECT_EQ(machine.peek16(kWrittenToBldalpha), 0x1000);
+    EXPECT_EQ(machine.peek16(bldalpha), 0x1000);
     step(0x01, 0, 1, 0, 15, 0);
-    EXPECT_EQ(machine.peek16(kWrittenToBldalpha), 0xFFFF);
+    EXPECT_EQ(machine.peek16(bldalpha), 0xFFFF);
     step(0x01, 0, 1, 0, 16, 0);
-    EXPECT_EQ(machine.peek16(kWrittenToBldalpha), 0xFFFE);
+    EXPECT_EQ(machine.peek16(bldalpha), 0xFFFE);
 }
 
 TEST_F(BlendCycleTest, ClampedPhasesAtTheEnds) {
@@ -106,9 +109,9 @@ TEST_F(BlendCycleTest, ClampedPhasesAtTheEnds) {
         SCOPED_TRACE(p);
         const uint8_t from = static_cast<uint8_t>((((p + 7) & 7) << 4) | 0x01);
         step(from, 19, 0, 0, 16, 0);
-        EXPECT_EQ(machine.peek16(kWrittenToBldalpha), high_evb[p]);
+        EXPECT_EQ(machine.peek16(bldalpha), high_evb[p]);
         step(from, 19, 0, 16, 0, 0);
-        EXPECT_EQ(machine.peek16(kWrittenToBldalpha), high_eva[p]);
+        EXPECT_EQ(machine.peek16(bldalpha), high_eva[p]);
     }
 }
 
@@ -121,9 +124,9 @@ TEST_F(BlendCycleTest, FullSwingTakesOneHundredSixtyFrames) {
     machine.poke8(kSettings + 5, 8);
     int changes = 0;
     for (int frame = 1; frame <= 160; ++frame) {
-        machine.poke16(kWrittenToBldalpha, 0);
+        machine.poke16(bldalpha, 0);
         ASSERT_TRUE(call_routine(kRoomUpdateBlendCycle).returned);
-        const uint16_t v = machine.peek16(kWrittenToBldalpha);
+        const uint16_t v = machine.peek16(bldalpha);
         if (frame % 20 != 0) {
             EXPECT_EQ(v, 0) << frame;
             continue;

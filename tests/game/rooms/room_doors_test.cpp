@@ -17,7 +17,10 @@ using namespace tovaquarn::game::rooms;
 constexpr uint32_t kSkip = 0x02030000, kArea = 0x02030001, kRoom = 0x02030002, kLastDoor = 0x02030003;
 constexpr uint32_t kEntryFlag = 0x02030004, kNavRoom = 0x02030005;
 constexpr uint32_t kTemplate = 0x02030010, kDoorIds = 0x02030020, kHatches = 0x02030030;
-constexpr uint32_t kBackgrounds = 0x02030100, kPointers = 0x02030200;
+// The clip pointers through two words at two copies: the types' pointer is read through the first,
+// the behaviours' through the second; the other field of each copy points at a decoy table.
+constexpr uint32_t kBackgrounds = 0x02030100, kPointers = 0x02030200, kPointers2 = 0x02030220;
+constexpr uint32_t kDecoyTable = 0x02036000;
 constexpr uint32_t kTypes = 0x02031000, kBehaviours = 0x02032000, kClip = 0x02034000;
 constexpr uint32_t kDoorTable = 0x08310000, kDoors = 0x08310100, kSpecialTypes = 0x08311000,
                    kSpecialBehaviours = 0x08312000;
@@ -50,7 +53,7 @@ protected:
         cart.word(0x0806537C, 0xFF);
         cart.word(0x08065380, kSpecialTypes);
         cart.word(0x080653C0, kPointers);
-        cart.word(0x0806542C, kPointers);
+        cart.word(0x0806542C, kPointers2);
         cart.word(0x080653C4, 0xFF);
         cart.word(0x080653C8, kSpecialBehaviours);
         cart.word(0x0806560C, kLastDoor);
@@ -64,7 +67,10 @@ protected:
         machine.poke32(kBackgrounds + 24, kClip);
         machine.poke16(kBackgrounds + 28, kWidth);
         machine.poke32(kPointers + 4, kTypes);
-        machine.poke32(kPointers + 8, kBehaviours);
+        machine.poke32(kPointers + 8, kDecoyTable);
+        machine.poke32(kPointers2 + 4, kDecoyTable);
+        machine.poke32(kPointers2 + 8, kBehaviours);
+        for (uint32_t i = 0; i < 0x400; ++i) machine.poke8(kDecoyTable + i, 0xC5);  // type 0xC5, behaviour 0xC5C5
         // Plain clip values v: type 11 from 0x100 on, behaviour v & 0xFF.
         for (uint32_t v = 0; v < 0x200; ++v) {
             machine.poke8(kTypes + v, v >= kRightSide ? 11 : 0);

@@ -3,7 +3,10 @@
 // the four-value record, the effect position and the cleared bytes the set-up rules give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "game/rooms/rooms.h"
@@ -15,12 +18,17 @@ namespace {
 using namespace tovaquarn::game;
 using namespace tovaquarn::game::rooms;
 
-constexpr uint32_t kSkip = 0x02030000, kArea = 0x02030001, kRoom = 0x02030002, kEvent = 0x02030003;
+constexpr uint32_t kSkip = 0x02030000, kArea = 0x02030001;
 constexpr uint32_t kEffect = 0x02030004, kCleared1 = 0x02030005, kCleared2 = 0x02030006, kCleared3 = 0x02030007;
 constexpr uint32_t kFadeRoom = 0x02030008, kFour = 0x02030010, kBg3 = 0x02030020, kBg0 = 0x02030028;
 constexpr uint32_t kEntry = 0x02030040, kRavik = 0x02030080;
 constexpr uint32_t kBg3Template = 0x08330000, kBg0Template = 0x08330008, kJumpTable = 0x08330100;
 constexpr uint32_t kRoutineEnd = 0x080652BC;
+// The counter's words (background 3 movement, background 0 properties 70, tilesets 56, 17, 83, 89)
+// and the room number's (tilesets 56, 17 fade, 17 elevator, 55, 48), and where each points here.
+constexpr uint32_t kEventWords[] = {0x08064FA4, 0x08065018, 0x080651D8, 0x0806520C, 0x08065274, 0x08065290};
+constexpr uint32_t kRoomWords[] = {0x080651D4, 0x08065210, 0x08065238, 0x0806525C, 0x080652A8};
+constexpr uint32_t kEventCopies = 0x02030100, kRoomCopies = 0x02030110;
 
 class RoomEffectsSetupTest : public GameRoutineTest {
 protected:
@@ -33,13 +41,14 @@ protected:
         cart.word(0x08064F98, kBg3);
         cart.word(0x08064F9C, kBg3Template);
         cart.word(0x08064FA0, kEntry);
-        for (uint32_t w : {0x08064FA4u, 0x08065018u, 0x080651D8u, 0x0806520Cu, 0x08065274u, 0x08065290u})
-            cart.word(w, kEvent);
+        // The story-event counter and the room number through a word per comparison, each at an
+        // address of its own here (set_event and set_room write them all).
+        for (size_t i = 0; i < std::size(kEventWords); ++i) cart.word(kEventWords[i], kEventCopies + static_cast<uint32_t>(i));
         cart.word(0x08064FC4, kBg0);
         cart.word(0x08064FC8, kBg0Template);
         cart.word(0x08064FF4, kEffect);
         cart.word(0x0806501C, kCleared1);
-        for (uint32_t w : {0x080651D4u, 0x08065210u, 0x08065238u, 0x0806525Cu, 0x080652A8u}) cart.word(w, kRoom);
+        for (size_t i = 0; i < std::size(kRoomWords); ++i) cart.word(kRoomWords[i], kRoomCopies + static_cast<uint32_t>(i));
         cart.word(0x080651DC, kCleared2);
         cart.word(0x08065214, kFadeRoom);
         cart.word(0x0806523C, kRavik);
@@ -59,6 +68,12 @@ protected:
         scroll = &stub(kScrollLoad);
         fade = &stub(kColorFadingStartNoTransition);
         sound = &stub(kRoomsSoundPlay);
+    }
+    void set_event(uint8_t v) {
+        for (size_t i = 0; i < std::size(kEventWords); ++i) machine.poke8(kEventCopies + static_cast<uint32_t>(i), v);
+    }
+    void set_room(uint8_t v) {
+        for (size_t i = 0; i < std::size(kRoomWords); ++i) machine.poke8(kRoomCopies + static_cast<uint32_t>(i), v);
     }
     StubRecord *scroll = nullptr, *fade = nullptr, *sound = nullptr;
 };
@@ -112,8 +127,8 @@ TEST_F(RoomEffectsSetupTest, RoomsToEffectsAndMovementKinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         machine.poke8(kArea, c.area);
-        machine.poke8(kRoom, c.room);
-        machine.poke8(kEvent, c.event);
+        set_room(c.room);
+        set_event(c.event);
         machine.poke8(kEntry + 0, c.tileset);
         machine.poke8(kEntry + 1, c.bg0);
         machine.poke8(kEntry + 6, c.bg3_scrolling);
@@ -147,8 +162,8 @@ TEST_F(RoomEffectsSetupTest, RoomsToEffectsAndMovementKinds) {
 
 TEST_F(RoomEffectsSetupTest, FadeRoomStartsFadeAndSoundInOrder) {
     machine.poke8(kArea, 0);
-    machine.poke8(kRoom, 34);
-    machine.poke8(kEvent, 12);
+    set_room(34);
+    set_event(12);
     machine.poke8(kEntry + 0, 17);
     machine.poke8(kFadeRoom, 0);
     ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
@@ -159,12 +174,60 @@ TEST_F(RoomEffectsSetupTest, FadeRoomStartsFadeAndSoundInOrder) {
     EXPECT_LE(fade->calls[0].log_position, sound->calls[0].log_position);
     EXPECT_EQ(machine.peek8(kFadeRoom), 4);
     // Another event: nothing started.
-    machine.poke8(kEvent, 13);
+    set_event(13);
     machine.poke8(kFadeRoom, 0);
     ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
     EXPECT_EQ(fade->calls.size(), 1u);
     EXPECT_EQ(machine.peek8(kEffect), 0);
     EXPECT_EQ(machine.peek8(kFadeRoom), 0);
+}
+
+// Every comparison reads its own word: the word a case names holds the matching value, every other
+// copy of the counter and the room number holds one that matches nothing.
+TEST_F(RoomEffectsSetupTest, EachComparisonReadsItsOwnWord) {
+    struct Case {
+        const char* what;
+        uint8_t tileset, bg0, bg3_scrolling, area, pose;
+        std::vector<std::pair<uint32_t, uint8_t>> words;  // word, value of its copy
+        uint8_t number, bg3_kind;
+        bool cleared2, cleared3;
+    };
+    const uint8_t t3 = 0xA1;
+    const Case cases[] = {
+        {"background 3 movement", 0, 0, 7, 1, 0, {{0x08064FA4, 0x67}}, 0, 2, false, false},
+        {"background 0 properties 70", 0, 70, 0, 1, 0, {{0x08065018, 31}}, 5, t3, false, false},
+        {"tileset 56", 56, 0, 0, 0, 0, {{0x080651D4, 54}, {0x080651D8, 73}}, 7, t3, true, false},
+        {"tileset 17, elevator", 17, 0, 0, 0, 23, {{0x0806520C, 70}, {0x08065238, 43}}, 20, t3, false, false},
+        {"tileset 17, fade", 17, 0, 0, 0, 0, {{0x0806520C, 12}, {0x08065210, 34}}, 8, t3, false, false},
+        {"tileset 83", 83, 0, 0, 1, 0, {{0x08065274, 91}}, 0, t3, false, true},
+        {"tileset 89", 89, 0, 0, 1, 0, {{0x08065290, 102}}, 17, 3, false, false},
+        {"tileset 55", 55, 0, 0, 0, 0, {{0x0806525C, 59}}, 11, t3, false, false},
+        {"tileset 48", 48, 0, 0, 5, 0, {{0x080652A8, 3}}, 15, t3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_event(0xC8);  // above every bound and equal to no value tested
+        set_room(0xEE);
+        for (const auto& [word, value] : c.words) {
+            const uint32_t* e = std::find(std::begin(kEventWords), std::end(kEventWords), word);
+            const uint32_t* r = std::find(std::begin(kRoomWords), std::end(kRoomWords), word);
+            const uint32_t copy = e != std::end(kEventWords) ? kEventCopies + static_cast<uint32_t>(e - kEventWords)
+                                                             : kRoomCopies + static_cast<uint32_t>(r - kRoomWords);
+            machine.poke8(copy, value);
+        }
+        machine.poke8(kArea, c.area);
+        machine.poke8(kEntry + 0, c.tileset);
+        machine.poke8(kEntry + 1, c.bg0);
+        machine.poke8(kEntry + 6, c.bg3_scrolling);
+        machine.poke8(kEntry + 16, 0);
+        machine.poke8(kRavik + 1, c.pose);
+        for (uint32_t b : {kCleared2, kCleared3}) machine.poke8(b, 0x55);
+        ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
+        EXPECT_EQ(machine.peek8(kEffect), c.number);
+        EXPECT_EQ(machine.peek8(kBg3), c.bg3_kind);
+        EXPECT_EQ(machine.peek8(kCleared2), c.cleared2 ? 0 : 0x55);
+        EXPECT_EQ(machine.peek8(kCleared3), c.cleared3 ? 0 : 0x55);
+    }
 }
 
 TEST_F(RoomEffectsSetupTest, SkipFlagLoadsOnlyTheScrollList) {

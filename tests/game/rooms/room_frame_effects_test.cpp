@@ -19,6 +19,9 @@ class FrameEffectsTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        // Variables the routine reaches through its own words, each relocated to a copy of its own.
+        monochrome = relocate(0x080659D4, kMonochromeFading, 1, "frame_effects.monochrome");
+        ravik = relocate(0x08065A00, kRavikData, 44, "check_ride.player");
         sweep_keeps(order);
         use_routines(rooms_routines());
         cart.word(0x080659D8, kBlendControl);
@@ -31,6 +34,7 @@ protected:
     }
     std::vector<uint32_t> order;
     StubRecord* music = nullptr;
+    uint32_t monochrome = 0, ravik = 0;  // the relocated copies
 };
 
 TEST_F(FrameEffectsTest, WhichEffectsRunAndInWhatOrder) {
@@ -44,11 +48,11 @@ TEST_F(FrameEffectsTest, WhichEffectsRunAndInWhatOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mono " << int(c.mono) << " control " << int(c.control) << " ride "
                                         << int(c.ride) << " pose " << int(c.pose));
-        machine.poke8(kMonochromeFading, c.mono);
+        machine.poke8(monochrome, c.mono);
         machine.poke8(kBlendControl, c.control);
         machine.poke8(kRide, c.ride);
         machine.poke8(kDirection, c.direction);
-        machine.poke8(kRavikData + 1, c.pose);
+        machine.poke8(ravik + 1, c.pose);
         order.clear();
         music->calls.clear();
         ASSERT_TRUE(call_routine(kRoomUpdateFrameEffects).returned);
@@ -71,13 +75,13 @@ TEST_F(FrameEffectsTest, WhichEffectsRunAndInWhatOrder) {
 TEST_F(FrameEffectsTest, ElevatorRideEndsOnceOnTheFirstFrameOffThePose) {
     for (const uint8_t direction : {uint8_t{1}, uint8_t{0}, uint8_t{2}}) {
         SCOPED_TRACE(int(direction));
-        machine.poke8(kMonochromeFading, 0);
+        machine.poke8(monochrome, 0);
         machine.poke8(kBlendControl, 0);
         machine.poke8(kRide, 1);
         machine.poke8(kDirection, direction);
         music->calls.clear();
         for (int frame = 0; frame < 10; ++frame) {
-            machine.poke8(kRavikData + 1, frame < 4 ? 23 : (frame == 6 ? 23 : 0));  // back on the pose later: no effect
+            machine.poke8(ravik + 1, frame < 4 ? 23 : (frame == 6 ? 23 : 0));  // back on the pose later: no effect
             ASSERT_TRUE(call_routine(kRoomUpdateFrameEffects).returned);
             EXPECT_EQ(machine.peek8(kRide), frame < 4 ? 1 : 0) << frame;
         }
@@ -93,12 +97,12 @@ TEST_F(FrameEffectsTest, EachWordReachesItsOwnCopyOfTheVariables) {
     const uint32_t ride_test = relocate(0x080659DC, kRide, 1, "frame_effects.ride_test");
     const uint32_t ride_clear = relocate(0x08065A18, kRide, 1, "check_ride.ride_clear");
     const uint32_t direction = relocate(0x08065A04, kDirection, 1, "check_ride.direction");
-    machine.poke8(kMonochromeFading, 0);
+    machine.poke8(monochrome, 0);
     machine.poke8(blend, 0x01);
     machine.poke8(ride_test, 0x80);
     seed_pattern(ride_clear, 1);
     machine.poke8(direction, 1);
-    machine.poke8(kRavikData + 1, 0);
+    machine.poke8(ravik + 1, 0);
     ASSERT_TRUE(call_routine(kRoomUpdateFrameEffects).returned);
     EXPECT_EQ(order, (std::vector<uint32_t>{kMinimapUpdate, kRoomUpdateBlendCycle, kSoundEventUpdateMusic}));
     ASSERT_EQ(music->calls.size(), 1u);

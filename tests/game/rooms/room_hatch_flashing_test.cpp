@@ -24,6 +24,10 @@ class HatchFlashingTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        // Variables the routine reaches through its own words, each relocated to a copy of its own.
+        sub_mode = relocate(0x08065C18, kSubGameMode1, 2, "flashing.sub_mode");
+        level = relocate(0x08065C1C, kSecurityHatchLevel, 1, "flashing.security_level");
+        flash = relocate(0x08065C20, kHatchFlashAnimation, 4, "flashing.record");
         use_routines(rooms_routines());
         cart.word(0x08065C24, 0x040000D4);  // DMA channel 3
         cart.word(0x08065C28, kHatchTable);
@@ -41,6 +45,7 @@ protected:
             cart.blob(t, bytes);
         }
     }
+    uint32_t sub_mode = 0, level = 0, flash = 0;  // the relocated copies
 };
 
 TEST_F(HatchFlashingTest, CyclesCountersAndRowsByLevelAndGates) {
@@ -66,10 +71,10 @@ TEST_F(HatchFlashingTest, CyclesCountersAndRowsByLevelAndGates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        machine.poke16(kSubGameMode1, static_cast<uint16_t>(c.sub_mode));
-        machine.poke8(kSecurityHatchLevel, c.level);
+        machine.poke16(sub_mode, static_cast<uint16_t>(c.sub_mode));
+        machine.poke8(level, c.level);
         for (int i = 0; i < 3; ++i) machine.poke8(kGates[i], c.gates[i]);
-        for (uint32_t i = 0; i < 4; ++i) machine.poke8(kHatchFlashAnimation + i, 0);
+        for (uint32_t i = 0; i < 4; ++i) machine.poke8(flash + i, 0);
         for (uint32_t i = 0; i < 0x200; i += 2) machine.poke16(0x05000000 + i, 0x7BDE);
         uint32_t delay0 = 0, frame0 = 0, delay2 = 0, frame2 = 0;
         int last0 = -1, last2 = -1;  // row last copied
@@ -95,10 +100,10 @@ TEST_F(HatchFlashingTest, CyclesCountersAndRowsByLevelAndGates) {
                 machine.poke8(kGates[0], 1);
                 gate_open = false;
             }
-            ASSERT_EQ(machine.peek8(kHatchFlashAnimation + 0), delay0) << call;
-            ASSERT_EQ(machine.peek8(kHatchFlashAnimation + 1), frame0) << call;
-            ASSERT_EQ(machine.peek8(kHatchFlashAnimation + 2), delay2) << call;
-            ASSERT_EQ(machine.peek8(kHatchFlashAnimation + 3), frame2) << call;
+            ASSERT_EQ(machine.peek8(flash + 0), delay0) << call;
+            ASSERT_EQ(machine.peek8(flash + 1), frame0) << call;
+            ASSERT_EQ(machine.peek8(flash + 2), delay2) << call;
+            ASSERT_EQ(machine.peek8(flash + 3), frame2) << call;
             const uint32_t count = (c.level + 1u) * 2u;
             for (uint32_t i = 0; i < 16; ++i) {
                 const uint16_t want0 = (last0 >= 0 && i < count) ? colour(kHatchTable, last0, i) : 0x7BDE;

@@ -117,6 +117,9 @@ protected:
         // Initial tilemap.
         words({0x08065680, 0x0806567C}, kBgPos + 0);
         cart.word(0x080656A0, kBgPos + 4);
+        // The spriteset number's three words (second, first alternative, default) at three addresses.
+        cart.word(0x08064934, kScratch + 21);
+        cart.word(0x08064970, kScratch + 22);
         cart.word(0x0806569C, kBgPos + 6);
         cart.word(0x080657EC, kBgPos + 8);
         cart.word(0x080657E8, kBgPos + 10);
@@ -252,7 +255,7 @@ TEST_F(RoomMainRoadTest, LoadSequenceLeavesVideoMemoryPaletteAndRoomState) {
     EXPECT_EQ(machine.peek16(kEntry + 18), 0xFFFF);
     EXPECT_EQ(machine.peek16(kEntry + 22), 0x21);
     EXPECT_EQ(machine.peek32(kEntry + 8), 0x08330000u);
-    EXPECT_EQ(machine.peek8(kSpriteset), 9);
+    EXPECT_EQ(machine.peek8(kScratch + 22), 9);  // the default choice's word
     EXPECT_EQ(machine.peek8(kEntry + 25), 1);  // background 3's size code
     EXPECT_EQ(machine.peek8(kEntry + 26), 5);
     EXPECT_EQ(machine.peek8(kEntry + 27), 6);
@@ -300,8 +303,20 @@ TEST_F(RoomMainRoadTest, LoadSequenceLeavesVideoMemoryPaletteAndRoomState) {
 }
 
 TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
-    cart.word(0x08065CD0, kZeroFlag);
-    cart.word(0x08065CD4, kZeroFlag);
+    // The update's other variables through their own words, each relocated to a copy of its own.
+    const uint32_t scroll_counter = relocate(0x08065CD8, kScrollCounter, 1, "update.scroll_counter");
+    const uint32_t camera = relocate(0x08065CDC, kCamera, 8, "update.camera");
+    const uint32_t sub_mode = relocate(0x08065D44, kSubGameMode1, 2, "update.sub_mode");
+    relocate(0x08065D48, kRoomEventTrigger, 1, "update.event_trigger");      // 0: no trigger
+    relocate(0x08065D4C, kHazeInfo, 8, "update.scanline_record");            // flags 0: nothing started
+    // The suspension byte and the suspension record through their own words, each at a copy of its
+    // own: the record's byte +0 is non-zero, so a byte read through the record's word (or at +0)
+    // suspends the streaming and the fills below go missing.
+    const uint32_t suspend = relocate(0x08065CD0, 0x03000C00, 1, "update.suspend_byte");
+    const uint32_t record = relocate(0x08065CD4, 0x03000C10, 2, "update.suspend_record");
+    machine.poke8(suspend, 0);
+    machine.poke8(record, 0xFF);
+    machine.poke8(record + 1, 0);
     for (uint32_t entry : {kBgClipCheckTouchingSpecialClipdata, kBlockUpdateBrokenBlocks,
                            kBlockUpdateNonReformBlocksAnimation, kBlockUpdateBombChains, kRoomEffectUpdateEventBased,
                            kBgClipUpdateHatches, kScanlineEffectProcess, kPowerBombExplosionProcess}) {
@@ -311,7 +326,7 @@ TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
     StubRecord& rows = stub(kRoomUpdateVerticalTilemap);
     StubRecord& copy_columns = stub(kRoomCopyHorizontalTilemap);
     StubRecord& copy_rows = stub(kRoomCopyVerticalTilemap);
-    machine.poke16(kSubGameMode1, 2);
+    machine.poke16(sub_mode, 2);
     machine.poke16(kBgPos + 4, 64 * 5 + 8);  // background 1 x: 82 pixels
     struct Frame {
         uint8_t counter;
@@ -321,15 +336,15 @@ TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
     // Counter after increment odd: columns; even: rows; a camera step above 28 forces its axis.
     for (const Frame f : {Frame{0, 4, 4, 2, 0}, Frame{1, 4, 4, 0, 2}, Frame{0, 4, 29, 2, 2}, Frame{1, -29, 0, 2, 2},
                           Frame{1, 28, 0, 0, 2}, Frame{255, 0, -28, 0, 2}}) {
-        machine.poke8(kScrollCounter, f.counter);
-        machine.poke8(kCamera + 6, static_cast<uint8_t>(f.dx));
-        machine.poke8(kCamera + 7, static_cast<uint8_t>(f.dy));
+        machine.poke8(scroll_counter, f.counter);
+        machine.poke8(camera + 6, static_cast<uint8_t>(f.dx));
+        machine.poke8(camera + 7, static_cast<uint8_t>(f.dy));
         columns.calls.clear();
         rows.calls.clear();
         copy_columns.calls.clear();
         copy_rows.calls.clear();
         ASSERT_TRUE(call_routine(kRoomUpdate).returned);
-        EXPECT_EQ(machine.peek8(kScrollCounter), static_cast<uint8_t>(f.counter + 1));
+        EXPECT_EQ(machine.peek8(scroll_counter), static_cast<uint8_t>(f.counter + 1));
         ASSERT_EQ(columns.calls.size(), f.column_fills) << int(f.counter) << " " << int(f.dx);
         ASSERT_EQ(rows.calls.size(), f.row_fills) << int(f.counter) << " " << int(f.dy);
         EXPECT_EQ(copy_columns.calls.size(), f.column_fills);

@@ -15,7 +15,8 @@ namespace {
 using namespace tovaquarn::game;
 using namespace tovaquarn::game::rooms;
 
-constexpr uint32_t kEntry = 0x02030000, kPositions = 0x02030040, kMaps = 0x02030080, kPointers = 0x020300C0;
+constexpr uint32_t kEntryFor[3] = {0x02030200, 0x02030240, 0x02030280};  // background n's word's copy
+constexpr uint32_t kPositions = 0x02030040, kMaps = 0x02030080, kPointers = 0x020300C0;
 constexpr uint32_t kMap = 0x02020000;
 constexpr uint32_t kRoomTable = 0x08320000, kCommonTable = 0x08321000;
 constexpr uint32_t kVram = 0x06000000, kRightBlock = 0x06000800;
@@ -26,10 +27,17 @@ uint16_t common_tile(uint32_t i) { return static_cast<uint16_t>(0x3000 + i); }
 
 class RoomTilemapTest : public GameRoutineTest {
 protected:
+    // Background n's properties byte (+1 + n) through background n's own word; the same byte in the
+    // other words' copies holds the opposite answer (0 blanks the area, 0x40 leaves it untouched).
+    void set_properties(uint32_t n, uint8_t v) {
+        for (uint32_t k = 0; k < 3; ++k) machine.poke8(kEntryFor[k] + 1 + n, k == n ? v : (v == 0 ? 0x40 : 0));
+    }
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(rooms_routines());
-        for (uint32_t w : {0x08065678u, 0x08065698u, 0x080657E4u}) cart.word(w, kEntry);
+        // The room entry through one word per background, each at a copy of its own here.
+        const uint32_t words[3] = {0x08065678u, 0x08065698u, 0x080657E4u};
+        for (uint32_t n = 0; n < 3; ++n) cart.word(words[n], kEntryFor[n]);
         // Y and X of backgrounds 0, 1, 2 at kPositions + 4n (y) and + 4n + 2 (x).
         cart.word(0x0806567C, kPositions + 0);
         cart.word(0x08065680, kPositions + 2);
@@ -109,7 +117,7 @@ TEST_F(RoomTilemapTest, WindowsAtMapEdges) {
         }
         for (uint32_t i = 0; i < map.size(); ++i) machine.poke16(kMap + 2 * i, map[i]);
         for (uint32_t i = 0; i < 0x800; ++i) machine.poke16(kVram + c.n * 0x1000 + 2 * i, kSentinel);
-        machine.poke8(kEntry + 1 + c.n, 0x10);
+        set_properties(c.n, 0x10);
         machine.poke16(kPositions + 4 * c.n, static_cast<uint16_t>(c.y));
         machine.poke16(kPositions + 4 * c.n + 2, static_cast<uint16_t>(c.x));
         machine.poke32(kMaps + 8 * c.n, kMap);
@@ -131,7 +139,7 @@ TEST_F(RoomTilemapTest, BlankUntouchedAndBackgroundNumberThree) {
     };
     for (const Case c : {Case{0, 0, true}, Case{1, 0x40, false}, Case{2, 0x01, false}, Case{2, 0, true}}) {
         for (uint32_t i = 0; i < 0x800; ++i) machine.poke16(kVram + c.n * 0x1000 + 2 * i, kSentinel);
-        machine.poke8(kEntry + 1 + c.n, c.properties);
+        set_properties(c.n, c.properties);
         set_args({c.n});
         ASSERT_TRUE(call_routine(kRoomSetInitialTilemap).returned);
         for (uint16_t v : area(c.n)) ASSERT_EQ(v, c.blank ? 0x0040 : kSentinel) << c.n;
@@ -139,7 +147,7 @@ TEST_F(RoomTilemapTest, BlankUntouchedAndBackgroundNumberThree) {
     // Number 3 takes background 2's property byte and position but descriptor 3 and area 3.
     std::vector<uint16_t> map(16 * 4);
     for (uint32_t i = 0; i < map.size(); ++i) machine.poke16(kMap + 2 * i, map[i] = static_cast<uint16_t>(i % 64));
-    machine.poke8(kEntry + 3, 0x10);
+    set_properties(2, 0x10);
     machine.poke16(kPositions + 8, 0);
     machine.poke16(kPositions + 10, 0);
     machine.poke32(kMaps + 24, kMap);

@@ -22,6 +22,12 @@ class RoomUpdateRelocatedTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        // Variables the routine reaches through its own words, each relocated to a copy of its own.
+        scroll_counter = relocate(0x08065CD8, kScrollCounter, 1, "update.scroll_counter");
+        camera = relocate(0x08065CDC, kCamera, 8, "update.camera");
+        sub_mode = relocate(0x08065D44, kSubGameMode1, 2, "update.sub_mode");
+        event_trigger = relocate(0x08065D48, kRoomEventTrigger, 1, "update.event_trigger");
+        scanline_record = relocate(0x08065D4C, kHazeInfo, 8, "update.scanline_record");
         sweep_keeps(order);
         use_routines(rooms_routines());
         suspend = relocate(0x08065CD0, kSuspendByte, 1, "update.suspend_byte");
@@ -53,17 +59,18 @@ protected:
             g_cpu.R[0] = scanline_calls++ == 0 ? 1 : 0;
         });
         sweep_keeps(scanline_calls);
-        machine.poke8(kHazeInfo + 7, 0x05);
-        machine.poke8(kCamera + 6, 0x80);   // -128: far beyond the fast-camera bound
-        machine.poke8(kCamera + 7, 0);
-        machine.poke8(kScrollCounter, 0xFE);
-        machine.poke16(kSubGameMode1, 0x8002);  // not the play sub-mode (2) when read as a halfword
-        machine.poke8(kRoomEventTrigger, 0xC0);
+        machine.poke8(scanline_record + 7, 0x05);
+        machine.poke8(camera + 6, 0x80);   // -128: far beyond the fast-camera bound
+        machine.poke8(camera + 7, 0);
+        machine.poke8(scroll_counter, 0xFE);
+        machine.poke16(sub_mode, 0x8002);  // not the play sub-mode (2) when read as a halfword
+        machine.poke8(event_trigger, 0xC0);
     }
 
     std::vector<std::string> order;
     int scanline_calls = 0;
     uint32_t suspend = 0, record = 0;
+    uint32_t scroll_counter = 0, camera = 0, sub_mode = 0, event_trigger = 0, scanline_record = 0;  // the relocated copies
 };
 
 TEST_F(RoomUpdateRelocatedTest, StreamsThroughItsOwnWordsCopies) {
@@ -74,8 +81,8 @@ TEST_F(RoomUpdateRelocatedTest, StreamsThroughItsOwnWordsCopies) {
     // Counter 0xFF (odd) and a fast camera: columns; then 0xFF is odd and the rows' camera is still.
     EXPECT_EQ(order, (std::vector<std::string>{"positions", "h_update(16)", "h_copy", "h_update(-2)", "h_copy",
                                                "scanline", "scanline", "power_bomb"}));
-    EXPECT_EQ(machine.peek8(kScrollCounter), 0xFF);
-    EXPECT_EQ(machine.peek8(kHazeInfo + 7), 0x85);
+    EXPECT_EQ(machine.peek8(scroll_counter), 0xFF);
+    EXPECT_EQ(machine.peek8(scanline_record + 7), 0x85);
 }
 
 TEST_F(RoomUpdateRelocatedTest, RecordByteOneOrOtherSuspensionValuesStopTheStreaming) {
@@ -90,19 +97,19 @@ TEST_F(RoomUpdateRelocatedTest, RecordByteOneOrOtherSuspensionValuesStopTheStrea
         scanline_calls = 1;  // the per-line effect answers 0
         machine.poke8(suspend, c.suspend);
         machine.poke8(record + 1, c.record_byte);
-        machine.poke8(kScrollCounter, 0xFE);
+        machine.poke8(scroll_counter, 0xFE);
         ASSERT_TRUE(call_routine(kRoomUpdate).returned);
         std::vector<std::string> want;
         if (c.positions) want.push_back("positions");
         want.insert(want.end(), {"scanline", "power_bomb"});
         EXPECT_EQ(order, want);
-        EXPECT_EQ(machine.peek8(kScrollCounter), 0xFE) << "the counter steps only while streaming";
+        EXPECT_EQ(machine.peek8(scroll_counter), 0xFE) << "the counter steps only while streaming";
     }
 }
 
 TEST_F(RoomUpdateRelocatedTest, PlaySubModeRunsTheGroupAndTheTrigger) {
     machine.poke8(suspend, 1);
-    machine.poke16(kSubGameMode1, 2);
+    machine.poke16(sub_mode, 2);
     ASSERT_TRUE(call_routine(kRoomUpdate).returned);
     EXPECT_EQ(order, (std::vector<std::string>{"special", "broken", "non_reform", "chains", "effects", "hatches",
                                                "trigger", "scanline", "scanline", "power_bomb"}));

@@ -2,6 +2,7 @@
 // auto-scroll terms and the shake, checked against a model of the shake rules written here.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/rooms/rooms.h"
@@ -138,9 +139,61 @@ TEST_F(ScreenShakeTest, StartAndUpdateSequencesOnBothAxes) {
     }
 }
 
+// Each start and update routine through its own two words: the shake record and the offset byte
+// relocated to copies of their own (the game's addresses fail), seeded with high bits, the end state
+// checked against the model.
+struct ShakeWordsCase {
+    const char* name;
+    uint32_t entry, record_word, record_game, offset_word, offset_game;
+    bool start, unused;
+};
+const ShakeWordsCase kShakeWordsCases[] = {
+    {"StartVertical", kScreenShakeStartVertical, 0x080625B8, kShakeY, 0x080625BC, kOffsetY, true, false},
+    {"StartHorizontal", kScreenShakeStartHorizontal, 0x080625EC, kShakeX, 0x080625F0, kOffsetX, true, false},
+    {"StartHorizontalUnused", kScreenShakeStartHorizontalUnused, 0x0806261C, kShakeX, 0x08062620, kOffsetX, true,
+     true},
+    {"UpdateVertical", kScreenShakeUpdateVertical, 0x08062640, kShakeY, 0x0806263C, kOffsetY, false, false},
+    {"UpdateHorizontal", kScreenShakeUpdateHorizontal, 0x080626A8, kShakeX, 0x080626A4, kOffsetX, false, false},
+};
+
+class ShakeWordsTest : public GameRoutineTest, public ::testing::WithParamInterface<ShakeWordsCase> {};
+
+TEST_P(ShakeWordsTest, ReadsAndWritesThroughItsOwnWords) {
+    const ShakeWordsCase& c = GetParam();
+    use_routines(rooms_routines());
+    const uint32_t record = relocate(c.record_word, c.record_game, 4, "shake");
+    const uint32_t offset = relocate(c.offset_word, c.offset_game, 1, "shake_offset");
+    // A running shake with 0x85 frames left, due to displace on this update, positive side next.
+    ShakeModel m;
+    m.timer = 0x85, m.counter = 2, m.intensity = 0x81, m.direction = 1;
+    const uint8_t seeded[4] = {m.timer, m.counter, m.intensity, m.direction};
+    for (uint32_t i = 0; i < 4; ++i) machine.poke8(record + i, seeded[i]);
+    machine.poke8(offset, 0xC5);
+    uint32_t result = 0;
+    int32_t displacement = 0;
+    if (c.start) {
+        m.start(0x1F0, c.unused ? 0 : 0x1FE);  // low bytes 0xF0 (longer than 0x85) and 0xFE
+        result = m.timer;
+        set_args({0x1F0, 0x1FE});
+    } else {
+        displacement = m.update();
+        result = static_cast<uint32_t>(displacement);
+    }
+    const CallResult r = call_routine(c.entry);
+    EXPECT_EQ(r.r(0), result);
+    EXPECT_EQ(machine.peek8(record + 0), m.timer);
+    EXPECT_EQ(machine.peek8(record + 1), m.counter);
+    EXPECT_EQ(machine.peek8(record + 2), m.intensity);
+    EXPECT_EQ(machine.peek8(record + 3), m.direction);
+    EXPECT_EQ(static_cast<int8_t>(machine.peek8(offset)), displacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, ShakeWordsTest, ::testing::ValuesIn(kShakeWordsCases),
+                         [](const ::testing::TestParamInfo<ShakeWordsCase>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- background positions
 
-constexpr uint32_t kPositions = 0x030000C8, kFlags = 0x03000100, kBg0Move = 0x03000110, kBg3Move = 0x03000120;
+constexpr uint32_t kPositions = 0x030000C8, kFlags = 0x03000100, kFlags3 = 0x03000104, kBg0Move = 0x03000110, kBg3Move = 0x03000120;
 constexpr uint32_t kBgX[4] = {0x03000130, 0x03000134, 0x03000138, 0x0300013C};
 constexpr uint32_t kBgY[4] = {0x03000132, 0x03000136, 0x0300013A, 0x0300013E};
 
@@ -148,9 +201,11 @@ class BackgroundPositionsTest : public ScreenShakeTest {
 protected:
     void SetUp() override {
         ScreenShakeTest::SetUp();
-        cart.word(0x08065DCC, kPositions);
-        cart.word(0x08065E5C, kPositions);
-        cart.word(0x08065E74, kPositions);
+        // gBackgroundPositions through three words, each at a copy of its own (the game's address
+        // fails): backgrounds 0-2 through the first, background 3's x and y through one word each.
+        positions = relocate(0x08065DCC, kPositions, 20, "positions");
+        positions_bg3x = relocate(0x08065E5C, kPositions, 20, "positions_bg3_x");
+        positions_bg3y = relocate(0x08065E74, kPositions, 20, "positions_bg3_y");
         cart.word(0x08065DC0, kBgX[1]);
         cart.word(0x08065DC8, kBgY[1]);
         cart.word(0x08065DD0, kBgX[2]);
@@ -161,9 +216,12 @@ protected:
         cart.word(0x08065E48, kBgX[3]);
         cart.word(0x08065E54, kBgY[3]);
         cart.word(0x08065E4C, kBg3Move);
+        // The flags halfword through two words, at two addresses, so a swapped word reads the
+        // other bit's answer.
         cart.word(0x08065DD8, kFlags);
-        cart.word(0x08065E58, kFlags);
+        cart.word(0x08065E58, kFlags3);
     }
+    uint32_t positions = 0, positions_bg3x = 0, positions_bg3y = 0;
 };
 
 TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
@@ -209,7 +267,8 @@ TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
         SCOPED_TRACE(c.name);
         cart.word(0x08065DC4, c.mask);
         cart.word(0x08065E50, c.mask3);
-        machine.poke16(kFlags, c.flags);
+        machine.poke16(kFlags, c.flags ^ 0x0800);   // bit 11 is not read through this word
+        machine.poke16(kFlags3, c.flags ^ 0x0100);  // nor bit 8 through this one
         for (int b = 0; b < 4; ++b) {
             machine.poke16(kBgX[b], c.x[b]);
             machine.poke16(kBgY[b], c.y[b]);
@@ -226,7 +285,7 @@ TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
             machine.poke8(at[a] + 2, states[a]->intensity);
             machine.poke8(at[a] + 3, states[a]->direction);
         }
-        for (uint32_t i = 0; i < 20; ++i) machine.poke8(kPositions + i, 0xAB);
+        for (uint32_t copy : {positions, positions_bg3x, positions_bg3y}) seed_pattern(copy, 20, 0xAB);
         ShakeModel my = c.sy, mx = c.sx;
         const int32_t sy = my.update(), sx = mx.update();
         ASSERT_TRUE(call_routine(kRoomUpdateBackgroundPositions).returned);
@@ -245,9 +304,19 @@ TEST_F(BackgroundPositionsTest, MasksAutoScrollAndShakeTable) {
             u16(((px(c.x[3]) + c.move3x) & c.mask3) + (still3 ? 0 : half_x)),
             u16((px(c.y[3]) & c.mask3) + (still3 ? 0 : half_y)),  // no vertical auto-scroll for bg 3
         };
-        for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek16(kPositions + 2 * i), expected[i]) << "halfword " << i;
-        EXPECT_EQ(machine.peek16(kPositions + 16), 0xABAB);  // the fifth pair is not written
-        EXPECT_EQ(machine.peek16(kPositions + 18), 0xABAB);
+        for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(machine.peek16(positions + 2 * i), expected[i]) << "halfword " << i;
+        EXPECT_EQ(machine.peek16(positions_bg3x + 12), expected[6]);
+        EXPECT_EQ(machine.peek16(positions_bg3y + 14), expected[7]);
+        // Nothing else of the three copies is written (the fifth pair included).
+        for (uint32_t i = 12; i < 20; i += 2) EXPECT_EQ(machine.peek16(positions + i), 0xABAB) << i;
+        for (uint32_t i = 0; i < 20; i += 2) {
+            if (i != 12) {
+                EXPECT_EQ(machine.peek16(positions_bg3x + i), 0xABAB) << i;
+            }
+            if (i != 14) {
+                EXPECT_EQ(machine.peek16(positions_bg3y + i), 0xABAB) << i;
+            }
+        }
         EXPECT_EQ(static_cast<int8_t>(machine.peek8(kOffsetY)), sy);
         EXPECT_EQ(static_cast<int8_t>(machine.peek8(kOffsetX)), sx);
     }

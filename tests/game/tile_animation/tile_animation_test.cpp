@@ -15,6 +15,7 @@ namespace ta = game::tile_animation;
 
 constexpr uint32_t kToUpdate = 0x03000028, kData = 0x0300531C, kTanks = 0x030053DC;
 constexpr uint32_t kAlternateFlags = 0x03000058, kPaletteAndTileset = 0x03004FC8;
+constexpr uint32_t kDataSize = 12 * 16, kTanksSize = 12;  // 16 entries; 3 tank records
 constexpr uint32_t kDma3 = 0x040000D4, kControl = 0x84000020; // 32 words, now
 constexpr uint32_t kTilesetTable = 0x08500000, kDefinitions = 0x08501000, kJumpTable = 0x08069848;
 constexpr uint32_t kFrames = 0x08510000; // graphics id g: frames at kFrames + 0x1000 * g
@@ -33,27 +34,30 @@ class TileAnimationTest : public GameRoutineTest {
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(game::tile_animation_routines());
-        cart.word(ta::kWordLoadToUpdate, kToUpdate);
-        cart.word(ta::kWordLoadData, kData);
+        // The RAM variables each word names are relocated: every word points at a copy of its own
+        // and the game's addresses fail the test. Tests that chain routines hand a variable from
+        // one word's copy to the next with `hand_over`.
+        to_update_load = relocate(ta::kWordLoadToUpdate, kToUpdate, 2, "load.to_update");
+        data_load = relocate(ta::kWordLoadData, kData, kDataSize, "load.data");
         cart.word(ta::kWordLoadTilesetTable, kTilesetTable);
         cart.word(ta::kWordLoadDefinitions, kDefinitions);
-        cart.word(ta::kWordLoadAlternateFlags, kAlternateFlags);
+        alternate_flags = relocate(ta::kWordLoadAlternateFlags, kAlternateFlags, 8, "load.alternate_flags");
         cart.word(ta::kWordLoadDma, kDma3);
-        cart.word(ta::kWordLoadPaletteAndTileset, kPaletteAndTileset);
+        palette_and_tileset = relocate(ta::kWordLoadPaletteAndTileset, kPaletteAndTileset, 2, "load.palette_and_tileset");
         cart.word(ta::kWordLoadSlotBase, kLoadSlotBase);
         cart.word(ta::kWordLoadControl, kControl);
         cart.word(ta::kWordLoadLastDma, kDma3);
         cart.word(ta::kWordLoadLastSource, kFrames);
         cart.word(ta::kWordLoadLastDestination, 0x0600A000);
         cart.word(ta::kWordLoadLastControl, kControl);
-        cart.word(ta::kWordUpdateData, kData);
+        data_update = relocate(ta::kWordUpdateData, kData, kDataSize, "update.data");
         cart.word(ta::kWordUpdateJumpTable, kJumpTable);
         for (uint32_t k = 0; k < 7; ++k) cart.word(kJumpTable + 4 * k, kStepCode[k] | 1);
         cart.word(ta::kWordUpdateDma, kDma3);
         cart.word(ta::kWordUpdateSlotBase, kStaging);
         cart.word(ta::kWordUpdateControl, kControl);
-        cart.word(ta::kWordUpdateToUpdate, kToUpdate);
-        cart.word(ta::kWordTransferToUpdate, kToUpdate);
+        to_update_update = relocate(ta::kWordUpdateToUpdate, kToUpdate, 2, "update.to_update");
+        to_update_transfer = relocate(ta::kWordTransferToUpdate, kToUpdate, 2, "transfer.to_update");
         cart.word(ta::kWordTransferDma, kDma3);
         cart.word(ta::kWordTransferControl, kControl);
         for (uint32_t i = 0; i < 16; ++i) {
@@ -61,13 +65,23 @@ class TileAnimationTest : public GameRoutineTest {
             cart.word(ta::transfer_destination_word(i), 0x06010000 + 128 * i);
             if (i >= 12) cart.word(ta::transfer_destination_word(i) + 4, 0x06012000 + 128 * i);
         }
-        cart.word(ta::kWordResetTanks, kTanks);
-        cart.word(ta::kWordTanks, kTanks);
+        tanks_reset = relocate(ta::kWordResetTanks, kTanks, kTanksSize, "reset_tanks.tanks");
+        tanks_update = relocate(ta::kWordTanks, kTanks, kTanksSize, "update_tanks.tanks");
         cart.word(ta::kWordTanksDma, kDma3);
         cart.word(ta::kWordTankGraphics, kTankGraphics);
         cart.word(ta::kWordTankDestination, kTankDestination);
         cart.word(ta::kWordTanksControl, kControl);
         for (uint32_t i = 0; i < 1536; i += 4) cart.word(kTankGraphics + i, 0x7A000000 + i);
+    }
+    // Copies `size` bytes from one word's copy of a variable to another's (the routines share the
+    // variable in the game).
+    void hand_over(uint32_t from, uint32_t to, uint32_t size) {
+        for (uint32_t i = 0; i < size; ++i) machine.poke8(to + i, machine.peek8(from + i));
+    }
+    // The room load, its entries then seen by the update.
+    void load() {
+        call_routine(ta::kAnimatedGraphicsLoad);
+        hand_over(data_load, data_update, kDataSize);
     }
     // Graphics ids 0..n-1 with these definitions; frames of id g hold words (g << 16 | frame << 8 | k).
     void define(const std::vector<Definition>& definitions) {
@@ -89,13 +103,13 @@ class TileAnimationTest : public GameRoutineTest {
                                        i < alternates.size() ? alternates[i] : uint8_t{0}};
             cart.blob(kTilesetTable + 48 * 2 + 3 * i, triple);
         }
-        machine.poke8(kPaletteAndTileset + 1, 2);
+        machine.poke8(palette_and_tileset + 1, 2);
     }
     // The frame staged for slot i by the last update (from the staged bytes), or -1 when none.
     std::vector<int> staged_frames_of_update(uint32_t slot) {
         std::vector<int> frames;
         machine.dma_log.clear();
-        machine.poke16(kToUpdate, 0);
+        machine.poke16(to_update_update, 0);
         call_routine(ta::kAnimatedGraphicsUpdate);
         for (const auto& t : machine.dma_log)
             if (t.destination == kStaging + 128 * slot) frames.push_back(static_cast<int>((t.source - kFrames) % 0x1000 / 128));
@@ -103,20 +117,24 @@ class TileAnimationTest : public GameRoutineTest {
     }
     int frame_after_update(uint32_t slot) {
         const std::vector<int> frames = staged_frames_of_update(slot);
-        const bool bit = machine.peek16(kToUpdate) & (1u << slot);
+        const bool bit = machine.peek16(to_update_update) & (1u << slot);
         EXPECT_EQ(bit, !frames.empty()) << "mask bit set exactly when a frame was staged";
         return frames.empty() ? -1 : frames.front();
     }
+
+    uint32_t to_update_load = 0, to_update_update = 0, to_update_transfer = 0, data_load = 0, data_update = 0;
+    uint32_t alternate_flags = 0, palette_and_tileset = 0, tanks_reset = 0, tanks_update = 0;
 };
 
 TEST_F(TileAnimationTest, LoadChoosesGraphicsAndCopiesStartingFrames) {
     define({{1, 4, 3}, {3, 2, 5}, {6, 1, 4}, {4, 1, 4}});
     tileset({0, 1, 2, 3, 0}, {7, 7, 7, 7, 3}, {0, 0, 0, 0, 2});
-    machine.poke8(kAlternateFlags + 3, 1); // slot 4 takes its alternate id 2
-    machine.poke8(kAlternateFlags + 7, 2); // bit 0 clear: normal ids
-    machine.poke16(kToUpdate, 0xFFFF);
+    machine.poke8(alternate_flags + 3, 1); // slot 4 takes its alternate id 2
+    machine.poke8(alternate_flags + 7, 2); // bit 0 clear: normal ids
+    machine.poke16(to_update_load, 0xFFFF);
+    seed_pattern(data_load, kDataSize);
     call_routine(ta::kAnimatedGraphicsLoad);
-    EXPECT_EQ(machine.peek16(kToUpdate), 0);
+    EXPECT_EQ(machine.peek16(to_update_load), 0);
     struct Want {
         uint8_t kind, duration, count, frame;
         uint32_t id;
@@ -125,7 +143,7 @@ TEST_F(TileAnimationTest, LoadChoosesGraphicsAndCopiesStartingFrames) {
     ASSERT_EQ(machine.dma_log.size(), 17u);
     for (uint32_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        const uint32_t e = kData + 12 * i;
+        const uint32_t e = data_load + 12 * i;
         EXPECT_EQ(machine.peek8(e), want[i].kind);
         EXPECT_EQ(machine.peek8(e + 1), want[i].duration);
         EXPECT_EQ(machine.peek8(e + 2), 0);
@@ -161,7 +179,7 @@ TEST_F(TileAnimationTest, FrameSequencesByKind) {
         SCOPED_TRACE(c.what);
         define({c.definition});
         tileset({});
-        call_routine(ta::kAnimatedGraphicsLoad);
+        load();
         for (size_t u = 0; u < c.shown.size(); ++u) EXPECT_EQ(frame_after_update(5), c.shown[u]) << "update " << u;
     }
 }
@@ -169,7 +187,7 @@ TEST_F(TileAnimationTest, FrameSequencesByKind) {
 TEST_F(TileAnimationTest, DurationZeroStepsEvery256Updates) {
     define({{1, 0, 3}});
     tileset({});
-    call_routine(ta::kAnimatedGraphicsLoad);
+    load();
     for (int u = 1; u < 256; ++u) ASSERT_EQ(frame_after_update(0), -1) << u;
     EXPECT_EQ(frame_after_update(0), 1);
 }
@@ -177,30 +195,30 @@ TEST_F(TileAnimationTest, DurationZeroStepsEvery256Updates) {
 TEST_F(TileAnimationTest, SlotsWithTheSameGraphicsStepIndependently) {
     define({{1, 2, 4}});
     tileset({});
-    call_routine(ta::kAnimatedGraphicsLoad);
-    machine.poke8(kData + 12 * 3 + 2, 1); // slot 3's timer one ahead
+    load();
+    machine.poke8(data_update + 12 * 3 + 2, 1); // slot 3's timer one ahead
     EXPECT_EQ(frame_after_update(3), 1);
     EXPECT_EQ(frame_after_update(0), 1);
-    EXPECT_EQ(machine.peek16(kToUpdate) & 0x0008, 0) << "slot 3 rests this update";
+    EXPECT_EQ(machine.peek16(to_update_update) & 0x0008, 0) << "slot 3 rests this update";
 }
 
 TEST_F(TileAnimationTest, TransferCopiesFlaggedSlots) {
-    machine.poke16(kToUpdate, 0);
+    machine.poke16(to_update_transfer, 0);
     machine.dma_log.clear();
     const size_t log_begin = machine.log.size();
     call_routine(ta::kAnimatedGraphicsTransfer);
     EXPECT_TRUE(machine.dma_log.empty());
     for (size_t i = log_begin; i < machine.log.size(); ++i) EXPECT_FALSE(machine.log[i].write) << "no store";
 
-    machine.poke16(kToUpdate, 0x2000);
+    machine.poke16(to_update_transfer, 0x2000);
     call_routine(ta::kAnimatedGraphicsTransfer);
     const std::vector<GameMachine::DmaTransfer> two = {{3, kStaging + 128 * 13, 0x06010000 + 128 * 13, kControl},
                                                        {3, kStaging + 128 * 13, 0x06012000 + 128 * 13, kControl}};
     EXPECT_EQ(machine.dma_log, two);
-    EXPECT_EQ(machine.peek16(kToUpdate), 0);
+    EXPECT_EQ(machine.peek16(to_update_transfer), 0);
 
     machine.dma_log.clear();
-    machine.poke16(kToUpdate, 0x0805);
+    machine.poke16(to_update_transfer, 0x0805);
     call_routine(ta::kAnimatedGraphicsTransfer);
     ASSERT_EQ(machine.dma_log.size(), 3u);
     EXPECT_EQ(machine.dma_log[0].destination, 0x06010000u);
@@ -209,11 +227,13 @@ TEST_F(TileAnimationTest, TransferCopiesFlaggedSlots) {
 }
 
 TEST_F(TileAnimationTest, TanksCopyOnStaggeredUpdates) {
+    seed_pattern(tanks_reset, kTanksSize);
     call_routine(ta::kAnimatedGraphicsResetTanks);
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(machine.peek8(kTanks + 4 * i), i + 1);
-        EXPECT_EQ(machine.peek8(kTanks + 4 * i + 1), 0);
+        EXPECT_EQ(machine.peek8(tanks_reset + 4 * i), i + 1);
+        EXPECT_EQ(machine.peek8(tanks_reset + 4 * i + 1), 0);
     }
+    hand_over(tanks_reset, tanks_update, kTanksSize);
     // update -> (tank, frame) copied
     const std::vector<std::tuple<int, uint32_t, uint32_t>> want = {
         {2, 2, 1}, {3, 1, 1}, {4, 0, 1}, {7, 2, 2}, {8, 1, 2}, {9, 0, 2}, {12, 2, 3}, {13, 1, 3}, {14, 0, 3},
@@ -232,12 +252,12 @@ TEST_F(TileAnimationTest, TanksCopyOnStaggeredUpdates) {
     EXPECT_EQ(seen, want);
     EXPECT_EQ(machine.peek32(kTankDestination + 128 * 0 + 4), 0x7A000000u + 4) << "tank 0 shows frame 0 again";
     // A timer of 255 wraps to 0 and does not advance the frame.
-    machine.poke8(kTanks, 255);
-    machine.poke8(kTanks + 1, 2);
+    machine.poke8(tanks_update, 255);
+    machine.poke8(tanks_update + 1, 2);
     machine.dma_log.clear();
     call_routine(ta::kAnimatedGraphicsUpdateTanks);
-    EXPECT_EQ(machine.peek8(kTanks), 0);
-    EXPECT_EQ(machine.peek8(kTanks + 1), 2);
+    EXPECT_EQ(machine.peek8(tanks_update), 0);
+    EXPECT_EQ(machine.peek8(tanks_update + 1), 2);
 }
 
 } // namespace
