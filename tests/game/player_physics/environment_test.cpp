@@ -298,6 +298,32 @@ TEST_F(EffectUpdateTest, AnimationAdvancesEndsAndChains) {
     EXPECT_EQ(machine.peek8(kSlot0), 12);
 }
 
+TEST_F(EffectUpdateTest, EveryCallSiteUnwound) {
+    // One frame that makes every call of the update: the crossing check, the head request, the
+    // surface sound is skipped (slot 1 busy), the kind-5 sound and the kind-12 chain.
+    machine.poke8(kRavikData + kRavikPose, 3);
+    head_kind = 1;
+    machine.poke8(kSlot0 + 4, 220);
+    machine.poke8(kSlot0, 12);
+    machine.poke8(kSlot0 + 1, 1);
+    machine.poke8(kSlot0 + 2, 2);
+    machine.poke8(kSlot1, 5);
+    machine.poke8(kSlot1 + 1, 1);
+    machine.poke8(kSlot1 + 2, 0);
+    update();
+    EXPECT_EQ(requests, (std::vector<uint32_t>{14, 11}));   // slot 0 busy, slot 1 busy: no head request
+    EXPECT_EQ(sound(), 118u);
+    // Slot 1 free: the head request and the surface effect's sound.
+    machine.poke8(kSlot1, 0);
+    machine.poke8(kSlot0, 1);
+    feet_kind = 3;
+    requests.clear();
+    update();
+    EXPECT_EQ(requests, (std::vector<uint32_t>{14, 15}));
+    EXPECT_EQ(machine.peek8(kSlot1), 7);
+    EXPECT_EQ(sound(), 140u);
+}
+
 TEST_F(EffectUpdateTest, FrameOnlyKindKeepsItsIndexAndTheTimerWraps) {
     machine.poke8(kSlot0, 10);
     machine.poke8(kSlot0 + 1, 255);

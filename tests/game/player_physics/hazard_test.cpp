@@ -128,6 +128,16 @@ TEST_F(HazardTest, ShortCasesWithEveryCallUnwound) {
     }
 }
 
+TEST_F(HazardTest, CycleEndAndExposureLimitUnwound) {
+    // The sound cycle's last position and the exposure limit, reached from seeded counters.
+    set_energy(500);
+    model.sound = 50;
+    machine.poke8(record + 21, 50);
+    model.exposure = 88;
+    machine.poke8(record + 5, 88);
+    run(2, 0, 0, 5);
+}
+
 TEST_F(HazardTest, KindFiveExposureAndTheCycleAcrossKinds) {
     unwind_sweep = false;
     set_energy(0x8000);
