@@ -14,11 +14,11 @@ constexpr int kKept = -1;
 
 // The inputs of one aiming call, read once at entry.
 struct AimInput {
-    bool diagonal;   // a bit of the diagonal-aim mask held
+    bool diagonal; // a bit of the diagonal-aim mask held
     bool up, down;
-    bool toward;     // the facing side's bit held
-    uint32_t state;  // the diagonal-aim state before
-    uint32_t hold;   // the aim-hold count before
+    bool toward;    // the facing side's bit held
+    uint32_t state; // the diagonal-aim state before
+    uint32_t hold;  // the aim-hold count before
 };
 
 AimInput read_input() {
@@ -51,21 +51,46 @@ void apply(const AimRow* rows, size_t count, const AimInput& in) {
     }
 }
 
-bool diagonal_down(const AimInput& in) { return in.diagonal && in.down; }
-bool diagonal_up(const AimInput& in) { return in.diagonal && (in.state == 0 || in.up); }
-bool diagonal_kept(const AimInput& in) { return in.diagonal; }
-bool up(const AimInput& in) { return in.up; }
-bool down(const AimInput& in) { return in.down; }
-bool up_toward(const AimInput& in) { return in.up && in.toward; }
-bool down_toward(const AimInput& in) { return in.down && in.toward; }
-bool state_set(const AimInput& in) { return in.state != 0; }
-bool toward(const AimInput& in) { return in.toward; }
-bool hold_set(const AimInput& in) { return in.hold != 0; }
-bool always(const AimInput&) { return true; }
+bool diagonal_down(const AimInput& in) {
+    return in.diagonal && in.down;
+}
+bool diagonal_up(const AimInput& in) {
+    return in.diagonal && (in.state == 0 || in.up);
+}
+bool diagonal_kept(const AimInput& in) {
+    return in.diagonal;
+}
+bool up(const AimInput& in) {
+    return in.up;
+}
+bool down(const AimInput& in) {
+    return in.down;
+}
+bool up_toward(const AimInput& in) {
+    return in.up && in.toward;
+}
+bool down_toward(const AimInput& in) {
+    return in.down && in.toward;
+}
+bool state_set(const AimInput& in) {
+    return in.state != 0;
+}
+bool toward(const AimInput& in) {
+    return in.toward;
+}
+bool hold_set(const AimInput& in) {
+    return in.hold != 0;
+}
+bool always(const AimInput&) {
+    return true;
+}
 
 constexpr AimRow kStanding[] = {
-    {diagonal_down, 3, 2, kKept}, {diagonal_up, 2, 1, kKept}, {diagonal_kept, kKept, kKept, kKept},
-    {up, 4, 0, kKept},            {always, 1, 0, kKept},
+    {diagonal_down, 3, 2, kKept},
+    {diagonal_up, 2, 1, kKept},
+    {diagonal_kept, kKept, kKept, kKept},
+    {up, 4, 0, kKept},
+    {always, 1, 0, kKept},
 };
 constexpr AimRow kMidAir[] = {
     {diagonal_down, 3, 2, kKept}, {diagonal_up, 2, 1, kKept}, {diagonal_kept, kKept, kKept, kKept},
@@ -74,15 +99,22 @@ constexpr AimRow kMidAir[] = {
     {always, kKept, 0, kKept},
 };
 constexpr AimRow kRunning[] = {
-    {diagonal_down, 3, 2, 0}, {diagonal_up, 2, 1, 0}, {diagonal_kept, kKept, kKept, 0}, {up, 2, 0, 0},
-    {down, 3, 0, 0},          {hold_set, kKept, 0, kKept}, {always, 1, 0, kKept},
+    {diagonal_down, 3, 2, 0},
+    {diagonal_up, 2, 1, 0},
+    {diagonal_kept, kKept, kKept, 0},
+    {up, 2, 0, 0},
+    {down, 3, 0, 0},
+    {hold_set, kKept, 0, kKept},
+    {always, 1, 0, kKept},
 };
 constexpr AimRow kHorizontalLadder[] = {
-    {diagonal_kept, 3, 2, kKept}, {down_toward, 3, 0, kKept}, {down, 5, 0, kKept}, {always, 1, 0, kKept},
+    {diagonal_kept, 3, 2, kKept},
+    {down_toward, 3, 0, kKept},
+    {down, 5, 0, kKept},
+    {always, 1, 0, kKept},
 };
 
-template <size_t N>
-void aim(uint32_t entry, const AimRow (&rows)[N]) {
+template <size_t N> void aim(uint32_t entry, const AimRow (&rows)[N]) {
     if (routine_entry(entry, true) == kModPerformed) return;
     apply(rows, N, read_input());
     ret(lr(), true);
@@ -90,9 +122,17 @@ void aim(uint32_t entry, const AimRow (&rows)[N]) {
 
 } // namespace
 
-void gf_RavikAimCannonStanding() { aim(kRavikAimCannonStanding, kStanding); }
-void gf_RavikAimCannonMidAir() { aim(kRavikAimCannonMidAir, kMidAir); }
-void gf_RavikAimCannonRunning() { aim(kRavikAimCannonRunning, kRunning); }
-void gf_RavikAimCannonHorizontalLadder() { aim(kRavikAimCannonHorizontalLadder, kHorizontalLadder); }
+void gf_RavikAimCannonStanding() {
+    aim(kRavikAimCannonStanding, kStanding);
+}
+void gf_RavikAimCannonMidAir() {
+    aim(kRavikAimCannonMidAir, kMidAir);
+}
+void gf_RavikAimCannonRunning() {
+    aim(kRavikAimCannonRunning, kRunning);
+}
+void gf_RavikAimCannonHorizontalLadder() {
+    aim(kRavikAimCannonHorizontalLadder, kHorizontalLadder);
+}
 
 } // namespace tovaquarn::game

@@ -123,30 +123,30 @@ void gf_RavikCheckSetNewEnvironmentEffect() {
         reg(1) = load16(kRavikData + kRavikX);
         cost(4);
         if (!call(kPhyClipdataCheckCurrentAffectingAtPosition, kResumeNewEffect[2])) return;
-    after_before:
-        {
-            const uint32_t before = reg(0) & 0xFF, now = reg(6);
-            const uint32_t y = load16(kRavikData + kRavikY), previous = load16(kPreviousYPosition);
-            const bool up = y < previous;
-            const uint32_t kind = reg(5) == 3 ? 5 : 6;
+    after_before : {
+        const uint32_t before = reg(0) & 0xFF, now = reg(6);
+        const uint32_t y = load16(kRavikData + kRavikY), previous = load16(kPreviousYPosition);
+        const bool up = y < previous;
+        const uint32_t kind = reg(5) == 3 ? 5 : 6;
+        cost(8);
+        // Moving up: the feet left the liquid; otherwise they entered it.
+        if (up ? (now != 1 && before == 1) : (now == 1 && before != 1)) start(reg(4), kind);
+        if (load8(reg(4) + kStartCount) != 0) {
+            store16(reg(4) + kX, load16(kRavikData + kRavikX));
+            uint32_t surface = load16(kEffectYPosition);
+            if (surface == 0)
+                surface = up ? previous & pool_word(kSurfaceUpMaskWord) : y & pool_word(kSurfaceDownMaskWord);
+            store16(reg(4) + kY, surface & 0xFFFF);
             cost(8);
-            // Moving up: the feet left the liquid; otherwise they entered it.
-            if (up ? (now != 1 && before == 1) : (now == 1 && before != 1)) start(reg(4), kind);
-            if (load8(reg(4) + kStartCount) != 0) {
-                store16(reg(4) + kX, load16(kRavikData + kRavikX));
-                uint32_t surface = load16(kEffectYPosition);
-                if (surface == 0)
-                    surface = up ? previous & pool_word(kSurfaceUpMaskWord) : y & pool_word(kSurfaceDownMaskWord);
-                store16(reg(4) + kY, surface & 0xFFFF);
-                cost(8);
-            }
         }
+    }
         finish(reg(4));
         goto done;
     }
     if (reg(5) == 5) {
         cost(4);
-        if (load8(kRavikData + kRavikStanding) == kInAirStanding && load8(kRavikData + kRavikPose) != kHeadEffectAirPose) {
+        if (load8(kRavikData + kRavikStanding) == kInAirStanding &&
+            load8(kRavikData + kRavikPose) != kHeadEffectAirPose) {
             finish(reg(4));
             goto done;
         }
@@ -155,14 +155,16 @@ void gf_RavikCheckSetNewEnvironmentEffect() {
         store16(reg(4) + kY,
                 (load16(kRavikData + kRavikY) + load16(kRavikData + kUpperOffset) + 16) & 0xFFFF);
         reg(0) = load16(kRavikData + kRavikX);
-        store16(reg(4) + kX, ((load16(kRavikData + kRavikDirection) & 0x10) ? reg(0) + 12 : reg(0) - 12) & 0xFFFF);
+        store16(reg(4) + kX,
+                ((load16(kRavikData + kRavikDirection) & 0x10) ? reg(0) + 12 : reg(0) - 12) & 0xFFFF);
         reg(0) = 147;
         cost(10);
         if (!call(kPhySoundPlay, kResumeNewEffect[3])) return;
     }
 after_sound:
     // Triggers 0 and 2 place their effect after the sound; 1 has none; 5 is placed already.
-    if (reg(5) <= 2) place(reg(4), reg(5) == 0 ? reg(7) : load16(kRavikData + kRavikX), load16(kRavikData + kRavikY));
+    if (reg(5) <= 2)
+        place(reg(4), reg(5) == 0 ? reg(7) : load16(kRavikData + kRavikX), load16(kRavikData + kRavikY));
     finish(reg(4));
 done:
     pop(kR4 | kR5 | kR6 | kR7);

@@ -9,8 +9,8 @@ using namespace player_physics;
 
 namespace {
 
-constexpr uint32_t kKind = 0, kFrameTimer = 1, kFrameIndex = 2, kHeadTimer = 4, kStartCount = 6, kX = 8, kY = 10,
-                   kFrameData = 12;
+constexpr uint32_t kKind = 0, kFrameTimer = 1, kFrameIndex = 2, kHeadTimer = 4, kStartCount = 6, kX = 8,
+                   kY = 10, kFrameData = 12;
 constexpr uint32_t kSlotSize = 16;
 constexpr uint32_t kSlot1 = kRavikEnvironmentalEffects + kSlotSize;
 constexpr uint32_t kUpperOffset = 38;
@@ -28,11 +28,11 @@ struct KindBody {
     uint32_t sound;
 };
 constexpr KindBody kKindBodies[] = {
-    {0x08005868, 0x08005874, Special::kNone, 0},   {0x08005878, 0x08005884, Special::kNone, 0},
+    {0x08005868, 0x08005874, Special::kNone, 0},    {0x08005878, 0x08005884, Special::kNone, 0},
     {0x08005888, 0x080058C0, Special::kSound, 118}, {0x080058C4, 0x080058FC, Special::kSound, 119},
-    {0x08005900, 0x08005944, Special::kFollow, 0}, {0x08005948, 0x08005954, Special::kNone, 0},
-    {0x08005958, 0x08005964, Special::kNone, 0},   {0x08005968, 0x08005974, Special::kNone, 0},
-    {0x08005978, 0x080059A8, Special::kChain, 0},  {0x080059AC, 0x080059E4, Special::kChain, 0},
+    {0x08005900, 0x08005944, Special::kFollow, 0},  {0x08005948, 0x08005954, Special::kNone, 0},
+    {0x08005958, 0x08005964, Special::kNone, 0},    {0x08005968, 0x08005974, Special::kNone, 0},
+    {0x08005978, 0x080059A8, Special::kChain, 0},   {0x080059AC, 0x080059E4, Special::kChain, 0},
     {0x08005A04, 0x08005A6C, Special::kNone, 0},
 };
 
@@ -154,63 +154,61 @@ after_feet:
     reg(1) = load16(kRavikData + kRavikX);
     cost(6);
     if (!call(kPhyClipdataCheckCurrentAffectingAtPosition, kResumeEffectUpdate[4])) return;
-after_top:
-    {
-        const uint32_t top = reg(0) & 0xFF, feet = reg(6);
-        bool starts = false;
-        if (feet == 2 && top != 2)
-            starts = (load8(kEquipment + 12) & kProtectingSuits) == 0;
-        else if (feet == 3 && top != 3)
-            starts = true;
-        cost(8);
-        if (starts) {
-            store8(kSlot1 + kKind, kSurfaceKind);
-            store8(kSlot1 + kFrameIndex, 0);
-            reg(0) = kSurfaceSound;
-            if (!call(kPhySoundPlay, kResumeEffectUpdate[5])) return;
-        }
+after_top : {
+    const uint32_t top = reg(0) & 0xFF, feet = reg(6);
+    bool starts = false;
+    if (feet == 2 && top != 2)
+        starts = (load8(kEquipment + 12) & kProtectingSuits) == 0;
+    else if (feet == 3 && top != 3)
+        starts = true;
+    cost(8);
+    if (starts) {
+        store8(kSlot1 + kKind, kSurfaceKind);
+        store8(kSlot1 + kFrameIndex, 0);
+        reg(0) = kSurfaceSound;
+        if (!call(kPhySoundPlay, kResumeEffectUpdate[5])) return;
     }
+}
 surface_y:
     cost(3);
     if (load16(kEffectYPosition) != 0) store16(kSlot1 + kY, load16(kEffectYPosition));
 animation:
     reg(4) = 0;
-slot_step:
-    {
-        const uint32_t slot = slot_address(reg(4));
-        reg(5) = load8(slot + kKind);
+slot_step : {
+    const uint32_t slot = slot_address(reg(4));
+    reg(5) = load8(slot + kKind);
+    cost(4);
+    if (reg(5) != 0) store8(slot + kFrameTimer, (load8(slot + kFrameTimer) + 1) & 0xFF);
+    if (reg(5) >= 1 && reg(5) <= kEffectKindCount) {
+        const uint32_t body = table_word(kEffectKindTable, reg(5) - 1) & ~1u;
+        const KindBody* found = nullptr;
+        for (const KindBody& b : kKindBodies)
+            if (b.address == body) found = &b;
         cost(4);
-        if (reg(5) != 0) store8(slot + kFrameTimer, (load8(slot + kFrameTimer) + 1) & 0xFF);
-        if (reg(5) >= 1 && reg(5) <= kEffectKindCount) {
-            const uint32_t body = table_word(kEffectKindTable, reg(5) - 1) & ~1u;
-            const KindBody* found = nullptr;
-            for (const KindBody& b : kKindBodies)
-                if (b.address == body) found = &b;
-            cost(4);
-            if (found != nullptr) {
-                const uint32_t animation = pool_word(found->animation_word);
-                if (found->special == Special::kFollow) store16(slot + kX, load16(kRavikData + kRavikX));
-                if (advance(slot, animation)) {
-                    const uint32_t index = load8(slot + kFrameIndex);
-                    if (found->special == Special::kSound && index == 1) {
-                        reg(0) = found->sound;
-                        if (!call(kPhySoundPlay, kResumeEffectUpdate[6])) return;
-                        goto frame_selection;
-                    }
-                    if (found->special == Special::kChain && index == 3 && reg(4) == 0) {
-                        reg(0) = 1;
-                        reg(1) = 1;
-                        if (!call(kRavikCheckSetNewEnvironmentEffect, kResumeEffectUpdate[7])) return;
-                        goto frame_selection;
-                    }
-                    end_test(slot, animation);
+        if (found != nullptr) {
+            const uint32_t animation = pool_word(found->animation_word);
+            if (found->special == Special::kFollow) store16(slot + kX, load16(kRavikData + kRavikX));
+            if (advance(slot, animation)) {
+                const uint32_t index = load8(slot + kFrameIndex);
+                if (found->special == Special::kSound && index == 1) {
+                    reg(0) = found->sound;
+                    if (!call(kPhySoundPlay, kResumeEffectUpdate[6])) return;
+                    goto frame_selection;
                 }
-            } else if (body != kEffectFrameOnly) {
-                // An entry that is no continuation of this routine: the guest branches there.
-                return jump(body | 1);
+                if (found->special == Special::kChain && index == 3 && reg(4) == 0) {
+                    reg(0) = 1;
+                    reg(1) = 1;
+                    if (!call(kRavikCheckSetNewEnvironmentEffect, kResumeEffectUpdate[7])) return;
+                    goto frame_selection;
+                }
+                end_test(slot, animation);
             }
+        } else if (body != kEffectFrameOnly) {
+            // An entry that is no continuation of this routine: the guest branches there.
+            return jump(body | 1);
         }
     }
+}
 frame_selection:
     select_frame(slot_address(reg(4)), reg(5));
     reg(4) += 1;

@@ -13,7 +13,8 @@ constexpr uint32_t kFootSide = 30;
 } // namespace
 
 void gf_RavikCheckStandingOnDropThroughClipdata() {
-    switch (resume_case(kResumeDropThroughList, routine_entry(kRavikCheckStandingOnDropThroughClipdata, true))) {
+    switch (
+        resume_case(kResumeDropThroughList, routine_entry(kRavikCheckStandingOnDropThroughClipdata, true))) {
     case 0:
         break;
     case kResumeMod:
@@ -44,18 +45,17 @@ after_right:
     reg(1) = (load16(kRavikData + kRavikX) - kFootSide) & 0xFFFF;
     cost(5);
     if (!call(kPhyClipdataProcessForRavik, kResumeDropThrough[1])) return;
-after_left:
-    {
-        const uint32_t right = reg(4), left = reg(0);
-        // One foot point on a drop-through block and the other not in solid ground.
-        if ((right & 0xFF) == kDropThroughType)
-            reg(0) = (left & kSolid) ? 0 : 1;
-        else if (right & kSolid)
-            reg(0) = 0;
-        else
-            reg(0) = (left & 0xFF) == kDropThroughType ? 1 : 0;
-        cost(6);
-    }
+after_left : {
+    const uint32_t right = reg(4), left = reg(0);
+    // One foot point on a drop-through block and the other not in solid ground.
+    if ((right & 0xFF) == kDropThroughType)
+        reg(0) = (left & kSolid) ? 0 : 1;
+    else if (right & kSolid)
+        reg(0) = 0;
+    else
+        reg(0) = (left & 0xFF) == kDropThroughType ? 1 : 0;
+    cost(6);
+}
     pop(kR4);
     ret(pop(kPc), false);
 }

@@ -39,7 +39,8 @@ bool liquid_set_applies(uint32_t kind) {
 void write_constants(bool liquid) {
     if (liquid) {
         if (load8(kRavikPhysics + kLiquidState) != kLiquidForced) store8(kRavikPhysics + kLiquidState, 1);
-        for (uint32_t i = 0; i < kLiquidSet.size(); ++i) store16(kRavikPhysics + 2 + 2 * i, kLiquidSet[i]);
+        for (uint32_t i = 0; i < kLiquidSet.size(); ++i)
+            store16(kRavikPhysics + 2 + 2 * i, kLiquidSet[i]);
         store8(kRavikData + kRavikSpeedBoost, 0);
         cost(16);
         return;
@@ -164,7 +165,8 @@ void gf_RavikUpdateCollisionData() {
         }
         store8(kRavikCollisionData + kColRightLeads, right_leads ? 1 : 0);
         store8(kRavikCollisionData + kColLeftLeads, right_leads ? 0 : 1);
-        store16(kRavikCollisionData + kColCorrection, right_leads ? pool_word(right_word) & 0xFFFF : kLeftCorrection);
+        store16(kRavikCollisionData + kColCorrection,
+                right_leads ? pool_word(right_word) & 0xFFFF : kLeftCorrection);
         const uint32_t y = load16(kRavikData + kRavikY);
         const uint32_t previous_y = load16(kPreviousYPosition);
         if (y > previous_y)
@@ -186,18 +188,22 @@ done:
 // eleven words, and the 4-byte area it clears is the head of gRavikAnimationInfo.
 void gf_RavikCopyData() {
     if (routine_entry(kRavikCopyData, true) == kModPerformed) return;
-    for (uint32_t i = 0; i < kRavikSize; i += 4) store32(kRavikDataCopy + i, load32(kRavikData + i));
+    for (uint32_t i = 0; i < kRavikSize; i += 4)
+        store32(kRavikDataCopy + i, load32(kRavikData + i));
     cost(12);
     if (load8(kRavikData + kRavikTurnRequest) != 0) {
         store16(kRavikData + kRavikDirection, load16(kRavikData + kRavikDirection) ^ 0x30);
         store8(kRavikData + kRavikTurnRequest, 0);
         cost(4);
     }
-    for (uint32_t offset : {3u, 4u, 6u, 7u, 14u, 15u}) store8(kRavikData + offset, 0);
-    for (uint32_t offset : {16u, 26u, 28u}) store16(kRavikData + offset, 0);
+    for (uint32_t offset : {3u, 4u, 6u, 7u, 14u, 15u})
+        store8(kRavikData + offset, 0);
+    for (uint32_t offset : {16u, 26u, 28u})
+        store16(kRavikData + offset, 0);
     store8(kRavikData + 33, 0);
     store8(kRavikData + 34, 0);
-    for (uint32_t i = 0; i < 4; ++i) store8(kRavikAnimationInfo + i, 0);
+    for (uint32_t i = 0; i < 4; ++i)
+        store8(kRavikAnimationInfo + i, 0);
     cost(16);
     ret(lr(), true);
 }

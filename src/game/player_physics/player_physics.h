@@ -74,11 +74,12 @@ inline constexpr uint32_t kRavikEnvironmentalEffects = 0x030012F0;
 // Fields of gRavikData (RavikData, 44 bytes).
 inline constexpr uint32_t kRavikSize = 44;
 inline constexpr uint32_t kRavikAim = 7, kRavikHighlight = 8, kRavikRequest = 9, kRavikCooldown = 10,
-                          kRavikCharge = 12, kRavikDiagonal = 13, kRavikAimHold = 14, kRavikShotThisFrame = 35;
-inline constexpr uint32_t kRavikControlMode = 0, kRavikPose = 1, kRavikTurnRequest = 2, kRavikForcedMovement = 3,
-                          kRavikSpeedBoost = 6, kRavikDirection = 18, kRavikX = 22, kRavikY = 24,
-                          kRavikVelocityX = 26, kRavikVelocityY = 28, kRavikSlope = 30, kRavikStanding = 32,
-                          kRavikAnimationTimer = 33;
+                          kRavikCharge = 12, kRavikDiagonal = 13, kRavikAimHold = 14,
+                          kRavikShotThisFrame = 35;
+inline constexpr uint32_t kRavikControlMode = 0, kRavikPose = 1, kRavikTurnRequest = 2,
+                          kRavikForcedMovement = 3, kRavikSpeedBoost = 6, kRavikDirection = 18, kRavikX = 22,
+                          kRavikY = 24, kRavikVelocityX = 26, kRavikVelocityY = 28, kRavikSlope = 30,
+                          kRavikStanding = 32, kRavikAnimationTimer = 33;
 
 // --- Cartridge words ---
 // The four per-mode tables of the physics step (update, set pose, two post-pose steps).
@@ -105,8 +106,8 @@ inline constexpr uint32_t kPlayerPaletteWord = 0x08004E48, kDoublePaletteWord = 
 // and the bomb action's button word.
 inline constexpr uint32_t kShotMaskWord = 0x08005CB8;
 inline constexpr uint32_t kWeaponActionTable = 0x08005D6C, kWeaponActionCount = 61;
-inline constexpr uint32_t kActionShooting = 0x08005E60, kActionChargeOnly = 0x08005E70, kActionBombs = 0x08005EAA,
-                          kActionNoWeapon = 0x08005EE4, kActionExit = 0x08005EE8;
+inline constexpr uint32_t kActionShooting = 0x08005E60, kActionChargeOnly = 0x08005E70,
+                          kActionBombs = 0x08005EAA, kActionNoWeapon = 0x08005EE4, kActionExit = 0x08005EE8;
 inline constexpr uint32_t kBombButtonWord = 0x08005ED8;
 
 // The highlight routine's pose jump table (52 words from pose 13) and its three bodies; the
@@ -139,9 +140,11 @@ inline constexpr uint32_t kEffectAnimationPointersWord = 0x08005A70;
 
 // --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
 // layout is not pinned, so each is an address inside its calling routine, clear of its pool words. ---
-inline constexpr ResumeLabel kResumePhysicsList[] = {
-    {0x08004E68 + 0x14, 1}, {0x08004E68 + 0xE0, 2}, {0x08004E68 + 0xF2, 3}, {0x08004E68 + 0x100, 4},
-    {0x08004E68 + 0x10E, 5}};
+inline constexpr ResumeLabel kResumePhysicsList[] = {{0x08004E68 + 0x14, 1},
+                                                     {0x08004E68 + 0xE0, 2},
+                                                     {0x08004E68 + 0xF2, 3},
+                                                     {0x08004E68 + 0x100, 4},
+                                                     {0x08004E68 + 0x10E, 5}};
 inline constexpr auto kResumePhysics = resume_addresses(kResumePhysicsList);
 inline constexpr ResumeLabel kResumeCollisionList[] = {{0x08004FEC + 0x88, 1}, {0x08004FEC + 0x96, 2}};
 inline constexpr auto kResumeCollision = resume_addresses(kResumeCollisionList);

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::array kRoutines = {
     GuestRoutine{kRavikCopyData, 1, gf_RavikCopyData, "gf_RavikCopyData", {}},
-    GuestRoutine{kRavikChangeVelocityOnSlope, 1, gf_RavikChangeVelocityOnSlope, "gf_RavikChangeVelocityOnSlope",
-                 kResumeSlope},
+    GuestRoutine{kRavikChangeVelocityOnSlope, 1, gf_RavikChangeVelocityOnSlope,
+                 "gf_RavikChangeVelocityOnSlope", kResumeSlope},
     GuestRoutine{kRavikSetPalette, 1, gf_RavikSetPalette, "gf_RavikSetPalette", {}},
     GuestRoutine{kRavikUpdatePhysics, 1, gf_RavikUpdatePhysics, "gf_RavikUpdatePhysics", kResumePhysics},
     GuestRoutine{kRavikUpdateCollisionData, 1, gf_RavikUpdateCollisionData, "gf_RavikUpdateCollisionData",
@@ -28,8 +28,11 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRavikAimCannonStanding, 1, gf_RavikAimCannonStanding, "gf_RavikAimCannonStanding", {}},
     GuestRoutine{kRavikAimCannonMidAir, 1, gf_RavikAimCannonMidAir, "gf_RavikAimCannonMidAir", {}},
     GuestRoutine{kRavikAimCannonRunning, 1, gf_RavikAimCannonRunning, "gf_RavikAimCannonRunning", {}},
-    GuestRoutine{kRavikAimCannonHorizontalLadder, 1, gf_RavikAimCannonHorizontalLadder,
-                 "gf_RavikAimCannonHorizontalLadder", {}},
+    GuestRoutine{kRavikAimCannonHorizontalLadder,
+                 1,
+                 gf_RavikAimCannonHorizontalLadder,
+                 "gf_RavikAimCannonHorizontalLadder",
+                 {}},
     GuestRoutine{kRavikUpdateHighlightedWeaponsAndCharge, 1, gf_RavikUpdateHighlightedWeaponsAndCharge,
                  "gf_RavikUpdateHighlightedWeaponsAndCharge", kResumeHighlight},
     GuestRoutine{kRavikSetSpinningPose, 1, gf_RavikSetSpinningPose, "gf_RavikSetSpinningPose", {}},
@@ -43,7 +46,8 @@ constexpr std::array kRoutines = {
                  kResumeNewProjectile},
     GuestRoutine{kRavikCheckStandingOnDropThroughClipdata, 1, gf_RavikCheckStandingOnDropThroughClipdata,
                  "gf_RavikCheckStandingOnDropThroughClipdata", kResumeDropThrough},
-    GuestRoutine{kRavikSetForcedMovementForJumpingOrDropping, 1, gf_RavikSetForcedMovementForJumpingOrDropping,
+    GuestRoutine{kRavikSetForcedMovementForJumpingOrDropping, 1,
+                 gf_RavikSetForcedMovementForJumpingOrDropping,
                  "gf_RavikSetForcedMovementForJumpingOrDropping", kResumeForcedMovement},
 };
 

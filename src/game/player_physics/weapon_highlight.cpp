@@ -9,7 +9,7 @@ using namespace player_physics;
 namespace {
 
 constexpr uint32_t kFirstTablePose = 13;
-constexpr uint32_t kDiffusionCounter = 19;   // byte of gRavikEnvironmentalEffects
+constexpr uint32_t kDiffusionCounter = 19; // byte of gRavikEnvironmentalEffects
 constexpr uint32_t kMissiles = 0x01, kDiffusion = 0x08, kPowerBombs = 0x20;
 constexpr uint32_t kHighlightMissiles = 1, kHighlightPowerBombs = 16;
 constexpr uint32_t kHighlightSound = 145;
@@ -25,8 +25,8 @@ bool arm_button_held(uint32_t held_word, uint32_t button_word) {
 
 uint32_t power_bomb_body() {
     uint32_t w = 0;
-    if (arm_button_held(kPowerBombHeldWord, kPowerBombButtonWord) && (load8(kEquipment + 11) & kPowerBombs) != 0 &&
-        load8(kEquipment + 8) != 0)
+    if (arm_button_held(kPowerBombHeldWord, kPowerBombButtonWord) &&
+        (load8(kEquipment + 11) & kPowerBombs) != 0 && load8(kEquipment + 8) != 0)
         w = kHighlightPowerBombs;
     store8(pool_word(kPowerBombCounterWord) + kDiffusionCounter, 0);
     cost(6);

@@ -4,11 +4,11 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint16_t kDiagonalMask = 0x0300;   // two bits: either held counts
+constexpr uint16_t kDiagonalMask = 0x0300; // two bits: either held counts
 constexpr uint16_t kUp = 0x40, kDown = 0x80;
 
 struct Aim {
-    int aim, state, hold;   // -1: not written
+    int aim, state, hold; // -1: not written
 };
 
 Aim standing(bool diag, bool up, bool down, bool, int state, int) {
@@ -53,7 +53,7 @@ class AimingTest : public PhysicsTest {
 };
 
 TEST_F(AimingTest, EveryRoutineMatchesItsModelOverAllInputs) {
-    unwind_sweep = false;   // leaf routines: they call nothing
+    unwind_sweep = false; // leaf routines: they call nothing
     struct Routine {
         uint32_t entry;
         Aim (*model)(bool, bool, bool, bool, int, int);
@@ -69,8 +69,9 @@ TEST_F(AimingTest, EveryRoutineMatchesItsModelOverAllInputs) {
             const int hold = (bits & 32) ? 0x82 : 0;
             const uint16_t facing = (bits & 3) == 1 ? 0x20 : 0x10;
             const uint16_t other = facing == 0x10 ? 0x20 : 0x10;
-            const uint16_t held = static_cast<uint16_t>((diag ? ((bits & 8) ? 0x0200 : 0x0100) : 0) | (up ? kUp : 0) |
-                                                        (down ? kDown : 0) | (toward ? facing : other) | 0x0001);
+            const uint16_t held =
+                static_cast<uint16_t>((diag ? ((bits & 8) ? 0x0200 : 0x0100) : 0) | (up ? kUp : 0) |
+                                      (down ? kDown : 0) | (toward ? facing : other) | 0x0001);
             machine.poke16(kButtonInput, held);
             machine.poke16(kRavikData + kRavikDirection, facing);
             machine.poke8(kRavikData + kRavikAim, 0xC7);

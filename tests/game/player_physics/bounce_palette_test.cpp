@@ -22,10 +22,10 @@ TEST_F(BounceTest, PoseAndArgumentDecide) {
         bool bounce;
     };
     const Case cases[] = {
-        {12, 0, 9, false},      {12, 0, 0x89, false},   {12, 0, 0x8A, true},    {13, 0, 11, true},
-        {14, 0, 0x7F, true},    {60, 0, 12, true},      {16, 1, 12, false},     {16, 0, 12, true},
-        {16, -64, 0x8C, false}, {16, -64, 0x10C, true}, {15, 0, 10, false},     {61, 0, 10, false},
-        {11, 0, 10, false},     {0, 0, 10, false},      {255, 0, 10, false},    {17, 0, 10, false},
+        {12, 0, 9, false},      {12, 0, 0x89, false},   {12, 0, 0x8A, true}, {13, 0, 11, true},
+        {14, 0, 0x7F, true},    {60, 0, 12, true},      {16, 1, 12, false},  {16, 0, 12, true},
+        {16, -64, 0x8C, false}, {16, -64, 0x10C, true}, {15, 0, 10, false},  {61, 0, 10, false},
+        {11, 0, 10, false},     {0, 0, 10, false},      {255, 0, 10, false}, {17, 0, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pose) << " " << c.velocity_y << " " << c.argument);
@@ -68,9 +68,12 @@ class PaletteTest : public PhysicsTest {
         fill();
     }
     void fill() {
-        for (uint32_t i = 0; i < 48; ++i) machine.poke16(player + 2 * i, static_cast<uint16_t>(0xC500 + i));
-        for (uint32_t i = 0; i < 16; ++i) machine.poke16(twin + 2 * i, static_cast<uint16_t>(0xD500 + i));
-        for (uint32_t i = 0; i < 32; ++i) machine.poke16(kSource + 2 * i, static_cast<uint16_t>(0x8A00 + 7 * i));
+        for (uint32_t i = 0; i < 48; ++i)
+            machine.poke16(player + 2 * i, static_cast<uint16_t>(0xC500 + i));
+        for (uint32_t i = 0; i < 16; ++i)
+            machine.poke16(twin + 2 * i, static_cast<uint16_t>(0xD500 + i));
+        for (uint32_t i = 0; i < 32; ++i)
+            machine.poke16(kSource + 2 * i, static_cast<uint16_t>(0x8A00 + 7 * i));
     }
     static constexpr uint32_t kSource = 0x02030000;
     uint32_t player = 0, twin = 0;
@@ -90,7 +93,8 @@ TEST_F(PaletteTest, CopiesTheRunIntoTheSelectedBuffer) {
         const uint32_t buffer = c.select == 0 ? player : twin;
         const uint32_t size = c.select == 0 ? 48 : 16;
         for (uint32_t i = 0; i < size; ++i) {
-            const bool written = static_cast<int32_t>(i) >= c.first && static_cast<int32_t>(i) < c.first + c.count;
+            const bool written =
+                static_cast<int32_t>(i) >= c.first && static_cast<int32_t>(i) < c.first + c.count;
             const uint16_t old = static_cast<uint16_t>((c.select == 0 ? 0xC500 : 0xD500) + i);
             EXPECT_EQ(machine.peek16(buffer + 2 * i), written ? 0x8A00 + 7 * (i - c.first) : old) << i;
         }

@@ -17,8 +17,10 @@ class EnvironmentTest : public PhysicsTest {
         ground = &stub(kPhyClipdataGetGroundEffect, true, [this] { g_cpu.R[0] = ground_effect; });
         liquid = &stub(kPhyClipdataCheckCurrentAffectingAtPosition, true, [this] {
             const uint32_t y = g_cpu.R[0];
-            g_cpu.R[0] = 0x00050000u | (y == head_y ? head_kind : y == top_y ? top_kind : y == feet_y ? feet_kind
-                                                                                          : previous_kind);
+            g_cpu.R[0] = 0x00050000u | (y == head_y   ? head_kind
+                                        : y == top_y  ? top_kind
+                                        : y == feet_y ? feet_kind
+                                                      : previous_kind);
         });
         sounds = &stub(kPhySoundPlay);
         seed_pattern(kRavikEnvironmentalEffects, 32);
@@ -49,15 +51,16 @@ TEST_F(EnvironmentTest, GroundTriggers) {
         uint32_t slot, trigger, g;
         uint8_t underwater;
         uint16_t record16;
-        uint8_t kind;   // 0xC5: nothing started
+        uint8_t kind; // 0xC5: nothing started
         uint32_t sound;
     };
     const Case cases[] = {
-        {0, 0, 1, 0, 0, 1, 102},    {1, 0, 1, 0, 0, 1, 103},    {0, 0, 2, 0, 0, 3, 104},   {1, 0, 3, 0, 0, 4, 105},
-        {0, 0, 4, 0, 0, 0xC5, 0},   {0, 0, 5, 0, 0, 0xC5, 0},   {0, 1, 1, 0, 0, 12, 0},    {0, 1, 3, 0, 0, 13, 0},
-        {0, 1, 0, 0, 0, 0xC5, 0},   {1, 2, 1, 0, 0, 8, 120},    {1, 2, 5, 0, 0, 9, 0},     {1, 2, 5, 1, 0, 9, 123},
-        {1, 2, 2, 0, 0, 10, 121},   {1, 2, 3, 0, 0, 11, 122},   {1, 2, 4, 1, 1, 0xC5, 151}, {1, 2, 0, 0, 1, 0xC5, 117},
-        {1, 2, 0, 0, 0, 0xC5, 116}, {0, 6, 1, 0, 0, 0xC5, 0},
+        {0, 0, 1, 0, 0, 1, 102},    {1, 0, 1, 0, 0, 1, 103},    {0, 0, 2, 0, 0, 3, 104},
+        {1, 0, 3, 0, 0, 4, 105},    {0, 0, 4, 0, 0, 0xC5, 0},   {0, 0, 5, 0, 0, 0xC5, 0},
+        {0, 1, 1, 0, 0, 12, 0},     {0, 1, 3, 0, 0, 13, 0},     {0, 1, 0, 0, 0, 0xC5, 0},
+        {1, 2, 1, 0, 0, 8, 120},    {1, 2, 5, 0, 0, 9, 0},      {1, 2, 5, 1, 0, 9, 123},
+        {1, 2, 2, 0, 0, 10, 121},   {1, 2, 3, 0, 0, 11, 122},   {1, 2, 4, 1, 1, 0xC5, 151},
+        {1, 2, 0, 0, 1, 0xC5, 117}, {1, 2, 0, 0, 0, 0xC5, 116}, {0, 6, 1, 0, 0, 0xC5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slot << " " << c.trigger << " " << c.g);
@@ -72,7 +75,7 @@ TEST_F(EnvironmentTest, GroundTriggers) {
         trigger(c.slot, c.trigger);
         EXPECT_EQ(machine.peek8(slot), c.kind);
         EXPECT_EQ(sound(), c.sound);
-        EXPECT_EQ(machine.peek8(slot + 1), 0xC5);   // the frame timer carries over
+        EXPECT_EQ(machine.peek8(slot + 1), 0xC5); // the frame timer carries over
         const bool started = c.kind != 0xC5;
         EXPECT_EQ(machine.peek8(slot + 6), started ? 1 : 0);
         EXPECT_EQ(machine.peek8(slot + 2), started ? 0 : 0xC5);
@@ -111,12 +114,12 @@ TEST_F(EnvironmentTest, SurfaceCrossing) {
         uint16_t y;
     };
     const Case cases[] = {
-        {0x8000, 1, 0, 3, 0, 5, 0x8200},        // moved down into the liquid: y AND the down mask
+        {0x8000, 1, 0, 3, 0, 5, 0x8200}, // moved down into the liquid: y AND the down mask
         {0x8000, 1, 1, 4, 0, 0xC5, 0xC5C5},
-        {0x8300, 0, 1, 4, 0, 6, 0x8300 & 0xFFC0},   // moved up out of it: previous AND the up mask
+        {0x8300, 0, 1, 4, 0, 6, 0x8300 & 0xFFC0}, // moved up out of it: previous AND the up mask
         {0x8300, 1, 0, 3, 0, 0xC5, 0xC5C5},
-        {0x8000, 1, 0, 3, 0x9999, 5, 0x9999},  // the surface y wins over the masked height
-        {0x8200, 1, 0, 3, 0, 0xC5, 0xC5C5},    // not moved: both queries see the same point
+        {0x8000, 1, 0, 3, 0x9999, 5, 0x9999}, // the surface y wins over the masked height
+        {0x8200, 1, 0, 3, 0, 0xC5, 0xC5C5},   // not moved: both queries see the same point
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.previous << " " << c.now << " " << c.before);
@@ -160,18 +163,21 @@ class EffectUpdateTest : public EnvironmentTest {
     static constexpr uint32_t kPointers = 0x08422000, kAnimations = 0x08423000;
     void SetUp() override {
         EnvironmentTest::SetUp();
-        stub(kRavikCheckSetNewEnvironmentEffect, true, [this] { requests.push_back(g_cpu.R[0] * 10 + g_cpu.R[1]); });
+        stub(kRavikCheckSetNewEnvironmentEffect, true,
+             [this] { requests.push_back(g_cpu.R[0] * 10 + g_cpu.R[1]); });
         sweep_keeps(requests);
-        for (uint32_t p = 0; p < kEffectPoseCount; ++p) cart.word(kEffectPoseTable + 4 * p, kEffectPoseNone | 1);
-        cart.word(kEffectPoseTable + 0, kEffectPoseTrigger4 | 1);   // pose 3
-        cart.word(kEffectPoseTable + 4, kEffectPoseTrigger3 | 1);   // pose 4
-        const uint32_t bodies[14] = {0x08005868, 0x08005868, 0x08005878, 0x08005878, 0x08005888, 0x080058C4,
-                                     0x08005900, 0x08005948, 0x08005958, 0x08005A32, 0x08005968, 0x08005978,
-                                     0x080059AC, 0x08005A04};
-        const uint32_t words[14] = {0x08005874, 0, 0x08005884, 0x08005884, 0x080058C0, 0x080058FC, 0x08005944,
-                                    0x08005954, 0x08005964, 0, 0x08005974, 0x080059A8, 0x080059E4, 0x08005A6C};
+        for (uint32_t p = 0; p < kEffectPoseCount; ++p)
+            cart.word(kEffectPoseTable + 4 * p, kEffectPoseNone | 1);
+        cart.word(kEffectPoseTable + 0, kEffectPoseTrigger4 | 1); // pose 3
+        cart.word(kEffectPoseTable + 4, kEffectPoseTrigger3 | 1); // pose 4
+        const uint32_t bodies[14] = {0x08005868, 0x08005868, 0x08005878, 0x08005878, 0x08005888,
+                                     0x080058C4, 0x08005900, 0x08005948, 0x08005958, 0x08005A32,
+                                     0x08005968, 0x08005978, 0x080059AC, 0x08005A04};
+        const uint32_t words[14] = {0x08005874, 0,          0x08005884, 0x08005884, 0x080058C0,
+                                    0x080058FC, 0x08005944, 0x08005954, 0x08005964, 0,
+                                    0x08005974, 0x080059A8, 0x080059E4, 0x08005A6C};
         cart.word(kEffectAnimationPointersWord, kPointers);
-        cart.word(kPointers - 4, kAnimations + 0x800);   // kind 0's "animation"
+        cart.word(kPointers - 4, kAnimations + 0x800); // kind 0's "animation"
         for (uint32_t k = 0; k < 14; ++k) {
             cart.word(kEffectKindTable + 4 * k, bodies[k] | 1);
             // Each continuation's own animation: 2-frame durations, 5 frames, then the end.
@@ -186,9 +192,11 @@ class EffectUpdateTest : public EnvironmentTest {
             // The drawn animation of the kind: distinct object data per frame.
             const uint32_t drawn = kAnimations + 0x1000 + 0x100 * k;
             cart.word(kPointers + 4 * k, drawn);
-            for (uint32_t f = 0; f < 8; ++f) cart.word(drawn + 8 * f, 0x08500000 + 0x1000 * k + 0x10 * f);
+            for (uint32_t f = 0; f < 8; ++f)
+                cart.word(drawn + 8 * f, 0x08500000 + 0x1000 * k + 0x10 * f);
         }
-        for (uint32_t f = 0; f < 8; ++f) cart.word(kAnimations + 0x800 + 8 * f, 0x08600000 + 0x10 * f);
+        for (uint32_t f = 0; f < 8; ++f)
+            cart.word(kAnimations + 0x800 + 8 * f, 0x08600000 + 0x10 * f);
         for (uint32_t s : {kSlot0, kSlot1}) {
             machine.poke8(s + 0, 0);
             machine.poke8(s + 1, 0);
@@ -217,10 +225,11 @@ TEST_F(EffectUpdateTest, CrossingCheckByPose) {
 TEST_F(EffectUpdateTest, HeadTimerCountsTo220ThenRequestsAFreeSlot) {
     unwind_sweep = false;
     head_kind = 1;
-    for (int f = 0; f < 220; ++f) update();
+    for (int f = 0; f < 220; ++f)
+        update();
     EXPECT_EQ(machine.peek8(kSlot0 + 4), 220);
     EXPECT_TRUE(requests.empty());
-    machine.poke8(kSlot0, 10);   // slot 0 busy (a frame-only kind)
+    machine.poke8(kSlot0, 10); // slot 0 busy (a frame-only kind)
     update();
     EXPECT_EQ(requests, (std::vector<uint32_t>{15}));
     machine.poke8(kSlot1, 10);
@@ -311,7 +320,7 @@ TEST_F(EffectUpdateTest, EveryCallSiteUnwound) {
     machine.poke8(kSlot1 + 1, 1);
     machine.poke8(kSlot1 + 2, 0);
     update();
-    EXPECT_EQ(requests, (std::vector<uint32_t>{14, 11}));   // slot 0 busy, slot 1 busy: no head request
+    EXPECT_EQ(requests, (std::vector<uint32_t>{14, 11})); // slot 0 busy, slot 1 busy: no head request
     EXPECT_EQ(sound(), 118u);
     // Slot 1 free: the head request and the surface effect's sound.
     machine.poke8(kSlot1, 0);
@@ -332,7 +341,7 @@ TEST_F(EffectUpdateTest, FrameOnlyKindKeepsItsIndexAndTheTimerWraps) {
     EXPECT_EQ(machine.peek8(kSlot0 + 1), 0);
     EXPECT_EQ(machine.peek8(kSlot0 + 2), 3);
     EXPECT_EQ(machine.peek32(kSlot0 + 12), 0x08500000u + 0x1000 * 9 + 0x30);
-    EXPECT_EQ(machine.peek32(kSlot1 + 12), 0x08600000u);   // kind 0: the word before the pointer table
+    EXPECT_EQ(machine.peek32(kSlot1 + 12), 0x08600000u); // kind 0: the word before the pointer table
 }
 
 } // namespace

@@ -9,7 +9,7 @@ constexpr uint32_t kEffects = 0x030012F0;
 struct Model {
     uint8_t timer = 0, sound = 0, exposure = 0;
     uint16_t energy = 0;
-    std::vector<uint32_t> sounds;   // 1000 + id for the spare player
+    std::vector<uint32_t> sounds; // 1000 + id for the spare player
     uint32_t frame(uint8_t pose, uint8_t suit, uint32_t kind) {
         if (pose == 62) return 0;
         ++timer;
@@ -62,11 +62,14 @@ class HazardTest : public PhysicsTest {
         PhysicsTest::SetUp();
         // The counters' record: one relocated copy that all four words name.
         record = relocate(kHazardTimerWord, kEffects, 32, "hazard counters");
-        for (uint32_t w : {kHazardExposureWord, kHazardClearWord, kHazardSoundTimerWord}) cart.word(w, record);
+        for (uint32_t w : {kHazardExposureWord, kHazardClearWord, kHazardSoundTimerWord})
+            cart.word(w, record);
         equipment = relocate(kHazardSuitWord, kEquipment, 16, "equipment");
-        for (uint32_t w : {kHazardEnergyDamageWord, kHazardEnergyResultWord}) cart.word(w, equipment);
+        for (uint32_t w : {kHazardEnergyDamageWord, kHazardEnergyResultWord})
+            cart.word(w, equipment);
         seed_pattern(record, 32);
-        for (uint32_t b : {5u, 20u, 21u}) machine.poke8(record + b, 0);
+        for (uint32_t b : {5u, 20u, 21u})
+            machine.poke8(record + b, 0);
         stub(kPhyClipdataCheckCurrentAffectingAtPosition, true, [this] { g_cpu.R[0] = 0xAB0000u | kind; });
         stub(kPhySoundPlay, true, [this] { heard.push_back(g_cpu.R[0]); });
         stub(kPhySoundPlayOnSparePlayer, true, [this] { heard.push_back(1000 + g_cpu.R[0]); });
@@ -99,13 +102,13 @@ class HazardTest : public PhysicsTest {
 };
 
 TEST_F(HazardTest, EverySuitAndKindOverLongStays) {
-    unwind_sweep = false;   // long runs; the short cases below sweep every call
+    unwind_sweep = false; // long runs; the short cases below sweep every call
     for (uint8_t suit : {0x00, 0x10, 0x20, 0x80, 0x90, 0x4F}) {
         for (uint32_t k = 0; k <= 7; ++k) {
             SCOPED_TRACE(testing::Message() << "suit " << int(suit) << " kind " << k);
             set_energy(0x8000);
             run(200, 0, suit, k);
-            run(1, 0, suit, 0);   // one frame out clears the counters
+            run(1, 0, suit, 0); // one frame out clears the counters
         }
     }
 }
@@ -118,8 +121,8 @@ TEST_F(HazardTest, ShortCasesWithEveryCallUnwound) {
         uint32_t frames;
     };
     const Case cases[] = {
-        {62, 0, 3, 0, 1},   {0, 0, 0, 0, 2},     {0, 0, 3, 1, 1},    {0, 0x20, 3, 500, 5},
-        {0, 0, 2, 500, 3},  {0, 0, 4, 500, 11},  {0, 0x80, 2, 500, 3}, {0, 0, 5, 500, 4},
+        {62, 0, 3, 0, 1},  {0, 0, 0, 0, 2},    {0, 0, 3, 1, 1},      {0, 0x20, 3, 500, 5},
+        {0, 0, 2, 500, 3}, {0, 0, 4, 500, 11}, {0, 0x80, 2, 500, 3}, {0, 0, 5, 500, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pose) << " " << int(c.suit) << " " << c.kind);
@@ -152,7 +155,8 @@ TEST_F(HazardTest, KindFiveExposureAndTheCycleAcrossKinds) {
     // Kind 2 into kind 3 keeps the sound cycle.
     Model fresh;
     model = fresh;
-    for (uint32_t b : {5u, 20u, 21u}) machine.poke8(record + b, 0);
+    for (uint32_t b : {5u, 20u, 21u})
+        machine.poke8(record + b, 0);
     heard.clear();
     set_energy(0x8000);
     run(30, 0, 0, 2);

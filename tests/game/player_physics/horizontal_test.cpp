@@ -4,7 +4,7 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint16_t kLowerBound = 0xFF5E;   // -162: distinct from -160, so the word's use shows
+constexpr uint16_t kLowerBound = 0xFF5E; // -162: distinct from -160, so the word's use shows
 
 class HorizontalTest : public PhysicsTest {
   protected:
@@ -18,7 +18,7 @@ class HorizontalTest : public PhysicsTest {
         machine.poke16(kRavikData + kRavikVelocityX, static_cast<uint16_t>(v));
         const CallResult r = call_routine(kRavikChangeVelocityOnSlope);
         EXPECT_TRUE(r.returned);
-        EXPECT_EQ(machine.peek16(kRavikData + kRavikVelocityX), static_cast<uint16_t>(v));   // nothing written
+        EXPECT_EQ(machine.peek16(kRavikData + kRavikVelocityX), static_cast<uint16_t>(v)); // nothing written
         return static_cast<int32_t>(r.r(0));
     }
 };
@@ -39,10 +39,19 @@ TEST_F(HorizontalTest, SlopeVelocityCases) {
         int32_t expected;
     };
     const Case cases[] = {
-        {0x10, 0x11, 100, 60},  {0x10, 0x12, 100, 80},   {0x10, 0x21, 100, 100}, {0x10, 0x11, 300, 180},
-        {0x10, 0x11, -7, -4},   {0x10, 0, 200, 160},     {0x10, 0, 160, 160},    {0x10, 0, -160, -160},
-        {0x20, 0, -161, -162},  {0x20, 0x22, -300, -240}, {0x20, 0x12, -300, -162},
-        {0x10, 0x11, 32767, static_cast<int16_t>((32767 * 3) / 5)}, {0x20, 0x21, -32768, (-32768 * 3) / 5},
+        {0x10, 0x11, 100, 60},
+        {0x10, 0x12, 100, 80},
+        {0x10, 0x21, 100, 100},
+        {0x10, 0x11, 300, 180},
+        {0x10, 0x11, -7, -4},
+        {0x10, 0, 200, 160},
+        {0x10, 0, 160, 160},
+        {0x10, 0, -160, -160},
+        {0x20, 0, -161, -162},
+        {0x20, 0x22, -300, -240},
+        {0x20, 0x12, -300, -162},
+        {0x10, 0x11, 32767, static_cast<int16_t>((32767 * 3) / 5)},
+        {0x20, 0x21, -32768, (-32768 * 3) / 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.direction << " " << c.slope << " " << c.v);
@@ -52,7 +61,7 @@ TEST_F(HorizontalTest, SlopeVelocityCases) {
 }
 
 TEST_F(HorizontalTest, SlopeVelocityMatchesTheModelOverASweep) {
-    unwind_sweep = false;   // the cases above sweep every call; this one covers the value range
+    unwind_sweep = false; // the cases above sweep every call; this one covers the value range
     for (uint16_t direction : {0x10, 0x20})
         for (uint16_t slope : {0x00, 0x11, 0x12, 0x21, 0x22})
             for (int32_t v = -32768; v < 32768; v += 997) {
@@ -70,11 +79,15 @@ TEST_F(HorizontalTest, ApplyXAccelerationCases) {
         int16_t after;
     };
     const Case cases[] = {
-        {0x10, 90, 8, 96, 96},        {0x20, -90, 8, 96, -96},       {0x10, -50, 6, 96, -44},
-        {0x20, 50, 6, 96, 44},        {0x10, 10, 0xFFFF0008, 0x7FFF0060, 18},   // only the low halves count
-        {0x10, 10, 8, 0xFFFF, -1},    // a cap above 32767 is negative
-        {0x30, 0, 4, 24, 4},          {0x8020, 0, 4, 24, -4},
-        {0x10, 32767, 1, 32767, -32768},   // the sum wraps in 16 bits before the cap
+        {0x10, 90, 8, 96, 96},
+        {0x20, -90, 8, 96, -96},
+        {0x10, -50, 6, 96, -44},
+        {0x20, 50, 6, 96, 44},
+        {0x10, 10, 0xFFFF0008, 0x7FFF0060, 18}, // only the low halves count
+        {0x10, 10, 8, 0xFFFF, -1},              // a cap above 32767 is negative
+        {0x30, 0, 4, 24, 4},
+        {0x8020, 0, 4, 24, -4},
+        {0x10, 32767, 1, 32767, -32768}, // the sum wraps in 16 bits before the cap
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.direction << " " << c.v << " " << c.a << " " << c.cap);

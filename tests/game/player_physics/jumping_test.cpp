@@ -28,8 +28,15 @@ TEST_F(JumpingTest, FootPoints) {
         uint32_t result;
     };
     const Case cases[] = {
-        {12, 0, 1},           {12, kSolid | 1, 0},     {0, 12, 1},           {kSolid | 1, 12, 0},
-        {12 | kSolid, 12, 1}, {12, 12, 1},             {0, 0, 0},            {0x0200000C, 0, 1},   {0x0000010C, kSolid, 0},
+        {12, 0, 1},
+        {12, kSolid | 1, 0},
+        {0, 12, 1},
+        {kSolid | 1, 12, 0},
+        {12 | kSolid, 12, 1},
+        {12, 12, 1},
+        {0, 0, 0},
+        {0x0200000C, 0, 1},
+        {0x0000010C, kSolid, 0},
         {0xFE00000C, 0xFE000000, 1},
     };
     for (const Case& c : cases) {
@@ -73,10 +80,10 @@ TEST_F(JumpingTest, JumpOrDrop) {
         size_t queries;
     };
     const Case cases[] = {
-        {0x0000, 0x0081, 0, 0, 0xC5, 0},   // A held, not newly pressed
-        {0x0001, 0x0001, 0, 1, 1, 0},      // no DOWN: a jump, no platform test
-        {0x0081, 0x0081, 0, 1, 3, 2},      // DOWN on the platform: a drop
-        {0x0001, 0x0081, 1, 1, 1, 0},      // on a sprite: a jump
+        {0x0000, 0x0081, 0, 0, 0xC5, 0}, // A held, not newly pressed
+        {0x0001, 0x0001, 0, 1, 1, 0},    // no DOWN: a jump, no platform test
+        {0x0081, 0x0081, 0, 1, 3, 2},    // DOWN on the platform: a drop
+        {0x0001, 0x0081, 1, 1, 1, 0},    // on a sprite: a jump
     };
     right = 12;
     for (const Case& c : cases) {

@@ -38,7 +38,7 @@ TEST_F(PhysicsMainRoadTest, ModeTablesCarryTheFramesGraphicsWork) {
     ASSERT_TRUE(call_routine(kRavikCallCheckPlayLowHealthSound).returned);
     EXPECT_EQ(calls, (std::vector<std::string>{"effects", "gfx1", "arm1", "lowhealth1"}));
     EXPECT_EQ(machine.peek16(kRavikData + kRavikSlope), 0);
-    EXPECT_EQ(machine.peek16(kGraphicsInfo + 34), 0xFFF4);   // facing left
+    EXPECT_EQ(machine.peek16(kGraphicsInfo + 34), 0xFFF4); // facing left
 }
 
 // Step 3: a frame's physics, a pose change that saves the record and turns, then the collision
@@ -47,7 +47,7 @@ TEST_F(PhysicsMainRoadTest, PhysicsFrameWithAPoseChangeThenCollisionBookkeeping)
     // The mode's set-pose entry reaches the record save first, as the ordinary set-pose routine does.
     cart.word(kSetPoseTable.table, kRavikCopyData | 1);
     behave(kUpdateTable, 0, [] { g_cpu.R[0] = 4; });
-    behave(kPost1Table, 0, [this] {   // the position step moves the player right and up
+    behave(kPost1Table, 0, [this] { // the position step moves the player right and up
         machine.poke16(kRavikData + kRavikX, static_cast<uint16_t>(machine.peek16(kRavikData + kRavikX) + 8));
         machine.poke16(kRavikData + kRavikY, static_cast<uint16_t>(machine.peek16(kRavikData + kRavikY) - 4));
     });
@@ -63,7 +63,7 @@ TEST_F(PhysicsMainRoadTest, PhysicsFrameWithAPoseChangeThenCollisionBookkeeping)
     EXPECT_EQ(machine.peek16(kRavikDataCopy + kRavikVelocityX), 0x8123);
     EXPECT_EQ(machine.peek16(kRavikData + kRavikDirection), 0x10);
     EXPECT_EQ(machine.peek16(kRavikData + kRavikVelocityX), 0);
-    EXPECT_EQ(machine.peek16(kRavikPhysics + 14), 96);   // air set
+    EXPECT_EQ(machine.peek16(kRavikPhysics + 14), 96); // air set
     EXPECT_EQ(machine.peek16(kPreviousXPosition), 0x8100);
     EXPECT_EQ(machine.peek16(kRavikCollisionData + 0), 0x10);
     EXPECT_EQ(machine.peek16(kRavikCollisionData + 2), 0x40);
@@ -88,10 +88,11 @@ TEST_F(PhysicsMainRoadTest, RunningAcceleratesToTheCapAndClimbsSlower) {
 // Step 5: B fires, holding charges, releasing fires a charged shot; the requests stay for the
 // projectile core.
 TEST_F(PhysicsMainRoadTest, TapHoldAndReleaseMakeRequests) {
-    unwind_sweep = false;   // 70 frames; the shooting tests sweep each path
+    unwind_sweep = false; // 70 frames; the shooting tests sweep each path
     cart.word(kShotMaskWord, 0x00FFFF00, "shot mask");
     relocate(kBombButtonWord, 0x03001C00, 2, "bomb buttons");
-    for (uint32_t p = 0; p < kWeaponActionCount; ++p) cart.word(kWeaponActionTable + 4 * p, kActionShooting | 1);
+    for (uint32_t p = 0; p < kWeaponActionCount; ++p)
+        cart.word(kWeaponActionTable + 4 * p, kActionShooting | 1);
     machine.poke8(kEquipment + 10, 0x01);
     machine.poke8(kRavikData + kRavikPose, 0);
     machine.poke32(kRavikData + kRavikHighlight, 0);
@@ -105,8 +106,9 @@ TEST_F(PhysicsMainRoadTest, TapHoldAndReleaseMakeRequests) {
     EXPECT_EQ(machine.peek8(kRavikData + kRavikRequest), 1);
     EXPECT_EQ(machine.peek8(kRavikData + kRavikShotThisFrame), 1);
     EXPECT_EQ(machine.peek8(kRavikData + kRavikAim), 1);
-    machine.poke8(kRavikData + kRavikRequest, 0);   // the projectile core served it
-    for (int f = 0; f < 70; ++f) frame(0x002, 0);
+    machine.poke8(kRavikData + kRavikRequest, 0); // the projectile core served it
+    for (int f = 0; f < 70; ++f)
+        frame(0x002, 0);
     EXPECT_EQ(machine.peek8(kRavikData + kRavikShotThisFrame), 0);
     frame(0, 0);
     EXPECT_EQ(machine.peek8(kRavikData + kRavikRequest), 5);

@@ -36,10 +36,9 @@ inline constexpr ModeTable kGraphicsTable{kGraphicsTableWord, 0x08420600, "gfx"}
 inline constexpr ModeTable kLowHealthTable{kLowHealthTableWord, 0x08420700, "lowhealth"};
 inline constexpr ModeTable kArmCannonTable{kArmCannonTableWord, 0x08420800, "arm"};
 inline constexpr ModeTable kBounceTable{kBounceSetPoseTableWord, 0x08420900, "bounce"};
-inline constexpr ModeTable kAllTables[] = {kUpdateTable,     kSetPoseTable,    kPost1Table,
-                                           kPost2Table,      kCollision1Table, kCollision2Table,
-                                           kGraphicsTable,   kLowHealthTable,  kArmCannonTable,
-                                           kBounceTable};
+inline constexpr ModeTable kAllTables[] = {
+    kUpdateTable,     kSetPoseTable,  kPost1Table,     kPost2Table,     kCollision1Table,
+    kCollision2Table, kGraphicsTable, kLowHealthTable, kArmCannonTable, kBounceTable};
 
 // The routine of `mode` in table `t` (Thumb entry, distinct per table and mode).
 constexpr uint32_t mode_routine(const ModeTable& t, uint32_t mode) {
@@ -58,7 +57,8 @@ class PhysicsTest : public GameRoutineTest {
             for (uint32_t mode = 0; mode < 2; ++mode) {
                 cart.word(t.table + 4 * mode, mode_routine(t, mode) | 1);
                 const std::string label = std::string(t.name) + std::to_string(mode);
-                stubs.push_back(&stub(mode_routine(t, mode), true, [this, label] { calls.push_back(label); }));
+                stubs.push_back(
+                    &stub(mode_routine(t, mode), true, [this, label] { calls.push_back(label); }));
             }
         }
         machine.poke8(kRavikData + kRavikControlMode, 0);

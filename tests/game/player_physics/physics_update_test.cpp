@@ -24,7 +24,8 @@ class UpdatePhysicsTest : public PhysicsTest {
     }
     std::array<uint16_t, 7> constants() {
         std::array<uint16_t, 7> out{};
-        for (uint32_t i = 0; i < 7; ++i) out[i] = machine.peek16(kRavikPhysics + 2 + 2 * i);
+        for (uint32_t i = 0; i < 7; ++i)
+            out[i] = machine.peek16(kRavikPhysics + 2 + 2 * i);
         return out;
     }
     uint32_t second_flag = 0;
@@ -34,7 +35,7 @@ class UpdatePhysicsTest : public PhysicsTest {
 
 TEST_F(UpdatePhysicsTest, LiquidOrAirByKindSuitAndState) {
     struct Case {
-        uint32_t kind;  // result of the affecting query (high bits: the special-block kind)
+        uint32_t kind; // result of the affecting query (high bits: the special-block kind)
         uint8_t suit;
         uint8_t state;
         uint8_t underwater;
@@ -42,14 +43,15 @@ TEST_F(UpdatePhysicsTest, LiquidOrAirByKindSuitAndState) {
         uint8_t state_after;
     };
     const Case cases[] = {
-        {1, 0x00, 0, 1, true, 1},          {0x00070001, 0x10, 0, 1, true, 1}, {1, 0x20, 1, 1, false, 0},
-        {1, 0x80, 0, 1, false, 0},         {2, 0x00, 0, 0, true, 1},          {3, 0x5F, 0, 0, true, 1},
-        {3, 0x20, 0, 0, false, 0},         {4, 0x00, 0, 0, false, 0},         {5, 0x00, 1, 0, false, 0},
-        {6, 0x00, 0x80, 0, true, 0x80},    {0, 0x00, 0x80, 0, true, 0x80},    {0, 0x00, 0x81, 0, true, 1},
-        {2, 0x00, 0x80, 0, true, 0x80},    {1, 0xA0, 0x80, 1, false, 0},      {0x0104, 0x00, 0, 0, false, 0},
+        {1, 0x00, 0, 1, true, 1},       {0x00070001, 0x10, 0, 1, true, 1}, {1, 0x20, 1, 1, false, 0},
+        {1, 0x80, 0, 1, false, 0},      {2, 0x00, 0, 0, true, 1},          {3, 0x5F, 0, 0, true, 1},
+        {3, 0x20, 0, 0, false, 0},      {4, 0x00, 0, 0, false, 0},         {5, 0x00, 1, 0, false, 0},
+        {6, 0x00, 0x80, 0, true, 0x80}, {0, 0x00, 0x80, 0, true, 0x80},    {0, 0x00, 0x81, 0, true, 1},
+        {2, 0x00, 0x80, 0, true, 0x80}, {1, 0xA0, 0x80, 1, false, 0},      {0x0104, 0x00, 0, 0, false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " suit " << int(c.suit) << " state " << int(c.state));
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << c.kind << " suit " << int(c.suit) << " state " << int(c.state));
         kind = c.kind;
         machine.poke8(kEquipment + 10, 0);
         machine.poke8(kEquipment + 12, c.suit);
@@ -131,12 +133,13 @@ TEST_F(UpdatePhysicsTest, PoseRequestLow8BitsDecideTheSetPoseCall) {
         bool set_pose;
         uint32_t pose;
     };
-    for (const Case c : {Case{0xFF, false, 0}, Case{0x12345FF, false, 0}, Case{0, true, 0}, Case{0x1FE, true, 0xFE},
-                         Case{0xABCD0011, true, 0x11}}) {
+    for (const Case c : {Case{0xFF, false, 0}, Case{0x12345FF, false, 0}, Case{0, true, 0},
+                         Case{0x1FE, true, 0xFE}, Case{0xABCD0011, true, 0x11}}) {
         SCOPED_TRACE(c.result);
         calls.clear();
         behave(kUpdateTable, 0, [r = c.result] { g_cpu.R[0] = r; });
-        StubRecord& set_pose = stub(mode_routine(kSetPoseTable, 0), true, [this] { calls.push_back("setpose0"); });
+        StubRecord& set_pose =
+            stub(mode_routine(kSetPoseTable, 0), true, [this] { calls.push_back("setpose0"); });
         ASSERT_TRUE(call_routine(kRavikUpdatePhysics).returned);
         ASSERT_EQ(set_pose.calls.size(), c.set_pose ? 1u : 0u);
         if (c.set_pose) {
@@ -182,12 +185,12 @@ TEST_F(CollisionDataTest, MovementAndLeadingSide) {
         uint16_t correction;
     };
     const Case cases[] = {
-        {0x8101, 0x8200, 0x20, 0x10, 0, 1, 0, 0x0FFF},   // moving right while facing left: sliding back
-        {0x80FF, 0x8201, 0x10, 0x20, 0x80, 0, 1, 64},    // moving left while facing right
-        {0x8100, 0x81FF, 0x20, 0, 0x40, 0, 1, 64},       // still, facing left
-        {0x8100, 0x8200, 0x10, 0, 0, 1, 0, 0xFFFE},      // still, facing right
-        {0x8100, 0x8200, 0x30, 0, 0, 1, 0, 0xFFFE},      // both bits: right
-        {0x0001, 0xFFFF, 0x10, 0x20, 0x80, 0, 1, 64},    // unsigned comparison
+        {0x8101, 0x8200, 0x20, 0x10, 0, 1, 0, 0x0FFF}, // moving right while facing left: sliding back
+        {0x80FF, 0x8201, 0x10, 0x20, 0x80, 0, 1, 64},  // moving left while facing right
+        {0x8100, 0x81FF, 0x20, 0, 0x40, 0, 1, 64},     // still, facing left
+        {0x8100, 0x8200, 0x10, 0, 0, 1, 0, 0xFFFE},    // still, facing right
+        {0x8100, 0x8200, 0x30, 0, 0, 1, 0, 0xFFFE},    // both bits: right
+        {0x0001, 0xFFFF, 0x10, 0x20, 0x80, 0, 1, 64},  // unsigned comparison
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.x << " " << c.y);
@@ -202,8 +205,8 @@ TEST_F(CollisionDataTest, MovementAndLeadingSide) {
         EXPECT_EQ(machine.peek8(kRavikCollisionData + 4), c.right);
         EXPECT_EQ(machine.peek8(kRavikCollisionData + 5), c.left);
         EXPECT_EQ(machine.peek16(kRavikCollisionData + 6), c.correction);
-        EXPECT_EQ(machine.peek8(kRavikCollisionData + 8), 0xC5);   // not written
-        EXPECT_EQ(machine.peek8(kRavikCollisionData + 9), 0xC5);   // the hitbox row is the position step's
+        EXPECT_EQ(machine.peek8(kRavikCollisionData + 8), 0xC5); // not written
+        EXPECT_EQ(machine.peek8(kRavikCollisionData + 9), 0xC5); // the hitbox row is the position step's
         EXPECT_EQ(machine.peek8(kRavikCollisionData + 12), 0);
         EXPECT_EQ(machine.peek8(kRavikCollisionData + 13), 0);
         EXPECT_EQ(machine.peek8(kRavikCollisionData + 14), 0);
@@ -221,15 +224,18 @@ TEST_F(CollisionDataTest, BothCollisionRoutinesOfTheCurrentModeRunInOrder) {
 class CopyDataTest : public PhysicsTest {};
 
 TEST_F(CopyDataTest, SavesTheRecordThenTurnsAndClearsThePerPoseFields) {
-    for (uint32_t i = 0; i < kRavikSize; ++i) machine.poke8(kRavikData + i, static_cast<uint8_t>(0x80 + 3 * i));
+    for (uint32_t i = 0; i < kRavikSize; ++i)
+        machine.poke8(kRavikData + i, static_cast<uint8_t>(0x80 + 3 * i));
     machine.poke8(kRavikData + kRavikTurnRequest, 0x81);
     machine.poke16(kRavikData + kRavikDirection, 0x8020);
     seed_pattern(kRavikDataCopy, kRavikSize);
     seed_pattern(kRavikAnimationInfo, 12);
     std::array<uint8_t, 44> before{};
-    for (uint32_t i = 0; i < kRavikSize; ++i) before[i] = machine.peek8(kRavikData + i);
+    for (uint32_t i = 0; i < kRavikSize; ++i)
+        before[i] = machine.peek8(kRavikData + i);
     ASSERT_TRUE(call_routine(kRavikCopyData).returned);
-    for (uint32_t i = 0; i < kRavikSize; ++i) EXPECT_EQ(machine.peek8(kRavikDataCopy + i), before[i]) << i;
+    for (uint32_t i = 0; i < kRavikSize; ++i)
+        EXPECT_EQ(machine.peek8(kRavikDataCopy + i), before[i]) << i;
     EXPECT_EQ(machine.peek16(kRavikData + kRavikDirection), 0x8010);
     EXPECT_EQ(machine.peek8(kRavikData + kRavikTurnRequest), 0);
     const std::vector<uint32_t> cleared = {3, 4, 6, 7, 14, 15, 16, 17, 26, 27, 28, 29, 33, 34};
@@ -238,7 +244,8 @@ TEST_F(CopyDataTest, SavesTheRecordThenTurnsAndClearsThePerPoseFields) {
         const bool clear = std::find(cleared.begin(), cleared.end(), i) != cleared.end();
         EXPECT_EQ(machine.peek8(kRavikData + i), clear ? 0 : before[i]) << i;
     }
-    for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(machine.peek8(kRavikAnimationInfo + i), i < 4 ? 0 : 0xC5) << i;
+    for (uint32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(machine.peek8(kRavikAnimationInfo + i), i < 4 ? 0 : 0xC5) << i;
 }
 
 TEST_F(CopyDataTest, NoTurnWithoutARequest) {

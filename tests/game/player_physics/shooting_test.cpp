@@ -4,7 +4,7 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint32_t kMask = 0x00FF01FE;   // blocks on the request, the cooldown and +11, not on +8 bit 0x01
+constexpr uint32_t kMask = 0x00FF01FE; // blocks on the request, the cooldown and +11, not on +8 bit 0x01
 
 class ShootingTest : public PhysicsTest {
   protected:
@@ -14,7 +14,8 @@ class ShootingTest : public PhysicsTest {
         bomb_buttons = relocate(kBombButtonWord, 0x03001C00, 2, "bomb buttons");
         machine.poke16(bomb_buttons, 0);
         // Pose 0 shoots, 12 charges only, 13 lays bombs, 20 no weapon, 21 the exit; the rest shoot.
-        for (uint32_t p = 0; p < kWeaponActionCount; ++p) cart.word(kWeaponActionTable + 4 * p, kActionShooting | 1);
+        for (uint32_t p = 0; p < kWeaponActionCount; ++p)
+            cart.word(kWeaponActionTable + 4 * p, kActionShooting | 1);
         cart.word(kWeaponActionTable + 4 * 12, kActionChargeOnly | 1);
         cart.word(kWeaponActionTable + 4 * 13, kActionBombs | 1);
         cart.word(kWeaponActionTable + 4 * 20, kActionNoWeapon | 1);
@@ -43,13 +44,13 @@ TEST_F(ShootingTest, MissilePressKeepsTheChargeThenTheNextFrameClearsIt) {
     EXPECT_EQ(frame(0x002, 0x002), 1u);
     EXPECT_EQ(request(), 2);
     EXPECT_EQ(charge(), 0x05);
-    EXPECT_EQ(machine.peek8(kRavikData + kRavikAim), 4);   // an aim already set stays
+    EXPECT_EQ(machine.peek8(kRavikData + kRavikAim), 4); // an aim already set stays
     EXPECT_EQ(frame(0x002, 0), 0u);
     EXPECT_EQ(charge(), 0);
 }
 
 TEST_F(ShootingTest, HoldingChargesAndCyclesAtFull) {
-    unwind_sweep = false;   // 80 frames; the other cases sweep every path
+    unwind_sweep = false; // 80 frames; the other cases sweep every path
     EXPECT_EQ(frame(0x002, 0x002), 1u);
     EXPECT_EQ(request(), 1);
     EXPECT_EQ(charge(), 1);
@@ -72,7 +73,7 @@ TEST_F(ShootingTest, ReleaseFiresByCharge) {
         SCOPED_TRACE(int(c.charge));
         machine.poke8(kRavikData + kRavikCharge, c.charge);
         machine.poke8(kRavikData + kRavikRequest, 0xC5);
-        machine.poke32(kRavikData + kRavikHighlight, 0x000000C5 << 8);   // +9 seeded: masked, but no press
+        machine.poke32(kRavikData + kRavikHighlight, 0x000000C5 << 8); // +9 seeded: masked, but no press
         machine.poke8(kRavikData + kRavikAim, 0);
         machine.poke8(kRavikData + kRavikAimHold, 0x85);
         EXPECT_EQ(frame(0, 0), c.result);
@@ -94,7 +95,7 @@ TEST_F(ShootingTest, WithoutTheChargeBeamHoldingClearsTheCounter) {
 }
 
 TEST_F(ShootingTest, MaskedBitsBlockThePressAndTheChargeCountsOn) {
-    machine.poke8(kRavikData + kRavikCooldown, 0x80);   // inside the mask
+    machine.poke8(kRavikData + kRavikCooldown, 0x80); // inside the mask
     machine.poke8(kRavikData + kRavikRequest, 0);
     EXPECT_EQ(frame(0x002, 0x002), 0u);
     EXPECT_EQ(request(), 0);
@@ -125,19 +126,19 @@ TEST_F(NewProjectileTest, ActionsByPose) {
         uint8_t shot, request, charge_after;
     };
     const Case cases[] = {
-        {0, 0x002, 0x002, 0, 0, 0, 1, 1, 1},          // shooting: a tap fires
-        {7, 0, 0, 40, 0, 0, 1, 1, 0},                 // shooting: a partial release fires
-        {12, 0, 0, 40, 0, 0, 0, 0xA5, 0},             // charge only: a partial release fires nothing
-        {12, 0, 0, 70, 0, 0, 0, 5, 0},                // charge only: full charge fires the charged shot
-        {12, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 11},    // charge only: no shot on press
-        {13, 0x002, 0x002, 10, 0, 0, 0, 4, 0},        // bomb
-        {13, 0x002, 0x002, 10, 0, 0x10, 0, 6, 0},     // power bomb
-        {13, 0x002, 0x002, 10, 1, 0, 0, 0xA5, 0},     // cooldown blocks the bomb
-        {13, 0x002, 0, 10, 0, 0, 0, 0xA5, 0},         // the bomb button word here is the newly pressed one
-        {20, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 0},     // no weapon
-        {61, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 0},     // above the table
+        {0, 0x002, 0x002, 0, 0, 0, 1, 1, 1},       // shooting: a tap fires
+        {7, 0, 0, 40, 0, 0, 1, 1, 0},              // shooting: a partial release fires
+        {12, 0, 0, 40, 0, 0, 0, 0xA5, 0},          // charge only: a partial release fires nothing
+        {12, 0, 0, 70, 0, 0, 0, 5, 0},             // charge only: full charge fires the charged shot
+        {12, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 11}, // charge only: no shot on press
+        {13, 0x002, 0x002, 10, 0, 0, 0, 4, 0},     // bomb
+        {13, 0x002, 0x002, 10, 0, 0x10, 0, 6, 0},  // power bomb
+        {13, 0x002, 0x002, 10, 1, 0, 0, 0xA5, 0},  // cooldown blocks the bomb
+        {13, 0x002, 0, 10, 0, 0, 0, 0xA5, 0},      // the bomb button word here is the newly pressed one
+        {20, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 0},  // no weapon
+        {61, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 0},  // above the table
         {255, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 0},
-        {21, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 10},    // the exit entry changes nothing further
+        {21, 0x002, 0x002, 10, 0, 0, 0, 0xA5, 10}, // the exit entry changes nothing further
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pose) << " " << c.held << " " << c.pressed);

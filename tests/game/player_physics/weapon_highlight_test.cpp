@@ -13,7 +13,8 @@ class HighlightTest : public PhysicsTest {
         PhysicsTest::SetUp();
         // Every pose of the table takes the missile body but 13 (power bombs) and 23 (reset).
         cart.word(kHighlightTableWord, kTable, "highlight table");
-        for (uint32_t i = 0; i < kHighlightTableCount; ++i) cart.word(kTable + 4 * i, kHighlightMissileBody | 1);
+        for (uint32_t i = 0; i < kHighlightTableCount; ++i)
+            cart.word(kTable + 4 * i, kHighlightMissileBody | 1);
         cart.word(kTable + 4 * 0, kHighlightPowerBombBody | 1);
         cart.word(kTable + 4 * 10, kHighlightResetBody | 1);
         counters = relocate(kMissileCounterWord, kEffects, 32, "effects");
@@ -83,9 +84,9 @@ TEST_F(HighlightTest, BodiesByPoseAndAmmunition) {
         uint8_t highlight;
     };
     const Case cases[] = {
-        {0, 0x29, 0, 3, 0},     {23, 0x29, 5, 3, 0},   {13, 0x29, 0, 3, 16}, {13, 0x29, 5, 0, 0},
-        {13, 0x01, 5, 3, 0},    {12, 0x29, 5, 3, 1},   {64, 0x29, 5, 3, 1},  {65, 0x29, 5, 3, 1},
-        {255, 0x21, 5, 3, 1},   {0, 0x28, 5, 3, 0},
+        {0, 0x29, 0, 3, 0},   {23, 0x29, 5, 3, 0}, {13, 0x29, 0, 3, 16}, {13, 0x29, 5, 0, 0},
+        {13, 0x01, 5, 3, 0},  {12, 0x29, 5, 3, 1}, {64, 0x29, 5, 3, 1},  {65, 0x29, 5, 3, 1},
+        {255, 0x21, 5, 3, 1}, {0, 0x28, 5, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.pose));
@@ -104,9 +105,9 @@ TEST_F(HighlightTest, BodiesByPoseAndAmmunition) {
 TEST_F(HighlightTest, SoundOnlyWhenTheHighlightRises) {
     machine.poke8(kRavikData + kRavikHighlight, 1);
     frame(13, kArmButton);
-    EXPECT_EQ(sounds->calls.size(), 1u);   // missiles -> power bombs
+    EXPECT_EQ(sounds->calls.size(), 1u); // missiles -> power bombs
     frame(0, kArmButton);
-    EXPECT_EQ(sounds->calls.size(), 1u);   // power bombs -> missiles: silent
+    EXPECT_EQ(sounds->calls.size(), 1u); // power bombs -> missiles: silent
     // A pending request clears the beam charge with nothing highlighted.
     machine.poke8(kRavikData + kRavikRequest, 4);
     machine.poke8(kRavikData + kRavikCharge, 30);
@@ -117,7 +118,7 @@ TEST_F(HighlightTest, SoundOnlyWhenTheHighlightRises) {
 class SpinningTest : public PhysicsTest {};
 
 TEST_F(SpinningTest, PoseTable) {
-    unwind_sweep = false;   // a leaf routine
+    unwind_sweep = false; // a leaf routine
     struct Case {
         uint8_t pose;
         bool liquid;
@@ -126,9 +127,9 @@ TEST_F(SpinningTest, PoseTable) {
         bool frame_cleared;
     };
     const Case cases[] = {
-        {11, true, 0x0C, 11, false},  {22, true, 0x0C, 22, false}, {11, false, 0x0C, 30, false},
+        {11, true, 0x0C, 11, false},  {22, true, 0x0C, 22, false},  {11, false, 0x0C, 30, false},
         {22, false, 0x04, 29, false}, {22, false, 0x00, 22, false}, {29, true, 0x08, 30, false},
-        {29, false, 0x00, 11, true},  {29, true, 0x04, 11, true},  {29, false, 0x04, 29, false},
+        {29, false, 0x00, 11, true},  {29, true, 0x04, 11, true},   {29, false, 0x04, 29, false},
         {30, true, 0x0C, 11, true},   {30, false, 0x08, 30, false}, {30, false, 0x04, 29, true},
         {30, false, 0x00, 11, true},  {12, false, 0x0C, 12, false},
     };
