@@ -9,6 +9,7 @@
 
 #include "armv4t/bus.h"
 #include "hw/save.h"
+#include "runtime/guest_time.h"
 #include "runtime/runtime_devices.h"
 #include "support/synthetic_cartridge.h"
 
@@ -116,9 +117,11 @@ public:
     uint16_t pending_irq_bits() const override { return ie & if_; }
     bool master_irq_enabled() const override { return ime & 1; }
     bool halted() const override { return halt; }
+    // Also called by tests directly: a halt changed outside the runtime ends the runtime's quiet spans.
     void set_halted(bool h) override {
         halts += h && !halt;
         halt = h;
+        note_device_change();
     }
     uint32_t take_dma_stall_cycles() override { return 0; }
 
