@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "hw/ppu_foreign.h"
 #include "hw/ppu_line.h"
@@ -313,10 +316,54 @@ template <int32_t kCount, typename Allowed>
     }
     return landed != 0;
 }
+#if defined(__SSE2__)
+// insert_texels for a whole tile row in 128-bit vectors: the eight keys of each rank are one vector, the
+// eight pixels two.
+template <typename Allowed>
+[[gnu::always_inline]] inline bool insert_row8(const LineInput& in, ObjectRow& row, uint32_t column,
+                                               const uint32_t* indices, uint16_t key, uint32_t flags,
+                                               Allowed&& allowed) {
+    alignas(16) uint32_t colour[8];
+    alignas(16) uint16_t allow[8];
+    for (uint32_t k = 0; k < 8; ++k) {
+        colour[k] = in.obj_colour(indices[k]) | flags;
+        allow[k] = static_cast<uint16_t>(0u - allowed(column + k));
+    }
+    const auto load = [](const void* from) { return _mm_loadu_si128(static_cast<const __m128i*>(from)); };
+    const auto store = [](void* to, __m128i value) { _mm_storeu_si128(static_cast<__m128i*>(to), value); };
+    const auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i transparent =
+        _mm_packs_epi32(_mm_cmpeq_epi32(load(indices), zero), _mm_cmpeq_epi32(load(indices + 4), zero));
+    const __m128i show = _mm_andnot_si128(transparent, load(allow));
+    // Unsigned 16-bit "key < k" as a signed comparison with the sign bits flipped.
+    const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i keys = _mm_set1_epi16(static_cast<int16_t>(key));
+    const __m128i key1 = load(row.key + column), key2 = load(row.key2 + column);
+    const __m128i flipped = _mm_xor_si128(keys, sign);
+    const __m128i front = _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key1, sign)));
+    const __m128i second =
+        _mm_andnot_si128(front, _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key2, sign))));
+    store(row.key2 + column, select(front, key1, select(second, keys, key2)));
+    store(row.key + column, select(front, keys, key1));
+    store(row.px + column,
+          select(_mm_unpacklo_epi16(front, front), load(colour), load(row.px + column)));
+    store(row.px + column + 4,
+          select(_mm_unpackhi_epi16(front, front), load(colour + 4), load(row.px + column + 4)));
+    return _mm_movemask_epi8(show) != 0;
+}
+#endif
+
 template <typename Allowed>
 inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, const uint32_t* indices,
                        int32_t count, uint16_t key, uint32_t flags, Allowed&& allowed) {
+#if defined(__SSE2__)
+    if (count == 8) return insert_row8(in, row, column, indices, key, flags, allowed);
+#else
     if (count == 8) return insert_texels<8>(in, row, column, indices, count, key, flags, allowed);
+#endif
     return insert_texels<0>(in, row, column, indices, count, key, flags, allowed);
 }
 
