@@ -348,8 +348,7 @@ template <typename Allowed>
         _mm_andnot_si128(front, _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key2, sign))));
     store(row.key2 + column, select(front, key1, select(second, keys, key2)));
     store(row.key + column, select(front, keys, key1));
-    store(row.px + column,
-          select(_mm_unpacklo_epi16(front, front), load(colour), load(row.px + column)));
+    store(row.px + column, select(_mm_unpacklo_epi16(front, front), load(colour), load(row.px + column)));
     store(row.px + column + 4,
           select(_mm_unpackhi_epi16(front, front), load(colour + 4), load(row.px + column + 4)));
     return _mm_movemask_epi8(show) != 0;
