@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#endif
 
 #include "hw/ppu_line.h"
 #include "hw/ppu_wide.h"
@@ -231,23 +234,9 @@ resolve_with_effect(uint32_t span, uint32_t effect, const LineLayers& layers, co
     }
 }
 
-void write_rgb(uint8_t* out, uint32_t colour) {
-    const uint32_t rgb = rgb888(colour);
-    out[0] = static_cast<uint8_t>(rgb);
-    out[1] = static_cast<uint8_t>(rgb >> 8);
-    out[2] = static_cast<uint8_t>(rgb >> 16);
-}
-
-// Writes the RGB888 of colours[0..width - 1] into width x 3 bytes, converted 16 columns at a time; no
-// store reaches beyond the row.
-[[gnu::always_inline]] inline void write_row(const uint16_t* __restrict colours, uint32_t span,
-                                             uint32_t width, uint8_t* out_row) {
-    uint32_t converted[kLineColumns];
-    for (size_t block = 0; block < span; block += 16)
-        for (size_t k = 0; k < 16; ++k)
-            converted[block + k] = rgb888(colours[block + k]);
-    // Four pixels (12 bytes) at a time in one 8-byte and one 4-byte store.
-    uint32_t x = 0;
+// Packs the RGB888 words `converted[0..width - 1]` (red lowest, top byte unused) into width x 3 bytes;
+// no store reaches beyond the row. Four pixels (12 bytes) at a time in one 8-byte and one 4-byte store.
+void pack_rgb_scalar(const uint32_t* converted, uint32_t width, uint32_t x, uint8_t* out_row) {
     for (; x + 4 <= width; x += 4) {
         const uint32_t p0 = converted[x], p1 = converted[x + 1], p2 = converted[x + 2], p3 = converted[x + 3];
         uint64_t low = p0 | uint64_t{p1} << 24 | uint64_t{p2} << 48;
@@ -259,12 +248,44 @@ void write_rgb(uint8_t* out, uint32_t colour) {
         std::memcpy(out_row + x * 3, &low, 8);
         std::memcpy(out_row + x * 3 + 8, &high, 4);
     }
-    for (; x + 1 < width; ++x) {
-        uint32_t rgb = converted[x];
-        if constexpr (std::endian::native == std::endian::big) rgb = __builtin_bswap32(rgb);
-        std::memcpy(out_row + x * 3, &rgb, 4);
+    for (; x < width; ++x) {
+        const uint32_t rgb = converted[x];
+        out_row[x * 3] = static_cast<uint8_t>(rgb);
+        out_row[x * 3 + 1] = static_cast<uint8_t>(rgb >> 8);
+        out_row[x * 3 + 2] = static_cast<uint8_t>(rgb >> 16);
     }
-    if (x < width) write_rgb(out_row + (width - 1) * 3, colours[width - 1]);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+// With byte shuffles (chosen at load time where the processor has them): four pixels a step, one
+// 16-byte store whose last four bytes the next step overwrites; the last pixels go the scalar way.
+__attribute__((target("default"))) void pack_rgb(const uint32_t* converted, uint32_t width,
+                                                 uint8_t* out_row) {
+    pack_rgb_scalar(converted, width, 0, out_row);
+}
+__attribute__((target("ssse3"))) void pack_rgb(const uint32_t* converted, uint32_t width, uint8_t* out_row) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    uint32_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(converted + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out_row + x * 3), _mm_shuffle_epi8(pixels, order));
+    }
+    pack_rgb_scalar(converted, width, x, out_row);
+}
+#else
+void pack_rgb(const uint32_t* converted, uint32_t width, uint8_t* out_row) {
+    pack_rgb_scalar(converted, width, 0, out_row);
+}
+#endif
+
+// Writes the RGB888 of colours[0..width - 1] into width x 3 bytes, converted 16 columns at a time.
+[[gnu::always_inline]] inline void write_row(const uint16_t* __restrict colours, uint32_t span,
+                                             uint32_t width, uint8_t* out_row) {
+    uint32_t converted[kLineColumns];
+    for (size_t block = 0; block < span; block += 16)
+        for (size_t k = 0; k < 16; ++k)
+            converted[block + k] = rgb888(colours[block + k]);
+    pack_rgb(converted, width, out_row);
 }
 
 // Paints the side margins black where the pillarbox hooks or the margin blanking ask for it.

@@ -2,7 +2,11 @@
 // object-window mask.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "hw/ppu_foreign.h"
 #include "hw/ppu_line.h"
@@ -75,10 +79,22 @@ TOVA_VECTOR_CLONES uint32_t collect_line_objects(const LineInput& in, uint8_t* s
         const uint32_t top = y >= kScreenHeight ? y - 256 : y;
         covers[slot] = static_cast<uint8_t>((line - top) < height);
     }
+    // Eight coverage bytes (0 or 1) become eight mask bits with one multiply; the list then visits only
+    // the covering slots, highest first.
+    uint64_t mask[2] = {0, 0};
+    for (uint32_t group = 0; group < 16; ++group) {
+        uint64_t bytes;
+        std::memcpy(&bytes, covers + group * 8, 8);
+        if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+        mask[group / 8] |= ((bytes * 0x0102040810204080ull) >> 56) << (group % 8 * 8);
+    }
     uint32_t count = 0;
-    for (uint32_t slot = 128; slot-- > 0;) {
-        slots[count] = static_cast<uint8_t>(slot);
-        count += covers[slot];
+    for (uint32_t half = 2; half-- > 0;) {
+        for (uint64_t bits = mask[half]; bits != 0;) {
+            const auto bit = static_cast<uint32_t>(63 - std::countl_zero(bits));
+            slots[count++] = static_cast<uint8_t>(half * 64 + bit);
+            bits &= ~(uint64_t{1} << bit);
+        }
     }
     return count;
 }
@@ -162,6 +178,12 @@ bool apply_focus(const LineInput& in, int32_t y, LineObject& obj) {
     return place_row(in, y, obj);
 }
 
+// A 16-colour tile row with its eight 4-bit texels in reverse order.
+inline uint32_t reverse_nibbles(uint32_t bits) {
+    bits = __builtin_bswap32(bits);
+    return ((bits >> 4) & 0x0F0F0F0Fu) | ((bits & 0x0F0F0F0Fu) << 4);
+}
+
 // Palette index (0 = transparent) of texel (sx, sy) of the object's picture; 16-colour indices come
 // back with the palette bank added.
 [[gnu::always_inline]] inline uint32_t texel_index(const LineInput& in, const LineObject& obj, uint32_t sx,
@@ -208,6 +230,7 @@ void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int3
         const auto sy = static_cast<uint32_t>(obj.vflip ? obj.height - 1 - obj.row : obj.row);
         const bool one_d = in.dispcnt & 0x40;
         const uint32_t width_tiles = static_cast<uint32_t>(obj.width) / 8;
+        const uint32_t bank = obj.bank * 16;
         for (int32_t j = first; j < last;) {
             const auto sx = static_cast<uint32_t>(obj.hflip ? obj.width - 1 - j : j);
             const uint32_t in_tile = sx % 8;
@@ -227,15 +250,18 @@ void for_each_texel(const LineInput& in, const LineObject& obj, int32_t lo, int3
                 const uint32_t tile = obj.tile + sx / 8 + (sy / 8) * (one_d ? width_tiles : 32);
                 const uint32_t address = kObjTileBase + tile * 32 + (sy % 8) * 4;
                 if (address < kObjTileEnd) {
-                    const uint32_t bits = load32(in.vram, address);
+                    uint32_t bits = load32(in.vram, address);
                     if (bits != 0) {
+                        // The whole tile row in screen order (nibbles reversed for a flip), then the run's
+                        // part of it.
+                        if (obj.hflip) bits = reverse_nibbles(bits);
                         uint32_t indices[8];
-                        for (int32_t k = 0; k < run; ++k) {
-                            const uint32_t nibble =
-                                (bits >> ((obj.hflip ? in_tile - k : in_tile + k) * 4)) & 0xF;
-                            indices[k] = nibble ? obj.bank * 16 + nibble : 0;
+#pragma GCC unroll 8
+                        for (uint32_t k = 0; k < 8; ++k) {
+                            const uint32_t nibble = (bits >> (k * 4)) & 0xF;
+                            indices[k] = nibble ? bank + nibble : 0;
                         }
-                        visit(column, indices, run);
+                        visit(column, indices + (obj.hflip ? 7 - in_tile : in_tile), run);
                     }
                 }
             }
@@ -269,10 +295,14 @@ int32_t hooked_x(const LineInput& in, uint32_t slot, int32_t x) {
 // Inserts the opaque pixels of a run into the object row by the insertion rule (equal keys never
 // replace), without branches: which texels are transparent and which objects overlap is too irregular to
 // predict. `allowed` gives the columns where objects may show. Returns whether any pixel landed.
-template <typename Allowed>
-inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, const uint32_t* indices,
-                       int32_t count, uint16_t key, uint32_t flags, Allowed&& allowed) {
+// A whole tile row (count 8, the common case) goes through a copy with a fixed trip count.
+template <int32_t kCount, typename Allowed>
+[[gnu::always_inline]] inline bool insert_texels(const LineInput& in, ObjectRow& row, uint32_t column,
+                                                 const uint32_t* indices, int32_t count, uint16_t key,
+                                                 uint32_t flags, Allowed&& allowed) {
+    if constexpr (kCount != 0) count = kCount;
     uint32_t landed = 0;
+#pragma GCC unroll 8
     for (int32_t k = 0; k < count; ++k) {
         const uint32_t c = column + static_cast<uint32_t>(k);
         const uint32_t show = static_cast<uint32_t>(indices[k] != 0) & allowed(c);
@@ -285,6 +315,55 @@ inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, con
         landed |= show;
     }
     return landed != 0;
+}
+#if defined(__SSE2__)
+// insert_texels for a whole tile row in 128-bit vectors: the eight keys of each rank are one vector, the
+// eight pixels two.
+template <typename Allowed>
+[[gnu::always_inline]] inline bool insert_row8(const LineInput& in, ObjectRow& row, uint32_t column,
+                                               const uint32_t* indices, uint16_t key, uint32_t flags,
+                                               Allowed&& allowed) {
+    alignas(16) uint32_t colour[8];
+    alignas(16) uint16_t allow[8];
+    for (uint32_t k = 0; k < 8; ++k) {
+        colour[k] = in.obj_colour(indices[k]) | flags;
+        allow[k] = static_cast<uint16_t>(0u - allowed(column + k));
+    }
+    const auto load = [](const void* from) { return _mm_loadu_si128(static_cast<const __m128i*>(from)); };
+    const auto store = [](void* to, __m128i value) { _mm_storeu_si128(static_cast<__m128i*>(to), value); };
+    const auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i transparent =
+        _mm_packs_epi32(_mm_cmpeq_epi32(load(indices), zero), _mm_cmpeq_epi32(load(indices + 4), zero));
+    const __m128i show = _mm_andnot_si128(transparent, load(allow));
+    // Unsigned 16-bit "key < k" as a signed comparison with the sign bits flipped.
+    const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i keys = _mm_set1_epi16(static_cast<int16_t>(key));
+    const __m128i key1 = load(row.key + column), key2 = load(row.key2 + column);
+    const __m128i flipped = _mm_xor_si128(keys, sign);
+    const __m128i front = _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key1, sign)));
+    const __m128i second =
+        _mm_andnot_si128(front, _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key2, sign))));
+    store(row.key2 + column, select(front, key1, select(second, keys, key2)));
+    store(row.key + column, select(front, keys, key1));
+    store(row.px + column, select(_mm_unpacklo_epi16(front, front), load(colour), load(row.px + column)));
+    store(row.px + column + 4,
+          select(_mm_unpackhi_epi16(front, front), load(colour + 4), load(row.px + column + 4)));
+    return _mm_movemask_epi8(show) != 0;
+}
+#endif
+
+template <typename Allowed>
+inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, const uint32_t* indices,
+                       int32_t count, uint16_t key, uint32_t flags, Allowed&& allowed) {
+#if defined(__SSE2__)
+    if (count == 8) return insert_row8(in, row, column, indices, key, flags, allowed);
+#else
+    if (count == 8) return insert_texels<8>(in, row, column, indices, count, key, flags, allowed);
+#endif
+    return insert_texels<0>(in, row, column, indices, count, key, flags, allowed);
 }
 
 // Inserts an object pixel of key `key` at `column` by the insertion rule (equal keys never replace).
