@@ -63,67 +63,16 @@ void CameraTest::SetUp() {
     cart.word(cam::kWordNoScrollsXCamera, cvar::kCamera, "noscroll.x_camera");
     cart.word(cam::kWordNoScrollsBg1X, cvar::kBg1X, "noscroll.bg1x");
     // The variables the routines reach through cartridge words, with the bytes they use.
-    mirrors_ = {{cvar::kCamera, 16, "camera", 0},
-                {cvar::kCurrentScrolls, 24, "current scrolls", 0},
-                {cvar::kBg1X, 2, "bg1 x", 0},
-                {cvar::kBg1Y, 2, "bg1 y", 0},
-                {cvar::kBg2X, 2, "bg2 x", 0},
-                {cvar::kBg2Y, 2, "bg2 y", 0},
-                {cvar::kRavikData, 44, "player", 0},
-                {cvar::kPreviousX, 2, "previous x", 0},
-                {cvar::kPreviousY, 2, "previous y", 0},
-                {cvar::kPadding, 8, "padding", 0},
-                {cvar::kScrollPointer, 4, "scroll pointer", 0},
-                {cvar::kBackgroundsData, 32, "backgrounds", 0},
-                {cvar::kRoomEntry, 24, "room entry", 0},
-                {cvar::kSubMode, 2, "sub-mode", 0},
-                {cvar::kCurrentArea, 1, "area", 0},
-                {cvar::kCurrentRoom, 1, "room", 0},
-                {cvar::kFreezeRecord, 2, "freeze record", 0},
-                {cvar::kDisableFlag, 1, "disable flag", 0},
-                {cvar::kFreeToggle, 1, "free-camera toggle", 0},
-                {cvar::kBg0Movement, 8, "bg0 movement", 0}};
+    const std::pair<uint32_t, uint32_t> variables[] = {
+        {cvar::kCamera, 16}, {cvar::kCurrentScrolls, 24}, {cvar::kBg1X, 2}, {cvar::kBg1Y, 2},
+        {cvar::kBg2X, 2}, {cvar::kBg2Y, 2}, {cvar::kRavikData, 44}, {cvar::kPreviousX, 2},
+        {cvar::kPreviousY, 2}, {cvar::kPadding, 8}, {cvar::kScrollPointer, 4}, {cvar::kBackgroundsData, 32},
+        {cvar::kRoomEntry, 24}, {cvar::kSubMode, 2}, {cvar::kCurrentArea, 1}, {cvar::kCurrentRoom, 1},
+        {cvar::kFreezeRecord, 2}, {cvar::kDisableFlag, 1}, {cvar::kFreeToggle, 1}, {cvar::kBg0Movement, 8}};
+    for (const auto& [address, size] : variables) relocate_variable(address, size, "");
     machine.poke16(cvar::kSubMode, 2);
     set_clipdata(60, 40);
     set_padding(128, 128, 128, 128);
-}
-
-void CameraTest::relocate_new_words() {
-    for (const auto& placed : cart.placed_words()) {
-        const uint32_t value = machine.peek32(placed.address);
-        for (Mirror& m : mirrors_) {
-            if (value != m.game) continue;
-            const std::string name = placed.name.empty() ? m.name : placed.name;
-            if (m.copy == 0)
-                m.copy = relocate(placed.address, m.game, m.size, name);
-            else
-                cart.word(placed.address, m.copy, name);
-        }
-    }
-}
-
-CallResult CameraTest::call_routine(uint32_t entry, bool thumb, std::vector<uint32_t> stacked, CallChecks checks) {
-    std::vector<std::vector<uint8_t>> before(mirrors_.size());
-    for (size_t v = 0; v < mirrors_.size(); ++v)
-        for (uint32_t i = 0; i < mirrors_[v].size; ++i) before[v].push_back(machine.peek8(mirrors_[v].game + i));
-    relocate_new_words();
-    for (size_t v = 0; v < mirrors_.size(); ++v) {
-        const Mirror& m = mirrors_[v];
-        for (uint32_t i = 0; m.copy != 0 && i < m.size; ++i) {
-            machine.poke8(m.copy + i, before[v][i]);
-            machine.poke8(m.game + i, static_cast<uint8_t>(0xA7 ^ i));
-        }
-    }
-    const CallResult result = GameRoutineTest::call_routine(entry, thumb, std::move(stacked), checks);
-    for (const Mirror& m : mirrors_)
-        for (uint32_t i = 0; m.copy != 0 && i < m.size; ++i) machine.poke8(m.game + i, machine.peek8(m.copy + i));
-    return result;
-}
-
-uint32_t CameraTest::copy_of(uint32_t game_address) const {
-    for (const Mirror& m : mirrors_)
-        if (m.game == game_address) return m.copy;
-    return 0;
 }
 
 void CameraTest::place_list(uint32_t address, uint8_t room, const std::vector<Box>& boxes) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/camera/camera.h"
@@ -68,25 +69,10 @@ class CameraTest : public GameRoutineTest {
     void set_padding(uint16_t right, uint16_t left, uint16_t top, uint16_t bottom);
     void set_player(uint16_t x, uint16_t y, uint8_t pose = 0);
 
-    // The harness call in relocation mode (hides GameRoutineTest::call_routine for the tests).
-    CallResult call_routine(uint32_t entry, bool thumb = true, std::vector<uint32_t> stacked = {},
-                            CallChecks checks = {});
-    // Where cartridge word `word` points in this test (a variable's copy during relocation mode).
+    // Where cartridge word `word` points in this test (a variable's copy during a call).
     uint32_t target_of(uint32_t word) { return machine.peek32(word); }
-    // The copy of the variable at `game_address` (0 before the first call or when none is kept).
-    uint32_t copy_of(uint32_t game_address) const;
 
     uint32_t lists_used_ = 0;
-
-  private:
-    struct Mirror {
-        uint32_t game, size;
-        const char* name;
-        uint32_t copy;  // 0 until a placed word names the variable
-    };
-    // Gives every placed word that names a mirrored variable and has no copy yet a copy of its own.
-    void relocate_new_words();
-    std::vector<Mirror> mirrors_;
 };
 
 } // namespace tovaquarn::test
