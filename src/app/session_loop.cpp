@@ -40,6 +40,7 @@ uint64_t Session::frame_counter() const {
 void Session::guest_step() {
     step_cycles_ = 0;
     overlay_drain_ready(); // installs the functions the compile worker finished since the last step
+    note_device_change();  // the host's work between steps (input, the debugger) may have touched the devices
     if (bus_->io.halted) {
         // A halted CPU costs one step per device event instead of idling instruction by instruction.
         ++halted_steps_;

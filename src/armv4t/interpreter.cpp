@@ -563,24 +563,6 @@ constexpr std::array<Handler, kIrOpCount> kHandlers = {
 
 } // namespace
 
-uint32_t cpsr_pack(const CPSR& c) {
-    return (uint32_t{c.n} << 31) | (uint32_t{c.z} << 30) | (uint32_t{c.c} << 29) | (uint32_t{c.v} << 28) |
-           (uint32_t{c.i} << 7) | (uint32_t{c.f} << 6) | (uint32_t{c.t} << 5) | c.mode;
-}
-
-CPSR cpsr_unpack(uint32_t w) {
-    CPSR c{};
-    c.n = w >> 31;
-    c.z = (w >> 30) & 1;
-    c.c = (w >> 29) & 1;
-    c.v = (w >> 28) & 1;
-    c.i = (w >> 7) & 1;
-    c.f = (w >> 6) & 1;
-    c.t = (w >> 5) & 1;
-    c.mode = w & 0x1F;
-    return c;
-}
-
 uint32_t stm_pc_store_value(const CPUState& state, const Instr& instr) {
     return state.thumb ? ((instr.addr + 4) & ~2u) + 4 : instr.addr + 12;
 }

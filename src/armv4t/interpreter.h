@@ -22,9 +22,23 @@ struct CPSR {
 };
 
 // Architectural word of `cpsr` (bits 8-27 zero).
-uint32_t cpsr_pack(const CPSR& cpsr);
+inline uint32_t cpsr_pack(const CPSR& c) {
+    return (uint32_t{c.n} << 31) | (uint32_t{c.z} << 30) | (uint32_t{c.c} << 29) | (uint32_t{c.v} << 28) |
+           (uint32_t{c.i} << 7) | (uint32_t{c.f} << 6) | (uint32_t{c.t} << 5) | c.mode;
+}
 // Fields of the architectural word `word` (bits 8-27 are dropped).
-CPSR cpsr_unpack(uint32_t word);
+inline CPSR cpsr_unpack(uint32_t w) {
+    CPSR c{};
+    c.n = w >> 31;
+    c.z = (w >> 30) & 1;
+    c.c = (w >> 29) & 1;
+    c.v = (w >> 28) & 1;
+    c.i = (w >> 7) & 1;
+    c.f = (w >> 6) & 1;
+    c.t = (w >> 5) & 1;
+    c.mode = w & 0x1F;
+    return c;
+}
 
 // Register file of the interpreter; banks are indexed like the runtime's (FIQ 1, IRQ 2, SVC 3, ABT 4, UND 5).
 struct CPUState {

@@ -196,6 +196,7 @@ void ws_sidecar_active_fill() {
     for (int k = 0; k < 3; ++k)
         if (in_iwram(*bus, s.tilemap_ptrs + 4u * k)) write32_iwram(*bus, s.tilemap_ptrs + 4u * k, kScratch[k]);
     g_runtime_shadow_tick = 1;
+    tovaquarn::note_device_change();
     s.in_active_fill = true;
 
     for (int32_t r = by0 - 1; r <= by0 + 11; ++r) {
@@ -228,6 +229,7 @@ void ws_sidecar_active_fill() {
     s.in_active_fill = false;
     g_runtime_shadow_tick = saved_shadow_tick;
     g_runtime_shadow_cycles = saved_shadow_cycles;
+    tovaquarn::note_device_change();
     for (int k = 0; k < 3; ++k) {
         if (in_iwram(*bus, s.tilemap_ptrs + 4u * k)) write32_iwram(*bus, s.tilemap_ptrs + 4u * k, saved_ptrs[k]);
         std::memcpy(bus->vram.data() + (kScratch[k] - 0x06000000u), saved_scratch[k], 128);

@@ -3,10 +3,15 @@
 
 #include "game/camera/camera.h"
 #include "game/collision/collision.h"
+#include "game/destructible_terrain/destructible_terrain.h"
 #include "game/in_game/in_game.h"
+#include "game/player_physics/player_physics.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/sprite_engine/sprite_engine.h"
+#include "game/sprite_paths/sprite_paths.h"
+#include "game/sprite_util_contact/sprite_util_contact.h"
+#include "game/sprite_util_state/sprite_util_state.h"
 #include "game/system_core/system_core.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
@@ -16,7 +21,9 @@ namespace tovaquarn::game {
 std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
     return {system_core_routines(), runtime_library_routines(), in_game_routines(), rooms_routines(),
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
-            sprite_engine_routines(), collision_routines()};
+            collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
+            sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
+            player_physics_routines()};
 }
 
 void register_game_routines() {

@@ -70,6 +70,8 @@ uint64_t g_runtime_irq_entries = 0;
 uint64_t g_runtime_irq_max_depth = 0;
 
 void runtime_swi(uint32_t comment) {
+    // Firmware services may reach the devices directly; the quiet spans end before and after them.
+    tovaquarn::note_device_change();
     uint32_t return_address = g_cpu.R[15];
     uint32_t cpsr = g_cpu.cpsr;
     if (g_runtime_trace_enabled) runtime_trace_event(RUNTIME_TRACE_SWI, return_address, comment, cpsr, 0);
@@ -77,7 +79,9 @@ void runtime_swi(uint32_t comment) {
     runtime_swi_log_record(comment, return_address, g_cpu.R[0], g_cpu.R[1], g_cpu.R[2], g_cpu.R[14], flags);
     if (g_bios_hle_hook != nullptr) {
         uint32_t service = (cpsr & tovaquarn::kCpsrT) ? (comment & 0xFFu) : ((comment >> 16) & 0xFFu);
-        if (g_bios_hle_hook(service, comment & 0xFFu)) return;
+        const int handled = g_bios_hle_hook(service, comment & 0xFFu);
+        tovaquarn::note_device_change();
+        if (handled) return;
     }
     enter_exception_mode(tovaquarn::kModeSupervisor, return_address, kSwiVector);
     runtime_tick(3);

@@ -117,6 +117,7 @@ void runtime_restore_arm_context(const RuntimeArmContext& context) {
     g_runtime_fn_entry_hook = context.fn_entry_hook;
     g_bios_hle_hook = context.bios_hle_hook;
     g_runtime_force_interp_step_active = 0;
+    note_device_change();
 }
 
 void runtime_set_resumable_context(RuntimeArmContext* context) {
@@ -169,6 +170,7 @@ void runtime_restore_timing_context(const RuntimeTimingContext& context) {
     g_runtime_yielded_vblank_start = context.yielded_vblank_start;
     g_pending_cycles = context.pending_cycles;
     g_event_budget = context.event_budget;
+    note_device_change();
     clear_idle_sites();
     ++g_idle_disturb_epoch;
     ++g_runtime_state_epoch;
@@ -178,6 +180,7 @@ void runtime_restore_timing_context(const RuntimeTimingContext& context) {
 
 void runtime_session_execution(bool on) {
     g_session_execution = on ? 1u : 0u;
+    note_device_change();
     g_instruction_started = false;
     g_slice_mode = false;
 }
@@ -304,6 +307,7 @@ void reset_exec_context_state() {
     g_suspended = false;
     g_suspended_address = 0;
     g_session_execution = 0;
+    note_device_change();
     g_slice_mode = false;
     g_slice_stopped = false;
     g_instruction_started = false;

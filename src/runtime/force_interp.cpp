@@ -3,11 +3,10 @@
 
 #include <cstdio>
 
-#include "armv4t/arm_decoder.h"
 #include "armv4t/interpreter.h"
-#include "armv4t/thumb_decoder.h"
 #include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/cpu/cpu_state.h"
+#include "runtime/decode_cache.h"
 #include "runtime/diagnostics.h"
 #include "runtime/dispatch.h"
 #include "runtime/exceptions.h"
@@ -53,7 +52,7 @@ void runtime_force_interp_step(void) {
     g_runtime_force_interp_step_active = 0;
     if (yield & 0xFFu) return;
 
-    armv4t::CPUState state{};
+    armv4t::CPUState state; // every field is loaded from g_cpu
     tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
     uint32_t pc = state.r[15];
     uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
@@ -61,8 +60,8 @@ void runtime_force_interp_step(void) {
     if (g_runtime_insn_trace) runtime_insn_fp();
 
     armv4t::Bus& console = devices->memory();
-    armv4t::Instr instr = state.thumb ? armv4t::ThumbDecoder::decode(console.read16(pc), pc)
-                                      : armv4t::ArmDecoder::decode(console.read32(pc), pc);
+    // A copy: a software interrupt or an interrupt handler may run the bridge, which reuses the cache.
+    const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, pc, state.thumb);
     ForceInterpBus bus(console);
     uint32_t cycles = 1;
     armv4t::StepResult result = armv4t::Interpreter::step(state, bus, instr, &cycles);
@@ -83,7 +82,13 @@ void runtime_force_interp_step(void) {
         g_cpu.R[15] = pc + (state.thumb ? 2u : 4u);
         runtime_swi(instr.imm);
     } else {
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        // Only an exception return, a status write or a block load with the user-bank bit touches the
+        // banks or the saved status words.
+        if (result == armv4t::StepResult::ExceptionReturn || instr.op == armv4t::IrOp::Msr ||
+            (instr.op == armv4t::IrOp::Ldm && instr.block.user_bank))
+            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        else
+            tovaquarn::store_interp_registers(state, g_cpu);
         if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
         g_tick_ctx = "finterp";
         runtime_tick(cycles);

@@ -22,7 +22,7 @@ namespace {
 tovaquarn::RuntimeDevices* g_devices = nullptr;
 
 // Host-service pacing of runtime_tick.
-uint64_t g_service_calls = 0;
+uint64_t g_service_due = 0; // guest cycle of the next look at the host clock
 bool g_service_clock_started = false;
 std::chrono::steady_clock::time_point g_service_reference;
 
@@ -31,7 +31,7 @@ bool g_probe_loaded = false;
 int64_t g_probe_lo = 0;
 int64_t g_probe_hi = 0;
 
-void cycle_probe(const char* label, uint32_t added, uint64_t before, uint64_t after) {
+void cycle_probe_print(const char* label, uint32_t added, uint64_t before, uint64_t after) {
     if (!g_probe_loaded) {
         g_probe_loaded = true;
         g_probe_lo = tovaquarn::env_i64_decimal("TOVAQUARN_CYC_LO", 0);
@@ -45,9 +45,20 @@ void cycle_probe(const char* label, uint32_t added, uint64_t before, uint64_t af
                  g_cpu.cpsr);
 }
 
+// The probe prints nothing once the window is known to be off; that test is all a tick pays.
+inline void cycle_probe(const char* label, uint32_t added, uint64_t before, uint64_t after) {
+    if (g_probe_loaded && g_probe_hi == 0) return;
+    cycle_probe_print(label, added, before, after);
+}
+
+// Guest cycles between two looks at the host clock for host service.
+constexpr uint64_t kServiceCycles = 16384;
+
 void service_host() {
     if (!tovaquarn::g_host_service_hook) return;
-    if (++g_service_calls % 16384 != 0) return;
+    // Due when the clock reached the mark, or when it was set back (a trace reset) past one interval.
+    if (g_runtime_cycles < g_service_due && g_service_due - g_runtime_cycles <= kServiceCycles) return;
+    g_service_due = g_runtime_cycles + kServiceCycles;
     auto now = std::chrono::steady_clock::now();
     if (!g_service_clock_started) {
         g_service_clock_started = true;
@@ -56,6 +67,7 @@ void service_host() {
     }
     if (now - g_service_reference > std::chrono::nanoseconds(7999999)) {
         tovaquarn::g_host_service_hook();
+        tovaquarn::note_device_change();
         g_service_reference = std::chrono::steady_clock::now();
     }
 }
@@ -83,6 +95,7 @@ bool in_io(uint32_t address) { return (address & 0xFF000000u) == 0x04000000u; }
 // read may be traced as unmapped.
 bool before_read(uint32_t address, uint32_t width) {
     if (in_io(address)) {
+        tovaquarn::note_device_change();
         if (!g_session_execution && !g_runtime_shadow_tick) tovaquarn::flush_pending_cycles();
         g_last_mmio_read_addr = address;
         g_last_mmio_read_width = width;
@@ -123,6 +136,7 @@ uint32_t read_through(uint32_t address, uint32_t width, Read read) {
 template <typename Write>
 void write_through(uint32_t address, Write write) {
     if (in_io(address)) {
+        tovaquarn::note_device_change();
         if (g_session_execution || g_runtime_shadow_tick) {
             if (g_devices != nullptr) write(g_devices->memory());
             ++g_idle_disturb_epoch;
@@ -164,6 +178,21 @@ void deliver_interrupts() {
     runtime_irq(g_cpu.R[15]);
 }
 
+// After a full tick: while no interrupt is pending, the devices have nothing to do before the
+// next event or the next host service, unless device state changes first (which ends the span).
+void settle_quiet_span() {
+    if (g_session_execution || g_runtime_shadow_tick || g_in_device_tick || g_devices == nullptr) return;
+    if (!g_probe_loaded || g_probe_hi != 0) return;
+    if (g_devices->pending_irq_bits() != 0) return;
+    int64_t span = g_event_budget;
+    if (tovaquarn::g_host_service_hook) {
+        const uint64_t ahead = g_service_due > g_runtime_cycles ? g_service_due - g_runtime_cycles : 0;
+        const int64_t to_service = ahead <= kServiceCycles ? static_cast<int64_t>(ahead) : 0;
+        if (to_service < span) span = to_service;
+    }
+    g_tick_quiet_cycles = span > 0 ? span : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -183,8 +212,17 @@ const char* g_tick_ctx = "gen";
 uint32_t g_runtime_irq_from_halt = 0;
 uint64_t g_prof_scanline_count = 0;
 uint64_t g_prof_scanline_ns = 0;
+int64_t g_tick_quiet_cycles = 0;
+uint32_t g_yield_quiet = 0;
 
 void runtime_tick(uint32_t cycles) {
+    if (static_cast<int64_t>(cycles) < g_tick_quiet_cycles) {
+        g_tick_quiet_cycles -= cycles;
+        g_runtime_cycles += cycles;
+        g_pending_cycles += cycles;
+        g_event_budget -= cycles;
+        return;
+    }
     if (g_session_execution) {
         g_runtime_cycles += cycles;
         return;
@@ -206,6 +244,7 @@ void runtime_tick(uint32_t cycles) {
     }
     absorb_dma_stall();
     deliver_interrupts();
+    settle_quiet_span();
 }
 
 void runtime_resync_horizon(void) {
@@ -270,6 +309,7 @@ RuntimeDevices* active_devices() { return g_devices; }
 
 void tick_devices(uint32_t cycles) {
     if (g_devices == nullptr) return;
+    note_device_change();
     uint32_t saved = g_in_device_tick;
     g_in_device_tick = 1;
     ++g_idle_disturb_epoch;
@@ -335,6 +375,7 @@ void flush_pending_cycles() {
 }
 
 void refresh_horizon() {
+    note_device_change();
     if (g_devices == nullptr) return;
     uint32_t horizon = g_devices->cycles_until_next_event();
     g_event_budget = horizon == 0 ? 1 : horizon;
@@ -364,9 +405,10 @@ void reset_guest_time_state() {
     g_last_mmio_read_pc = g_last_mmio_read_width = g_last_mmio_read_addr = 0;
     g_tick_ctx = "gen";
     g_runtime_irq_from_halt = 0;
-    g_service_calls = 0;
+    g_service_due = 0;
     g_service_clock_started = false;
     g_probe_loaded = false;
+    note_device_change();
     if (g_devices != nullptr) refresh_horizon();
 }
 

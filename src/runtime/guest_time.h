@@ -21,6 +21,12 @@ extern const char* g_tick_ctx;            // who ticks: "gen", "bridge" or "fint
 extern uint32_t g_runtime_irq_from_halt;  // 1 when the interrupt being entered woke the CPU from halt
 extern uint64_t g_prof_scanline_count;    // scanline renders timed by the phase profiler
 extern uint64_t g_prof_scanline_ns;       // their total time in nanoseconds
+// Cycles that a tick may add with nothing else to do: no device event, host service, pending
+// interrupt or DMA stall before them (0 while any may be due; see tovaquarn::note_device_change).
+extern int64_t g_tick_quiet_cycles;
+// 1 while the yield test has nothing to find but a break address, a firmware address or a deep
+// host stack, which its fast path tests itself.
+extern uint32_t g_yield_quiet;
 
 // Adds `cycles` guest cycles: ticks the devices when the horizon is reached, collects DMA stall
 // cycles and enters a pending enabled interrupt.
@@ -60,6 +66,13 @@ void sync_bios_access();
 bool should_trace_unmapped_read(uint32_t address);
 // Records a "mem_r" event for an unmapped read when tracing.
 void trace_unmapped_read(uint32_t address, uint32_t value, uint32_t width);
+// Ends the quiet spans of the tick and the yield test: the next of each asks the devices again.
+// Called wherever device state may change outside a tick: device ticking, guest I/O accesses,
+// firmware services, hooks, savestates, execution contexts.
+inline void note_device_change() {
+    g_tick_quiet_cycles = 0;
+    g_yield_quiet = 0;
+}
 // Returns every time global to its start value (clock, pending, budget, epochs, counters).
 void reset_guest_time_state();
 

@@ -12,19 +12,35 @@ uintptr_t g_base = 0;
 size_t g_max_used = 0;
 uint64_t g_unwinds = 0;
 
+// A frame at or above base - min(deepest use, budget) neither sets a new deepest use nor is over
+// budget (no base yet: every frame is).
+void update_mark() {
+    const size_t within = g_max_used < tovaquarn::kHostStackBudgetBytes ? g_max_used : tovaquarn::kHostStackBudgetBytes;
+    g_host_stack_mark = g_base == 0 ? 0 : g_base - within;
+}
+
 }  // namespace
+
+extern "C" {
+uintptr_t g_host_stack_mark = 0;
+}
 
 namespace tovaquarn {
 
 void note_dispatch_frame(uintptr_t frame_address) {
-    if (frame_address > g_base) g_base = frame_address;
+    if (frame_address > g_base) {
+        g_base = frame_address;
+        update_mark();
+    }
 }
 
-bool host_stack_over_budget() {
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+bool host_stack_over_budget(uintptr_t here) {
     if (g_base == 0 || here >= g_base) return false;
     size_t used = g_base - here;
-    if (used > g_max_used) g_max_used = used;
+    if (used > g_max_used) {
+        g_max_used = used;
+        update_mark();
+    }
     return used > kHostStackBudgetBytes;
 }
 
@@ -43,6 +59,7 @@ void reset_host_stack() {
     g_base = 0;
     g_max_used = 0;
     g_unwinds = 0;
+    update_mark();
 }
 
 }  // namespace tovaquarn

@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+extern "C" {
+// Host frames at or above this address are within the budget and no deeper than the deepest use
+// already seen, so the yield test's fast path may skip the guard for them.
+extern uintptr_t g_host_stack_mark;
+}
+
 namespace tovaquarn {
 
 // Host stack bytes translated code may use below the outermost dispatch before the yield test
@@ -13,9 +19,9 @@ inline constexpr size_t kHostStackBudgetBytes = 1u << 20;
 
 // Records the frame of a dispatch call; the shallowest one seen is the base of the guest's host stack.
 void note_dispatch_frame(uintptr_t frame_address);
-// True when the caller's host frame lies more than kHostStackBudgetBytes below the base; also
-// updates the deepest use seen.
-bool host_stack_over_budget();
+// True when the host frame `here` (the yield test's caller's) lies more than kHostStackBudgetBytes
+// below the base; also updates the deepest use seen.
+bool host_stack_over_budget(uintptr_t here);
 // Counts one forced unwind and reports it at power-of-two counts.
 void note_host_stack_unwind();
 // Forced unwinds so far.

@@ -72,6 +72,7 @@ void runtime_idle_backedge(uint32_t loop_head) {
                         g_pending_cycles += skipped;
                         g_idle_skipped_cycles += skipped;
                         g_event_budget -= static_cast<int64_t>(skipped);
+                        tovaquarn::note_device_change(); // the quiet span counted from the old budget
                         g_idle_skipped_iters += n;
                         ++g_idle_confirmed_sites;
                         if (vcount_spin) ++g_vcount_spin_progress;

@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "armv4t/arm_decoder.h"
 #include "armv4t/interpreter.h"
-#include "armv4t/thumb_decoder.h"
 #include "runtime/call_stack.h"
 #include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/cpu/cpu_state.h"
+#include "runtime/decode_cache.h"
 #include "runtime/diagnostics.h"
 #include "runtime/dispatch.h"
 #include "runtime/entry_point_bus.h"
@@ -69,6 +68,19 @@ StopRule choose_stop(uint32_t pc, uint32_t stop_pc, uint32_t depth) {
     return rule;
 }
 
+// Names the bridge as the ticking party while it runs (cycle-probe diagnostics) and restores the
+// previous name when it ends.
+class TickContext {
+  public:
+    TickContext() : saved_(g_tick_ctx) { g_tick_ctx = "bridge"; }
+    ~TickContext() { g_tick_ctx = saved_; }
+    TickContext(const TickContext&) = delete;
+    TickContext& operator=(const TickContext&) = delete;
+
+  private:
+    const char* saved_;
+};
+
 } // namespace
 
 extern "C" {
@@ -105,6 +117,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
     // g_cpu mirrors `state` at the top of every pass, so hooks, software interrupts and interrupt
     // handlers always see the current guest state.
     tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+    const TickContext tick_context;
     for (;;) {
         const uint32_t cur = state.r[15];
         const bool cur_thumb = state.thumb;
@@ -131,8 +144,10 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         devices->set_fetch_context(cur, cur < 0x4000u, cur_thumb);
         if (g_runtime_insn_trace) runtime_insn_fp();
 
-        const armv4t::Instr instr = cur_thumb ? armv4t::ThumbDecoder::decode(console.read16(cur), cur)
-                                              : armv4t::ArmDecoder::decode(console.read32(cur), cur);
+        // A copy: a nested bridge run (an interrupt handler, a software interrupt) reuses the cache.
+        const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, cur, cur_thumb);
+        const armv4t::IrOp op = instr.op;
+        const uint32_t swi_number = instr.imm;
         uint32_t cycles = 1;
         const armv4t::StepResult result = armv4t::Interpreter::step(state, data_bus, instr, &cycles);
         if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
@@ -150,19 +165,23 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             g_interp_insns += count;
             return 1;
         }
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        // Only an exception return, a status write or a block load with the user-bank bit touches the
+        // banks or the saved status words.
+        if (result == armv4t::StepResult::ExceptionReturn || op == armv4t::IrOp::Msr ||
+            (op == armv4t::IrOp::Ldm && instr.block.user_bank))
+            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+        else
+            tovaquarn::store_interp_registers(state, g_cpu);
         const uint64_t irqs_before = g_runtime_irq_entries;
         const uint64_t epoch_before = g_idle_disturb_epoch;
         const bool software_interrupt = result == armv4t::StepResult::SoftwareInterrupt;
         if (software_interrupt) {
             g_cpu.R[15] = cur + (cur_thumb ? 2u : 4u);
-            runtime_swi(instr.imm);
+            runtime_swi(swi_number);
         } else {
             if (result == armv4t::StepResult::ExceptionReturn)
                 runtime_note_interpreted_exception_return(old_mode);
-            g_tick_ctx = "bridge";
             runtime_tick(cycles);
-            g_tick_ctx = "gen";
         }
         // A software interrupt, an interrupt handler or a hook run by device ticking may have changed
         // the state; a plain tick leaves g_cpu as stored.
@@ -170,10 +189,13 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             g_idle_disturb_epoch != epoch_before)
             tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
         const uint32_t next = state.r[15] & ~1u;
-        if (next != ((cur + (cur_thumb ? 2u : 4u)) & ~1u)) {
+        // Control reaches a static entry only by a jump: a branch, a return, an exception return or
+        // an interrupt; straight-line code never leaves the bridge.
+        const bool jumped = next != ((cur + (cur_thumb ? 2u : 4u)) & ~1u);
+        if (jumped) {
             while (!pending_returns.empty() && pending_returns.back() == next)
                 pending_returns.pop_back();
-            if (is_link_branch(instr.op)) {
+            if (is_link_branch(op)) {
                 pending_returns.push_back(g_cpu.R[14] & ~1u);
                 if (pending_returns.size() > g_bridge_max_call_depth)
                     g_bridge_max_call_depth = static_cast<uint32_t>(pending_returns.size());
@@ -186,7 +208,8 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         // (the interrupt loop or the software-interrupt entry) to continue.
         if (result == armv4t::StepResult::ExceptionReturn) break;
         auto static_exit = [&] {
-            return next != (pc & ~1u) && runtime_has_static_entry(state.r[15], state.thumb ? 1u : 0u) != 0;
+            return jumped && next != (pc & ~1u) &&
+                   runtime_has_static_entry(state.r[15], state.thumb ? 1u : 0u) != 0;
         };
         if (rule.in_interrupt) {
             if (static_exit()) break;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <string>
 
+#include "runtime/guest_time.h"
+
 namespace {
 
 struct ModHook {
@@ -89,7 +91,9 @@ int tova_mod_function_entry(uint32_t address, uint32_t thumb, tovaquarn::ArmCpuS
         ModHook& h = g_hooks[i];
         if (!h.enabled.load(std::memory_order_relaxed) || h.address != even || h.thumb != want_thumb) continue;
         tovaquarn::ArmCpuState saved = *cpu;
-        if (h.callback(even, want_thumb, cpu)) {
+        const bool replaced = h.callback(even, want_thumb, cpu);
+        tovaquarn::note_device_change(); // a hook may reach the devices
+        if (replaced) {
             g_hits.fetch_add(1, std::memory_order_relaxed);
             return 1;
         }

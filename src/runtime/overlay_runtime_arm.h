@@ -36,6 +36,20 @@ typedef struct TovaArmCpuState {
     uint32_t usr_r8_r12[5];
     uint32_t fiq_r8_r12[5];
 } TovaArmCpuState;
+/* The byte offsets that cpu_state.h asserts for the runtime's ArmCpuState as well. */
+#ifdef __cplusplus
+#define TOVA_LAYOUT_ASSERT(e) static_assert(e, "TovaArmCpuState layout")
+#else
+#define TOVA_LAYOUT_ASSERT(e) _Static_assert(e, "TovaArmCpuState layout")
+#endif
+TOVA_LAYOUT_ASSERT(__builtin_offsetof(TovaArmCpuState, cpsr) == 64);
+TOVA_LAYOUT_ASSERT(__builtin_offsetof(TovaArmCpuState, r13_bank) == 68);
+TOVA_LAYOUT_ASSERT(__builtin_offsetof(TovaArmCpuState, r14_bank) == 92);
+TOVA_LAYOUT_ASSERT(__builtin_offsetof(TovaArmCpuState, spsr) == 116);
+TOVA_LAYOUT_ASSERT(__builtin_offsetof(TovaArmCpuState, usr_r8_r12) == 140);
+TOVA_LAYOUT_ASSERT(__builtin_offsetof(TovaArmCpuState, fiq_r8_r12) == 160);
+TOVA_LAYOUT_ASSERT(sizeof(TovaArmCpuState) == 180);
+#undef TOVA_LAYOUT_ASSERT
 
 /* The runtime entry points of an overlay library, in ABI order. */
 typedef struct TovaOverlayCallbacks {
@@ -133,8 +147,28 @@ void runtime_trace_event(uint32_t kind, uint32_t pc, uint32_t addr, uint32_t val
 void runtime_unimplemented_op(const char* name, uint32_t pc);
 void runtime_idle_backedge(uint32_t loop_head);
 int tova_mod_function_entry(uint32_t address, uint32_t thumb, TovaArmCpuState* cpu);
-/* Only the low byte of the yield answer counts. */
-#define runtime_should_yield() (((runtime_should_yield)() & 0xFFu) != 0u)
+/* The runtime's quiet spans (see guest_time.h): while one lasts, a tick only adds its cycles and
+ * the yield test answers 0 without a call, as the runtime's own functions would. */
+extern uint64_t g_runtime_cycles;
+extern uint64_t g_pending_cycles;
+extern int64_t g_event_budget;
+extern int64_t g_tick_quiet_cycles;
+extern uint32_t g_yield_quiet;
+extern uint32_t g_runtime_break_pc;
+extern uintptr_t g_host_stack_mark;
+extern uint64_t g_runtime_vblank_starts;
+extern uint64_t g_runtime_yielded_vblank_start;
+uint32_t runtime_should_yield_at(uintptr_t frame);
+/* The yield test with its fast path; the host-stack guard measures this function's frame. */
+static inline int tova_should_yield(void) {
+    const uintptr_t frame = (uintptr_t)__builtin_frame_address(0);
+    if (g_yield_quiet != 0u && g_runtime_break_pc == 0u && g_cpu.R[15] > 0x3FFFu && frame >= g_host_stack_mark &&
+        g_runtime_vblank_starts == g_runtime_yielded_vblank_start)
+        return 0;
+    /* Only the low byte of the yield answer counts. */
+    return (runtime_should_yield_at(frame) & 0xFFu) != 0u;
+}
+#define runtime_should_yield() tova_should_yield()
 
 /* Generated instructions are counted where each one ends: every executed instruction closes with one
  * tick of its cycles (never 0; a call instruction ticks once more with 0 after its callee returned),
@@ -143,6 +177,13 @@ int tova_mod_function_entry(uint32_t address, uint32_t thumb, TovaArmCpuState* c
 extern uint64_t g_exec_generated;
 static inline void tova_counted_tick(uint32_t cycles) {
     g_exec_generated += cycles != 0u ? 1u : 0u;
+    if ((int64_t)cycles < g_tick_quiet_cycles) {
+        g_tick_quiet_cycles -= cycles;
+        g_runtime_cycles += cycles;
+        g_pending_cycles += cycles;
+        g_event_budget -= cycles;
+        return;
+    }
     (runtime_tick)(cycles);
 }
 static inline void tova_counted_swi(uint32_t comment) {

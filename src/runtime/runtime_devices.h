@@ -22,7 +22,9 @@ inline constexpr uint16_t kDispstatHBlankIrq = 0x0010;
 inline constexpr uint16_t kDispstatVCountIrq = 0x0020;
 
 // What the runtime needs of the console: guest memory, the device event horizon, device ticking
-// and the interrupt registers. The session wires the real console behind it with an adapter; unit
+// and the interrupt registers. Between device events the runtime asks nothing: code that changes
+// device state other than through the runtime's bus entry points, ticks, firmware services or hooks
+// calls tovaquarn::note_device_change() before the guest goes on. The session wires the real console behind it with an adapter; unit
 // tests use a fake. Every member is called on the guest thread only. The contract in full is in
 // docs/runtime.md.
 class RuntimeDevices {

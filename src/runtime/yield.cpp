@@ -99,6 +99,15 @@ bool at_safe_point(uint32_t pc, bool thumb) {
            runtime_has_static_entry(pc & ~1u, thumb ? 1u : 0u) != 0;
 }
 
+// The fast path of the yield test: inside a quiet span the answer is 0 unless the break address is
+// set, r15 is a firmware address (whose prefetch latch the slow path sets), the host stack may
+// have reached a new depth (whose guard and deepest-use count the slow path keeps) or a vertical
+// blank began.
+inline bool yield_quiet_here(uintptr_t frame) {
+    return g_yield_quiet != 0 && g_runtime_break_pc == 0 && g_cpu.R[15] > 0x3FFFu && frame >= g_host_stack_mark &&
+           g_runtime_vblank_starts == g_runtime_yielded_vblank_start;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -118,9 +127,14 @@ uint32_t g_runtime_break_pc = 0;
 uint64_t g_runtime_yielded_vblank_start = 0;
 
 uint32_t runtime_should_yield(void) {
+    return runtime_should_yield_at(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+}
+
+uint32_t runtime_should_yield_at(uintptr_t frame) {
+    if (yield_quiet_here(frame)) return 0;
     tovaquarn::mirror_cpu(g_cpu.R[15], g_cpu.cpsr);
     if (g_session_execution) return tovaquarn::session_should_yield();
-    return tovaquarn::standard_should_yield();
+    return tovaquarn::standard_should_yield(frame);
 }
 
 }  // extern "C"
@@ -149,6 +163,10 @@ uint32_t present_in_place_call_depth_limit() {
 }
 
 uint32_t standard_should_yield() {
+    return standard_should_yield(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+}
+
+uint32_t standard_should_yield(uintptr_t frame) {
     if (!g_settings.loaded) load_settings();
     RuntimeDevices* devices = active_devices();
     uint32_t pc = g_cpu.R[15];
@@ -168,12 +186,14 @@ uint32_t standard_should_yield() {
         is_user_or_system(g_cpu.cpsr & kCpsrModeMask) && (g_frame_present_hook || at_safe_point(pc, thumb))) {
         g_runtime_yielded_vblank_start = g_runtime_vblank_starts;
         if (!g_frame_present_hook) return 1;
-        if (g_frame_present_hook()) {
+        const bool quit = g_frame_present_hook();
+        note_device_change(); // the frame's host work may have touched the devices
+        if (quit) {
             g_frame_present_quit = true;
             return 1;
         }
         uint32_t depth = runtime_call_stack_depth();
-        if (depth < g_settings.depth_limit && !host_stack_over_budget()) return result;
+        if (depth < g_settings.depth_limit && !host_stack_over_budget(frame)) return result;
         ++g_forced_unwinds;
         if (is_power_of_two(g_forced_unwinds)) {
             std::fprintf(stderr, "runtime: present-in-place call-depth unwind depth=%u limit=%u count=%llu pc=0x%08X\n",
@@ -181,12 +201,19 @@ uint32_t standard_should_yield() {
         }
         return 1;
     }
-    if (outside_handlers && host_stack_over_budget()) {
+    if (outside_handlers && host_stack_over_budget(frame)) {
         note_host_stack_unwind();
         return 1;
     }
     if (g_settings.watchdog) run_watchdog(result);
     if (g_runtime_break_pc != 0 && g_runtime_break_pc == pc && outside_handlers) result |= 1u;
+    // Nothing here changes until device state does (which ends the quiet span) but the break
+    // address, r15 and the host stack, which the fast path tests on every call.
+    // A quit waits for the handlers to return, which needs no device change: no span while one waits.
+    if (result == 0 && !g_frame_present_quit && !g_settings.watchdog && g_runtime_force_interp_hook == nullptr &&
+        devices != nullptr &&
+        g_runtime_vblank_starts == g_runtime_yielded_vblank_start && !pc_sampler_running())
+        g_yield_quiet = 1;
     return result;
 }
 
@@ -251,6 +278,7 @@ void dump_hang_state() {
 
 void request_guest_stop(const char* message, uint32_t dump_events) {
     if (g_guest_stop.requested) return;
+    note_device_change();
     g_guest_stop.requested = true;
     g_guest_stop.message = message != nullptr ? message : "";
     while (!g_guest_stop.message.empty() && g_guest_stop.message.back() == '\n')
@@ -272,6 +300,7 @@ void reset_yield_state() {
     g_forced_unwinds = 0;
     g_runtime_break_pc = 0;
     g_runtime_yielded_vblank_start = 0;
+    note_device_change();
 }
 
 }  // namespace tovaquarn

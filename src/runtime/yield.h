@@ -8,6 +8,9 @@ extern "C" {
 
 // Low byte non-zero: the translated code must return at once (r15 holds the instruction to resume at).
 uint32_t runtime_should_yield(void);
+// The same with the caller's host frame given, which the host-stack guard measures (the fast path
+// of linked translated code compares that frame itself).
+uint32_t runtime_should_yield_at(uintptr_t frame);
 // Debugger break address (0 = none): the yield test yields while r15 equals it.
 extern uint32_t g_runtime_break_pc;
 // Value of g_runtime_vblank_starts at which the frame-boundary rule last fired.
@@ -41,6 +44,8 @@ void runtime_set_vblank_input_hook(HostHook hook);
 uint32_t present_in_place_call_depth_limit();
 // The yield test without the session rules (the interrupt delivery loop uses it).
 uint32_t standard_should_yield();
+// The same with the host frame the guard measures.
+uint32_t standard_should_yield(uintptr_t frame);
 // Whether the hang watchdog already wrote its report this run.
 bool hang_watchdog_tripped();
 // Writes the hang report now (console, "hang_dump.log", "hang_fp_tail.csv", "hang_trace.csv").

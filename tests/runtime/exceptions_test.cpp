@@ -139,6 +139,7 @@ TEST_F(ExceptionsTest, delivery_follows_ime_the_i_bit_and_the_halt_state) {
         devices.if_ = 0x0001;
         devices.ime = c.ime;
         devices.halt = c.halted;
+        note_device_change(); // the registers changed outside the runtime's entry points
         g_cpu.cpsr = kModeUser | (c.masked ? kCpsrI : 0);
         runtime_tick(2);
         EXPECT_EQ(g_script.entries, c.entries) << c.name;
@@ -201,6 +202,7 @@ TEST_F(ExceptionsTest, a_halt_inside_a_handler_waits_for_the_next_request) {
 TEST_F(ExceptionsTest, a_quit_inside_a_handler_waits_until_the_handler_returned) {
     g_script.quit_inside = true;
     devices.if_ = 0x0001;
+    note_device_change(); // the request came outside the runtime's entry points
     runtime_tick(1);
     EXPECT_TRUE(g_script.log.empty()) << "no yield inside the handler";
     EXPECT_EQ(g_cpu.cpsr & kCpsrModeMask, kModeUser);

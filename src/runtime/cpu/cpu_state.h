@@ -1,6 +1,7 @@
 // The one guest CPU register file and the flat helpers that translated code calls on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tovaquarn {
@@ -17,6 +18,12 @@ struct ArmCpuState {
     uint32_t fiq_r8_r12[5];  // r8-r12 of FIQ mode
 };
 static_assert(sizeof(ArmCpuState) == 45 * 4, "ArmCpuState must stay 45 packed words");
+// Translated code sees this record through the C struct of overlay_runtime_arm.h, which asserts the
+// same offsets.
+static_assert(offsetof(ArmCpuState, cpsr) == 64 && offsetof(ArmCpuState, r13_bank) == 68 &&
+                  offsetof(ArmCpuState, r14_bank) == 92 && offsetof(ArmCpuState, spsr) == 116 &&
+                  offsetof(ArmCpuState, usr_r8_r12) == 140 && offsetof(ArmCpuState, fiq_r8_r12) == 160,
+              "ArmCpuState layout shared with translated code");
 
 inline constexpr uint32_t kCpsrN = 1u << 31;
 inline constexpr uint32_t kCpsrZ = 1u << 30;
