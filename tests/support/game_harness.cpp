@@ -500,6 +500,41 @@ uint32_t GameRoutineTest::relocate(uint32_t word, uint32_t game_address, uint32_
     return copy;
 }
 
+void GameRoutineTest::relocate_variable(uint32_t game_address, uint32_t size, std::string_view name) {
+    variables_.push_back(VariableCopy{game_address, size, std::string(name), 0});
+}
+
+uint32_t GameRoutineTest::variable_copy(uint32_t game_address) const {
+    for (const VariableCopy& v : variables_)
+        if (v.game == game_address) return v.copy;
+    return 0;
+}
+
+void GameRoutineTest::variables_in() {
+    for (VariableCopy& v : variables_) {
+        std::vector<uint8_t> bytes(v.size);
+        for (uint32_t i = 0; i < v.size; ++i) bytes[i] = machine.peek8(v.game + i);
+        for (const auto& placed : cart.placed_words()) {
+            if (machine.peek32(placed.address) != v.game) continue;
+            const std::string_view name = placed.name.empty() ? std::string_view(v.name) : placed.name;
+            if (v.copy == 0)
+                v.copy = relocate(placed.address, v.game, v.size, name);
+            else
+                cart.word(placed.address, v.copy, name);
+        }
+        if (v.copy == 0) continue;
+        for (uint32_t i = 0; i < v.size; ++i) {
+            machine.poke8(v.copy + i, bytes[i]);
+            machine.poke8(v.game + i, static_cast<uint8_t>(0xA7 ^ i));
+        }
+    }
+}
+
+void GameRoutineTest::variables_out() {
+    for (const VariableCopy& v : variables_)
+        for (uint32_t i = 0; v.copy != 0 && i < v.size; ++i) machine.poke8(v.game + i, machine.peek8(v.copy + i));
+}
+
 void GameRoutineTest::seed_pattern(uint32_t address, uint32_t size, uint8_t pattern) {
     for (uint32_t i = 0; i < size; ++i) machine.poke8(address + i, pattern);
 }
@@ -531,6 +566,8 @@ void GameRoutineTest::TearDownTestSuite() {
 CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector<uint32_t> stacked,
                                          CallChecks checks) {
     if (dirty_) install();
+    const bool keep_variables = !sweeping_ && !variables_.empty();
+    if (keep_variables) variables_in();
     g_cpu.R[13] -= 4 * static_cast<uint32_t>(stacked.size());
     for (size_t i = 0; i < stacked.size(); ++i) machine.poke32(g_cpu.R[13] + 4 * static_cast<uint32_t>(i), stacked[i]);
     const ArmCpuState before = g_cpu;
@@ -581,6 +618,7 @@ CallResult GameRoutineTest::call_routine(uint32_t entry, bool thumb, std::vector
         !HasFailure()) {
         run_sweep(entry, thumb, result, start, start_stub_calls);
     }
+    if (keep_variables) variables_out();
     return result;
 }
 

@@ -151,6 +151,14 @@ protected:
     // game address (a hard-coded address or a word taken from a sibling).
     uint32_t relocate(uint32_t word, uint32_t game_address, uint32_t size, std::string_view name = {});
     const std::vector<Relocation>& relocations() const { return relocations_; }
+    // Relocation mode for a whole fixture: tests seed and check the variable at `game_address`
+    // (`size` bytes) as the game keeps it, while the routines reach it only through a copy. At each
+    // `call_routine` the cartridge words placed with the variable's game address as value point at
+    // its copy (one copy per variable, shared by its words: a routine and its callees pass values
+    // through it), the copy takes the game bytes, the game bytes a pattern that fails on access;
+    // after the call the game bytes take the copy's. `variable_copy` is the copy (0 before a call).
+    void relocate_variable(uint32_t game_address, uint32_t size, std::string_view name);
+    uint32_t variable_copy(uint32_t game_address) const;
     // Start of the relocation area (EWRAM's top 16 KiB unless a test moves it before relocating).
     uint32_t relocation_area = 0x0203C000;
     // Fills `size` bytes at `address` with `pattern`: RAM the routine writes starts from a value
@@ -174,6 +182,14 @@ private:
     bool caller_is_pending(uint32_t return_address) const;
     uint32_t caller_of(uint32_t return_address) const;
     void note_unread_words();
+    struct VariableCopy {
+        uint32_t game, size;
+        std::string name;
+        uint32_t copy;
+    };
+    void variables_in();
+    void variables_out();
+    std::vector<VariableCopy> variables_;
 
     std::vector<std::function<std::function<void()>()>> keepers_;
     std::vector<Relocation> relocations_;

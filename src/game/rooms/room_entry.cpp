@@ -16,7 +16,11 @@ constexpr uint32_t kSkipFlagWord = 0x080648A8;
 constexpr uint32_t kAreaTableWord = 0x080648AC;
 constexpr uint32_t kAreaWord = 0x080648B0;
 constexpr uint32_t kRoomWord = 0x080648B4;
+// gCurrentRoomEntry has two words: the plain-field copy goes through the first, which stands
+// before the no-effect constant's stretch of code; the effect row, the thresholds, the sprite
+// choice and the closing fields go through the second, in that stretch's own pool.
 constexpr uint32_t kEntryWord = 0x080648B8;
+constexpr uint32_t kEntrySecondWord = 0x08064908;
 constexpr uint32_t kNoEffectWord = 0x08064900;
 constexpr uint32_t kEntryUsedWord = 0x08064904;
 constexpr uint32_t kEventCounterWord = 0x0806490C;
@@ -65,7 +69,7 @@ namespace {
 
 void room_entry_rest() {
     const uint32_t rec = sp();
-    const uint32_t entry = pool_word(kEntryWord);
+    uint32_t entry = pool_word(kEntryWord);
     for (uint32_t i = 0; i <= 4; ++i) store8(entry + i, load8(rec + i));
     store8(entry + 6, load8(rec + 28));
     store8(entry + 7, load8(rec + 29));
@@ -74,6 +78,7 @@ void room_entry_rest() {
     store8(entry + 16, load8(rec + 55));
     store16(entry + 22, load16(rec + 58));
     const uint32_t row = load8(rec + 56);
+    entry = pool_word(kEntrySecondWord);
     store16(entry + 18, row == 0xFF ? pool_word(kNoEffectWord) & 0xFFFFu : row << 6);
     const uint32_t used = pool_word(kEntryUsedWord);
     store8(used, 0);

@@ -62,6 +62,14 @@ void CameraTest::SetUp() {
     w(cam::kWordNoScrollsXView, cvar::kNoScrollXView, "noscroll.x_view");
     cart.word(cam::kWordNoScrollsXCamera, cvar::kCamera, "noscroll.x_camera");
     cart.word(cam::kWordNoScrollsBg1X, cvar::kBg1X, "noscroll.bg1x");
+    // The variables the routines reach through cartridge words, with the bytes they use.
+    const std::pair<uint32_t, uint32_t> variables[] = {
+        {cvar::kCamera, 16}, {cvar::kCurrentScrolls, 24}, {cvar::kBg1X, 2}, {cvar::kBg1Y, 2},
+        {cvar::kBg2X, 2}, {cvar::kBg2Y, 2}, {cvar::kRavikData, 44}, {cvar::kPreviousX, 2},
+        {cvar::kPreviousY, 2}, {cvar::kPadding, 8}, {cvar::kScrollPointer, 4}, {cvar::kBackgroundsData, 32},
+        {cvar::kRoomEntry, 24}, {cvar::kSubMode, 2}, {cvar::kCurrentArea, 1}, {cvar::kCurrentRoom, 1},
+        {cvar::kFreezeRecord, 2}, {cvar::kDisableFlag, 1}, {cvar::kFreeToggle, 1}, {cvar::kBg0Movement, 8}};
+    for (const auto& [address, size] : variables) relocate_variable(address, size, "");
     machine.poke16(cvar::kSubMode, 2);
     set_clipdata(60, 40);
     set_padding(128, 128, 128, 128);

@@ -1,8 +1,15 @@
 // Fixture of the camera tests: the scroll-box routines on a synthetic cartridge with every literal
-// word placed, guest variables at their game addresses, and helpers to build scroll lists.
+// word placed, and helpers to build scroll lists. Tests seed and check the guest variables at their
+// game addresses; the routines never see those addresses (relocation mode): at each call, the
+// cartridge words that name one of the variables point at a copy of it away from the game's
+// address, holding its value, while the game's bytes hold a pattern and the harness fails any
+// access there (a hard-coded address). After the call the variable takes its copy's bytes. The
+// words of one variable share its copy, since a routine and the routines it calls pass values
+// through it; the screen step's two words of one variable have their own test with two copies.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/camera/camera.h"
@@ -61,6 +68,9 @@ class CameraTest : public GameRoutineTest {
     void set_clipdata(uint16_t width, uint16_t height);
     void set_padding(uint16_t right, uint16_t left, uint16_t top, uint16_t bottom);
     void set_player(uint16_t x, uint16_t y, uint8_t pose = 0);
+
+    // Where cartridge word `word` points in this test (a variable's copy during a call).
+    uint32_t target_of(uint32_t word) { return machine.peek32(word); }
 
     uint32_t lists_used_ = 0;
 };

@@ -116,8 +116,9 @@ class DriverTest : public CameraTest {
         boxes = &stub(cam::kScrollProcess, true, [this] {
             order.push_back("boxes");
             focus = machine.peek32(g_cpu.R[0]);
-            machine.poke16(cvar::kBg1X, 0x1234);
-            machine.poke16(cvar::kBg1Y, 0x0567);
+            // The scroll boxes move background 1 where the driver reads it: through its own words.
+            machine.poke16(target_of(cam::kWordGeneralCopyXFrom), 0x1234);
+            machine.poke16(target_of(cam::kWordGeneralCopyYFrom), 0x0567);
         });
         no_scrolls = &stub(cam::kScrollWithNoScrolls, true, [this] {
             order.push_back("no_scrolls");

@@ -122,7 +122,7 @@ struct AxisCase {
 class AxisTest : public CameraTest {
   protected:
     int32_t run(bool x_axis, const AxisCase& c) {
-        const uint32_t slot = cvar::kCurrentScrolls;
+        const uint32_t slot = cvar::kPoint + 0x100; // a slot the caller passes, away from the game's slots
         machine.poke8(slot, c.status);
         machine.poke16(slot + (x_axis ? 4 : 6), c.start);
         machine.poke16(slot + (x_axis ? 2 : 8), c.end);

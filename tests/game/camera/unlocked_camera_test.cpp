@@ -53,7 +53,8 @@ TEST_F(UnlockedCameraTest, PlacesTheScreenWithinTheRoom) {
             const BusAccess& a = machine.log[i];
             // Only the screen position, besides the harness's own stack.
             if (a.write && a.address < 0x03007000) {
-                EXPECT_TRUE(a.address == cvar::kBg1X || a.address == cvar::kBg1Y) << std::hex << a.address;
+                EXPECT_TRUE(a.address == variable_copy(cvar::kBg1X) || a.address == variable_copy(cvar::kBg1Y))
+                    << std::hex << a.address;
             }
         }
     }

@@ -1,6 +1,8 @@
 // The in-game test fixture: literal-pool placement, recording stubs and access-log readers.
 #include "game/in_game/in_game_fixture.h"
 
+#include <algorithm>
+
 namespace tovaquarn::test {
 
 namespace {
@@ -238,6 +240,23 @@ void InGameTest::SetUp() {
     sweep_keeps(order);
     use_routines(game::in_game_routines());
     place_words();
+    relocate_variables();
+}
+
+void InGameTest::relocate_variables() {
+    // Every RAM variable a word names, up to the next one (at most 1 KiB): the routines reach each
+    // only through a copy, the game's address failing on access.
+    std::vector<uint32_t> variables;
+    for (const Word& w : kWords)
+        if (w.value >= 0x02000000 && w.value < 0x04000000 && w.value != value::kPreInitSource &&
+            w.value != value::kPostBlockSource)
+            variables.push_back(w.value);
+    std::sort(variables.begin(), variables.end());
+    variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+    for (size_t i = 0; i < variables.size(); ++i) {
+        const uint32_t next = i + 1 < variables.size() ? variables[i + 1] : variables[i] + 0x400;
+        relocate_variable(variables[i], std::min<uint32_t>(next - variables[i], 0x400), "");
+    }
 }
 
 void InGameTest::place_words() {
@@ -274,14 +293,22 @@ std::vector<DmaProgram> InGameTest::dma_programs(uint32_t block, size_t from) co
     for (size_t i = from; i < machine.log.size(); ++i) {
         const BusAccess& a = machine.log[i];
         if (!a.write || a.width != 4) continue;
-        if (a.address == block) current.source = a.value;
-        if (a.address == block + 4) current.destination = a.value;
+        if (a.address == block) current.source = game_view(a.value);
+        if (a.address == block + 4) current.destination = game_view(a.value);
         if (a.address == block + 8) {
             current.control = a.value;
             programs.push_back(current);
         }
     }
     return programs;
+}
+
+uint32_t InGameTest::game_view(uint32_t address) const {
+    for (const Relocation& r : relocations()) {
+        if (address >= r.copy && address < r.copy + r.size) return r.game_address + (address - r.copy);
+        if (address >= r.game_address && address < r.game_address + r.size) return kHardCodedAddress;
+    }
+    return address;
 }
 
 size_t InGameTest::reads_of(uint32_t address, size_t from) const {

@@ -137,6 +137,8 @@ class InGameTest : public GameRoutineTest {
 
     // Places the literal-pool words (and the handler's case table) of every routine of the subsystem.
     void place_words();
+    // Relocation mode for every RAM variable a placed word names (see relocate_variable).
+    void relocate_variables();
 
     // Stubs every routine of another subsystem that the in-game routines call; each call appends
     // the routine's name to `order`. gf_ColorFadingReveal, gf_ColorFadingProcess and
@@ -146,8 +148,13 @@ class InGameTest : public GameRoutineTest {
     StubRecord& stub_own(uint32_t entry, const std::string& name, std::function<void()> extra = {});
     StubRecord& stubbed(const std::string& name) { return *stubs_by_name.at(name); }
 
-    // The programmings of the channel whose register block is at `block`, from log index `from`.
+    // The programmings of the channel whose register block is at `block`, from log index `from`,
+    // addresses given as the game sees them (`game_view`).
     std::vector<DmaProgram> dma_programs(uint32_t block, size_t from = 0) const;
+    // A relocated variable's copy address as the game's address; the game's own address of a
+    // relocated variable (which the routine cannot have from its word) as kHardCodedAddress.
+    uint32_t game_view(uint32_t address) const;
+    static constexpr uint32_t kHardCodedAddress = 0xBADBAD00;
     // Number of logged reads of `address` from log index `from`.
     size_t reads_of(uint32_t address, size_t from = 0) const;
     // Index of the first logged write to `address` from `from` (log size when none).

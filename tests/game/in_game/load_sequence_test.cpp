@@ -250,7 +250,7 @@ TEST_F(LoadSequenceTest, LoadFrameLoadsARoomAndRunsTheFrameAsFadeIn) {
     uint32_t buttons_at_room_load = 0;
     stubbed("RoomLoad").behaviour = [&] {
         order.push_back("RoomLoad");
-        buttons_at_room_load = machine.peek16(var::kButtonInput);
+        buttons_at_room_load = machine.peek16(variable_copy(var::kButtonInput)); // the routines' copy
     };
     for (uint32_t i = 0; i < 10; ++i)
         machine.poke16(var::kBackgroundPositions + 2 * i, 0x40 + i);

@@ -53,6 +53,7 @@ protected:
         cart.word(0x080648B0, kArea);
         cart.word(0x080648B4, kRoom);
         cart.word(0x080648B8, kEntry);
+        cart.word(0x08064908, kEntry);
         cart.word(0x08064900, kNoEffectWordValue);
         cart.word(0x08064904, kUsed);
         cart.word(0x0806490C, kCounter);
@@ -64,6 +65,33 @@ protected:
         cart.words(kAreaTable, std::vector<uint32_t>{kRooms0, kRooms1});
     }
 };
+
+TEST_F(RoomEntryTest, EachStretchWritesTheEntryThroughItsOwnWord) {
+    // The entry's two words point at two copies away from the game's address: the plain fields go
+    // through the first word, the effect row, thresholds, sprite choice and closing fields through
+    // the second.
+    const uint32_t first = relocate(0x080648B8, 0x030000A4, 28, "entry.plain_fields");
+    const uint32_t second = relocate(0x08064908, 0x030000A4, 28, "entry.second_stretch");
+    const std::vector<uint8_t> rec = record_bytes({0x44, 5, 0, 3}, 11);
+    cart.blob(kRooms0, rec);
+    for (uint32_t copy : {first, second}) seed_pattern(copy, 28, 0xCC);
+    machine.poke8(kArea, 0);
+    machine.poke8(kRoom, 0);
+    machine.poke8(kCounter, 0x85);
+    ASSERT_TRUE(call_routine(kRoomLoadEntry).returned);
+    const uint32_t plain[] = {0, 1, 2, 3, 4, 6, 7, 14, 15, 16, 22, 23};
+    const uint32_t later[] = {5, 8, 9, 10, 11, 12, 13, 18, 19, 20, 24, 25};
+    for (uint32_t i : plain) {
+        EXPECT_NE(machine.peek8(first + i), 0xCC) << "plain field +" << i << " through the first word";
+        EXPECT_EQ(machine.peek8(second + i), 0xCC) << "plain field +" << i << " not through the second word";
+    }
+    for (uint32_t i : later) {
+        EXPECT_EQ(machine.peek8(first + i), 0xCC) << "field +" << i << " not through the first word";
+        EXPECT_NE(machine.peek8(second + i), 0xCC) << "field +" << i << " through the second word";
+    }
+    EXPECT_EQ(machine.peek16(second + 18), 3 * 64);
+    EXPECT_EQ(machine.peek32(second + 8), le32(rec, 40));  // the first alternative (threshold 5)
+}
 
 TEST_F(RoomEntryTest, ChoosesSpriteSetupEffectRowAndPairByTheRules) {
     struct Case {

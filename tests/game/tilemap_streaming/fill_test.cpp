@@ -39,8 +39,9 @@ class FillTest : public StreamingTest {
         const uint32_t bx = machine.peek16(r + 2), by = machine.peek16(r + 4);
         for (uint32_t b = 0; b < count / 4; ++b) {
             const uint32_t index = vertical ? widths_[bg] * by + bx + b : widths_[bg] * (by + b) + bx;
+            const uint32_t mask = vertical ? vertical_mask(b) : horizontal_mask();
             for (uint32_t c = 0; c < 4; ++c)
-                ASSERT_EQ(machine.peek16(r + 6 + 8 * b + 2 * c), expected_entry(map_value(bg, index), c))
+                ASSERT_EQ(machine.peek16(r + 6 + 8 * b + 2 * c), expected_entry(map_value(bg, index), c, mask))
                     << "block " << b << " corner " << c;
         }
     }

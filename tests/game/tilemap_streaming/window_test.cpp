@@ -17,6 +17,7 @@ class WindowTest : public StreamingTest {
   protected:
     void SetUp() override {
         StreamingTest::SetUp();
+        use_one_mask(); // the window model checks where blocks land; the fill tests check the masks
         std::mt19937 random(29);
         for (uint32_t bg : {0u, 1u}) {
             std::vector<uint16_t> map(kWidth * kHeight);
@@ -42,7 +43,7 @@ class WindowTest : public StreamingTest {
     // The block columns -2 to +16 and rows -2 to +11 around a background's position: the view and
     // the margin that streaming keeps ready.
     bool in_window(uint32_t bg, uint32_t x, uint32_t y) {
-        const int32_t bx = machine.peek16(svar::kBgX[bg]) >> 6, by = machine.peek16(svar::kBgY[bg]) >> 6;
+        const int32_t bx = machine.peek16(bg_x(bg)) >> 6, by = machine.peek16(bg_y(bg)) >> 6;
         const int32_t dx = static_cast<int32_t>(x) - bx, dy = static_cast<int32_t>(y) - by;
         return dx >= -2 && dx <= 16 && dy >= -2 && dy <= 11;
     }
