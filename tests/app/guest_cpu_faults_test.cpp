@@ -106,10 +106,20 @@ TEST_P(GuestCpuFaults, tests_with_destination_r15_end_at_good) {
     EXPECT_NE(run.result.out.find("final_pc=0x080000c0 "), std::string::npos) << run.result.out;
 }
 
+// The sanitizer build runs guest code many times slower; the long runs below check behaviour the plain build
+// covers, and their code paths are the same as the short runs' that the sanitizer build keeps.
+constexpr bool kSanitizedBuild =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 // A guest that draws, marks its save and spins for good: every one of 10,000 frames passes, the run ends
 // at its frame limit with exit code 0 and the picture and the save are there.
 TEST_P(GuestCpuFaults, a_guest_spinning_for_10000_frames_runs_to_the_end) {
     if (!built("frames_spin")) GTEST_SKIP() << "guest programs were not built (no ARM cross tools)";
+    if (kSanitizedBuild) GTEST_SKIP() << "a long guest run: the plain build runs it";
     const GuestRun run = run_guest("frames_spin", GetParam(), 10000);
     expect_exit(run, 0);
     EXPECT_NE(run.result.out.find(" ppu_frames=10000 "), std::string::npos) << run.result.out;
@@ -147,6 +157,7 @@ uint32_t compute_hash() {
 // run ends at its frame limit.
 TEST_P(GuestCpuFaults, a_guest_computing_for_2000_frames_draws_afterwards) {
     if (!built("frames_compute")) GTEST_SKIP() << "guest programs were not built (no ARM cross tools)";
+    if (kSanitizedBuild) GTEST_SKIP() << "a long guest run: the plain build runs it";
     const GuestRun run =
         run_guest("frames_compute", GetParam(), 2100, {}, {{"TOVAQUARN_MMIO_DUMP", "mmio.csv"}});
     expect_exit(run, 0);

@@ -516,7 +516,8 @@ void GameRoutineTest::variables_in() {
         for (uint32_t i = 0; i < v.size; ++i) bytes[i] = machine.peek8(v.game + i);
         for (const auto& placed : cart.placed_words()) {
             if (machine.peek32(placed.address) != v.game) continue;
-            const std::string_view name = placed.name.empty() ? std::string_view(v.name) : placed.name;
+            // A copy: cart.word renames the placed word, which would free the text a view points into.
+            const std::string name = placed.name.empty() ? v.name : placed.name;
             if (v.copy == 0)
                 v.copy = relocate(placed.address, v.game, v.size, name);
             else

@@ -3,6 +3,7 @@
 // animation step, and the draw into the sprite-attribute shadow with the vertical band.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "debris_fixture.h"
@@ -176,7 +177,7 @@ TEST_F(DebrisTest, DrawKeepsPiecesInsideTheVerticalBand) {
     for (const Case& c : {Case{1000, 936, true}, Case{1000, 935, false}, Case{1000, 1704, true},
                           Case{1000, 1705, false}, Case{0, 0, true}, Case{0, 704, true}, Case{0, 705, false},
                           Case{0xFFF0, 0x0010, false}}) {
-        SCOPED_TRACE(c.camera_y * 100000 + c.y);
+        SCOPED_TRACE(std::to_string(c.camera_y) + ", " + std::to_string(c.y));
         machine.poke16(kCameraY, c.camera_y);
         machine.poke16(kCameraX, 0x8040);
         machine.poke8(kNextOamSlot, 3);
