@@ -256,7 +256,7 @@ void pack_rgb_scalar(const uint32_t* converted, uint32_t width, uint32_t x, uint
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#if TOVA_LOAD_TIME_DISPATCH
 // With byte shuffles (chosen at load time where the processor has them): four pixels a step, one
 // 16-byte store whose last four bytes the next step overwrites; the last pixels go the scalar way.
 __attribute__((target("default"))) void pack_rgb(const uint32_t* converted, uint32_t width,

@@ -8,8 +8,14 @@
 #include "hw/ppu.h"
 
 // The passes that do vector work on every pixel are compiled twice where the platform can choose between
-// versions when the program loads: for processors with 256-bit vectors and for the baseline.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+// versions when the program loads: for processors with 256-bit vectors and for the baseline. The choice runs
+// before the thread sanitizer's runtime has started, so that build keeps the baseline only.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_THREAD__)
+#define TOVA_LOAD_TIME_DISPATCH 1
+#else
+#define TOVA_LOAD_TIME_DISPATCH 0
+#endif
+#if TOVA_LOAD_TIME_DISPATCH
 #define TOVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TOVA_VECTOR_CLONES
