@@ -510,6 +510,14 @@ uint32_t GameRoutineTest::variable_copy(uint32_t game_address) const {
     return 0;
 }
 
+uint32_t GameRoutineTest::game_view(uint32_t address) const {
+    for (const Relocation& r : relocations_) {
+        if (address >= r.copy && address < r.copy + r.size) return r.game_address + (address - r.copy);
+        if (address >= r.game_address && address < r.game_address + r.size) return kHardCodedAddress;
+    }
+    return address;
+}
+
 void GameRoutineTest::variables_in() {
     for (VariableCopy& v : variables_) {
         std::vector<uint8_t> bytes(v.size);

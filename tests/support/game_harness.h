@@ -159,6 +159,11 @@ protected:
     // after the call the game bytes take the copy's. `variable_copy` is the copy (0 before a call).
     void relocate_variable(uint32_t game_address, uint32_t size, std::string_view name);
     uint32_t variable_copy(uint32_t game_address) const;
+    // An address as the game sees it: inside a relocated copy, the variable's game address; the
+    // game's own address of a relocated variable (which a routine cannot have from its word) as
+    // kHardCodedAddress; any other address as it is. For reading access logs and stored pointers.
+    uint32_t game_view(uint32_t address) const;
+    static constexpr uint32_t kHardCodedAddress = 0xBADBAD00;
     // Start of the relocation area (EWRAM's top 16 KiB unless a test moves it before relocating).
     uint32_t relocation_area = 0x0203C000;
     // Fills `size` bytes at `address` with `pattern`: RAM the routine writes starts from a value

@@ -3,6 +3,7 @@
 // input once, switch modes, halt for vertical blank and reboot through the start-up code.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "runtime/firmware_hle.h"
@@ -22,11 +23,14 @@ constexpr uint32_t kAllHandlers[] = {kTitleModeStub,    kIntroHandler,          
                                      kCutscenePlayerHandler, kUpdateAudio};
 
 GameMachine* g_machine = nullptr;
+// Where the routine under test keeps the interrupt flags during a call (their relocated copy).
+std::function<uint32_t()> g_interrupt_flags;
 
 // SWI 2 for the one-pass tests: the vertical-blank step has run (bit 0 of the flags word set).
 int halt_sets_the_vblank_flag(uint32_t service, uint32_t) {
     if (service != 2) return 0;
-    g_machine->poke16(var::kInterruptFlags, static_cast<uint16_t>(g_machine->peek16(var::kInterruptFlags) | 1));
+    const uint32_t flags = g_interrupt_flags();
+    g_machine->poke16(flags, static_cast<uint16_t>(g_machine->peek16(flags) | 1));
     return 1;
 }
 
@@ -139,6 +143,7 @@ TEST_F(MainLoopTest, each_case_makes_the_transitions_of_its_handler_results) {
         {"mode -1", 0xFFFF, {}, {}, {{mode, 2, 0xFFFF}}, {}},
     };
     g_machine = &machine;
+    g_interrupt_flags = [this] { return variable_copy(var::kInterruptFlags); };
     g_bios_hle_hook = halt_sets_the_vblank_flag;
     for (const CaseRow& row : rows) {
         SCOPED_TRACE(row.what);

@@ -1,6 +1,7 @@
 // The synthetic cartridge layout of the system core's tests.
 #include "system_core_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tovaquarn::test {
@@ -162,6 +163,23 @@ void SystemCoreTest::place_layout() {
     cart.word(0x08000C54, 0x00005A5A, "erase_unused_value");
     cart.word(0x08000C58, kEraseBuffer);
     cart.word(0x08000C5C, 0x0E000100);
+}
+
+void SystemCoreTest::relocate_variables() {
+    // Work-RAM variables below the stacks (the interrupt vector word is the console's, not moved),
+    // each up to the next one and at most 1 KiB.
+    relocation_area = 0x06008000;
+    std::vector<uint32_t> variables;
+    for (const auto& placed : cart.placed_words()) {
+        const uint32_t value = machine.peek32(placed.address);
+        if (value >= 0x03000000 && value < 0x03007E00) variables.push_back(value);
+    }
+    std::sort(variables.begin(), variables.end());
+    variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+    for (size_t i = 0; i < variables.size(); ++i) {
+        const uint32_t next = i + 1 < variables.size() ? variables[i + 1] : variables[i] + 0x400;
+        relocate_variable(variables[i], std::min<uint32_t>(next - variables[i], 0x400), "");
+    }
 }
 
 bool SystemCoreTest::place_guest_code(std::string& error) {
