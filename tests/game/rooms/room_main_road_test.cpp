@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "game/rooms/rle_encoder.h"
@@ -75,8 +76,10 @@ protected:
             if ((value >> 24) == 0x08) placed = value + 0x02000000 * k;
             EXPECT_TRUE(k == 0 || placed != value) << "no mirror left for 0x" << std::hex << value;
             cart.word(a, placed);
+            placed_words.push_back(a);
         }
     }
+    std::vector<uint32_t> placed_words;  // through `words`, in order
     std::map<uint32_t, uint32_t> uses;
 
     void place_words() {
@@ -313,6 +316,18 @@ TEST_F(RoomMainRoadTest, LoadSequenceLeavesVideoMemoryPaletteAndRoomState) {
     }
     // Background positions: all at 0 without shake.
     for (uint32_t i = 0; i < 16; i += 2) EXPECT_EQ(machine.peek16(kPositions + i), 0) << i;
+    // Every word of the load's stretches was read (each points at a mirror of its own, so a routine
+    // that took a sibling's word leaves its own unread); unread are only the words of stretches this
+    // room does not take: two of the spriteset's three choices, the run-length maps of backgrounds
+    // 0 and 2, kind-5 and kind-6 hatches, tileset-specific clip values, background 0's positions
+    // with its flag set, and one branch of the player placement.
+    std::set<uint32_t> unread;
+    for (uint32_t w : placed_words)
+        if (!cart.was_read(w, 4)) unread.insert(w);
+    const std::set<uint32_t> not_taken = {0x08064910, 0x08064934, 0x08064A34, 0x08064A38, 0x08064AD8,
+                                          0x08065430, 0x080654C0, 0x0806551C, 0x08065520, 0x08065380,
+                                          0x080653C8, 0x08065DDC, 0x08065DE0, 0x08065DE4, 0x080646CC};
+    EXPECT_EQ(unread, not_taken);
 }
 
 TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {
