@@ -75,6 +75,11 @@ TEST_F(InitResetTest, initialisation_chooses_the_erase_screen_only_for_l_and_r_a
             EXPECT_EQ(ws[0].second, 0u);
             EXPECT_GT(ws[0].first, sample);
         }
+        // The held buttons: cleared as a halfword before the sample, which writes them again.
+        const auto buttons = writes(r.log_begin, var::kButtonInput, 2);
+        ASSERT_EQ(buttons.size(), 2u);
+        EXPECT_EQ(buttons[0].second, 0u);
+        EXPECT_LT(buttons[0].first, sample);
         for (uint32_t w : {0x08000858u, 0x0800085Cu, 0x08000860u, 0x08000864u}) {
             const auto ws = writes(r.log_begin, literal(w), w == 0x0800085C ? 1 : 2);
             ASSERT_EQ(ws.size(), 1u) << std::hex << w;
