@@ -43,6 +43,16 @@ uint32_t SystemCoreTest::case_variable(uint32_t word) {
     return 0;
 }
 
+std::vector<uint32_t> SystemCoreTest::main_routine_words() {
+    std::vector<uint32_t> words(std::begin(kModeWords), std::end(kModeWords));
+    words.insert(words.end(), std::begin(kSubModeWords), std::end(kSubModeWords));
+    for (auto [w, v] : kRoleWords) words.push_back(w);
+    words.insert(words.end(), std::begin(kCaseWords), std::end(kCaseWords));
+    for (uint32_t m = 0; m < 15; ++m) words.push_back(0x08000278 + 4 * m);  // mode table
+    for (uint32_t i = 0; i < 6; ++i) words.push_back(0x080004FC + 4 * i);   // pause-exit table
+    return words;
+}
+
 void SystemCoreTest::place_layout() {
     // Start-up code.
     cart.word(0x080000F4, 0x03007F00, "system_stack");

@@ -78,6 +78,8 @@ protected:
 
     // Address of the single-case variable behind a literal word of the main routine.
     static uint32_t case_variable(uint32_t word);
+    // Every literal word and table entry of the main routine's mode cases.
+    static std::vector<uint32_t> main_routine_words();
 };
 
 }  // namespace tovaquarn::test
