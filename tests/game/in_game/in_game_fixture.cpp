@@ -241,6 +241,7 @@ void InGameTest::SetUp() {
     use_routines(game::in_game_routines());
     place_words();
     relocate_variables();
+    sweep_compares_accesses = true;
 }
 
 void InGameTest::relocate_variables() {

@@ -51,6 +51,7 @@ protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(rooms_routines());
+        sweep_compares_accesses = true;
         cart.word(0x0806535C, kSkip);
         cart.word(0x08065360, kDoorTable);
         cart.word(0x08065368, kTemplate);
@@ -221,7 +222,6 @@ TEST_F(RoomDoorsTest, EachStepReachesTheRecordsThroughItsOwnWord) {
     clip(10, 4, kRightSide + 127);
     machine.poke8(kEntryFlag, 1);
     machine.poke8(last_door, 3);
-    sweep_compares_accesses = true;  // the resume labels draw through the drawing stretch's word too
     const CallResult r = call_routine(kRoomLoadDoors);
     ASSERT_TRUE(r.returned);
     expect_slots({{true, 7, 2, 0, true}, {true, 5, 10, 4, true}, kNone, {true, 2, 8, 3, true}, kNone,

@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(rooms_routines());
+        sweep_compares_accesses = true;
         cart.word(0x08064F8C, kSkip);
         four = relocate(0x08064F90, kGameFour, 8, "effects.four_values");
         area = relocate(0x08064F94, kGameArea, 1, "effects.area");

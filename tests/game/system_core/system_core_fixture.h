@@ -57,6 +57,7 @@ protected:
         use_routines(game::runtime_library_routines());
         place_layout();
         relocate_variables();
+        sweep_compares_accesses = true;
     }
 
     // Every literal word and table of the subsystem, each variable at its own address.
