@@ -46,6 +46,8 @@ class HitPassTest : public HitsTest {
         touching = &touching_model();
         stub(kScCheckRavikDamagingPose, true, [this] { g_cpu.R[0] = damaging_pose; });
         vortex_check = &stub(kScCheckRavikPseudoVortex, true, [this] { g_cpu.R[0] = pseudo_vortex; });
+        sweep_keeps(damaging_pose);
+        sweep_keeps(pseudo_vortex);
         for (uint32_t entry : {kScNormalBeamHit, kScChargedNormalBeamHit, kScChargeBeamHit, kScChargedChargeBeamHit,
                                kScWideBeamHit, kScChargedWideBeamHit, kScPlasmaBeamHit, kScChargedPlasmaBeamHit,
                                kScWaveBeamHit, kScChargedWaveBeamHit, kScFlareHit, kScNormalMissileHit,
