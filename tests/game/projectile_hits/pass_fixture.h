@@ -53,9 +53,13 @@ class HitPassTest : public HitsTest {
                                kScWaveBeamHit, kScChargedWaveBeamHit, kScFlareHit, kScNormalMissileHit,
                                kScSuperMissileHit, kScIceMissileHit, kScDiffusionMissileHit,
                                kScDiffusionFlakeHit, kScBombHit, kScBeamOrBombStun, kScChargeBeamStun,
-                               kScMissileStun, kPowerBombHitSprite, kSetIsftForPowerBomb,
-                               kPowerBombPullQParasite, kContactDamageHitSprite, kPseudoVortexHitSprite})
+                               kScMissileStun})
             hit_stubs.push_back(&stub(entry));
+        // The pass's own hit routines of this subsystem, unless a test runs them for real.
+        if (!real_hits)
+            for (uint32_t entry : {kPowerBombHitSprite, kSetIsftForPowerBomb, kPowerBombPullQParasite,
+                                   kContactDamageHitSprite, kPseudoVortexHitSprite})
+                hit_stubs.push_back(&stub(entry));
         // No blast, no damaging contact, no sprites and no projectiles unless a test places them.
         machine.poke8(kCurrentPowerBomb + kBombState, 0);
         machine.poke8(kEquipment + kWeaponBits, 0xFF);
@@ -137,6 +141,7 @@ class HitPassTest : public HitsTest {
     }
 
     uint32_t damaging_pose = 0, pseudo_vortex = 0;
+    bool real_hits = false; // set in a derived fixture's constructor
     StubRecord* touching = nullptr;
     StubRecord* vortex_check = nullptr;
     std::vector<StubRecord*> hit_stubs;
