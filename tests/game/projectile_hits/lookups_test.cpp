@@ -18,6 +18,10 @@ TEST_F(LookupsTest, WeaknessAndDebrisReadTheEntryOfTheSpritesTable) {
     // Each routine reaches the sprite array through its own word: two copies, seeded apart.
     const uint32_t weak_sprites = relocate(0x08083070, kSpriteData, 24 * 56, "weakness sprites");
     const uint32_t debris_sprites = relocate(0x08083018, kSpriteData, 24 * 56, "debris sprites");
+    // The debris test reads tables of its own words, apart from the weakness lookup's.
+    constexpr uint32_t kDebrisPrimary = 0x08720000, kDebrisSecondary = 0x08730000;
+    cart.word(0x08083040, kDebrisPrimary, "debris_check.primary");
+    cart.word(0x0808301C, kDebrisSecondary, "debris_check.secondary");
     struct Case {
         uint32_t arg, properties, weakness, flags, debris;
     };
@@ -36,9 +40,17 @@ TEST_F(LookupsTest, WeaknessAndDebrisReadTheEntryOfTheSpritesTable) {
         const uint32_t w = 0x40 + index, d = 0x60 + index;
         ++index;
         stats(w, c.flags ^ 0x10, c.weakness, secondary);
-        stats(d, c.flags, c.weakness ^ 0x5A5A, secondary);
+        stats(d, c.flags ^ 0x10, c.weakness ^ 0x5A5A, secondary);
         stats(w, c.flags ^ 0x10, c.weakness ^ 0xFFFF, !secondary);
         stats(d, c.flags ^ 0x10, c.weakness ^ 0xFFFF, !secondary);
+        // The debris test's own tables hold the flags it must find.
+        const uint32_t entry = secondary ? kDebrisSecondary + 8 * d : kDebrisPrimary + 14 * d;
+        const uint32_t other = secondary ? kDebrisPrimary + 14 * d : kDebrisSecondary + 8 * d;
+        cart.half(entry + 4, static_cast<uint16_t>(c.flags));
+        cart.half(entry + 6, static_cast<uint16_t>(c.weakness ^ 0x3C3C));
+        cart.half(other + 4, static_cast<uint16_t>(c.flags ^ 0x10));
+        cart.half(w * 14 + kDebrisPrimary + 4, static_cast<uint16_t>(c.flags ^ 0x10));
+        cart.half(w * 8 + kDebrisSecondary + 4, static_cast<uint16_t>(c.flags ^ 0x10));
         machine.poke8(weak_sprites + slot * 56 + kSpriteId, w);
         machine.poke8(weak_sprites + slot * 56 + kProperties, c.properties);
         machine.poke8(debris_sprites + slot * 56 + kSpriteId, d);
