@@ -99,5 +99,22 @@ TEST_F(PowerBombTest, MarkedParasiteIsPulledTowardTheCentreWhileTheBlastContract
     }
 }
 
+TEST_F(PowerBombTest, PullAtTheCentreWritesThePositionBackUnchanged) {
+    sprite(8, {.stun = 0x80});
+    machine.poke8(record(8) + kIgnoreContact, 0);
+    machine.poke16(record(8) + kY, 0x8765);
+    machine.poke16(record(8) + kX, 0x9876);
+    machine.poke8(kCurrentPowerBomb + kBombState, 4);
+    machine.poke16(kCurrentPowerBomb + kBombY, 0x8765);
+    machine.poke16(kCurrentPowerBomb + kBombX, 0x9876);
+    set_args({0x108});
+    const size_t log_begin = machine.log.size();
+    call_routine(kPowerBombPullQParasite);
+    std::vector<BusAccess> writes;
+    for (size_t i = log_begin; i < machine.log.size(); ++i)
+        if (machine.log[i].write && machine.log[i].address >= kSpriteData) writes.push_back(machine.log[i]);
+    EXPECT_EQ(writes, (std::vector<BusAccess>{{true, 2, record(8) + kY, 0x8765}, {true, 2, record(8) + kX, 0x9876}}));
+}
+
 } // namespace
 } // namespace tovaquarn::test::hits

@@ -123,6 +123,22 @@ TEST_F(ProjectilePhaseTest, TypesReachTheirHitRoutinesWithTheirArguments) {
     }
 }
 
+TEST_F(ProjectilePhaseTest, RicochetWithoutTheCollidesBitEndsTheMissilesPartInThePass) {
+    place_sprite(0, 1, 0x8000, 0x9000, kSpriteBox);
+    place_sprite(1, 2, 0x8000, 0x9000, kSpriteBox);
+    stub_of(kScIceMissileHit).behaviour = [this] {
+        const uint32_t p = projectile(g_cpu.R[1] & 0xFF);
+        machine.poke8(p, machine.peek8(p) & ~0x10);
+    };
+    place_projectile(7, 0x5B, 12, 0x8000, 0x9000, kShotBox);
+    place_projectile(8, 0x11, 18, 0x8000, 0x9000, kShotBox); // a flake goes on through both
+    call_routine(kCheckHittingSprite);
+    EXPECT_EQ(hits(), (std::vector<HitCall>{{kScIceMissileHit, {0, 7, 0x8000, 0x9000}},
+                                            {kScDiffusionFlakeHit, {0, 8, 0x8000, 0x9000}},
+                                            {kScDiffusionFlakeHit, {1, 8, 0x8000, 0x9000}}}));
+    EXPECT_EQ(machine.peek8(projectile(7)), 0x4Bu);
+}
+
 TEST_F(ProjectilePhaseTest, ParasiteHoldLetsTheMissileFlyOnToLaterSprites) {
     place_sprite(0, 9, 0x8000, 0x9000, kSpriteBox, 91);
     place_sprite(1, 2, 0x8000, 0x9000, kSpriteBox, 91);
