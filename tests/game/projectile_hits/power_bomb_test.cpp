@@ -99,6 +99,18 @@ TEST_F(PowerBombTest, MarkedParasiteIsPulledTowardTheCentreWhileTheBlastContract
     }
 }
 
+TEST_F(PowerBombTest, SolidSpriteIsHandedToTheSolidFlash) {
+    StubRecord& solid = stub(kSetIsftForSolid);
+    sprite(19, {.stun = 0x81, .properties = 0x88});
+    const SpriteModel m = model_of(19);
+    set_args({0x7713});
+    call_routine(kPowerBombHitSprite);
+    ASSERT_EQ(solid.calls.size(), 1u);
+    EXPECT_EQ(solid.calls[0].r[0] & 0xFF, 19u);
+    EXPECT_TRUE(weakness_stub->calls.empty());
+    expect_sprite(19, m, "the solid flash is the callee's");
+}
+
 TEST_F(PowerBombTest, PullAtTheCentreWritesThePositionBackUnchanged) {
     sprite(8, {.stun = 0x80});
     machine.poke8(record(8) + kIgnoreContact, 0);
