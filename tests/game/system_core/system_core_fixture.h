@@ -64,9 +64,9 @@ protected:
     void place_layout();
     // The interrupt handler and the two save-memory loops as guest code (skips without guest programs).
     bool place_guest_code(std::string& error);
-    // Relocation mode for every work-RAM variable a placed word names (see relocate_variable), the
-    // copies in video RAM: initialisation and the soft reset fill both work RAMs, which must not
-    // reach the copies.
+    // Relocation mode for the work-RAM variables and buffers the placed words name (see
+    // relocate_variable), the copies in video RAM: initialisation and the soft reset fill both work
+    // RAMs, which must not reach the copies.
     void relocate_variables();
     // What the two work-RAM fills of initialisation and the soft reset do to the relocated variables
     // in the game: clears every copy (a stub of the first callee after the fills calls it).
