@@ -60,6 +60,7 @@ protected:
         GameRoutineTest::SetUp();
         use_routines(runtime_library_routines());
         use_routines(rooms_routines());
+        sweep_compares_accesses = true;
         place_words();
         place_room();
     }
