@@ -209,12 +209,15 @@ rise: {
     const uint32_t forced = field8(kForcedMovement);
     const int32_t rise = s16(field16(kVelocityY));
     cost(4);
-    if (forced != 0) {
-        // A bounce's rise is never cut; its protection ends near the top.
-        if (rise <= kBounceProtectionEnd) set8(kForcedMovement, 0);
-    } else if ((held() & kKeyA) == 0 && rise > 0) {
-        set16(kVelocityY, 0);
+    // A bounce's rise is never cut; its protection ends near the top, and from that frame on an
+    // ordinary rise is cut when A is not held.
+    bool protected_rise = forced != 0;
+    if (protected_rise && rise <= kBounceProtectionEnd) {
+        set8(kForcedMovement, 0);
+        protected_rise = false;
     }
+    cost(3);
+    if (!protected_rise && (held() & kKeyA) == 0 && rise > 0) set16(kVelocityY, 0);
     const int32_t vy = s16(field16(kVelocityY));
     const uint32_t facing = field16(kDirection);
     cost(5);

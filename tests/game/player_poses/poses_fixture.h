@@ -130,7 +130,8 @@ class PoseTest : public GameRoutineTest {
         weapons = &stub(kPoseUpdateWeapons);
         spin = &stub(kPoseSetSpinningPose);
         shot_check = &stub(kPoseCheckNewProjectile);
-        above = &stub(kPoseCheckCollisionAbove, true, [this] { g_cpu.R[0] = above_mask; });
+        above = &stub(kPoseCheckCollisionAbove, true,
+                      [this] { g_cpu.R[0] = above_for ? above_for(g_cpu.R[1]) : above_mask; });
         forced = &stub(kPoseForcedMovement, true, [this] {
             // The jump-or-drop request: A newly pressed writes the forced-movement byte.
             if ((machine.peek16(kChangedInput) & kA) == 0) {
@@ -245,6 +246,7 @@ class PoseTest : public GameRoutineTest {
     uint8_t aim_to = 0;
     bool drop_through = false;
     std::function<uint32_t(uint32_t, uint32_t)> block_at;
+    std::function<uint32_t(uint32_t)> above_for;  // by the y offset (r1); else above_mask
     StubRecord *sound = nullptr, *sound_stop = nullptr, *hazard = nullptr, *weapons = nullptr, *spin = nullptr,
                *shot_check = nullptr, *above = nullptr, *forced = nullptr, *affecting = nullptr, *block = nullptr,
                *aim_standing = nullptr, *aim_air = nullptr, *aim_running = nullptr, *accelerate = nullptr,
