@@ -63,15 +63,35 @@ void animate(const Instance& instance) {
 
 } // namespace
 
-void gf_RavikStandingGfx() { animate(kStandingInstance); }
-void gf_RavikTurningAroundGfx() { animate(kTurningInstance); }
-void gf_RavikShootingGfx() { animate(kShootingInstance); }
-void gf_RavikTurningAroundAndCrouchingGfx() { animate(kCrouchTurnInstance); }
-void gf_RavikShootingAndCrouchingGfx() { animate(kCrouchShootInstance); }
-void gf_RavikStartingSpinJumpGfx() { animate(kStartSpinInstance); }
-void gf_RavikMorphingGfx() { animate(kMorphingInstance); }
-void gf_RavikRollBallGfx() { animate(kRollBallInstance); }
-void gf_RavikUnmorphingGfx() { animate(kUnmorphingInstance); }
-void gf_RavikStartingWallJumpGfx() { animate(kStartWallJumpInstance); }
+void gf_RavikStandingGfx() {
+    animate(kStandingInstance);
+}
+void gf_RavikTurningAroundGfx() {
+    animate(kTurningInstance);
+}
+void gf_RavikShootingGfx() {
+    animate(kShootingInstance);
+}
+void gf_RavikTurningAroundAndCrouchingGfx() {
+    animate(kCrouchTurnInstance);
+}
+void gf_RavikShootingAndCrouchingGfx() {
+    animate(kCrouchShootInstance);
+}
+void gf_RavikStartingSpinJumpGfx() {
+    animate(kStartSpinInstance);
+}
+void gf_RavikMorphingGfx() {
+    animate(kMorphingInstance);
+}
+void gf_RavikRollBallGfx() {
+    animate(kRollBallInstance);
+}
+void gf_RavikUnmorphingGfx() {
+    animate(kUnmorphingInstance);
+}
+void gf_RavikStartingWallJumpGfx() {
+    animate(kStartWallJumpInstance);
+}
 
 } // namespace tovaquarn::game

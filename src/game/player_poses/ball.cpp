@@ -108,7 +108,7 @@ after_forced:
         goto done;
     }
     if (!call_collision_above(hitbox(kRollBallHitboxWord, kHitboxTop), kRollBallResume[1])) return;
-after_room: {
+after_room : {
     const uint32_t room = room_class(reg(0));
     if (room == kRoomBlocked) {
         reg(0) = kNoChange;
@@ -161,8 +161,8 @@ after_room:
         const uint32_t facing = field16(kDirection);
         cost(3);
         if (held() & facing) {
-            if (!call_accelerate(load16(kRavikPhysics + kPhysGroundAccel), load16(kRavikPhysics + kPhysGroundCap),
-                                 kRollingResume[2]))
+            if (!call_accelerate(load16(kRavikPhysics + kPhysGroundAccel),
+                                 load16(kRavikPhysics + kPhysGroundCap), kRollingResume[2]))
                 return;
             reg(0) = kNoChange;
             goto done;
@@ -205,7 +205,7 @@ after_room:
         reg(0) = kPoseMidAir;
         goto done;
     }
-rise: {
+rise : {
     const uint32_t forced = field8(kForcedMovement);
     const int32_t rise = s16(field16(kVelocityY));
     cost(4);

@@ -84,7 +84,7 @@ after_forced:
         goto done;
     }
     if (!call(kPoseAimStanding, kCrouchingResume[4])) return;
-after_aim: {
+after_aim : {
     // A crouching player never aims straight up.
     cost(2);
     if (field8(kAim) == kAimUp) set8(kAim, kAimForward);

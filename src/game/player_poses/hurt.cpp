@@ -19,8 +19,8 @@ struct HurtKind {
     uint32_t standing_pose;
 };
 constexpr HurtKind kHurt{kRavikGettingHurtGfx, kHurtGfxHitboxWord, kHurtGfxResumeList, -8, 17};
-constexpr HurtKind kKnockback{kRavikGettingKnockedBackGfx, kKnockbackGfxHitboxWord, kKnockbackGfxResumeList, -20,
-                              19};
+constexpr HurtKind kKnockback{kRavikGettingKnockedBackGfx, kKnockbackGfxHitboxWord, kKnockbackGfxResumeList,
+                              -20, 19};
 
 void hurt_animation(const HurtKind& kind) {
     switch (resume_case(kind.resume_list, routine_entry(kind.entry, true))) {
@@ -55,7 +55,11 @@ after_room:
 }
 } // namespace
 
-void gf_RavikGettingHurtGfx() { hurt_animation(kHurt); }
-void gf_RavikGettingKnockedBackGfx() { hurt_animation(kKnockback); }
+void gf_RavikGettingHurtGfx() {
+    hurt_animation(kHurt);
+}
+void gf_RavikGettingKnockedBackGfx() {
+    hurt_animation(kKnockback);
+}
 
 } // namespace tovaquarn::game

@@ -139,8 +139,15 @@ inline constexpr uint32_t kStandingGfxTableWord = 0x08006730, kTurningGfxTableWo
 // --- Resume points: the return addresses of the calls. The code layout is not pinned, so each is an
 // address chosen inside its calling routine, before its words; the entry switch goes on there. ---
 enum UpdateLabel : uint32_t {
-    kAfterHazard = 1, kAfterBlazedashSound, kAfterWeapons, kAfterSpin, kAfterShotCheck, kAfterHandler,
-    kAfterBoostSound, kAfterBoostStop, kAfterAnimation
+    kAfterHazard = 1,
+    kAfterBlazedashSound,
+    kAfterWeapons,
+    kAfterSpin,
+    kAfterShotCheck,
+    kAfterHandler,
+    kAfterBoostSound,
+    kAfterBoostStop,
+    kAfterAnimation
 };
 inline constexpr ResumeLabel kUpdateResumeList[] = {
     {kRavikUpdate + 0x10, kAfterHazard},     {kRavikUpdate + 0x30, kAfterBlazedashSound},
@@ -151,13 +158,17 @@ inline constexpr ResumeLabel kUpdateResumeList[] = {
 inline constexpr auto kUpdateResume = resume_addresses(kUpdateResumeList);
 
 enum StandingLabel : uint32_t {
-    kStandAfterHeadRoom = 1, kStandAfterForced, kStandAfterDownBlock, kStandAfterSound, kStandAfterUpBlock,
+    kStandAfterHeadRoom = 1,
+    kStandAfterForced,
+    kStandAfterDownBlock,
+    kStandAfterSound,
+    kStandAfterUpBlock,
     kStandAfterAim
 };
 inline constexpr ResumeLabel kStandingResumeList[] = {
-    {kRavikStanding + 0x14, kStandAfterHeadRoom}, {kRavikStanding + 0x24, kStandAfterForced},
+    {kRavikStanding + 0x14, kStandAfterHeadRoom},  {kRavikStanding + 0x24, kStandAfterForced},
     {kRavikStanding + 0x50, kStandAfterDownBlock}, {kRavikStanding + 0x70, kStandAfterSound},
-    {kRavikStanding + 0x90, kStandAfterUpBlock},  {kRavikStanding + 0xB0, kStandAfterAim}};
+    {kRavikStanding + 0x90, kStandAfterUpBlock},   {kRavikStanding + 0xB0, kStandAfterAim}};
 inline constexpr auto kStandingResume = resume_addresses(kStandingResumeList);
 
 enum TurningLabel : uint32_t { kTurnAfterHeadRoom = 1, kTurnAfterSound, kTurnAfterForced };
@@ -185,12 +196,17 @@ inline constexpr ResumeLabel kMidAirResumeList[] = {{kRavikMidAir + 0x20, kAirAf
 inline constexpr auto kMidAirResume = resume_addresses(kMidAirResumeList);
 
 enum CrouchingLabel : uint32_t {
-    kCrouchAfterHeadRoom = 1, kCrouchAfterRoom, kCrouchAfterForced, kCrouchAfterSound, kCrouchAfterAim
+    kCrouchAfterHeadRoom = 1,
+    kCrouchAfterRoom,
+    kCrouchAfterForced,
+    kCrouchAfterSound,
+    kCrouchAfterAim
 };
-inline constexpr ResumeLabel kCrouchingResumeList[] = {
-    {kRavikCrouching + 0x14, kCrouchAfterHeadRoom}, {kRavikCrouching + 0x30, kCrouchAfterRoom},
-    {kRavikCrouching + 0x50, kCrouchAfterForced},   {kRavikCrouching + 0x90, kCrouchAfterSound},
-    {kRavikCrouching + 0xB0, kCrouchAfterAim}};
+inline constexpr ResumeLabel kCrouchingResumeList[] = {{kRavikCrouching + 0x14, kCrouchAfterHeadRoom},
+                                                       {kRavikCrouching + 0x30, kCrouchAfterRoom},
+                                                       {kRavikCrouching + 0x50, kCrouchAfterForced},
+                                                       {kRavikCrouching + 0x90, kCrouchAfterSound},
+                                                       {kRavikCrouching + 0xB0, kCrouchAfterAim}};
 inline constexpr auto kCrouchingResume = resume_addresses(kCrouchingResumeList);
 
 enum CrouchTurnLabel : uint32_t { kCTurnAfterHeadRoom = 1, kCTurnAfterRoom, kCTurnAfterForced };
@@ -201,12 +217,17 @@ inline constexpr ResumeLabel kCrouchTurnResumeList[] = {
 inline constexpr auto kCrouchTurnResume = resume_addresses(kCrouchTurnResumeList);
 
 enum SpinningLabel : uint32_t {
-    kSpinAfterAim = 1, kSpinAfterWallProbe, kSpinAfterTurnProbe, kSpinAfterTurnProbeHigh, kSpinAfterAccel
+    kSpinAfterAim = 1,
+    kSpinAfterWallProbe,
+    kSpinAfterTurnProbe,
+    kSpinAfterTurnProbeHigh,
+    kSpinAfterAccel
 };
-inline constexpr ResumeLabel kSpinningResumeList[] = {
-    {kRavikSpinning + 0x30, kSpinAfterAim},           {kRavikSpinning + 0x80, kSpinAfterWallProbe},
-    {kRavikSpinning + 0xC0, kSpinAfterTurnProbe},     {kRavikSpinning + 0xD0, kSpinAfterTurnProbeHigh},
-    {kRavikSpinning + 0x100, kSpinAfterAccel}};
+inline constexpr ResumeLabel kSpinningResumeList[] = {{kRavikSpinning + 0x30, kSpinAfterAim},
+                                                      {kRavikSpinning + 0x80, kSpinAfterWallProbe},
+                                                      {kRavikSpinning + 0xC0, kSpinAfterTurnProbe},
+                                                      {kRavikSpinning + 0xD0, kSpinAfterTurnProbeHigh},
+                                                      {kRavikSpinning + 0x100, kSpinAfterAccel}};
 inline constexpr auto kSpinningResume = resume_addresses(kSpinningResumeList);
 
 inline constexpr ResumeLabel kSpinningGfxResumeList[] = {{kRavikSpinningGfx + 0x50, 1}};

@@ -10,20 +10,35 @@
 namespace tovaquarn::game::player_poses {
 
 // Keypad bits.
-inline constexpr uint32_t kKeyA = 0x001, kKeyRight = 0x010, kKeyLeft = 0x020, kKeyUp = 0x040, kKeyDown = 0x080;
+inline constexpr uint32_t kKeyA = 0x001, kKeyRight = 0x010, kKeyLeft = 0x020, kKeyUp = 0x040,
+                          kKeyDown = 0x080;
 inline constexpr uint32_t kKeyHorizontal = 0x030, kKeyVertical = 0x0C0;
 // Pose results.
 inline constexpr uint32_t kNoChange = 255, kRequestMidAir = 254, kRequestHurt = 250;
 
-inline int32_t s16(uint32_t value) { return static_cast<int16_t>(value & 0xFFFF); }
+inline int32_t s16(uint32_t value) {
+    return static_cast<int16_t>(value & 0xFFFF);
+}
 
-inline uint32_t field8(uint32_t offset) { return load8(kRavikData + offset); }
-inline uint32_t field16(uint32_t offset) { return load16(kRavikData + offset); }
-inline void set8(uint32_t offset, uint32_t value) { store8(kRavikData + offset, value & 0xFF); }
-inline void set16(uint32_t offset, uint32_t value) { store16(kRavikData + offset, value & 0xFFFF); }
+inline uint32_t field8(uint32_t offset) {
+    return load8(kRavikData + offset);
+}
+inline uint32_t field16(uint32_t offset) {
+    return load16(kRavikData + offset);
+}
+inline void set8(uint32_t offset, uint32_t value) {
+    store8(kRavikData + offset, value & 0xFF);
+}
+inline void set16(uint32_t offset, uint32_t value) {
+    store16(kRavikData + offset, value & 0xFFFF);
+}
 
-inline uint32_t held() { return load16(kButtonInput); }
-inline uint32_t pressed() { return load16(kChangedInput); }
+inline uint32_t held() {
+    return load16(kButtonInput);
+}
+inline uint32_t pressed() {
+    return load16(kChangedInput);
+}
 
 // The byte that a cartridge word names (the underwater flag, the scripted-landing byte...).
 inline uint32_t byte_at_word(uint32_t word) {

@@ -68,7 +68,7 @@ void gf_RavikRunning() {
     } else {
         set8(kWork8, 0);
     }
-held_test: {
+held_test : {
     const uint32_t facing = field16(kDirection);
     cost(3);
     if (held() & facing) {

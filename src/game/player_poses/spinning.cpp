@@ -62,7 +62,8 @@ void gf_RavikSpinning() {
 after_aim:
     reg(4) = load16(kRavikPhysics + kPhysAirAccel);
     cost(4);
-    if ((load8(kEquipment + kEquipAbilities) & kSpaceJumpAbility) && load8(kRavikPhysics + kPhysLiquid) == 0) {
+    if ((load8(kEquipment + kEquipAbilities) & kSpaceJumpAbility) &&
+        load8(kRavikPhysics + kPhysLiquid) == 0) {
         cost(3);
         if ((pressed() & kKeyA) && s16(field16(kVelocityY)) <= kSpaceJumpFallSpeed) {
             set16(kVelocityY,
@@ -95,7 +96,7 @@ after_wall_probe:
         goto done;
     }
     reg(4) = 1;
-turning: {
+turning : {
     const uint32_t opposite = field16(kDirection) ^ kKeyHorizontal;
     cost(3);
     if ((held() & opposite) == 0) {

@@ -56,7 +56,8 @@ void gf_RavikStanding() {
     push(kR4 | kR5 | kLr);
     cost(3);
     if ((pressed() & kKeyA) == 0 || blazedash_timer(kStandingBlazedashWord) == 0) goto jump;
-    if (!call_collision_above(hitbox(kStandingHitboxWord, kHitboxHeadRoom) - kBlazedashRise, kStandingResume[0]))
+    if (!call_collision_above(hitbox(kStandingHitboxWord, kHitboxHeadRoom) - kBlazedashRise,
+                              kStandingResume[0]))
         return;
 after_head_room:
     cost(1);
@@ -105,7 +106,8 @@ after_down_block:
     }
     cost(3);
     if (field8(kDiagonal) != 0 && field8(kAim) != kAimDiagonalDown) goto aim;
-    if (!call_water_sound(kStandingUnderwaterWord, kCrouchSoundInWater, kCrouchSound, kStandingResume[3])) return;
+    if (!call_water_sound(kStandingUnderwaterWord, kCrouchSoundInWater, kCrouchSound, kStandingResume[3]))
+        return;
 after_sound:
     reg(0) = field8(kShooting) != 0 ? kPoseCrouchShooting : kPoseCrouching;
     cost(2);
@@ -121,7 +123,7 @@ aim:
     reg(5) = field8(kDiagonal);
     cost(2);
     if (!call(kPoseAimStanding, kStandingResume[5])) return;
-after_aim: {
+after_aim : {
     const uint32_t delay = field8(kWork8);
     cost(2);
     if (delay != 0) {
@@ -159,7 +161,8 @@ void gf_RavikTurningAround() {
     push(kLr);
     cost(3);
     if ((pressed() & kKeyA) == 0 || blazedash_timer(kTurningBlazedashWord) == 0) goto crouch;
-    if (!call_collision_above(hitbox(kTurningHitboxWord, kHitboxHeadRoom) - kBlazedashRise, kTurningResume[0]))
+    if (!call_collision_above(hitbox(kTurningHitboxWord, kHitboxHeadRoom) - kBlazedashRise,
+                              kTurningResume[0]))
         return;
 after_head_room:
     cost(1);

@@ -11,7 +11,8 @@ namespace {
 constexpr uint32_t kBlazedashBeepPhase = 4, kBlazedashSound = 152;
 constexpr uint32_t kLockOmega = 0x80, kOmegaPose = 63, kPushBlockedAbility = 0x80;
 constexpr uint32_t kBlazedashingPose = 36;
-constexpr uint32_t kBoostSpeed = 159, kBoostRestart = 44, kBoostLast = 59, kBoostSound = 107, kBoostStopSound = 106;
+constexpr uint32_t kBoostSpeed = 159, kBoostRestart = 44, kBoostLast = 59, kBoostSound = 107,
+                   kBoostStopSound = 106;
 constexpr uint32_t kBlockLeft = 0x80;
 
 // The routine of `pose` in the pose table that the cartridge word names, in r0 for gf_CallViaR0.
@@ -80,7 +81,7 @@ after_hazard:
 after_blazedash_sound:
     store8(pool_word(kUpdateBlazedashRecordWord) + kBlazedashTimerOffset, (reg(4) - 1) & 0xFF);
     cost(2);
-nibble_timer: {
+nibble_timer : {
     const uint32_t nibble = pool_word(kUpdateNibbleTimerWord);
     const uint32_t n = load8(nibble);
     cost(2);
@@ -98,7 +99,7 @@ nibble_timer: {
     if (!call(kPoseUpdateWeapons, kUpdateResume[2])) return;
 after_weapons:
     if (!call(kPoseSetSpinningPose, kUpdateResume[3])) return;
-after_spin: {
+after_spin : {
     reg(4) = kNoChange;
     const uint32_t lock = load8(kPoseLock);
     cost(3);
@@ -121,7 +122,7 @@ call_handler:
 after_handler:
     reg(4) = reg(0) & 0xFF;
     cost(1);
-speed_boost: {
+speed_boost : {
     const uint32_t boost = field8(kSpeedBoost);
     cost(3);
     if (field8(kPose) == kBlazedashingPose) {
@@ -148,7 +149,7 @@ speed_boost: {
 }
 after_boost_stop:
     set8(kSpeedBoost, 0);
-movement_block: {
+movement_block : {
     const uint32_t block = load8(pool_word(kUpdateMoveBlockWord));
     const int32_t velocity = s16(field16(kVelocityX));
     cost(4);

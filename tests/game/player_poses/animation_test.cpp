@@ -47,8 +47,9 @@ struct Model {
 class AnimationTest : public PoseTest {};
 
 TEST_F(AnimationTest, TemplateInstancesFollowTheModel) {
-    unwind_sweep = false;  // the instances make no calls
-    const std::vector<std::vector<uint8_t>> tables = {{2, 1, 3}, {1}, {0xFF, 1}, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1}};
+    unwind_sweep = false; // the instances make no calls
+    const std::vector<std::vector<uint8_t>> tables = {
+        {2, 1, 3}, {1}, {0xFF, 1}, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1}};
     for (const Instance& in : kInstances) {
         for (const std::vector<uint8_t>& t : tables) {
             SCOPED_TRACE(testing::Message() << in.name << " table of " << t.size());
@@ -58,7 +59,8 @@ TEST_F(AnimationTest, TemplateInstancesFollowTheModel) {
             Model model{t};
             uint8_t model_pose = in.pose;
             uint32_t total = 0;
-            for (uint8_t d : t) total += d;
+            for (uint8_t d : t)
+                total += d;
             bool ended = false;
             for (uint32_t u = 1; u <= total + 3 && !ended; ++u) {
                 p8(kAnimCounter, f8(kAnimCounter) + 1);
@@ -66,7 +68,7 @@ TEST_F(AnimationTest, TemplateInstancesFollowTheModel) {
                 const uint32_t expected = model.update(in, model_pose);
                 ASSERT_EQ(run(in.entry), expected) << "update " << u;
                 if (expected != 255) {
-                    EXPECT_EQ(u, total);  // a one-shot ends on the sum of its durations
+                    EXPECT_EQ(u, total); // a one-shot ends on the sum of its durations
                     ended = true;
                     continue;
                 }
@@ -137,13 +139,13 @@ TEST_F(AnimationTest, MidAirHoldsTheRisingFrameAndTheLastFrame) {
         uint8_t frame_after, counter_after;
     };
     const Case cases[] = {
-        {0xFFFF, 0, 1, 2, 1},  // falling on frame 0: frame 2 at once
-        {0xFFFF, 1, 3, 3, 0},  // frame 1 with a long count: frame 2, whose duration 3 is reached at once
-        {0xFFFF, 2, 3, 3, 0},  // falling from frame 2 plays on
-        {0x0040, 2, 7, 2, 0},  // rising holds frame 2
-        {0x0000, 2, 2, 2, 0},  // at the top as well
-        {0x0040, 0, 2, 1, 0},  // a rise plays frames 0 and 1
-        {0x8000, 3, 2, 3, 0},  // past the last frame: stepped back, held
+        {0xFFFF, 0, 1, 2, 1}, // falling on frame 0: frame 2 at once
+        {0xFFFF, 1, 3, 3, 0}, // frame 1 with a long count: frame 2, whose duration 3 is reached at once
+        {0xFFFF, 2, 3, 3, 0}, // falling from frame 2 plays on
+        {0x0040, 2, 7, 2, 0}, // rising holds frame 2
+        {0x0000, 2, 2, 2, 0}, // at the top as well
+        {0x0040, 0, 2, 1, 0}, // a rise plays frames 0 and 1
+        {0x8000, 3, 2, 3, 0}, // past the last frame: stepped back, held
         {0x8000, 3, 1, 3, 1},
     };
     for (const Case& c : cases) {
@@ -192,15 +194,13 @@ TEST_F(AnimationTest, RunningFramesSoundsAndEffects) {
         uint8_t frame, counter, boost, underwater, slot0, slot1;
         uint8_t frame_after;
         std::vector<uint32_t> played;
-        int effect_slot;  // -1 none
+        int effect_slot; // -1 none
     };
     const Case cases[] = {
-        {0, 2, 0, 0, 0, 0, 0, {}, -1},     {0, 3, 0, 0, 0, 0, 1, {100}, -1},
-        {0, 2, 1, 0, 0, 0, 1, {100}, -1},  {0, 3, 0, 1, 0, 0, 0, {}, -1},
-        {0, 6, 0, 1, 0, 0, 1, {149}, -1},  {0, 6, 0, 2, 0, 0, 1, {100}, -1},
-        {5, 3, 0, 0, 0, 0, 6, {101}, -1},  {5, 6, 0, 1, 0, 0, 6, {149}, -1},
-        {3, 3, 0, 0, 0, 0, 4, {}, 0},      {8, 3, 0, 0, 5, 0, 9, {}, 1},
-        {8, 3, 0, 0, 5, 7, 9, {}, -1},     {9, 3, 0, 0, 0, 0, 0, {}, -1},
+        {0, 2, 0, 0, 0, 0, 0, {}, -1},    {0, 3, 0, 0, 0, 0, 1, {100}, -1}, {0, 2, 1, 0, 0, 0, 1, {100}, -1},
+        {0, 3, 0, 1, 0, 0, 0, {}, -1},    {0, 6, 0, 1, 0, 0, 1, {149}, -1}, {0, 6, 0, 2, 0, 0, 1, {100}, -1},
+        {5, 3, 0, 0, 0, 0, 6, {101}, -1}, {5, 6, 0, 1, 0, 0, 6, {149}, -1}, {3, 3, 0, 0, 0, 0, 4, {}, 0},
+        {8, 3, 0, 0, 5, 0, 9, {}, 1},     {8, 3, 0, 0, 5, 7, 9, {}, -1},    {9, 3, 0, 0, 0, 0, 0, {}, -1},
         {2, 3, 0, 0, 0, 0, 3, {}, -1},
     };
     for (const Case& c : cases) {
@@ -234,9 +234,9 @@ TEST_F(AnimationTest, SpinLoopsAndSoundsOnTheFirstTickOfACycle) {
         std::vector<uint32_t> played;
     };
     const Case cases[] = {
-        {0, 1, 0, 0, 1, {110}},     {0, 1, 1, 0, 1, {148}},  {0, 1, 2, 0, 1, {110}},
-        {0, 2, 0, 1, 0, {}},        {0, 3, 1, 0, 3, {}},     {0, 4, 1, 1, 0, {}},
-        {1, 0x81, 0, 0, 0, {}},     {1, 2, 1, 0, 0, {}},     {1, 1, 1, 1, 1, {}},
+        {0, 1, 0, 0, 1, {110}}, {0, 1, 1, 0, 1, {148}}, {0, 1, 2, 0, 1, {110}},
+        {0, 2, 0, 1, 0, {}},    {0, 3, 1, 0, 3, {}},    {0, 4, 1, 1, 0, {}},
+        {1, 0x81, 0, 0, 0, {}}, {1, 2, 1, 0, 0, {}},    {1, 1, 1, 1, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.frame) << " " << int(c.counter) << " " << int(c.underwater));
@@ -277,7 +277,8 @@ TEST_F(AnimationTest, HurtAndKnockbackEndInTheAirAfterThirteenFrames) {
         {kRavikGettingKnockedBackGfx, 19, 5, 0x8000, 0, 255, 6, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.pose) << " " << int(c.count) << " " << c.vy << " " << c.mask);
+        SCOPED_TRACE(testing::Message()
+                     << int(c.pose) << " " << int(c.count) << " " << c.vy << " " << c.mask);
         clear_calls();
         p8(kPose, c.pose);
         p8(kWork8, c.count);
@@ -300,7 +301,8 @@ TEST_F(AnimationTest, HurtEndsOnTheFourteenthCallAtTheEarliest) {
     unwind_sweep = false;
     p8(kPose, 17);
     p16(kVelocityY, 0xFF00);
-    for (int call = 1; call <= 13; ++call) EXPECT_EQ(run(kRavikGettingHurtGfx), 255u) << call;
+    for (int call = 1; call <= 13; ++call)
+        EXPECT_EQ(run(kRavikGettingHurtGfx), 255u) << call;
     EXPECT_EQ(run(kRavikGettingHurtGfx), 4u);
 }
 

@@ -110,7 +110,7 @@ TEST_F(CrouchBallTest, HoldingTheFacingDirectionStandsUpOnTheSeventhFrame) {
     }
     EXPECT_EQ(run(kRavikCrouching), 0u);
     EXPECT_EQ(f16(kX), pushed_x(1));
-    EXPECT_EQ(f8(kWork8), 0);  // no aim-up delay this way
+    EXPECT_EQ(f8(kWork8), 0); // no aim-up delay this way
     // A frame without the direction resets the count; a blocked room holds it.
     p16(kWork16, 4);
     input(0, 0);
@@ -178,8 +178,8 @@ TEST_F(CrouchBallTest, MorphingAndUnmorphingReverseInPlace) {
         uint8_t pose_after, forced;
     };
     const Case cases[] = {
-        {kRavikMorphing, 12, kUp, 255, 15, 0},       {kRavikMorphing, 12, kA, 255, 12, 0},
-        {kRavikMorphing, 12, kDown, 255, 12, 0},     {kRavikUnmorphing, 15, kDown, 255, 12, 0},
+        {kRavikMorphing, 12, kUp, 255, 15, 0},          {kRavikMorphing, 12, kA, 255, 12, 0},
+        {kRavikMorphing, 12, kDown, 255, 12, 0},        {kRavikUnmorphing, 15, kDown, 255, 12, 0},
         {kRavikUnmorphing, 15, kA | kDown, 254, 15, 1}, {kRavikUnmorphing, 15, kUp, 255, 15, 0},
     };
     for (const Case& c : cases) {

@@ -71,8 +71,10 @@ class MainRoadTest : public PoseTest {
             p8(kTurnRequest, 0);
         }
         const uint16_t vy = f16(kVelocityY);
-        for (uint32_t f : {kForcedMovement, kWallJumpWindow, kSpeedBoost, kWork8, kAnimCounter, kAnimFrame}) p8(f, 0);
-        for (uint32_t f : {kWork16, kVelocityX, kVelocityY}) p16(f, 0);
+        for (uint32_t f : {kForcedMovement, kWallJumpWindow, kSpeedBoost, kWork8, kAnimCounter, kAnimFrame})
+            p8(f, 0);
+        for (uint32_t f : {kWork16, kVelocityX, kVelocityY})
+            p16(f, 0);
         uint8_t pose = static_cast<uint8_t>(result);
         if (result == 254) pose = (f8(kPose) >= 12 && f8(kPose) <= 16) ? 16 : 4;
         if (result == 253) pose = 0;
@@ -127,13 +129,15 @@ TEST_F(MainRoadTest, TurnThenRun) {
     unwind_sweep = false;
     input(kLeft, 0);
     EXPECT_EQ(frame(), 1u);
-    EXPECT_EQ(f16(kDirection), kRight);  // the turn flips at the next pose change
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), 255u);
+    EXPECT_EQ(f16(kDirection), kRight); // the turn flips at the next pose change
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame(), 255u);
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(f16(kDirection), kLeft);
     EXPECT_EQ(frame(), 3u);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(frame(), 255u);
-    EXPECT_EQ(s16f(kVelocityX), -96);  // accelerated by 6 a frame to the cap
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(frame(), 255u);
+    EXPECT_EQ(s16f(kVelocityX), -96); // accelerated by 6 a frame to the cap
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{100, 101}));
     EXPECT_EQ(effect->calls.size(), 2u);
     input(0, 0);
@@ -215,7 +219,7 @@ TEST_F(MainRoadTest, HurtPlayerRegainsControlFalling) {
     int frames = 0;
     uint32_t result = 255;
     while (result == 255 && frames < 40) {
-        p16(kVelocityY, f16(kVelocityY) - 8);  // gravity, as the velocity step would
+        p16(kVelocityY, f16(kVelocityY) - 8); // gravity, as the velocity step would
         result = frame();
         ++frames;
     }

@@ -30,8 +30,9 @@ inline constexpr uint32_t kBlockMask = 0xFFC0;
 
 // Where the variables that cartridge words name live in the game (the tests reach their copies).
 inline constexpr uint32_t kUnderwaterGame = 0x03001346, kBlazedashRecordGame = 0x030013A0,
-                          kMissileRecordGame = 0x030013B8, kNibbleGame = 0x030013D0, kMoveBlockGame = 0x030013D1,
-                          kJumpNudgeGame = 0x030013D2, kScriptGame = 0x030013D3, kHoldTimerGame = 0x030013D4;
+                          kMissileRecordGame = 0x030013B8, kNibbleGame = 0x030013D0,
+                          kMoveBlockGame = 0x030013D1, kJumpNudgeGame = 0x030013D2, kScriptGame = 0x030013D3,
+                          kHoldTimerGame = 0x030013D4;
 
 // The animation-table words and the table each gets (distinct addresses).
 struct TableWord {
@@ -52,9 +53,9 @@ class PoseTest : public GameRoutineTest {
 
     // --- Words ---
     void place_words() {
-        const uint32_t hitbox_words[] = {kStandingHitboxWord, kTurningHitboxWord,  kCrouchingHitboxWord,
+        const uint32_t hitbox_words[] = {kStandingHitboxWord,   kTurningHitboxWord,  kCrouchingHitboxWord,
                                          kCrouchTurnHitboxWord, kRollBallHitboxWord, kRollingHitboxWord,
-                                         kBallAirHitboxWord, kHurtGfxHitboxWord, kKnockbackGfxHitboxWord};
+                                         kBallAirHitboxWord,    kHurtGfxHitboxWord,  kKnockbackGfxHitboxWord};
         uint32_t table = 0x08600000;
         for (uint32_t w : hitbox_words) {
             cart.word(w, table, "hitbox table");
@@ -71,28 +72,31 @@ class PoseTest : public GameRoutineTest {
                            kSpinningGfxUnderwaterWord, kRollBallUnderwaterWord, kRollingUnderwaterWord,
                            kBallAirUnderwaterWord})
             copies[w] = relocate(w, kUnderwaterGame, 1, "underwater flag");
-        for (uint32_t w : {kUpdateBlazedashRecordWord, kStandingBlazedashWord, kTurningBlazedashWord,
-                           kMidAirBlazedashWord, kMidAirTurnBlazedashWord, kCrouchingBlazedashWord,
-                           kCrouchTurnBlazedashWord})
+        for (uint32_t w :
+             {kUpdateBlazedashRecordWord, kStandingBlazedashWord, kTurningBlazedashWord, kMidAirBlazedashWord,
+              kMidAirTurnBlazedashWord, kCrouchingBlazedashWord, kCrouchTurnBlazedashWord})
             copies[w] = relocate(w, kBlazedashRecordGame, 24, "blazedash record");
-        copies[kUpdateMissileRecordWord] = relocate(kUpdateMissileRecordWord, kMissileRecordGame, 24, "missiles");
+        copies[kUpdateMissileRecordWord] =
+            relocate(kUpdateMissileRecordWord, kMissileRecordGame, 24, "missiles");
         copies[kUpdateNibbleTimerWord] = relocate(kUpdateNibbleTimerWord, kNibbleGame, 1, "nibble timer");
         copies[kUpdateMoveBlockWord] = relocate(kUpdateMoveBlockWord, kMoveBlockGame, 1, "move block");
         copies[kRunningJumpNudgeWord] = relocate(kRunningJumpNudgeWord, kJumpNudgeGame, 1, "jump nudge");
         copies[kLandingScriptWord] = relocate(kLandingScriptWord, kScriptGame, 1, "scripted landing");
         copies[kLandingHoldTimerWord] = relocate(kLandingHoldTimerWord, kHoldTimerGame, 2, "hold timer");
-        cart.word(kSpinningLeftWallProbeWord, 0xFFD7, "left wall probe");  // -41
-        cart.word(kSpinningLeftTurnProbeWord, 0xFFDF, "left turn probe");  // -33
+        cart.word(kSpinningLeftWallProbeWord, 0xFFD7, "left wall probe"); // -41
+        cart.word(kSpinningLeftTurnProbeWord, 0xFFDF, "left turn probe"); // -33
         cart.word(kSpinningGfxSoundMaskWord, 0x00FFFF00, "spin sound mask");
         cart.word(kUpdateHandlerTableWord, kHandlerTable, "handler table");
         cart.word(kUpdateAnimationTableWord, kAnimationTable, "animation table");
-        cart.word(kUpdateLockedPushWord, 0xFF9C, "locked push");  // -100
+        cart.word(kUpdateLockedPushWord, 0xFF9C, "locked push"); // -100
         for (uint32_t pose = 0; pose <= 64; ++pose) {
             cart.word(kHandlerTable + 4 * pose, handler_stub(pose) | 1);
             cart.word(kAnimationTable + 4 * pose, animation_stub(pose) | 1);
         }
-        for (const TableWord& t : kAnimationTables) cart.word(t.word, t.table, "animation table");
-        for (uint32_t v : {kNibbleGame, kMoveBlockGame, kJumpNudgeGame, kScriptGame}) poke_var(v, 0);
+        for (const TableWord& t : kAnimationTables)
+            cart.word(t.word, t.table, "animation table");
+        for (uint32_t v : {kNibbleGame, kMoveBlockGame, kJumpNudgeGame, kScriptGame})
+            poke_var(v, 0);
         machine.poke16(var(kLandingHoldTimerWord), 0);
     }
 
@@ -143,11 +147,15 @@ class PoseTest : public GameRoutineTest {
             g_cpu.R[0] = 1;
         });
         affecting = &stub(kPoseClipdataAffecting, true, [this] { g_cpu.R[0] = affecting_result; });
-        block = &stub(kPoseClipdataProcess, true, [this] { g_cpu.R[0] = block_at ? block_at(g_cpu.R[0], g_cpu.R[1]) : 0; });
-        aim_standing = &stub(kPoseAimStanding, true, [this] { if (aim_to) machine.poke8(kRavikData + kAim, aim_to); });
+        block = &stub(kPoseClipdataProcess, true,
+                      [this] { g_cpu.R[0] = block_at ? block_at(g_cpu.R[0], g_cpu.R[1]) : 0; });
+        aim_standing = &stub(kPoseAimStanding, true, [this] {
+            if (aim_to) machine.poke8(kRavikData + kAim, aim_to);
+        });
         aim_air = &stub(kPoseAimMidAir);
         aim_running = &stub(kPoseAimRunning);
-        accelerate = &stub(kPoseApplyXAcceleration, true, [this] { model_accelerate(g_cpu.R[0], g_cpu.R[1]); });
+        accelerate =
+            &stub(kPoseApplyXAcceleration, true, [this] { model_accelerate(g_cpu.R[0], g_cpu.R[1]); });
         effect = &stub(kPoseNewEnvironmentEffect);
     }
     // The x acceleration toward the facing side, clamped to the cap (a naive model).
@@ -166,7 +174,8 @@ class PoseTest : public GameRoutineTest {
 
     // A record with high-bit values everywhere the routines should not write, then the usual ones.
     void seed_record() {
-        for (uint32_t i = 0; i < 44; ++i) machine.poke8(kRavikData + i, 0xC5);
+        for (uint32_t i = 0; i < 44; ++i)
+            machine.poke8(kRavikData + i, 0xC5);
         machine.poke8(kRavikData + kPose, 0);
         for (uint32_t f : {kTurnRequest, kForcedMovement, kWallJumpWindow, kSpeedBoost, kWork8, kShooting,
                            kDiagonal, kAnimCounter, kAnimFrame})
@@ -212,7 +221,8 @@ class PoseTest : public GameRoutineTest {
     }
     std::vector<uint32_t> sounds() const {
         std::vector<uint32_t> out;
-        for (const StubCall& c : sound->calls) out.push_back(c.r[0]);
+        for (const StubCall& c : sound->calls)
+            out.push_back(c.r[0]);
         return out;
     }
     void clear_calls() {
@@ -246,11 +256,11 @@ class PoseTest : public GameRoutineTest {
     uint8_t aim_to = 0;
     bool drop_through = false;
     std::function<uint32_t(uint32_t, uint32_t)> block_at;
-    std::function<uint32_t(uint32_t)> above_for;  // by the y offset (r1); else above_mask
-    StubRecord *sound = nullptr, *sound_stop = nullptr, *hazard = nullptr, *weapons = nullptr, *spin = nullptr,
-               *shot_check = nullptr, *above = nullptr, *forced = nullptr, *affecting = nullptr, *block = nullptr,
-               *aim_standing = nullptr, *aim_air = nullptr, *aim_running = nullptr, *accelerate = nullptr,
-               *effect = nullptr;
+    std::function<uint32_t(uint32_t)> above_for; // by the y offset (r1); else above_mask
+    StubRecord *sound = nullptr, *sound_stop = nullptr, *hazard = nullptr, *weapons = nullptr,
+               *spin = nullptr, *shot_check = nullptr, *above = nullptr, *forced = nullptr,
+               *affecting = nullptr, *block = nullptr, *aim_standing = nullptr, *aim_air = nullptr,
+               *aim_running = nullptr, *accelerate = nullptr, *effect = nullptr;
 };
 
 } // namespace tovaquarn::test

@@ -14,9 +14,12 @@ TEST_F(RunningAirTest, RunningEnds) {
         uint32_t result;
     };
     const Case cases[] = {
-        {"jump at full speed", kRight | kDown, kA, 1, 1, 254}, {"hold on", kRight, 0, 0, 0, 255},
-        {"both directions", kRight | kLeft, 0, 0, 0, 255},      {"skid", kLeft, 0, 3, 1, 31},
-        {"shot beats turn", kLeft, 0, 0, 1, 2},                 {"turn", kLeft, 0, 0, 0, 1},
+        {"jump at full speed", kRight | kDown, kA, 1, 1, 254},
+        {"hold on", kRight, 0, 0, 0, 255},
+        {"both directions", kRight | kLeft, 0, 0, 0, 255},
+        {"skid", kLeft, 0, 3, 1, 31},
+        {"shot beats turn", kLeft, 0, 0, 1, 2},
+        {"turn", kLeft, 0, 0, 0, 1},
         {"stop", 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -68,10 +71,14 @@ TEST_F(RunningAirTest, BuildUpFromAStandstill) {
         machine.poke16(kRavikPhysics + kPhysGroundCap, boosting ? 160 : 96);
         p8(kSpeedBoost, boosting ? 1 : 0);
         uint32_t cap = boosting ? 160 : 96;
-        if (counter > 139) cap = 160;
-        else if (counter > 119) cap = 140;
-        if (velocity >= -63 && velocity <= 63) counter = 0;
-        else if (counter <= 159) ++counter;
+        if (counter > 139)
+            cap = 160;
+        else if (counter > 119)
+            cap = 140;
+        if (velocity >= -63 && velocity <= 63)
+            counter = 0;
+        else if (counter <= 159)
+            ++counter;
         velocity = std::min<int32_t>(velocity + 6, int32_t(cap));
         ASSERT_EQ(run(kRavikRunning), 255u) << frame;
         ASSERT_EQ(f8(kWork8), counter) << frame;
@@ -96,20 +103,20 @@ TEST_F(RunningAirTest, NoBuildUpWithoutTheBoosterOrInLiquid) {
         EXPECT_EQ(f8(kWork8), 0);
         EXPECT_EQ(accelerate->calls[0].r[0], 6u);
         EXPECT_EQ(accelerate->calls[0].r[1], 48u);
-        EXPECT_EQ(s16f(kVelocityX), 48);  // a lowered cap takes effect at once
+        EXPECT_EQ(s16f(kVelocityX), 48); // a lowered cap takes effect at once
     }
 }
 
 TEST_F(RunningAirTest, CounterCountsOnTheReleaseFrameAndResetsBelowTheThreshold) {
     machine.poke8(kEquipment + kEquipAbilities, 0x02);
     p8(kWork8, 144);
-    p16(kVelocityX, 0xFFC0);  // -64
+    p16(kVelocityX, 0xFFC0); // -64
     p8(kSpeedBoost, 0);
     input(0, 0);
     EXPECT_EQ(run(kRavikRunning), 0u);
     EXPECT_EQ(f8(kWork8), 145);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{106});
-    p16(kVelocityX, 0xFFC1);  // -63
+    p16(kVelocityX, 0xFFC1); // -63
     run(kRavikRunning);
     EXPECT_EQ(f8(kWork8), 0);
     p8(kWork8, 160);
@@ -229,7 +236,8 @@ TEST_F(SpinTest, LeavingTheSpin) {
         uint8_t shooting;
         uint32_t result;
     };
-    const Case cases[] = {{0, 1, 254}, {kUp, 0, 254}, {kDown, 0, 254}, {kUp | kRight, 0, 255}, {kDown | kLeft, 0, 255}};
+    const Case cases[] = {
+        {0, 1, 254}, {kUp, 0, 254}, {kDown, 0, 254}, {kUp | kRight, 0, 255}, {kDown | kLeft, 0, 255}};
     for (const Case& c : cases) {
         seed_record();
         p8(kPose, 11);
@@ -250,7 +258,7 @@ TEST_F(SpinTest, SpaceJumpFiresOnlyFallingFast) {
         uint16_t vy_after;
     };
     const Case cases[] = {
-        {0x04, 0, 0xFFB2, 170}, {0x05, 0, 0xFFB2, 220}, {0x04, 0, 0xFFB3, 0xFFB3},
+        {0x04, 0, 0xFFB2, 170},    {0x05, 0, 0xFFB2, 220},    {0x04, 0, 0xFFB3, 0xFFB3},
         {0x04, 0, 0x0010, 0x0010}, {0x04, 1, 0xFF00, 0xFF00}, {0x08, 0, 0xFF00, 0xFF00},
     };
     for (const Case& c : cases) {
@@ -270,7 +278,7 @@ TEST_F(SpinTest, WallJumpWindow) {
         const char* name;
         uint8_t abilities, liquid, window;
         uint16_t facing, wall_dir, held, newly;
-        bool wall;  // solid block behind at the wall-jump probe
+        bool wall; // solid block behind at the wall-jump probe
         uint32_t result;
         uint8_t window_after;
         uint32_t accel;
@@ -347,7 +355,7 @@ TEST_F(SpinTest, TurnInsideTheSpinOpensTheWindowNearAWall) {
         EXPECT_EQ(run(kRavikSpinning), 255u);
         EXPECT_EQ(f16(kDirection), c.facing ^ 0x30);
         EXPECT_EQ(f16(kVelocityX), 0);
-        EXPECT_EQ(f16(kVelocityY), 0);  // jump cut: A not held
+        EXPECT_EQ(f16(kVelocityY), 0); // jump cut: A not held
         EXPECT_EQ(f8(kWallJumpWindow), c.window_after);
         EXPECT_EQ(block->calls.size(), c.probes);
         EXPECT_TRUE(accelerate->calls.empty());

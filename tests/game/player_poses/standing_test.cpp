@@ -17,7 +17,7 @@ struct StandCase {
     uint8_t pose;
     uint16_t held, newly;
     uint8_t blazedash;
-    uint32_t above;  // head-room mask
+    uint32_t above; // head-room mask
     uint8_t shooting, diagonal, aim;
     uint32_t affecting;
     uint32_t result;
@@ -64,7 +64,7 @@ TEST_F(StandingTest, DecisionOrder) {
         EXPECT_EQ(sounds(), c.played);
         EXPECT_EQ(f16(kY), c.result == 35 ? 0x8436 : 0x8456);
         if (c.result == 23) {
-            EXPECT_EQ(f16(kX), 0x8220);  // the centre of its block
+            EXPECT_EQ(f16(kX), 0x8220); // the centre of its block
             EXPECT_EQ(f16(kVertical), (c.newly & kDown) ? kDown : kUp);
         } else {
             EXPECT_EQ(f16(kX), 0x8234);
@@ -90,7 +90,7 @@ TEST_F(StandingTest, CallArguments) {
     input(0, kDown);
     run(kRavikStanding);
     ASSERT_EQ(affecting->calls.size(), 1u);
-    EXPECT_EQ(affecting->calls[0].r[0], 2u);  // y + 4 as 16 bits
+    EXPECT_EQ(affecting->calls[0].r[0], 2u); // y + 4 as 16 bits
     EXPECT_EQ(affecting->calls[0].r[1], 0x8234u);
 }
 

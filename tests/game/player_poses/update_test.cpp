@@ -110,7 +110,8 @@ TEST_F(UpdateTest, NibbleTimerKeepsItsHighNibbleUntilTheCountEnds) {
         uint8_t start;
         std::vector<uint8_t> next;
     };
-    const Case cases[] = {{0x23, {0x22, 0x21, 0x00}}, {0x10, {0x0F, 0x0E}}, {0x01, {0x00, 0x00}}, {0xF1, {0x00}}};
+    const Case cases[] = {
+        {0x23, {0x22, 0x21, 0x00}}, {0x10, {0x0F, 0x0E}}, {0x01, {0x00, 0x00}}, {0xF1, {0x00}}};
     for (const Case& c : cases) {
         machine.poke8(var(kUpdateNibbleTimerWord), c.start);
         for (uint8_t expected : c.next) {
@@ -181,10 +182,10 @@ TEST_F(UpdateTest, SpeedBoostByte) {
         size_t stops;
     };
     const Case cases[] = {
-        {0, 159, 5, 0, {}, 1},       {0, 0xFF61, 5, 0, {}, 1},   {0, 159, 0, 0, {}, 0},
-        {0, 160, 5, 6, {}, 0},       {0, 0xFF60, 0, 1, {}, 0},   {0, 160, 59, 60, {}, 0},
-        {0, 0x8000, 60, 44, {107}, 0}, {0, 160, 0xC5, 44, {107}, 0},
-        {36, 0, 0, 1, {}, 0},        {36, 0, 9, 1, {}, 0},
+        {0, 159, 5, 0, {}, 1},         {0, 0xFF61, 5, 0, {}, 1},     {0, 159, 0, 0, {}, 0},
+        {0, 160, 5, 6, {}, 0},         {0, 0xFF60, 0, 1, {}, 0},     {0, 160, 59, 60, {}, 0},
+        {0, 0x8000, 60, 44, {107}, 0}, {0, 160, 0xC5, 44, {107}, 0}, {36, 0, 0, 1, {}, 0},
+        {36, 0, 9, 1, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pose) << " " << c.velocity << " " << int(c.before));
@@ -243,7 +244,8 @@ TEST_F(UpdateTest, HandlerVelocityTowardABlockedSideNeverSurvives) {
 TEST_F(UpdateTest, InactivityReturnsNoChangeAndTouchesNothing) {
     const size_t before = machine.log.size();
     EXPECT_EQ(run(kRavikInactivity), 255u);
-    for (size_t i = before; i < machine.log.size(); ++i) EXPECT_FALSE(machine.log[i].write);
+    for (size_t i = before; i < machine.log.size(); ++i)
+        EXPECT_FALSE(machine.log[i].write);
 }
 
 } // namespace
