@@ -221,6 +221,8 @@ rise : {
     const int32_t vy = s16(field16(kVelocityY));
     const uint32_t facing = field16(kDirection);
     cost(5);
+    // Rising with any sideways speed, the ball accelerates toward the facing side whatever is held
+    // (CrouchBallTest.BallInTheAir, "rising drifts forward").
     if ((vy >= 0 && field16(kVelocityX) != 0) || (held() & facing)) {
         if (!call_accelerate(load16(kRavikPhysics + kPhysAirAccel), load16(kRavikPhysics + kPhysBallAirCap),
                              kBallAirResume[2]))

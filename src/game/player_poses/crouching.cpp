@@ -85,7 +85,7 @@ after_forced:
     }
     if (!call(kPoseAimStanding, kCrouchingResume[4])) return;
 after_aim : {
-    // A crouching player never aims straight up.
+    // A crouching player never aims straight up (CrouchBallTest.CrouchingNeverAimsUp).
     cost(2);
     if (field8(kAim) == kAimUp) set8(kAim, kAimForward);
     cost(3);
@@ -105,6 +105,8 @@ after_aim : {
         set16(kWork16, 0);
         goto done;
     }
+    // Blocked: the hold count stays where it was; the seventh held frame stands up
+    // (CrouchBallTest.HoldingTheFacingDirectionStandsUpOnTheSeventhFrame).
     if (reg(4) == kRoomBlocked) goto done;
     const uint32_t count = field16(kWork16);
     set16(kWork16, count + 1);

@@ -38,6 +38,8 @@ void hurt_animation(const HurtKind& kind) {
     {
         const uint32_t count = field8(kWork8);
         cost(2);
+        // The count stops at 13; from then on every call probes
+        // (AnimationTest.HurtEndsOnTheFourteenthCallAtTheEarliest).
         if (count <= kCountedFrames) {
             set8(kWork8, count + 1);
             reg(0) = kNoChange;

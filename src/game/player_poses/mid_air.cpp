@@ -71,6 +71,8 @@ void gf_RavikMidAir() {
         }
         cost(2);
         if ((held() & kKeyVertical) == 0) {
+            // The spin goes on from the current arc: no pose change, both velocities kept
+            // (MainRoadTest.APressInTheAirSpinsInPlaceWithTheSpinAnimationThatFrame).
             start_spin();
             reg(0) = kNoChange;
             goto done;

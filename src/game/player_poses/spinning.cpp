@@ -62,6 +62,8 @@ void gf_RavikSpinning() {
 after_aim:
     reg(4) = load16(kRavikPhysics + kPhysAirAccel);
     cost(4);
+    // The game's quirk: while the space jump is usable the wall-jump branch never runs, so no wall
+    // jump is possible (SpinTest.WallJumpWindow, "space jump shuts the wall jump").
     if ((load8(kEquipment + kEquipAbilities) & kSpaceJumpAbility) &&
         load8(kRavikPhysics + kPhysLiquid) == 0) {
         cost(3);
@@ -103,6 +105,8 @@ turning : {
         if (!call_accelerate(reg(4), load16(kRavikPhysics + kPhysAirCap), kSpinningResume[4])) return;
         goto jump_cut;
     }
+    // The turn comes after the wall-jump test, so an A press in the frame of the turn does not jump
+    // (SpinTest.SameFrameTurnAndAPressDoesNotWallJump); it sets no turn request.
     set16(kDirection, opposite);
     set16(kVelocityX, 0);
     cost(2);

@@ -54,6 +54,8 @@ void gf_RavikStanding() {
     }
     // r4, r5: the arm-cannon direction and diagonal-aim state before the aim.
     push(kR4 | kR5 | kLr);
+    // A blazedash blocked by the ceiling falls through to the jump test with the same A press
+    // (StandingTest.DecisionOrder, "blazedash blocked jumps").
     cost(3);
     if ((pressed() & kKeyA) == 0 || blazedash_timer(kStandingBlazedashWord) == 0) goto jump;
     if (!call_collision_above(hitbox(kStandingHitboxWord, kHitboxHeadRoom) - kBlazedashRise,

@@ -122,6 +122,8 @@ call_handler:
 after_handler:
     reg(4) = reg(0) & 0xFF;
     cost(1);
+    // The speed-boost byte is judged on the pose byte after the handler, not on its result
+    // (UpdateTest.BoostIsJudgedOnThePoseByteAfterTheHandler).
 speed_boost : {
     const uint32_t boost = field8(kSpeedBoost);
     cost(3);
