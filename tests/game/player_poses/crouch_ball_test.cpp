@@ -353,3 +353,21 @@ TEST_F(CrouchBallTest, BallInTheAir) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+TEST_F(CrouchBallTest, BallUnmorphsInTheAirWithTheWaterSoundOnlyInWater) {
+    for (uint8_t flag : {1, 0x81, 2}) {
+        seed_record();
+        clear_calls();
+        p8(kPose, 16);
+        set_underwater(flag);
+        input(0, kUp);
+        EXPECT_EQ(run(kRavikRollBallMidAir), 4u);
+        EXPECT_EQ(sounds(), std::vector<uint32_t>{flag == 1 ? 149u : 128u});
+    }
+}
+
+} // namespace
+} // namespace tovaquarn::test

@@ -376,3 +376,22 @@ TEST_F(SpinTest, SameFrameTurnAndAPressDoesNotWallJump) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+TEST_F(SpinTest, WallProbeWrapsTo16Bits) {
+    p16(kX, 0x0010);
+    p16(kDirection, kRight);
+    p16(kWork16, kRight);
+    p8(kWallJumpWindow, 2);
+    input(0, kA);
+    solid = {{0x2000, 0xFFE7}}; // 0x0010 - 41, as 16 bits
+    EXPECT_EQ(run(kRavikSpinning), 21u);
+    ASSERT_EQ(block->calls.size(), 1u);
+    EXPECT_EQ(block->calls[0].r[0], 0x2000u);
+    EXPECT_EQ(block->calls[0].r[1], 0xFFE7u);
+}
+
+} // namespace
+} // namespace tovaquarn::test
