@@ -210,7 +210,7 @@ TEST_F(AnimationTest, RunningFramesSoundsAndEffects) {
         p8(kAnimFrame, c.frame);
         p8(kAnimCounter, c.counter);
         p8(kSpeedBoost, c.boost);
-        set_underwater(c.underwater);
+        set_underwater(c.underwater, kRunningGfxUnderwaterWord);
         machine.poke8(kRavikEnvironmentalEffects, c.slot0);
         machine.poke8(kRavikEnvironmentalEffects + 16, c.slot1);
         EXPECT_EQ(run(kRavikRunningGfx), 255u);
@@ -245,7 +245,7 @@ TEST_F(AnimationTest, SpinLoopsAndSoundsOnTheFirstTickOfACycle) {
         p8(kAnimCounter, c.counter);
         p8(32, 0xC5);
         p8(kShooting, 0xC5);
-        set_underwater(c.underwater);
+        set_underwater(c.underwater, kSpinningGfxUnderwaterWord);
         EXPECT_EQ(run(kRavikSpinningGfx), 255u);
         EXPECT_EQ(f8(kAnimFrame), c.frame_after);
         EXPECT_EQ(f8(kAnimCounter), c.counter_after);

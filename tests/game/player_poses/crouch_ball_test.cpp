@@ -72,7 +72,7 @@ TEST_F(CrouchBallTest, CrouchingDecisions) {
         clear_calls();
         p8(kPose, c.pose);
         input(c.held, c.newly);
-        set_blazedash(c.blazedash);
+        set_blazedash(c.blazedash, kCrouchingBlazedashWord);
         head_mask = c.head;
         stand_mask = c.stand;
         p8(kShooting, c.shooting);
@@ -153,7 +153,7 @@ TEST_F(CrouchBallTest, CrouchingTurn) {
         p8(kAnimFrame, 2);
         p8(kAnimCounter, 1);
         input(0, c.newly);
-        set_blazedash(c.blazedash);
+        set_blazedash(c.blazedash, kCrouchTurnBlazedashWord);
         head_mask = 0;
         stand_mask = c.stand;
         p8(kShooting, c.shooting);
@@ -237,7 +237,7 @@ TEST_F(CrouchBallTest, RestingBall) {
         p8(kForcedMovement, c.forced);
         input(c.held, c.newly);
         machine.poke8(kEquipment + kEquipAbilities, c.abilities);
-        set_underwater(c.underwater);
+        set_underwater(c.underwater, kRollBallUnderwaterWord);
         drop_through = c.drop;
         stand_mask = c.stand;
         EXPECT_EQ(run(kRavikRollBall), c.result);
@@ -275,7 +275,7 @@ TEST_F(CrouchBallTest, Rolling) {
         p8(kPose, 14);
         input(c.held, c.newly);
         machine.poke8(kEquipment + kEquipAbilities, c.abilities);
-        set_underwater(c.underwater);
+        set_underwater(c.underwater, kRollingUnderwaterWord);
         stand_mask = c.stand;
         machine.poke16(kRavikPhysics + kPhysGroundAccel, 3);
         machine.poke16(kRavikPhysics + kPhysGroundCap, 48);
@@ -362,7 +362,7 @@ TEST_F(CrouchBallTest, BallUnmorphsInTheAirWithTheWaterSoundOnlyInWater) {
         seed_record();
         clear_calls();
         p8(kPose, 16);
-        set_underwater(flag);
+        set_underwater(flag, kBallAirUnderwaterWord);
         input(0, kUp);
         EXPECT_EQ(run(kRavikRollBallMidAir), 4u);
         EXPECT_EQ(sounds(), std::vector<uint32_t>{flag == 1 ? 149u : 128u});

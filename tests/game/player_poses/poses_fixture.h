@@ -107,10 +107,16 @@ class PoseTest : public GameRoutineTest {
         for (const Relocation& r : relocations())
             if (r.game_address == game) machine.poke8(r.copy, value);
     }
-    void set_underwater(uint8_t value) { poke_var(kUnderwaterGame, value); }
-    void set_blazedash(uint8_t value) {
+    // Sets the underwater flag (the blazedash timer) in the copy that `word` names and 0 in the copies
+    // of every other word, so a routine that reads a sibling's word sees 0; word 0 sets every copy.
+    void set_underwater(uint8_t value, uint32_t word = 0) {
         for (const Relocation& r : relocations())
-            if (r.game_address == kBlazedashRecordGame) machine.poke8(r.copy + 4, value);
+            if (r.game_address == kUnderwaterGame) machine.poke8(r.copy, word == 0 || r.word == word ? value : 0);
+    }
+    void set_blazedash(uint8_t value, uint32_t word = 0) {
+        for (const Relocation& r : relocations())
+            if (r.game_address == kBlazedashRecordGame)
+                machine.poke8(r.copy + 4, word == 0 || r.word == word ? value : 0);
     }
 
     // An animation table at `table`: entries with the given durations, then the terminator.

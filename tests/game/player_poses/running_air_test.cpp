@@ -162,7 +162,7 @@ TEST_F(RunningAirTest, MidAir) {
         input(c.held, c.newly);
         p8(kAim, c.aim);
         machine.poke8(kEquipment + kEquipAbilities, c.abilities);
-        set_blazedash(c.blazedash);
+        set_blazedash(c.blazedash, kMidAirBlazedashWord);
         p16(kVelocityX, c.vx);
         p16(kVelocityY, c.vy);
         EXPECT_EQ(run(kRavikMidAir), c.result);
@@ -195,7 +195,7 @@ TEST_F(RunningAirTest, TurningAroundMidAir) {
         p8(kAnimFrame, 2);
         p8(kAnimCounter, 1);
         input(c.held, c.newly);
-        set_blazedash(c.blazedash);
+        set_blazedash(c.blazedash, kMidAirTurnBlazedashWord);
         p16(kVelocityX, c.vx);
         p16(kVelocityY, c.vy);
         EXPECT_EQ(run(kRavikTurningAroundMidAir), c.result);

@@ -54,7 +54,7 @@ TEST_F(StandingTest, DecisionOrder) {
         clear_calls();
         p8(kPose, c.pose);
         input(c.held, c.newly);
-        set_blazedash(c.blazedash);
+        set_blazedash(c.blazedash, kStandingBlazedashWord);
         above_mask = c.above;
         p8(kShooting, c.shooting);
         p8(kDiagonal, c.diagonal);
@@ -74,7 +74,7 @@ TEST_F(StandingTest, DecisionOrder) {
 
 TEST_F(StandingTest, CallArguments) {
     input(0, kA);
-    set_blazedash(1);
+    set_blazedash(1, kStandingBlazedashWord);
     above_mask = 1;
     EXPECT_EQ(run(kRavikStanding), 254u);
     ASSERT_EQ(above->calls.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(StandingTest, CallArguments) {
 TEST_F(StandingTest, UnderwaterCrouchSound) {
     for (uint8_t flag : {1, 2, 0x81}) {
         clear_calls();
-        set_underwater(flag);
+        set_underwater(flag, kStandingUnderwaterWord);
         input(0, kDown);
         run(kRavikStanding);
         EXPECT_EQ(sounds(), std::vector<uint32_t>{flag == 1 ? 149u : 129u});
@@ -158,7 +158,7 @@ TEST_F(StandingTest, TurningAround) {
         p8(kPose, 1);
         p8(kTurnRequest, 1);
         input(c.held, c.newly);
-        set_blazedash(c.blazedash);
+        set_blazedash(c.blazedash, kTurningBlazedashWord);
         above_mask = c.above;
         p8(kShooting, c.shooting);
         p8(kDiagonal, c.diagonal);
@@ -174,7 +174,7 @@ TEST_F(StandingTest, TurningAround) {
 }
 
 TEST_F(StandingTest, MidTurnCrouchSoundInWater) {
-    set_underwater(1);
+    set_underwater(1, kTurningUnderwaterWord);
     input(0, kDown);
     run(kRavikTurningAround);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{149});

@@ -53,7 +53,7 @@ TEST_F(UpdateTest, StandingWithNothingToDoRunsEveryStepAndReturnsNoChange) {
 TEST_F(UpdateTest, FatalHazardReturnsHurtAndTouchesNothing) {
     hazard_result = 1;
     p8(kCooldown, 0x85);
-    set_blazedash(0x84);
+    set_blazedash(0x84, kUpdateBlazedashRecordWord);
     poke_var(kNibbleGame, 0x23);
     machine.poke8(kPoseLock, 1);
     p16(kVelocityX, 0x0200);
