@@ -79,6 +79,8 @@ class PosesTest : public GameRoutineTest {
     void place_words() {
         for (uint32_t n = 0; n < std::size(kLiquidWords); ++n) cart.word(kLiquidWords[n], kLiquidBytes + n);
         for (uint32_t word : kTableWords) cart.word(word, table_of(word));
+        // The space jump reads its next frame through a second word naming the same table.
+        cart.word(kSpaceNextTableWord, table_of(kSpaceTableWord));
         cart.word(kSkidSparkRecordWord, kSkidSparkRecord);
         cart.word(kBlazeBeforeSparkRecordWord, kBlazeSparkRecord);
         cart.word(kSpaceToggleRecordWord, kToggleRecord);
