@@ -6,7 +6,10 @@ namespace {
 
 constexpr uint16_t kRight = 0x010, kLeft = 0x020, kUp = 0x040;
 
-class BlazedashTest : public PosesTest {};
+class BlazedashTest : public PosesTest {
+  protected:
+    uint32_t groups() const override { return kBlazeGroup; }
+};
 
 TEST_F(BlazedashTest, WindUpHoldsTheChargeAndTurnsOnOppositeHeldAtTheEnd) {
     body_table(kBlazeBeforeTableWord, {2, 1});
@@ -73,6 +76,7 @@ TEST_F(BlazedashTest, FlightAnimationHoldsItsLastFrameAndThePauseEndsInTheAir) {
 
 class SpinFormsTest : public PosesTest {
   protected:
+    uint32_t groups() const override { return kSpinGroup; }
     // One frame: the counter advances, then the routine runs; returns the sounds it played.
     std::vector<uint32_t> frame(uint32_t entry) {
         machine.poke8(kRavikData + kAnimCounter, static_cast<uint8_t>(field8(kAnimCounter) + 1));

@@ -9,7 +9,10 @@ constexpr uint16_t kA = 0x001, kRight = 0x010, kLeft = 0x020, kDown = 0x080;
 constexpr uint16_t kDiag = 0x0100;
 constexpr uint16_t kHangY = 0x0300, kHangX = 0x0800;
 
-class CeilingLadderTest : public PosesTest {};
+class CeilingLadderTest : public PosesTest {
+  protected:
+    uint32_t groups() const override { return kCeilingGroup; }
+};
 
 uint8_t hanging_model(uint16_t held, uint16_t changed, uint16_t direction, bool shooting, bool ladder_ahead,
                       uint8_t& aim) {

@@ -17,6 +17,7 @@ uint32_t shaft_kind(uint32_t y, uint32_t) {
 
 class ElevatorTest : public PosesTest {
   protected:
+    uint32_t groups() const override { return kElevatorGroup; }
     void SetUp() override {
         PosesTest::SetUp();
         kind = shaft_kind;

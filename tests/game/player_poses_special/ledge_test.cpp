@@ -10,6 +10,7 @@ constexpr uint16_t kHangY = 0x0400 + 139, kHangX = 0x1000;
 
 class LedgeTest : public PosesTest {
   protected:
+    uint32_t groups() const override { return kLedgeGroup; }
     void SetUp() override {
         PosesTest::SetUp();
         relocate_named_variables();

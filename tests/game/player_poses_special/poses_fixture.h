@@ -76,46 +76,80 @@ class PosesTest : public GameRoutineTest {
         machine.poke16(kButtonAssignments + 2, kDiagonalButton);
     }
 
+    // The groups of routines whose words a suite places (a suite places only what its routines
+    // read, so the harness's unread-word warning keeps its meaning).
+    enum Group : uint32_t {
+        kSkidGroup = 1, kElevatorGroup = 2, kLedgeGroup = 4, kSpinGroup = 8, kBlazeGroup = 16,
+        kLadderGroup = 32, kCeilingGroup = 64, kStationGroup = 128, kScriptedGroup = 256, kDyingGroup = 512
+    };
+    virtual uint32_t groups() const { return 0; }
+
     void place_words() {
-        for (uint32_t n = 0; n < std::size(kLiquidWords); ++n) cart.word(kLiquidWords[n], kLiquidBytes + n);
-        for (uint32_t word : kTableWords) cart.word(word, table_of(word));
-        // The space jump reads its next frame through a second word naming the same table.
-        cart.word(kSpaceNextTableWord, table_of(kSpaceTableWord));
-        cart.word(kSkidSparkRecordWord, kSkidSparkRecord);
-        cart.word(kBlazeBeforeSparkRecordWord, kBlazeSparkRecord);
-        cart.word(kSpaceToggleRecordWord, kToggleRecord);
-        cart.word(kLowerFlagWord, kLowerFlag);
-        cart.word(kLedgeReleaseWord, kLedgeRelease);
-        cart.word(kDyingHoldWord, kDyingHold);
-        cart.word(kDyingCameraXWord, kCameraX);
-        cart.word(kDyingCameraYWord, kCameraY);
-        cart.word(kDyingStateWord, kDeathState);
-        cart.word(kElevatorBlockMaskWord, 0xFFFFFFC0);
-        cart.word(kForwardBlockMaskWord, 0x0000FFC0);
-        cart.word(kMorphBlockMaskWord, 0x00FFFFC0);
-        cart.word(kPullUpLeftOffsetWord, 0xFFFFFFE1);  // -31
-        cart.word(kLadderLeftOffsetWord, 0xFFFFFFE0);  // -32
-        cart.word(kLadderDownSpeedWord, 0xFFFFFFFB);   // -5
-        cart.word(kCeilingLeftSpeedWord, 0xFFFFFFE1);  // -31
-        cart.word(kSpaceMaskWord, 0x00FFFF00);
-        cart.word(kVortexMaskWord, 0xFFFFFF00);
+        struct Placed {
+            uint32_t group, word, value;
+        };
+        std::vector<Placed> words = {
+            {kSkidGroup, kSkidSparkRecordWord, kSkidSparkRecord},
+            {kElevatorGroup, kElevatorBlockMaskWord, 0xFFFFFFC0},
+            {kLedgeGroup, kLedgeReleaseWord, kLedgeRelease},
+            {kLedgeGroup, kForwardBlockMaskWord, 0x0000FFC0},
+            {kLedgeGroup, kMorphBlockMaskWord, 0x00FFFFC0},
+            {kLedgeGroup, kPullUpLeftOffsetWord, 0xFFFFFFE1},  // -31
+            {kLedgeGroup, kLowerFlagWord, kLowerFlag},
+            // The space jump reads its next frame through a second word naming the same table.
+            {kSpinGroup, kSpaceNextTableWord, table_of(kSpaceTableWord)},
+            {kSpinGroup, kSpaceToggleRecordWord, kToggleRecord},
+            {kSpinGroup, kSpaceMaskWord, 0x00FFFF00},
+            {kSpinGroup, kVortexMaskWord, 0xFFFFFF00},
+            {kBlazeGroup, kBlazeBeforeSparkRecordWord, kBlazeSparkRecord},
+            {kLadderGroup, kLadderLeftOffsetWord, 0xFFFFFFE0},  // -32
+            {kLadderGroup, kLadderDownSpeedWord, 0xFFFFFFFB},   // -5
+            {kLadderGroup, kLadderAssignmentsWord, kButtonAssignments},
+            {kLadderGroup, kHoldAssignmentsWord, kButtonAssignments},
+            {kLadderGroup, kLadderEquipmentWord, kEquipment},
+            {kLedgeGroup, kLedgeEquipmentUpWord, kEquipment},
+            {kLedgeGroup, kLedgeEquipmentAWord, kEquipment},
+            {kCeilingGroup, kCeilingLeftSpeedWord, 0xFFFFFFE1},  // -31
+            {kDyingGroup, kDyingHoldWord, kDyingHold},
+            {kDyingGroup, kDyingCameraXWord, kCameraX},
+            {kDyingGroup, kDyingCameraYWord, kCameraY},
+            {kDyingGroup, kDyingStateWord, kDeathState},
+        };
+        // The liquid byte: one byte per word.
+        const uint32_t liquid_groups[] = {kLedgeGroup,   kSpinGroup,    kSpinGroup,    kLadderGroup, kLadderGroup,
+                                          kLadderGroup,  kLadderGroup,  kLadderGroup,  kLadderGroup, kLadderGroup,
+                                          kCeilingGroup, kCeilingGroup, kCeilingGroup, kCeilingGroup};
+        for (uint32_t n = 0; n < std::size(kLiquidWords); ++n)
+            words.push_back({liquid_groups[n], kLiquidWords[n], kLiquidBytes + n});
+        // The animation tables, in the order of kTableWords.
+        const uint32_t table_groups[] = {
+            kElevatorGroup, kElevatorGroup, kLedgeGroup,    kLedgeGroup,    kLedgeGroup,    kLedgeGroup,
+            kLedgeGroup,    kSpinGroup,     kSpinGroup,     kSpinGroup,     kStationGroup,  kStationGroup,
+            kStationGroup,  kStationGroup,  kStationGroup,  kStationGroup,  kStationGroup,  kStationGroup,
+            kBlazeGroup,    kBlazeGroup,    kBlazeGroup,    kLadderGroup,   kLadderGroup,   kLadderGroup,
+            kLadderGroup,   kCeilingGroup,  kCeilingGroup,  kCeilingGroup,  kScriptedGroup, kScriptedGroup,
+            kScriptedGroup, kScriptedGroup, kDyingGroup,    kDyingGroup,    kStationGroup};
+        static_assert(std::size(table_groups) == std::size(kTableWords));
+        for (uint32_t n = 0; n < std::size(kTableWords); ++n)
+            words.push_back({table_groups[n], kTableWords[n], table_at(n)});
         // Words of the ledge and vertical ladder routines that name the game's own variables.
         for (uint32_t word : {kLedgeRavikWord, kLedgeJumpRavikWord, kLedgeGfxRavikWord, kPullUpRavikWord,
                               kPullUpGfxRavikWord, kForwardRavikWord, kForwardGfxRavikWord, kMorphRavikWord,
-                              kMorphGfxRavikWord, kLowerRavikWord, kLowerGfxRavikWord, kLadderRavikWord,
-                              kLadderClimbRavikWord, kLadderEndRavikWord, kLadderGfxRavikWord, kArmOutRavikWord,
-                              kArmOutGfxRavikWord, kHoldRavikWord, kShootGfxRavikWord, kArmAwayRavikWord,
-                              kArmAwayGfxRavikWord})
-            cart.word(word, kRavikData);
-        for (uint32_t word : {kLedgeChangedWord, kLadderChangedWord, kArmOutChangedWord, kHoldChangedWord,
-                              kArmAwayChangedWord})
-            cart.word(word, kChangedInput);
-        for (uint32_t word : {kLedgeHeldWord, kLadderHeldWord, kLadderHeld2Word, kArmOutHeldWord, kHoldHeldWord,
-                              kHoldHeld2Word, kArmAwayHeldWord})
-            cart.word(word, kButtonInput);
-        for (uint32_t word : {kLadderAssignmentsWord, kHoldAssignmentsWord}) cart.word(word, kButtonAssignments);
-        for (uint32_t word : {kLedgeEquipmentUpWord, kLedgeEquipmentAWord, kLadderEquipmentWord})
-            cart.word(word, kEquipment);
+                              kMorphGfxRavikWord, kLowerRavikWord, kLowerGfxRavikWord})
+            words.push_back({kLedgeGroup, word, kRavikData});
+        for (uint32_t word : {kLadderRavikWord, kLadderClimbRavikWord, kLadderEndRavikWord, kLadderGfxRavikWord,
+                              kArmOutRavikWord, kArmOutGfxRavikWord, kHoldRavikWord, kShootGfxRavikWord,
+                              kArmAwayRavikWord, kArmAwayGfxRavikWord})
+            words.push_back({kLadderGroup, word, kRavikData});
+        words.push_back({kLedgeGroup, kLedgeChangedWord, kChangedInput});
+        words.push_back({kLedgeGroup, kLedgeHeldWord, kButtonInput});
+        for (uint32_t word : {kLadderChangedWord, kArmOutChangedWord, kHoldChangedWord, kArmAwayChangedWord})
+            words.push_back({kLadderGroup, word, kChangedInput});
+        for (uint32_t word :
+             {kLadderHeldWord, kLadderHeld2Word, kArmOutHeldWord, kHoldHeldWord, kHoldHeld2Word, kArmAwayHeldWord})
+            words.push_back({kLadderGroup, word, kButtonInput});
+        for (const Placed& w : words)
+            if (w.group & groups()) cart.word(w.word, w.value);
     }
 
     // The routines that reach the game's variables through words see them through copies.

@@ -23,7 +23,10 @@ Skid skid_model(uint16_t held, uint16_t changed, uint16_t direction, int16_t vel
     return {static_cast<uint8_t>(v < 0 ? 255 : 0), v, false, false};
 }
 
-class SkidTest : public PosesTest {};
+class SkidTest : public PosesTest {
+  protected:
+    uint32_t groups() const override { return kSkidGroup; }
+};
 
 TEST_F(SkidTest, EveryInputAndVelocityMatchesTheModel) {
     const uint16_t inputs[] = {0, kDown, kDown | kLeft, kDown | kRight, kDown | kUp, kRight, kLeft, kUp};

@@ -7,7 +7,10 @@ namespace {
 
 constexpr uint16_t kRight = 0x010, kLeft = 0x020, kUp = 0x040;
 
-class StationsTest : public PosesTest {};
+class StationsTest : public PosesTest {
+  protected:
+    uint32_t groups() const override { return kStationGroup; }
+};
 
 enum class End { kOneShot, kLoop, kRestart1 };
 struct Instance {
@@ -88,7 +91,10 @@ TEST_F(StationsTest, FrozenPosesCountEightyFrames) {
     }
 }
 
-class ScriptedTest : public PosesTest {};
+class ScriptedTest : public PosesTest {
+  protected:
+    uint32_t groups() const override { return kScriptedGroup; }
+};
 
 TEST_F(ScriptedTest, FacingForegroundHoldsThenWaitsForASideThenTurns) {
     body_table(kForegroundTableWord, {2, 2, 2, 1, 1});
@@ -160,7 +166,10 @@ TEST_F(ScriptedTest, LoadingSaveLoopsTheSecondAnimationUntilTheBodyPassesFrame19
     EXPECT_EQ(machine.peek8(kRavikAnimationInfo + kInfoStage), 2);
 }
 
-class DyingTest : public PosesTest {};
+class DyingTest : public PosesTest {
+  protected:
+    uint32_t groups() const override { return kDyingGroup; }
+};
 
 TEST_F(DyingTest, SoundStepsThenGlideToTheViewPoint) {
     machine.poke16(kCameraX, 0x0100);

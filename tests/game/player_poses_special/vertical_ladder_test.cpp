@@ -75,6 +75,7 @@ Climb climb_model(uint8_t count, uint16_t held, uint16_t changed, uint16_t direc
 
 class VerticalLadderTest : public PosesTest {
   protected:
+    uint32_t groups() const override { return kLadderGroup; }
     void SetUp() override {
         PosesTest::SetUp();
         relocate_named_variables();
