@@ -144,5 +144,40 @@ TEST_F(SpinFormsTest, ADurationOf128OrMoreLosesItsTopBitInLiquid) {
     EXPECT_TRUE(sound->calls.empty());  // the cycle-start test never held
 }
 
+// Blazedash: the wind-up with the opposite direction held asks for a turn; the flight runs until
+// a wall stops it, then the pause ends in the mid-air request.
+TEST_F(BlazedashTest, BlazedashWindUpFlightAndPause) {
+    body_table(kBlazeBeforeTableWord, {3});
+    body_table(kBlazeTableWord, {2, 2});
+    body_table(kBlazeAfterTableWord, {4});
+    const std::map<uint8_t, PoseRoutines> table = {
+        {35, {0, kRavikDelayBeforeBlazedashingGfx}},
+        {36, {kRavikBlazedashing, kRavikBlazedashingGfx}},
+        {37, {0, kRavikDelayAfterBlazedashingGfx}},
+    };
+    change_pose(35);
+    machine.poke16(kRavikData + kDirection, kRight);
+    machine.poke8(kRavikData + kTurnRequest, 0);
+    set_input(kLeft, 0);
+    std::vector<uint8_t> results;
+    for (int f = 0; f < 40; ++f) {
+        const uint8_t result = pose_frame(table);
+        if (result == 36) {
+            // The launch set-up: the turn applied, then the sideways flight.
+            EXPECT_EQ(field8(kTurnRequest), 1);
+            machine.poke16(kRavikData + kDirection, kLeft);
+            machine.poke8(kRavikData + kForcedMovement, 1);
+            machine.poke16(kRavikData + kVelocityX, static_cast<uint16_t>(-192));
+        }
+        if (f == 12) machine.poke16(kRavikData + kVelocityX, 0);  // a wall
+        if (result != 255) results.push_back(result);
+        if (result == 254) break;
+    }
+    EXPECT_EQ(results, (std::vector<uint8_t>{36, 37, 254}));
+    EXPECT_EQ(machine.peek8(kBlazeSparkRecord + 4), 2);
+    EXPECT_EQ(shake_horizontal->calls.size(), 1u);
+    EXPECT_TRUE(shake_vertical->calls.empty());
+}
+
 } // namespace
 } // namespace tovaquarn::test

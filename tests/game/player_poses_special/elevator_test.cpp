@@ -132,5 +132,30 @@ TEST_F(ElevatorTest, RideArrivalAndSecondAnimationOverWholeRide) {
     EXPECT_EQ(field8(kAnimFrame), 6);
 }
 
+// Elevator: a ride up from the bottom stop climbs one unit in four per frame (unscaled velocity),
+// stops in the top stop block and ends facing the foreground after the arrival frames.
+TEST_F(ElevatorTest, ElevatorRideUpArrivesAndFacesTheForeground) {
+    body_table(kElevatorTableWord, {1, 1, 1, 1, 2, 2});
+    effect_table(kElevatorEffectTableWord, {1});
+    kind = [](uint32_t y, uint32_t) { return (y & 0xFFFF) / 64 == 4 ? 1u : (y & 0xFFFF) / 64 == 12 ? 2u : 0u; };
+    const std::map<uint8_t, PoseRoutines> table = {{23, {kRavikUsingElevator, kRavikUsingElevatorGfx}}};
+    change_pose(23);
+    machine.poke16(kRavikData + kVertical, 0x40);
+    machine.poke16(kRavikData + kVelocityY, 4);
+    machine.poke16(kRavikData + kY, 12 * 64 + 30);
+    uint8_t result = 255;
+    int frames = 0;
+    for (; frames < 200 && result == 255; ++frames) {
+        result = pose_frame(table);
+        // The velocity step of this pose: y minus the velocity, unscaled.
+        if (result == 255)
+            machine.poke16(kRavikData + kY, static_cast<uint16_t>(field16(kY) - field16(kVelocityY)));
+    }
+    EXPECT_EQ(result, 57);
+    EXPECT_EQ(field16(kY), 4 * 64 - 1);
+    ASSERT_EQ(sound_stop->calls.size(), 1u);
+    EXPECT_EQ(sound_stop->calls[0].r[0], 252u);
+}
+
 } // namespace
 } // namespace tovaquarn::test

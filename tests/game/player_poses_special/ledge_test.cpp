@@ -219,5 +219,36 @@ TEST_F(LedgeTest, LoweringRisesOnFrame0SinksAfterAndReturnsToTheHang) {
     EXPECT_EQ(ys, (std::vector<uint16_t>{0x0300 - 12, 0x0300 - 24, 0x0300 - 12, 0x0300}));
 }
 
+// Ledge: the player hangs, presses UP, pulls up, pulls forward onto the ledge and stands on its top.
+TEST_F(LedgeTest, LedgeHangPullUpAndStandOnTheLedge) {
+    body_table(kLedgeGfxTableWord, {2, 2, 2, 4});
+    body_table(kPullUpTableWord, {4, 4, 3});  // 11 frames of 12 units: into the ledge block
+    body_table(kForwardTableWord, {2, 2});
+    const std::map<uint8_t, PoseRoutines> table = {
+        {24, {kRavikHangingOnLedge, kRavikHangingOnLedgeGfx}},
+        {25, {kRavikPullingUpFromHanging, kRavikPullingUpFromHangingGfx}},
+        {26, {kRavikPullingForwardFromHanging, kRavikPullingForwardFromHangingGfx}},
+        {0, {0, 0}},
+    };
+    // The ledge block is row 16 ahead of the player; everything above it is free.
+    const uint16_t ledge_top = 16 * 64;
+    solid = [&](uint32_t y, uint32_t x) { return y >= ledge_top && y < ledge_top + 64u && x >= 0x1020; };
+    change_pose(24);
+    machine.poke16(kRavikData + kDirection, kRight);
+    machine.poke16(kRavikData + kX, 0x1008);
+    machine.poke16(kRavikData + kY, ledge_top + 139);
+    machine.poke8(kLedgeRelease, 0);
+    machine.poke8(kEquipment + kAbilities, 0);
+    std::vector<uint8_t> poses;
+    for (int f = 0; f < 60 && field8(kPose) != 0; ++f) {
+        set_input(f >= 5 ? kUp : 0, f == 5 ? kUp : 0);
+        const uint8_t result = pose_frame(table);
+        if (result != 255) poses.push_back(result);
+    }
+    EXPECT_EQ(poses, (std::vector<uint8_t>{25, 26, 0}));
+    EXPECT_EQ(field16(kY), ledge_top - 1);  // standing on the ledge's top
+    EXPECT_EQ(field16(kX), 0x1008 + 8 + 4 * 4);
+}
+
 } // namespace
 } // namespace tovaquarn::test

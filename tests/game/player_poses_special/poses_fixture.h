@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "game/common/guest_routine.h"
@@ -200,6 +201,32 @@ class PosesTest : public GameRoutineTest {
         const CallResult r = call_routine(entry);
         EXPECT_TRUE(r.returned);
         return static_cast<uint8_t>(r.r(0));
+    }
+
+    // One frame of the pose machine over the routines of `table` (pose -> handler, animation; 0 a
+    // slot that returns 255): the counter advances, the handler runs and, when it keeps the pose,
+    // the animation routine of the pose then current; a pose result is applied the way the pose
+    // change does (a plain model: counter, frame, velocities and per-pose fields cleared).
+    struct PoseRoutines {
+        uint32_t handler, animation;
+    };
+    uint8_t pose_frame(const std::map<uint8_t, PoseRoutines>& table) {
+        machine.poke8(kRavikData + kAnimCounter, static_cast<uint8_t>(field8(kAnimCounter) + 1));
+        const PoseRoutines routines = table.at(field8(kPose));
+        uint8_t result = routines.handler ? run(routines.handler) : 255;
+        if (result == 255) {
+            const PoseRoutines now = table.at(field8(kPose));
+            result = now.animation ? run(now.animation) : 255;
+        }
+        if (result != 255 && result < 247) change_pose(result);
+        return result;
+    }
+    void change_pose(uint8_t pose) {
+        for (uint32_t offset : {kForcedMovement, kWork8, kAnimCounter, kAnimFrame})
+            machine.poke8(kRavikData + offset, 0);
+        for (uint32_t offset : {kWork16, kVelocityX, kVelocityY}) machine.poke16(kRavikData + offset, 0);
+        for (uint32_t b = 0; b < 4; ++b) machine.poke8(kRavikAnimationInfo + b, 0);
+        machine.poke8(kRavikData + kPose, pose);
     }
 
     // The horizontal-ladder aim (the routine on main), as a stub with its effect.

@@ -249,5 +249,35 @@ TEST_F(VerticalLadderTest, ArmAnimationsEndAndDoubleInLiquid) {
     EXPECT_EQ(field16(kDirection), kLeft);
 }
 
+// Vertical ladder: climbing steps up until the ladder ends above, then the pull-up.
+TEST_F(VerticalLadderTest, LadderClimbsUpToItsTopAndPullsUp) {
+    body_table(kLadderGfxTableWord, {1, 2, 2, 2});
+    const std::map<uint8_t, PoseRoutines> table = {{38, {kRavikHangingOnVerticalLadder, kRavikHangingOnVerticalLadderGfx}}};
+    // Ladder blocks in rows 10 to 19 to the right of the player.
+    kind = [](uint32_t y, uint32_t x) {
+        const uint32_t row = (y & 0xFFFF) / 64;
+        return (x >= 0x0820 && row >= 10 && row <= 19) ? 3u : 0u;
+    };
+    change_pose(38);
+    machine.poke16(kRavikData + kDirection, kRight);
+    machine.poke16(kRavikData + kX, 0x0800);
+    machine.poke16(kRavikData + kY, 18 * 64);
+    machine.poke8(kEquipment + kAbilities, 0x40);
+    set_liquid(0);
+    set_input(kUp, 0);
+    uint8_t result = 255;
+    int frames = 0;
+    for (; frames < 400 && result == 255; ++frames) {
+        result = pose_frame(table);
+        if (result == 255)
+            machine.poke16(kRavikData + kY, static_cast<uint16_t>(field16(kY) - field16(kVelocityY)));
+    }
+    EXPECT_EQ(result, 25);
+    // The climb ends when the probe 125 units above the feet leaves the ladder.
+    EXPECT_LT(field16(kY) - 125u, 10u * 64);
+    EXPECT_GE(field16(kY) - 125u + 4, 10u * 64 - 4);
+    EXPECT_GE(sound->calls.size(), 2u);
+}
+
 } // namespace
 } // namespace tovaquarn::test
