@@ -46,8 +46,9 @@ void gf_RavikBlazedashing() {
         const bool moving_y = load16(kRavikData + kVelocityY) != 0;
         cost(6);
         // A diagonal flight stops at a wall or at a ceiling, with the horizontal shake either way.
-        const bool ended = direction == kUpward ? !moving_y : direction == kSideways ? !moving_x
-                                                                                        : !moving_x || !moving_y;
+        const bool ended = direction == kUpward     ? !moving_y
+                           : direction == kSideways ? !moving_x
+                                                    : !moving_x || !moving_y;
         if (!ended) {
             reg(0) = kNoChange;
             return ret(pop(kPc), false);

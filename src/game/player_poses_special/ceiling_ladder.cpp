@@ -7,7 +7,8 @@ namespace tovaquarn::game {
 using namespace player_poses_special;
 
 namespace {
-constexpr uint32_t kPoseHanging = 43, kPoseMoving = 44, kPoseTurning = 45, kPoseArmOut = 46, kPoseShooting = 47;
+constexpr uint32_t kPoseHanging = 43, kPoseMoving = 44, kPoseTurning = 45, kPoseArmOut = 46,
+                   kPoseShooting = 47;
 constexpr uint32_t kCeilingKind = 5;
 constexpr uint32_t kRightSpeed = 32;
 constexpr uint32_t kGrabSound = 135, kGrabSoundInWater = 149;
@@ -51,33 +52,32 @@ void gf_RavikHangingOnHorizontalLadder() {
         return ret(pop(kPc), false);
     }
     if (!call(kPsAimCannonHorizontalLadder, kResumeCeilingHang[0])) return;
-after_aim:
-    {
-        uint32_t result = kNoChange;
-        cost(4);
-        if (load8(kRavikData + kShooting) != 0) {
-            result = kPoseShooting;
-        } else if (load8(kRavikData + kDiagonal) != 0 || load8(kRavikData + kAim) == 5) {
-            result = kPoseArmOut;
-        } else {
-            const uint32_t held = load16(kButtonInput);
-            const uint32_t direction = load16(kRavikData + kDirection);
-            cost(3);
-            if (held & direction) {
-                // The hands' point one unit ahead must lie in a ladder block for a step to start.
-                store8(kRavikData + kAim, 1);
-                const uint32_t x = load16(kRavikData + kX);
-                reg(1) = ((direction & kKeyRight) ? x + 1 : x - 1) & 0xFFFF;
-                reg(0) = (load16(kRavikData + kY) - 144) & 0xFFFF;
-                cost(5);
-                if (!call(kPsClipdataCheckCurrentAffectingAtPosition, kResumeCeilingHang[1])) return;
-                goto after_probe;
-            }
-            if (held & (direction ^ kKeySides)) result = kPoseTurning;
+after_aim : {
+    uint32_t result = kNoChange;
+    cost(4);
+    if (load8(kRavikData + kShooting) != 0) {
+        result = kPoseShooting;
+    } else if (load8(kRavikData + kDiagonal) != 0 || load8(kRavikData + kAim) == 5) {
+        result = kPoseArmOut;
+    } else {
+        const uint32_t held = load16(kButtonInput);
+        const uint32_t direction = load16(kRavikData + kDirection);
+        cost(3);
+        if (held & direction) {
+            // The hands' point one unit ahead must lie in a ladder block for a step to start.
+            store8(kRavikData + kAim, 1);
+            const uint32_t x = load16(kRavikData + kX);
+            reg(1) = ((direction & kKeyRight) ? x + 1 : x - 1) & 0xFFFF;
+            reg(0) = (load16(kRavikData + kY) - 144) & 0xFFFF;
+            cost(5);
+            if (!call(kPsClipdataCheckCurrentAffectingAtPosition, kResumeCeilingHang[1])) return;
+            goto after_probe;
         }
-        reg(0) = result;
-        return ret(pop(kPc), false);
+        if (held & (direction ^ kKeySides)) result = kPoseTurning;
     }
+    reg(0) = result;
+    return ret(pop(kPc), false);
+}
 after_probe:
     cost(2);
     reg(0) = (reg(0) >> 16) == kCeilingKind ? kPoseMoving : kNoChange;
@@ -124,7 +124,8 @@ void gf_RavikMovingOnHorizontalLadder() {
             // Released mid-step: the step's animation runs out within a few frames.
             store8(kRavikData + kAnimCounter, (load8(kRavikData + kAnimCounter) << 1) & 0xFF);
         }
-        if (load8(pool_word(kCeilingMoveLiquidWord)) != 0) speed = static_cast<uint32_t>(sext16(speed) >> 1) & 0xFFFF;
+        if (load8(pool_word(kCeilingMoveLiquidWord)) != 0)
+            speed = static_cast<uint32_t>(sext16(speed) >> 1) & 0xFFFF;
         store16(kRavikData + kVelocityX, speed);
         reg(0) = kNoChange;
         return ret(pop(kPc), false);
@@ -205,7 +206,8 @@ void gf_RavikTurningAroundOnHorizontalLadderGfx() {
 }
 
 void gf_RavikDelayAfterShootingOnHorizontalLadder() {
-    switch (resume_case(kResumeCeilingDelayList, routine_entry(kRavikDelayAfterShootingOnHorizontalLadder, true))) {
+    switch (resume_case(kResumeCeilingDelayList,
+                        routine_entry(kRavikDelayAfterShootingOnHorizontalLadder, true))) {
     case 0:
         break;
     case kResumeMod:
@@ -218,28 +220,27 @@ void gf_RavikDelayAfterShootingOnHorizontalLadder() {
     }
     push(kLr);
     if (!call(kPsAimCannonHorizontalLadder, kResumeCeilingDelay[0])) return;
-after_aim:
-    {
-        uint32_t result = kNoChange;
+after_aim : {
+    uint32_t result = kNoChange;
+    cost(2);
+    if (load8(kRavikData + kShooting) != 0) {
+        result = kPoseShooting;
+    } else if (a_pressed()) {
+        result = kMidAirRequest;
+    } else {
+        const uint32_t held = load16(kButtonInput);
         cost(2);
-        if (load8(kRavikData + kShooting) != 0) {
-            result = kPoseShooting;
-        } else if (a_pressed()) {
-            result = kMidAirRequest;
-        } else {
-            const uint32_t held = load16(kButtonInput);
-            cost(2);
-            if (held & opposite_direction()) {
-                result = kPoseTurning;
-            } else if (!diagonal_held(held) && (held & kKeySides) != 0) {
-                // The eleventh counted frame with a side held returns to the plain hang.
-                const uint32_t count = load8(kRavikData + kWork8);
-                store8(kRavikData + kWork8, (count + 1) & 0xFF);
-                if (count > 9) result = kPoseHanging;
-            }
+        if (held & opposite_direction()) {
+            result = kPoseTurning;
+        } else if (!diagonal_held(held) && (held & kKeySides) != 0) {
+            // The eleventh counted frame with a side held returns to the plain hang.
+            const uint32_t count = load8(kRavikData + kWork8);
+            store8(kRavikData + kWork8, (count + 1) & 0xFF);
+            if (count > 9) result = kPoseHanging;
         }
-        reg(0) = result;
     }
+    reg(0) = result;
+}
     ret(pop(kPc), false);
 }
 

@@ -50,7 +50,8 @@ void gf_RavikPullingUpFromHangingGfx() {
         // The standing-room test ahead uses x after the step of 8.
         move_forward(ravik, 8);
         const uint32_t x = load16(ravik + kX);
-        const uint32_t offset = (load16(ravik + kDirection) & kKeyRight) ? 32 : pool_word(kPullUpLeftOffsetWord);
+        const uint32_t offset =
+            (load16(ravik + kDirection) & kKeyRight) ? 32 : pool_word(kPullUpLeftOffsetWord);
         reg(0) = (load16(ravik + kY) - 128) & 0xFFFF;
         reg(1) = (x + offset) & 0xFFFF;
         cost(6);

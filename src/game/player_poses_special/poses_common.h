@@ -12,7 +12,8 @@ namespace tovaquarn::game::player_poses_special {
 inline constexpr uint32_t kNoChange = 255;
 inline constexpr uint32_t kMidAirRequest = 254;
 inline constexpr uint32_t kSolidBit = 0x01000000;
-inline constexpr uint32_t kKeyA = 0x001, kKeyRight = 0x010, kKeyLeft = 0x020, kKeyUp = 0x040, kKeyDown = 0x080;
+inline constexpr uint32_t kKeyA = 0x001, kKeyRight = 0x010, kKeyLeft = 0x020, kKeyUp = 0x040,
+                          kKeyDown = 0x080;
 inline constexpr uint32_t kKeySides = 0x030;
 
 inline int32_t sext16(uint32_t value) {

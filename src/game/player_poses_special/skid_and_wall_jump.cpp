@@ -67,42 +67,40 @@ void gf_RavikWallJumping() {
             if (!call(kPsApplyXAcceleration, kResumeWallJump[0])) return;
         }
     }
-after_drive:
-    {
-        cost(4);
-        if (load8(kRavikData + kShooting) != 0) {
-            store8(kRavikData + kForcedMovement, 0);
-            reg(0) = kMidAirRequest;
-            return ret(pop(kPc), false);
-        }
-        const int32_t rise = sext16(load16(kRavikData + kVelocityY));
-        const uint32_t held = load16(kButtonInput);
-        cost(6);
-        if (rise <= 0 && (held & kKeySides) == 0 && (held & (kKeyUp | kKeyDown)) != 0) {
-            store8(kRavikData + kForcedMovement, 0);
-            reg(0) = kMidAirRequest;
-            return ret(pop(kPc), false);
-        }
+after_drive : {
+    cost(4);
+    if (load8(kRavikData + kShooting) != 0) {
+        store8(kRavikData + kForcedMovement, 0);
+        reg(0) = kMidAirRequest;
+        return ret(pop(kPc), false);
     }
+    const int32_t rise = sext16(load16(kRavikData + kVelocityY));
+    const uint32_t held = load16(kButtonInput);
+    cost(6);
+    if (rise <= 0 && (held & kKeySides) == 0 && (held & (kKeyUp | kKeyDown)) != 0) {
+        store8(kRavikData + kForcedMovement, 0);
+        reg(0) = kMidAirRequest;
+        return ret(pop(kPc), false);
+    }
+}
     if (!call(kPsAimCannonMidAir, kResumeWallJump[1])) return;
-after_aim:
-    {
+after_aim : {
+    cost(3);
+    if (load8(kUnderwaterFlag) != 0) store8(kRavikData + kPose, kPoseSpinning);
+    const uint32_t held = load16(kButtonInput);
+    const int32_t rise = sext16(load16(kRavikData + kVelocityY));
+    cost(5);
+    if ((held & kKeyA) == 0) {
+        // Releasing A ends the wall jump in a spin, cutting a rise.
+        if (rise > 0) store16(kRavikData + kVelocityY, 0);
+        store8(kRavikData + kPose, kPoseSpinning);
+    } else if (rise <= 0) {
+        const uint32_t toward_wall = load16(kRavikData + kDirection) ^ kKeySides;
         cost(3);
-        if (load8(kUnderwaterFlag) != 0) store8(kRavikData + kPose, kPoseSpinning);
-        const uint32_t held = load16(kButtonInput);
-        const int32_t rise = sext16(load16(kRavikData + kVelocityY));
-        cost(5);
-        if ((held & kKeyA) == 0) {
-            // Releasing A ends the wall jump in a spin, cutting a rise.
-            if (rise > 0) store16(kRavikData + kVelocityY, 0);
-            store8(kRavikData + kPose, kPoseSpinning);
-        } else if (rise <= 0) {
-            const uint32_t toward_wall = load16(kRavikData + kDirection) ^ kKeySides;
-            cost(3);
-            if (held & toward_wall) store8(kRavikData + kPose, kPoseSpinning);
-        }
-        reg(0) = kNoChange;
+        if (held & toward_wall) store8(kRavikData + kPose, kPoseSpinning);
     }
+    reg(0) = kNoChange;
+}
     ret(pop(kPc), false);
 }
 

@@ -59,12 +59,11 @@ void gf_RavikSpaceJumpingGfx() {
         if (!call(kPsSoundPlay, kResumeSpace[0])) return;
     }
 after_sound:
-count:
-    {
-        const uint32_t record = pool_word(kSpaceToggleRecordWord);
-        store8(record + kToggle, (load8(record + kToggle) + 1) & 0xFF);
-        cost(2);
-    }
+count : {
+    const uint32_t record = pool_word(kSpaceToggleRecordWord);
+    store8(record + kToggle, (load8(record + kToggle) + 1) & 0xFF);
+    cost(2);
+}
 step:
     loop_body(reg(4), kSpaceNextTableWord);
     reg(0) = kNoChange;

@@ -58,16 +58,34 @@ void run_frozen(uint32_t entry, uint32_t end_pose) {
 
 } // namespace
 
-void gf_RavikOnSavePadGfx() { run_template(kSavePad); }
-void gf_RavikTurningAroundToRechargeOrUnlockSecurityGfx() { run_template(kPadTurn); }
-void gf_RavikSavingGfx() { run_template(kSaving); }
-void gf_RavikOnNavigationPadGfx() { run_template(kNavigation); }
-void gf_RavikDownloadingAbilityGfx() { run_template(kDownload); }
-void gf_RavikBeingRechargedGfx() { run_template(kRecharge); }
-void gf_RavikHitByOmegaVorbakGfx() { run_template(kOmegaHold); }
+void gf_RavikOnSavePadGfx() {
+    run_template(kSavePad);
+}
+void gf_RavikTurningAroundToRechargeOrUnlockSecurityGfx() {
+    run_template(kPadTurn);
+}
+void gf_RavikSavingGfx() {
+    run_template(kSaving);
+}
+void gf_RavikOnNavigationPadGfx() {
+    run_template(kNavigation);
+}
+void gf_RavikDownloadingAbilityGfx() {
+    run_template(kDownload);
+}
+void gf_RavikBeingRechargedGfx() {
+    run_template(kRecharge);
+}
+void gf_RavikHitByOmegaVorbakGfx() {
+    run_template(kOmegaHold);
+}
 
-void gf_RavikFrozenGfx() { run_frozen(kRavikFrozenGfx, 0); }
-void gf_RavikFrozenInRollBallGfx() { run_frozen(kRavikFrozenInRollBallGfx, 13); }
+void gf_RavikFrozenGfx() {
+    run_frozen(kRavikFrozenGfx, 0);
+}
+void gf_RavikFrozenInRollBallGfx() {
+    run_frozen(kRavikFrozenInRollBallGfx, 13);
+}
 
 void gf_RavikUnlockingSecurityGfx() {
     if (routine_entry(kRavikUnlockingSecurityGfx, true) == kModPerformed) return;

@@ -116,68 +116,64 @@ void gf_RavikHangingOnVerticalLadder() {
         reg(0) = (load16(climb + kY) - 125) & 0xFFFF;
         if (!call(kPsClipdataCheckCurrentAffectingAtPosition, kResumeLadder[0])) return;
     }
-after_probe:
-    {
-        const uint32_t kind = reg(0) >> 16;
-        const uint32_t held = load16(pool_word(kLadderHeld2Word));
-        const uint32_t climb = pool_word(kLadderClimbRavikWord);
-        cost(4);
-        if (held & kKeyUp) {
-            if (kind == kLadderKind) {
-                const uint32_t sound = start_step(climb, 1, kLadderUpLiquidWord);
-                if (sound != kNoChange) {
-                    reg(0) = sound;
-                    if (!call(kPsSoundPlay, kResumeLadder[1])) return;
-                }
-                goto after_up_sound;
-            }
-            if (kind == kLadderStopKind) goto halve;
-            // The ladder ends above: climb over the top.
-            if (load8(pool_word(kLadderEquipmentWord) + kAbilities) & kRollBall) {
-                reg(0) = kPosePullUp;
-                return ret(pop(kPc), false);
-            }
-            reg(1) = ahead_x(climb);
-            reg(0) = (load16(climb + kY) - 208) & 0xFFFF;
-            if (!call(kPsClipdataProcessForRavik, kResumeLadder[2])) return;
-            goto after_head_room;
-        }
-        if (held & kKeyDown) {
-            const uint32_t sound = start_step(climb, kFirstDownFrame, kLadderDownLiquidWord);
+after_probe : {
+    const uint32_t kind = reg(0) >> 16;
+    const uint32_t held = load16(pool_word(kLadderHeld2Word));
+    const uint32_t climb = pool_word(kLadderClimbRavikWord);
+    cost(4);
+    if (held & kKeyUp) {
+        if (kind == kLadderKind) {
+            const uint32_t sound = start_step(climb, 1, kLadderUpLiquidWord);
             if (sound != kNoChange) {
                 reg(0) = sound;
-                if (!call(kPsSoundPlay, kResumeLadder[3])) return;
+                if (!call(kPsSoundPlay, kResumeLadder[1])) return;
             }
-            goto after_down_sound;
+            goto after_up_sound;
         }
-        goto halve;
+        if (kind == kLadderStopKind) goto halve;
+        // The ladder ends above: climb over the top.
+        if (load8(pool_word(kLadderEquipmentWord) + kAbilities) & kRollBall) {
+            reg(0) = kPosePullUp;
+            return ret(pop(kPc), false);
+        }
+        reg(1) = ahead_x(climb);
+        reg(0) = (load16(climb + kY) - 208) & 0xFFFF;
+        if (!call(kPsClipdataProcessForRavik, kResumeLadder[2])) return;
+        goto after_head_room;
     }
-after_up_sound:
-    {
-        const uint32_t climb = pool_word(kLadderClimbRavikWord);
-        store16(climb + kVertical, kKeyUp);
-        store16(climb + kVelocityY, 4);
-        cost(2);
-        goto halve;
+    if (held & kKeyDown) {
+        const uint32_t sound = start_step(climb, kFirstDownFrame, kLadderDownLiquidWord);
+        if (sound != kNoChange) {
+            reg(0) = sound;
+            if (!call(kPsSoundPlay, kResumeLadder[3])) return;
+        }
+        goto after_down_sound;
     }
+    goto halve;
+}
+after_up_sound : {
+    const uint32_t climb = pool_word(kLadderClimbRavikWord);
+    store16(climb + kVertical, kKeyUp);
+    store16(climb + kVelocityY, 4);
+    cost(2);
+    goto halve;
+}
 after_head_room:
     cost(2);
     reg(0) = (reg(0) & kSolidBit) ? kPoseLowering : kPosePullUp;
     return ret(pop(kPc), false);
-after_down_sound:
-    {
-        const uint32_t ravik = pool_word(kLadderEndRavikWord);
-        store16(ravik + kVertical, kKeyDown);
-        store16(ravik + kVelocityY, pool_word(kLadderDownSpeedWord) & 0xFFFF);
-        cost(2);
-    }
-halve:
-    {
-        const uint32_t ravik = pool_word(kLadderEndRavikWord);
-        cost(3);
-        if (load8(pool_word(kLadderVelocityLiquidWord)) != 0)
-            store16(ravik + kVelocityY, static_cast<uint32_t>(sext16(load16(ravik + kVelocityY)) >> 1) & 0xFFFF);
-    }
+after_down_sound : {
+    const uint32_t ravik = pool_word(kLadderEndRavikWord);
+    store16(ravik + kVertical, kKeyDown);
+    store16(ravik + kVelocityY, pool_word(kLadderDownSpeedWord) & 0xFFFF);
+    cost(2);
+}
+halve : {
+    const uint32_t ravik = pool_word(kLadderEndRavikWord);
+    cost(3);
+    if (load8(pool_word(kLadderVelocityLiquidWord)) != 0)
+        store16(ravik + kVelocityY, static_cast<uint32_t>(sext16(load16(ravik + kVelocityY)) >> 1) & 0xFFFF);
+}
     reg(0) = kNoChange;
     ret(pop(kPc), false);
 }
@@ -237,30 +233,29 @@ void gf_RavikHoldingArmOutOnVerticalLadder() {
     }
     push(kLr);
     if (!call(kPsAimCannonMidAir, kResumeHoldArm[0])) return;
-after_aim:
-    {
-        const uint32_t ravik = pool_word(kHoldRavikWord);
-        uint32_t result = kNoChange;
-        cost(3);
-        if (load8(ravik + kShooting) != 0) {
-            result = kPoseShooting;
-        } else if ((result = jump_rule(kHoldChangedWord, kHoldHeldWord, ravik)) == kNoChange) {
-            const uint32_t held = load16(pool_word(kHoldHeld2Word));
-            const uint32_t diagonal = load16(pool_word(kHoldAssignmentsWord) + 2);
-            cost(5);
-            if (held & diagonal) {
-                result = kNoChange;
-            } else if (held & (load16(ravik + kDirection) ^ kKeySides)) {
-                result = kPoseArmAway;
-            } else if (held & (kKeyUp | kKeyDown)) {
-                // The count of frames with UP or DOWN survives frames without them.
-                const uint32_t count = load8(ravik + kWork8);
-                store8(ravik + kWork8, (count + 1) & 0xFF);
-                result = count > 9 ? kPoseArmAway : kNoChange;
-            }
+after_aim : {
+    const uint32_t ravik = pool_word(kHoldRavikWord);
+    uint32_t result = kNoChange;
+    cost(3);
+    if (load8(ravik + kShooting) != 0) {
+        result = kPoseShooting;
+    } else if ((result = jump_rule(kHoldChangedWord, kHoldHeldWord, ravik)) == kNoChange) {
+        const uint32_t held = load16(pool_word(kHoldHeld2Word));
+        const uint32_t diagonal = load16(pool_word(kHoldAssignmentsWord) + 2);
+        cost(5);
+        if (held & diagonal) {
+            result = kNoChange;
+        } else if (held & (load16(ravik + kDirection) ^ kKeySides)) {
+            result = kPoseArmAway;
+        } else if (held & (kKeyUp | kKeyDown)) {
+            // The count of frames with UP or DOWN survives frames without them.
+            const uint32_t count = load8(ravik + kWork8);
+            store8(ravik + kWork8, (count + 1) & 0xFF);
+            result = count > 9 ? kPoseArmAway : kNoChange;
         }
-        reg(0) = result;
     }
+    reg(0) = result;
+}
     ret(pop(kPc), false);
 }
 

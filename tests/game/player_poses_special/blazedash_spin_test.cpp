@@ -37,12 +37,12 @@ TEST_F(BlazedashTest, FlightEndsWhenItsStoppingVelocityIsZero) {
         uint8_t direction;
         int16_t vx, vy;
         uint8_t want;
-        int shake;  // 0 none, 1 vertical, 2 horizontal
+        int shake; // 0 none, 1 vertical, 2 horizontal
     };
     const Case cases[] = {
-        {0, 0, 192, 255, 0},  {0, 160, 0, 37, 1},   {0, 0, 0, 37, 1},    {1, 192, 0, 255, 0},
-        {1, 0, 0, 37, 2},     {1, 0, 50, 37, 2},    {2, 160, 96, 255, 0}, {2, 0, 96, 37, 2},
-        {2, -160, 0, 37, 2},  {5, 0x100, 0x100, 255, 0}, {0xC2, 0, 1, 37, 2},
+        {0, 0, 192, 255, 0}, {0, 160, 0, 37, 1},        {0, 0, 0, 37, 1},     {1, 192, 0, 255, 0},
+        {1, 0, 0, 37, 2},    {1, 0, 50, 37, 2},         {2, 160, 96, 255, 0}, {2, 0, 96, 37, 2},
+        {2, -160, 0, 37, 2}, {5, 0x100, 0x100, 255, 0}, {0xC2, 0, 1, 37, 2},
     };
     for (const Case& c : cases) {
         machine.poke8(kRavikData + kForcedMovement, c.direction);
@@ -83,7 +83,8 @@ class SpinFormsTest : public PosesTest {
         const size_t before = sound->calls.size();
         EXPECT_EQ(run(entry), 255);
         std::vector<uint32_t> heard;
-        for (size_t n = before; n < sound->calls.size(); ++n) heard.push_back(sound->calls[n].r[0]);
+        for (size_t n = before; n < sound->calls.size(); ++n)
+            heard.push_back(sound->calls[n].r[0]);
         return heard;
     }
 };
@@ -106,7 +107,7 @@ TEST_F(SpinFormsTest, SpaceJumpPlaysItsSoundOnEverySecondCycleStart) {
             }
         }
         EXPECT_EQ(starts, (std::vector<int>{0, static_cast<int>(2 * cycle)}));
-        EXPECT_EQ(machine.peek8(kToggleRecord + 3), 0x02);  // four cycle starts, wrapping
+        EXPECT_EQ(machine.peek8(kToggleRecord + 3), 0x02); // four cycle starts, wrapping
     }
 }
 
@@ -135,13 +136,13 @@ TEST_F(SpinFormsTest, ADurationOf128OrMoreLosesItsTopBitInLiquid) {
     body_table(kVortexTableWord, {130, 1});
     effect_table(kVortexEffectTableWord, {9});
     set_liquid(1);
-    set_animation(3, 0);  // 130 doubled keeps 8 bits: 4
+    set_animation(3, 0); // 130 doubled keeps 8 bits: 4
     EXPECT_EQ(run(kRavikVortexAttackingGfx), 255);
     EXPECT_EQ(field8(kAnimFrame), 0);
     set_animation(4, 0);
     EXPECT_EQ(run(kRavikVortexAttackingGfx), 255);
     EXPECT_EQ(field8(kAnimFrame), 1);
-    EXPECT_TRUE(sound->calls.empty());  // the cycle-start test never held
+    EXPECT_TRUE(sound->calls.empty()); // the cycle-start test never held
 }
 
 // Blazedash: the wind-up with the opposite direction held asks for a turn; the flight runs until
@@ -169,7 +170,7 @@ TEST_F(BlazedashTest, BlazedashWindUpFlightAndPause) {
             machine.poke8(kRavikData + kForcedMovement, 1);
             machine.poke16(kRavikData + kVelocityX, static_cast<uint16_t>(-192));
         }
-        if (f == 12) machine.poke16(kRavikData + kVelocityX, 0);  // a wall
+        if (f == 12) machine.poke16(kRavikData + kVelocityX, 0); // a wall
         if (result != 255) results.push_back(result);
         if (result == 254) break;
     }

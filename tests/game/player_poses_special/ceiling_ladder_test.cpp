@@ -42,9 +42,8 @@ TEST_F(CeilingLadderTest, HangingMatchesTheModel) {
             for (uint16_t changed : {uint16_t{0}, kA})
                 for (int bits = 0; bits < 4; ++bits) {
                     const bool shooting = bits & 1, ladder = bits & 2;
-                    SCOPED_TRACE(::testing::Message()
-                                 << "dir " << direction << " held " << held << " changed " << changed << " bits "
-                                 << bits);
+                    SCOPED_TRACE(::testing::Message() << "dir " << direction << " held " << held
+                                                      << " changed " << changed << " bits " << bits);
                     const uint32_t ahead = direction == kRight ? kHangX + 1 : kHangX - 1;
                     kind = [=](uint32_t y, uint32_t x) {
                         return (ladder && y == kHangY - 144u && x == ahead) ? 5u : 0u;
@@ -68,14 +67,14 @@ TEST_F(CeilingLadderTest, MovingSetsTheLadderSpeed) {
         bool shooting;
         uint8_t liquid, counter;
         uint8_t want;
-        int16_t velocity;  // 0x7777: untouched
+        int16_t velocity; // 0x7777: untouched
         uint8_t counter_after;
     };
     const Case cases[] = {
         {kRight, kRight, 0, false, 0, 7, 255, 32, 7},
         {kLeft, kLeft, 0, false, 0, 7, 255, -31, 7},
         {kRight, kRight, 0, false, 1, 7, 255, 16, 7},
-        {kLeft, kLeft, 0, false, 2, 7, 255, -16, 7},  // -31 >> 1 rounds toward minus infinity
+        {kLeft, kLeft, 0, false, 2, 7, 255, -16, 7}, // -31 >> 1 rounds toward minus infinity
         {kRight, 0, 0, false, 0, 7, 255, 0, 14},
         {kRight, kDown, 0, false, 0, 0x83, 255, 0, 0x06},
         {0x0030, kRight, 0, false, 0, 7, 255, 32, 7},
@@ -112,7 +111,8 @@ TEST_F(CeilingLadderTest, MovingAnimationPlaysTheGrabSoundsOnFrames1And6) {
             machine.poke8(kRavikData + kAnimCounter, static_cast<uint8_t>(field8(kAnimCounter) + 1));
             const size_t before = sound->calls.size();
             result = run(kRavikMovingOnHorizontalLadderGfx);
-            if (sound->calls.size() > before) heard.push_back(sound->calls.back().r[0] * 100 + field8(kAnimFrame));
+            if (sound->calls.size() > before)
+                heard.push_back(sound->calls.back().r[0] * 100 + field8(kAnimFrame));
         }
         EXPECT_EQ(result, 43);
         EXPECT_EQ(frames, liquid ? 14 : 7);
@@ -156,7 +156,8 @@ TEST_F(CeilingLadderTest, ArmOutReturnsToTheHangOnTheEleventhCountedFrame) {
                                kLeft, kLeft, kLeft, kLeft,         kLeft, kDown, kLeft};
     for (size_t n = 0; n < std::size(frames); ++n) {
         set_input(frames[n], 0);
-        EXPECT_EQ(run(kRavikDelayAfterShootingOnHorizontalLadder), n + 1 == std::size(frames) ? 43 : 255) << n;
+        EXPECT_EQ(run(kRavikDelayAfterShootingOnHorizontalLadder), n + 1 == std::size(frames) ? 43 : 255)
+            << n;
     }
     EXPECT_EQ(field8(kWork8), 11);
 }
@@ -173,7 +174,7 @@ TEST_F(CeilingLadderTest, TurnAndShotAnimationEnds) {
         EXPECT_EQ(run(kRavikTurningAroundOnHorizontalLadderGfx), held ? 46 : 43);
     }
     set_liquid(1);
-    set_animation(144, 0);  // 200 doubled keeps 8 bits: 144
+    set_animation(144, 0); // 200 doubled keeps 8 bits: 144
     EXPECT_EQ(run(kRavikShootingOnHorizontalLadderGfx), 46);
     set_animation(143, 0);
     EXPECT_EQ(run(kRavikShootingOnHorizontalLadderGfx), 255);

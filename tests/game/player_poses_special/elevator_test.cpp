@@ -62,7 +62,7 @@ TEST_F(ElevatorTest, StopsMatchTheModelForEveryHeightAndDirection) {
 TEST_F(ElevatorTest, ProbesTheFeetThenTenUnitsAbove) {
     machine.poke16(kRavikData + kVertical, kUpRide);
     machine.poke16(kRavikData + kVelocityY, 4);
-    machine.poke16(kRavikData + kY, 0x0005);  // the probe above wraps in 16 bits
+    machine.poke16(kRavikData + kY, 0x0005); // the probe above wraps in 16 bits
     machine.poke16(kRavikData + kX, 0x9876);
     run(kRavikUsingElevator);
     ASSERT_EQ(affecting->calls.size(), 2u);
@@ -95,7 +95,7 @@ TEST_F(ElevatorTest, RideArrivalAndSecondAnimationOverWholeRide) {
     uint8_t counter = 0, frame = 0, effect_counter = 0, effect_frame = 0;
     for (int f = 1; f <= 60; ++f) {
         SCOPED_TRACE(f);
-        if (f == 30) {  // the handler's arrival
+        if (f == 30) { // the handler's arrival
             frame = 4;
             counter = 0;
             set_animation(0, 4);
@@ -107,7 +107,8 @@ TEST_F(ElevatorTest, RideArrivalAndSecondAnimationOverWholeRide) {
         effect_counter = static_cast<uint8_t>(effect_counter + 1);
         if (effect_counter >= effect[effect_frame]) {
             effect_counter = 0;
-            effect_frame = static_cast<uint8_t>(size_t(effect_frame) + 1 == effect.size() ? 0 : effect_frame + 1);
+            effect_frame =
+                static_cast<uint8_t>(size_t(effect_frame) + 1 == effect.size() ? 0 : effect_frame + 1);
         }
         if (counter >= body[frame]) {
             counter = 0;
@@ -137,7 +138,9 @@ TEST_F(ElevatorTest, RideArrivalAndSecondAnimationOverWholeRide) {
 TEST_F(ElevatorTest, ElevatorRideUpArrivesAndFacesTheForeground) {
     body_table(kElevatorTableWord, {1, 1, 1, 1, 2, 2});
     effect_table(kElevatorEffectTableWord, {1});
-    kind = [](uint32_t y, uint32_t) { return (y & 0xFFFF) / 64 == 4 ? 1u : (y & 0xFFFF) / 64 == 12 ? 2u : 0u; };
+    kind = [](uint32_t y, uint32_t) {
+        return (y & 0xFFFF) / 64 == 4 ? 1u : (y & 0xFFFF) / 64 == 12 ? 2u : 0u;
+    };
     const std::map<uint8_t, PoseRoutines> table = {{23, {kRavikUsingElevator, kRavikUsingElevatorGfx}}};
     change_pose(23);
     machine.poke16(kRavikData + kVertical, 0x40);

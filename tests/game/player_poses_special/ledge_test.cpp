@@ -24,7 +24,9 @@ class LedgeTest : public PosesTest {
             if (y == kHangY - 144u && x == fx) return front;
             return false;
         };
-        kind = [=](uint32_t y, uint32_t x) { return (ladder_ahead && y == kHangY - 124u && x == fx) ? 3u : 0u; };
+        kind = [=](uint32_t y, uint32_t x) {
+            return (ladder_ahead && y == kHangY - 124u && x == fx) ? 3u : 0u;
+        };
     }
 };
 
@@ -56,7 +58,7 @@ Hang hang_model(uint16_t held, uint16_t changed, uint16_t direction, bool roll, 
 }
 
 TEST_F(LedgeTest, HangMatchesTheModelOverInputsTerrainAndAbility) {
-    unwind_sweep = false;  // covered by the sweep test below; this table is large
+    unwind_sweep = false; // covered by the sweep test below; this table is large
     const uint16_t helds[] = {0, kDown, kRight, kLeft, kRight | kLeft, kDown | kLeft};
     const uint16_t changeds[] = {0, kUp, kA, kDown, kUp | kA};
     for (uint16_t direction : {kRight, kLeft})
@@ -66,9 +68,9 @@ TEST_F(LedgeTest, HangMatchesTheModelOverInputsTerrainAndAbility) {
                     for (bool roll : {false, true}) {
                         const bool hf = terrain_bits & 1, own = terrain_bits & 2, front = terrain_bits & 4,
                                    ladder = terrain_bits & 8;
-                        SCOPED_TRACE(::testing::Message() << "dir " << direction << " held " << held << " changed "
-                                                          << changed << " terrain " << terrain_bits << " roll "
-                                                          << roll);
+                        SCOPED_TRACE(::testing::Message()
+                                     << "dir " << direction << " held " << held << " changed " << changed
+                                     << " terrain " << terrain_bits << " roll " << roll);
                         terrain(direction, hf, own, front, ladder);
                         set_input(held, changed);
                         machine.poke8(kLedgeRelease, 29);
@@ -78,7 +80,8 @@ TEST_F(LedgeTest, HangMatchesTheModelOverInputsTerrainAndAbility) {
                         machine.poke16(kRavikData + kX, kHangX);
                         machine.poke8(kRavikData + kForcedMovement, 0xC5);
                         machine.poke16(kRavikData + kVelocityY, 0xC5C5);
-                        const Hang want = hang_model(held, changed, direction, roll, hf, own, front, ladder, 29);
+                        const Hang want =
+                            hang_model(held, changed, direction, roll, hf, own, front, ladder, 29);
                         EXPECT_EQ(run(kRavikHangingOnLedge), want.result);
                         EXPECT_EQ(field16(kDirection), want.direction);
                         EXPECT_EQ(field8(kForcedMovement), want.jump ? 2 : 0xC5);
@@ -145,7 +148,9 @@ TEST_F(LedgeTest, PullUpRisesThenChoosesByTheProbeAfterTheStep) {
             machine.poke16(kRavikData + kX, 0x2000);
             set_animation(0, 0);
             const uint32_t probe_x = direction == kRight ? 0x2008 + 32 : 0x2000 - 8 - 31;
-            solid = [=](uint32_t y, uint32_t x) { return blocked && y == 0x0500u - 36 - 128 && x == probe_x; };
+            solid = [=](uint32_t y, uint32_t x) {
+                return blocked && y == 0x0500u - 36 - 128 && x == probe_x;
+            };
             uint8_t result = 255;
             for (int f = 0; f < 3; ++f) {
                 EXPECT_EQ(run(kRavikPullingUpFromHanging), 255);
@@ -174,13 +179,13 @@ TEST_F(LedgeTest, PullForwardStepsBySlopeAndLandsOnTheLedgeTop) {
     EXPECT_EQ(field16(kX), 0x1000 - 6);
     set_animation(1, 0);
     EXPECT_EQ(run(kRavikPullingForwardFromHangingGfx), 255);
-    EXPECT_EQ(field16(kY), 0x0487);  // frame 0's time not up yet
+    EXPECT_EQ(field16(kY), 0x0487); // frame 0's time not up yet
     set_animation(2, 0);
     EXPECT_EQ(run(kRavikPullingForwardFromHangingGfx), 255);
-    EXPECT_EQ(field16(kY), 0x0480 - 1);  // the forward mask word rounds to 64
+    EXPECT_EQ(field16(kY), 0x0480 - 1); // the forward mask word rounds to 64
     set_animation(1, 1);
     EXPECT_EQ(run(kRavikPullingForwardFromHangingGfx), 0);
-    EXPECT_EQ(field16(kY), 0x047F);  // placed only once
+    EXPECT_EQ(field16(kY), 0x047F); // placed only once
 }
 
 TEST_F(LedgeTest, PullIntoMorphEndsWhenFrame0TimeIsUp) {
@@ -188,7 +193,7 @@ TEST_F(LedgeTest, PullIntoMorphEndsWhenFrame0TimeIsUp) {
     machine.poke16(kRavikData + kDirection, kRight);
     machine.poke16(kRavikData + kX, 0xFFFC);
     EXPECT_EQ(run(kRavikPullingIntoMorphFromHanging), 255);
-    EXPECT_EQ(field16(kX), 0x0004);  // wraps in 16 bits
+    EXPECT_EQ(field16(kX), 0x0004); // wraps in 16 bits
     machine.poke16(kRavikData + kY, 0x04F0);
     set_animation(2, 0);
     EXPECT_EQ(run(kRavikPullingIntoMorphFromHangingGfx), 255);
@@ -198,7 +203,7 @@ TEST_F(LedgeTest, PullIntoMorphEndsWhenFrame0TimeIsUp) {
     EXPECT_EQ(field16(kY), 0x04BF);
     ASSERT_EQ(sound->calls.size(), 1u);
     EXPECT_EQ(sound->calls[0].r[0], 127u);
-    EXPECT_EQ(field8(kAnimFrame), 0);  // no frame is stepped
+    EXPECT_EQ(field8(kAnimFrame), 0); // no frame is stepped
 }
 
 TEST_F(LedgeTest, LoweringRisesOnFrame0SinksAfterAndReturnsToTheHang) {
@@ -222,7 +227,7 @@ TEST_F(LedgeTest, LoweringRisesOnFrame0SinksAfterAndReturnsToTheHang) {
 // Ledge: the player hangs, presses UP, pulls up, pulls forward onto the ledge and stands on its top.
 TEST_F(LedgeTest, LedgeHangPullUpAndStandOnTheLedge) {
     body_table(kLedgeGfxTableWord, {2, 2, 2, 4});
-    body_table(kPullUpTableWord, {4, 4, 3});  // 11 frames of 12 units: into the ledge block
+    body_table(kPullUpTableWord, {4, 4, 3}); // 11 frames of 12 units: into the ledge block
     body_table(kForwardTableWord, {2, 2});
     const std::map<uint8_t, PoseRoutines> table = {
         {24, {kRavikHangingOnLedge, kRavikHangingOnLedgeGfx}},
@@ -246,7 +251,7 @@ TEST_F(LedgeTest, LedgeHangPullUpAndStandOnTheLedge) {
         if (result != 255) poses.push_back(result);
     }
     EXPECT_EQ(poses, (std::vector<uint8_t>{25, 26, 0}));
-    EXPECT_EQ(field16(kY), ledge_top - 1);  // standing on the ledge's top
+    EXPECT_EQ(field16(kY), ledge_top - 1); // standing on the ledge's top
     EXPECT_EQ(field16(kX), 0x1008 + 8 + 4 * 4);
 }
 

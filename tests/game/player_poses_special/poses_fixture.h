@@ -30,24 +30,26 @@ inline constexpr uint32_t kSkidSparkRecord = 0x03004100, kBlazeSparkRecord = 0x0
 inline constexpr uint32_t kLiquidBytes = 0x03004200;
 // Animation tables in the cartridge: table n at kTables + 0x400 * n.
 inline constexpr uint32_t kTables = 0x08600000;
-inline constexpr uint32_t table_at(uint32_t n) { return kTables + 0x400 * n; }
+inline constexpr uint32_t table_at(uint32_t n) {
+    return kTables + 0x400 * n;
+}
 
 // The words of the liquid byte, in the order of their bytes.
 inline constexpr uint32_t kLiquidWords[] = {
-    kLedgeGfxLiquidWord,      kSpaceLiquidWord,          kVortexLiquidWord,       kLadderUpLiquidWord,
-    kLadderDownLiquidWord,    kLadderVelocityLiquidWord, kLadderGfxLiquidWord,    kArmOutGfxLiquidWord,
-    kShootGfxLiquidWord,      kArmAwayGfxLiquidWord,     kCeilingMoveLiquidWord,  kCeilingMoveGfxLiquidWord,
-    kCeilingTurnLiquidWord,   kCeilingShootLiquidWord};
+    kLedgeGfxLiquidWord,    kSpaceLiquidWord,          kVortexLiquidWord,      kLadderUpLiquidWord,
+    kLadderDownLiquidWord,  kLadderVelocityLiquidWord, kLadderGfxLiquidWord,   kArmOutGfxLiquidWord,
+    kShootGfxLiquidWord,    kArmAwayGfxLiquidWord,     kCeilingMoveLiquidWord, kCeilingMoveGfxLiquidWord,
+    kCeilingTurnLiquidWord, kCeilingShootLiquidWord};
 // The words of the animation tables, in the order of their tables.
 inline constexpr uint32_t kTableWords[] = {
-    kElevatorTableWord,   kElevatorEffectTableWord, kLedgeGfxTableWord,   kPullUpTableWord,
-    kForwardTableWord,    kMorphTableWord,          kLowerTableWord,      kSpaceTableWord,
-    kVortexTableWord,     kVortexEffectTableWord,   kSavePadTableWord,    kPadTurnTableWord,
-    kSavingTableWord,     kNavigationTableWord,     kDownloadTableWord,   kRechargeTableWord,
+    kElevatorTableWord,   kElevatorEffectTableWord, kLedgeGfxTableWord,    kPullUpTableWord,
+    kForwardTableWord,    kMorphTableWord,          kLowerTableWord,       kSpaceTableWord,
+    kVortexTableWord,     kVortexEffectTableWord,   kSavePadTableWord,     kPadTurnTableWord,
+    kSavingTableWord,     kNavigationTableWord,     kDownloadTableWord,    kRechargeTableWord,
     kUnlockTableWord,     kUnlockEffectTableWord,   kBlazeBeforeTableWord, kBlazeTableWord,
-    kBlazeAfterTableWord, kLadderGfxTableWord,      kArmOutGfxTableWord,  kShootGfxTableWord,
+    kBlazeAfterTableWord, kLadderGfxTableWord,      kArmOutGfxTableWord,   kShootGfxTableWord,
     kArmAwayGfxTableWord, kCeilingMoveTableWord,    kCeilingTurnTableWord, kCeilingShootTableWord,
-    kForegroundTableWord, kHabitationsTableWord,    kLoadingTableWord,    kLoadingEffectTableWord,
+    kForegroundTableWord, kHabitationsTableWord,    kLoadingTableWord,     kLoadingEffectTableWord,
     kDyingTableWord,      kDyingEffectTableWord,    kOmegaTableWord};
 inline uint32_t table_of(uint32_t word) {
     for (uint32_t n = 0; n < std::size(kTableWords); ++n)
@@ -68,9 +70,8 @@ class PosesTest : public GameRoutineTest {
         accelerate = &stub(kPsApplyXAcceleration);
         shake_vertical = &stub(kPsScreenShakeStartVertical);
         shake_horizontal = &stub(kPsScreenShakeStartHorizontal);
-        process = &stub(kPsClipdataProcessForRavik, true, [this] {
-            g_cpu.R[0] = (solid(g_cpu.R[0], g_cpu.R[1]) ? kSolidBitValue : 0) | 0x21;
-        });
+        process = &stub(kPsClipdataProcessForRavik, true,
+                        [this] { g_cpu.R[0] = (solid(g_cpu.R[0], g_cpu.R[1]) ? kSolidBitValue : 0) | 0x21; });
         affecting = &stub(kPsClipdataCheckCurrentAffectingAtPosition, true,
                           [this] { g_cpu.R[0] = kind(g_cpu.R[0], g_cpu.R[1]) << 16 | 0x0003; });
         place_words();
@@ -80,8 +81,16 @@ class PosesTest : public GameRoutineTest {
     // The groups of routines whose words a suite places (a suite places only what its routines
     // read, so the harness's unread-word warning keeps its meaning).
     enum Group : uint32_t {
-        kSkidGroup = 1, kElevatorGroup = 2, kLedgeGroup = 4, kSpinGroup = 8, kBlazeGroup = 16,
-        kLadderGroup = 32, kCeilingGroup = 64, kStationGroup = 128, kScriptedGroup = 256, kDyingGroup = 512
+        kSkidGroup = 1,
+        kElevatorGroup = 2,
+        kLedgeGroup = 4,
+        kSpinGroup = 8,
+        kBlazeGroup = 16,
+        kLadderGroup = 32,
+        kCeilingGroup = 64,
+        kStationGroup = 128,
+        kScriptedGroup = 256,
+        kDyingGroup = 512
     };
     virtual uint32_t groups() const { return 0; }
 
@@ -95,7 +104,7 @@ class PosesTest : public GameRoutineTest {
             {kLedgeGroup, kLedgeReleaseWord, kLedgeRelease},
             {kLedgeGroup, kForwardBlockMaskWord, 0x0000FFC0},
             {kLedgeGroup, kMorphBlockMaskWord, 0x00FFFFC0},
-            {kLedgeGroup, kPullUpLeftOffsetWord, 0xFFFFFFE1},  // -31
+            {kLedgeGroup, kPullUpLeftOffsetWord, 0xFFFFFFE1}, // -31
             {kLedgeGroup, kLowerFlagWord, kLowerFlag},
             // The space jump reads its next frame through a second word naming the same table.
             {kSpinGroup, kSpaceNextTableWord, table_of(kSpaceTableWord)},
@@ -103,33 +112,34 @@ class PosesTest : public GameRoutineTest {
             {kSpinGroup, kSpaceMaskWord, 0x00FFFF00},
             {kSpinGroup, kVortexMaskWord, 0xFFFFFF00},
             {kBlazeGroup, kBlazeBeforeSparkRecordWord, kBlazeSparkRecord},
-            {kLadderGroup, kLadderLeftOffsetWord, 0xFFFFFFE0},  // -32
-            {kLadderGroup, kLadderDownSpeedWord, 0xFFFFFFFB},   // -5
+            {kLadderGroup, kLadderLeftOffsetWord, 0xFFFFFFE0}, // -32
+            {kLadderGroup, kLadderDownSpeedWord, 0xFFFFFFFB},  // -5
             {kLadderGroup, kLadderAssignmentsWord, kButtonAssignments},
             {kLadderGroup, kHoldAssignmentsWord, kButtonAssignments},
             {kLadderGroup, kLadderEquipmentWord, kEquipment},
             {kLedgeGroup, kLedgeEquipmentUpWord, kEquipment},
             {kLedgeGroup, kLedgeEquipmentAWord, kEquipment},
-            {kCeilingGroup, kCeilingLeftSpeedWord, 0xFFFFFFE1},  // -31
+            {kCeilingGroup, kCeilingLeftSpeedWord, 0xFFFFFFE1}, // -31
             {kDyingGroup, kDyingHoldWord, kDyingHold},
             {kDyingGroup, kDyingCameraXWord, kCameraX},
             {kDyingGroup, kDyingCameraYWord, kCameraY},
             {kDyingGroup, kDyingStateWord, kDeathState},
         };
         // The liquid byte: one byte per word.
-        const uint32_t liquid_groups[] = {kLedgeGroup,   kSpinGroup,    kSpinGroup,    kLadderGroup, kLadderGroup,
-                                          kLadderGroup,  kLadderGroup,  kLadderGroup,  kLadderGroup, kLadderGroup,
-                                          kCeilingGroup, kCeilingGroup, kCeilingGroup, kCeilingGroup};
+        const uint32_t liquid_groups[] = {kLedgeGroup,   kSpinGroup,   kSpinGroup,    kLadderGroup,
+                                          kLadderGroup,  kLadderGroup, kLadderGroup,  kLadderGroup,
+                                          kLadderGroup,  kLadderGroup, kCeilingGroup, kCeilingGroup,
+                                          kCeilingGroup, kCeilingGroup};
         for (uint32_t n = 0; n < std::size(kLiquidWords); ++n)
             words.push_back({liquid_groups[n], kLiquidWords[n], kLiquidBytes + n});
         // The animation tables, in the order of kTableWords.
         const uint32_t table_groups[] = {
-            kElevatorGroup, kElevatorGroup, kLedgeGroup,    kLedgeGroup,    kLedgeGroup,    kLedgeGroup,
-            kLedgeGroup,    kSpinGroup,     kSpinGroup,     kSpinGroup,     kStationGroup,  kStationGroup,
-            kStationGroup,  kStationGroup,  kStationGroup,  kStationGroup,  kStationGroup,  kStationGroup,
-            kBlazeGroup,    kBlazeGroup,    kBlazeGroup,    kLadderGroup,   kLadderGroup,   kLadderGroup,
-            kLadderGroup,   kCeilingGroup,  kCeilingGroup,  kCeilingGroup,  kScriptedGroup, kScriptedGroup,
-            kScriptedGroup, kScriptedGroup, kDyingGroup,    kDyingGroup,    kStationGroup};
+            kElevatorGroup, kElevatorGroup, kLedgeGroup,   kLedgeGroup,   kLedgeGroup,    kLedgeGroup,
+            kLedgeGroup,    kSpinGroup,     kSpinGroup,    kSpinGroup,    kStationGroup,  kStationGroup,
+            kStationGroup,  kStationGroup,  kStationGroup, kStationGroup, kStationGroup,  kStationGroup,
+            kBlazeGroup,    kBlazeGroup,    kBlazeGroup,   kLadderGroup,  kLadderGroup,   kLadderGroup,
+            kLadderGroup,   kCeilingGroup,  kCeilingGroup, kCeilingGroup, kScriptedGroup, kScriptedGroup,
+            kScriptedGroup, kScriptedGroup, kDyingGroup,   kDyingGroup,   kStationGroup};
         static_assert(std::size(table_groups) == std::size(kTableWords));
         for (uint32_t n = 0; n < std::size(kTableWords); ++n)
             words.push_back({table_groups[n], kTableWords[n], table_at(n)});
@@ -138,16 +148,16 @@ class PosesTest : public GameRoutineTest {
                               kPullUpGfxRavikWord, kForwardRavikWord, kForwardGfxRavikWord, kMorphRavikWord,
                               kMorphGfxRavikWord, kLowerRavikWord, kLowerGfxRavikWord})
             words.push_back({kLedgeGroup, word, kRavikData});
-        for (uint32_t word : {kLadderRavikWord, kLadderClimbRavikWord, kLadderEndRavikWord, kLadderGfxRavikWord,
-                              kArmOutRavikWord, kArmOutGfxRavikWord, kHoldRavikWord, kShootGfxRavikWord,
-                              kArmAwayRavikWord, kArmAwayGfxRavikWord})
+        for (uint32_t word : {kLadderRavikWord, kLadderClimbRavikWord, kLadderEndRavikWord,
+                              kLadderGfxRavikWord, kArmOutRavikWord, kArmOutGfxRavikWord, kHoldRavikWord,
+                              kShootGfxRavikWord, kArmAwayRavikWord, kArmAwayGfxRavikWord})
             words.push_back({kLadderGroup, word, kRavikData});
         words.push_back({kLedgeGroup, kLedgeChangedWord, kChangedInput});
         words.push_back({kLedgeGroup, kLedgeHeldWord, kButtonInput});
         for (uint32_t word : {kLadderChangedWord, kArmOutChangedWord, kHoldChangedWord, kArmAwayChangedWord})
             words.push_back({kLadderGroup, word, kChangedInput});
-        for (uint32_t word :
-             {kLadderHeldWord, kLadderHeld2Word, kArmOutHeldWord, kHoldHeldWord, kHoldHeld2Word, kArmAwayHeldWord})
+        for (uint32_t word : {kLadderHeldWord, kLadderHeld2Word, kArmOutHeldWord, kHoldHeldWord,
+                              kHoldHeld2Word, kArmAwayHeldWord})
             words.push_back({kLadderGroup, word, kButtonInput});
         for (const Placed& w : words)
             if (w.group & groups()) cart.word(w.word, w.value);
@@ -184,7 +194,8 @@ class PosesTest : public GameRoutineTest {
     }
 
     void set_liquid(uint8_t value) {
-        for (uint32_t n = 0; n < std::size(kLiquidWords); ++n) machine.poke8(kLiquidBytes + n, value);
+        for (uint32_t n = 0; n < std::size(kLiquidWords); ++n)
+            machine.poke8(kLiquidBytes + n, value);
         machine.poke8(kUnderwaterFlag, value);
     }
     void set_input(uint16_t held, uint16_t changed) {
@@ -224,8 +235,10 @@ class PosesTest : public GameRoutineTest {
     void change_pose(uint8_t pose) {
         for (uint32_t offset : {kForcedMovement, kWork8, kAnimCounter, kAnimFrame})
             machine.poke8(kRavikData + offset, 0);
-        for (uint32_t offset : {kWork16, kVelocityX, kVelocityY}) machine.poke16(kRavikData + offset, 0);
-        for (uint32_t b = 0; b < 4; ++b) machine.poke8(kRavikAnimationInfo + b, 0);
+        for (uint32_t offset : {kWork16, kVelocityX, kVelocityY})
+            machine.poke16(kRavikData + offset, 0);
+        for (uint32_t b = 0; b < 4; ++b)
+            machine.poke8(kRavikAnimationInfo + b, 0);
         machine.poke8(kRavikData + kPose, pose);
     }
 
@@ -268,7 +281,8 @@ struct ModelStep {
     uint8_t frame;
     uint8_t counter;
 };
-inline ModelStep model_step(const std::vector<uint8_t>& durations, uint8_t counter, uint8_t frame, bool slowed) {
+inline ModelStep model_step(const std::vector<uint8_t>& durations, uint8_t counter, uint8_t frame,
+                            bool slowed) {
     auto duration = [&](uint32_t f) -> uint32_t { return f < durations.size() ? durations[f] : 0; };
     uint32_t d = duration(frame);
     if (slowed) d = (d * 2) % 256;

@@ -35,8 +35,8 @@ TEST_F(SkidTest, EveryInputAndVelocityMatchesTheModel) {
         for (uint16_t held : inputs)
             for (uint16_t changed : {uint16_t{0}, kA, kDown})
                 for (int16_t v : velocities) {
-                    SCOPED_TRACE(::testing::Message() << "dir " << direction << " held " << held << " changed "
-                                                      << changed << " v " << v);
+                    SCOPED_TRACE(::testing::Message() << "dir " << direction << " held " << held
+                                                      << " changed " << changed << " v " << v);
                     set_input(held, changed);
                     machine.poke16(kRavikData + kDirection, direction);
                     machine.poke16(kRavikData + kVelocityX, static_cast<uint16_t>(v));
@@ -55,7 +55,8 @@ TEST_F(SkidTest, AFullSpeedSkidLastsSixteenFrames) {
     machine.poke16(kRavikData + kDirection, kRight);
     machine.poke16(kRavikData + kVelocityX, 160);
     int frames = 0;
-    while (run(kRavikSkidding) == 255) ++frames;
+    while (run(kRavikSkidding) == 255)
+        ++frames;
     EXPECT_EQ(frames + 1, 16);
     EXPECT_EQ(field16(kVelocityX), 0);
 }
@@ -67,8 +68,8 @@ struct WallJump {
     int16_t rise;
     uint8_t forced;
 };
-WallJump wall_jump_model(uint16_t held, uint16_t direction, int16_t vx, int16_t rise, bool shooting, bool water,
-                         int16_t cap) {
+WallJump wall_jump_model(uint16_t held, uint16_t direction, int16_t vx, int16_t rise, bool shooting,
+                         bool water, int16_t cap) {
     WallJump w{255, false, false, 22, rise, 0xC5};
     w.accelerate = (direction & kRight) ? vx < cap : vx + cap > 0;
     if (shooting) return {254, w.accelerate, false, 22, rise, 0};
@@ -89,15 +90,17 @@ class WallJumpTest : public PosesTest {};
 TEST_F(WallJumpTest, EveryCaseMatchesTheModel) {
     machine.poke16(kRavikPhysics + kAirAcceleration, 8);
     machine.poke16(kRavikPhysics + kAirSpeedCap, 48);
-    const uint16_t inputs[] = {0, kA, kA | kUp, kUp, kDown, kA | kRight, kA | kLeft, kUp | kLeft, kA | kDown | kRight};
+    const uint16_t inputs[] = {0,          kA,          kA | kUp,           kUp, kDown, kA | kRight,
+                               kA | kLeft, kUp | kLeft, kA | kDown | kRight};
     for (uint16_t direction : {kRight, kLeft})
         for (uint16_t held : inputs)
             for (int16_t rise : {int16_t{170}, int16_t{1}, int16_t{0}, int16_t{-40}})
                 for (int16_t vx : {int16_t{64}, int16_t{48}, int16_t{20}, int16_t{-48}, int16_t{-64}})
                     for (int flags = 0; flags < 4; ++flags) {
                         const bool shooting = flags & 1, water = flags & 2;
-                        SCOPED_TRACE(::testing::Message() << "dir " << direction << " held " << held << " rise "
-                                                          << rise << " vx " << vx << " flags " << flags);
+                        SCOPED_TRACE(::testing::Message()
+                                     << "dir " << direction << " held " << held << " rise " << rise << " vx "
+                                     << vx << " flags " << flags);
                         set_input(held, 0);
                         set_liquid(water ? 1 : 0);
                         machine.poke16(kRavikData + kDirection, direction);
@@ -123,7 +126,7 @@ TEST_F(WallJumpTest, EveryCaseMatchesTheModel) {
 }
 
 TEST_F(WallJumpTest, TheCapAndAccelerationAreReadAsSignedHalfwords) {
-    machine.poke16(kRavikPhysics + kAirAcceleration, 0xFFFC);  // -4
+    machine.poke16(kRavikPhysics + kAirAcceleration, 0xFFFC); // -4
     machine.poke16(kRavikPhysics + kAirSpeedCap, 24);
     machine.poke16(kRavikData + kDirection, kLeft);
     machine.poke16(kRavikData + kVelocityX, static_cast<uint16_t>(-23));

@@ -32,7 +32,7 @@ TEST_F(StationsTest, TemplateInstancesMatchTheModelOverManyFrames) {
     const std::vector<uint8_t> durations = {3, 1, 2, 200};
     for (const Instance& in : instances) {
         body_table(in.word, {3, 1, 2, 200});
-        set_liquid(1);  // the template ignores liquid
+        set_liquid(1); // the template ignores liquid
         set_animation(0, 0);
         uint8_t counter = 0, frame = 0;
         for (int f = 0; f < 500; ++f) {
@@ -64,11 +64,13 @@ TEST_F(StationsTest, UnlockingLoopsBothAnimationsIndependently) {
     std::vector<std::pair<int, int>> seen;
     for (int f = 0; f < 8; ++f) {
         // The body counter held still (as in a sub-mode that stops it) on odd frames.
-        if (f % 2 == 0) machine.poke8(kRavikData + kAnimCounter, static_cast<uint8_t>(field8(kAnimCounter) + 1));
+        if (f % 2 == 0)
+            machine.poke8(kRavikData + kAnimCounter, static_cast<uint8_t>(field8(kAnimCounter) + 1));
         EXPECT_EQ(run(kRavikUnlockingSecurityGfx), 255);
         seen.emplace_back(field8(kAnimFrame), machine.peek8(kRavikAnimationInfo + kInfoFrame));
     }
-    const std::vector<std::pair<int, int>> want = {{0, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 1}, {0, 1}, {0, 1}, {0, 0}};
+    const std::vector<std::pair<int, int>> want = {{0, 1}, {0, 1}, {1, 1}, {1, 0},
+                                                   {0, 1}, {0, 1}, {0, 1}, {0, 0}};
     EXPECT_EQ(seen, want);
 }
 
@@ -86,7 +88,7 @@ TEST_F(StationsTest, FrozenPosesCountEightyFrames) {
         EXPECT_EQ(result, pose);
         EXPECT_EQ(field8(kWork8), 80);
         EXPECT_EQ(field8(kAnimFrame), 0xC5);
-        machine.poke8(kRavikData + kWork8, 0xF0);  // carried over from a falling frozen pose
+        machine.poke8(kRavikData + kWork8, 0xF0); // carried over from a falling frozen pose
         EXPECT_EQ(run(entry), pose);
     }
 }
@@ -134,15 +136,18 @@ TEST_F(ScriptedTest, HabitationsDeckHoldsFrame1UntilMovedOn) {
 TEST_F(ScriptedTest, LoadingSaveLoopsTheSecondAnimationUntilTheBodyPassesFrame19) {
     // Body: 22 frames of 3; the second animation: 30 frames of 1.
     std::vector<uint32_t> body;
-    for (int n = 0; n < 22; ++n) body.insert(body.end(), {0x08740000, 0x08750000, 0x08760000, 3});
+    for (int n = 0; n < 22; ++n)
+        body.insert(body.end(), {0x08740000, 0x08750000, 0x08760000, 3});
     body.insert(body.end(), {0, 0, 0, 0});
     cart.words(table_of(kLoadingTableWord), body);
     std::vector<uint32_t> effect;
-    for (int n = 0; n < 30; ++n) effect.insert(effect.end(), {0x08770000, 1});
+    for (int n = 0; n < 30; ++n)
+        effect.insert(effect.end(), {0x08770000, 1});
     effect.insert(effect.end(), {0, 0});
     cart.words(table_of(kLoadingEffectTableWord), effect);
     set_animation(0, 0);
-    for (uint32_t b = 0; b < 4; ++b) machine.poke8(kRavikAnimationInfo + b, 0);
+    for (uint32_t b = 0; b < 4; ++b)
+        machine.poke8(kRavikAnimationInfo + b, 0);
     std::vector<int> effect_frames;
     uint8_t result = 255;
     int f = 0;
@@ -190,7 +195,8 @@ TEST_F(DyingTest, SoundStepsThenGlideToTheViewPoint) {
     // x only loses its velocity at the target (the velocity step moves it); y follows its velocity here.
     for (int f = 0; f < 40; ++f) {
         const uint16_t x = field16(kX);
-        machine.poke16(kRavikData + kX, static_cast<uint16_t>(x + (static_cast<int16_t>(field16(kVelocityX)) >> 3)));
+        machine.poke16(kRavikData + kX,
+                       static_cast<uint16_t>(x + (static_cast<int16_t>(field16(kVelocityX)) >> 3)));
         EXPECT_EQ(run(kRavikDying), 255);
     }
     EXPECT_EQ(field16(kVelocityX), 0);
@@ -216,7 +222,8 @@ TEST_F(DyingTest, SpinLoopsThirtyOneTimesThenEndPhaseAndPaletteSteps) {
     effect_table(kDyingEffectTableWord, {2, 1});
     set_animation(0, 0);
     machine.poke8(kRavikData + kWork8, 0);
-    for (uint32_t b = 0; b < 4; ++b) machine.poke8(kRavikAnimationInfo + b, 0);
+    for (uint32_t b = 0; b < 4; ++b)
+        machine.poke8(kRavikAnimationInfo + b, 0);
     machine.poke8(kDeathState, 0);
     int frame3_at = -1, frame4_at = -1;
     for (int f = 0; f < 120; ++f) {
@@ -237,8 +244,8 @@ TEST_F(DyingTest, SpinLoopsThirtyOneTimesThenEndPhaseAndPaletteSteps) {
     }
     EXPECT_EQ(frame3_at, 31 * 3 - 1);
     EXPECT_EQ(frame4_at, frame3_at + 2);
-    EXPECT_EQ(field8(kAnimFrame), 5);  // the last frame holds
-    EXPECT_EQ(machine.peek8(kRavikAnimationInfo + kInfoFrame), 1);  // the second animation holds too
+    EXPECT_EQ(field8(kAnimFrame), 5);                              // the last frame holds
+    EXPECT_EQ(machine.peek8(kRavikAnimationInfo + kInfoFrame), 1); // the second animation holds too
 }
 
 class HoldsTest : public PosesTest {};
@@ -269,14 +276,15 @@ TEST_F(HoldsTest, OmegaHoldCountsOnlyWithTheSuitOrEnoughEnergy) {
             continue;
         }
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(calls, 7);  // totals 0, 11, 32, 63, 104, 155, 216
+        EXPECT_EQ(calls, 7); // totals 0, 11, 32, 63, 104, 155, 216
         EXPECT_EQ(machine.peek8(kPoseLock), 0);
     }
     set_input(0, 0);
     machine.poke8(kRavikData + kWork8, 0);
     machine.poke16(kRavikData + kWork16, 0);
     int calls = 0;
-    while (run(kRavikHitByOmegaVorbak) == 255 && calls < 400) ++calls;
+    while (run(kRavikHitByOmegaVorbak) == 255 && calls < 400)
+        ++calls;
     EXPECT_EQ(calls + 1, 181);
     EXPECT_EQ(field16(kWork16), 181);
 }
@@ -289,7 +297,8 @@ TEST_F(HoldsTest, ZavuroGrabBreaksAfterTwelvePresses) {
     EXPECT_EQ(run(kRavikGrabbedByZavuro), 255);
     EXPECT_EQ(field8(kWork8), 0);
     set_input(kLeft, kLeft);
-    for (int n = 0; n < 12; ++n) EXPECT_EQ(run(kRavikGrabbedByZavuro), 255);
+    for (int n = 0; n < 12; ++n)
+        EXPECT_EQ(run(kRavikGrabbedByZavuro), 255);
     EXPECT_EQ(field8(kWork8), 132);
     EXPECT_EQ(field16(kDirection), kLeft);
     EXPECT_EQ(run(kRavikGrabbedByZavuro), 4);

@@ -14,7 +14,7 @@ struct Climb {
     uint8_t result, count, frame, counter, aim;
     uint16_t direction, vertical;
     int16_t velocity;
-    int sound;  // -1: none
+    int sound; // -1: none
     bool head_probe;
 };
 
@@ -83,7 +83,7 @@ class VerticalLadderTest : public PosesTest {
 };
 
 TEST_F(VerticalLadderTest, HangAndClimbMatchTheModel) {
-    unwind_sweep = false;  // the sweep runs in the tests below; this table is large
+    unwind_sweep = false; // the sweep runs in the tests below; this table is large
     const uint16_t helds[] = {0, kUp, kDown, kUp | kDown, kRight, kLeft, kDown | kRight, kDiag};
     const uint16_t changeds[] = {0, kA, kRight, kLeft, kA | kLeft};
     for (uint16_t direction : {kRight, kLeft})
@@ -97,9 +97,9 @@ TEST_F(VerticalLadderTest, HangAndClimbMatchTheModel) {
                             for (uint8_t liquid : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
                                 if (liquid == 2 && (bits & 7) != 0) continue;
                                 SCOPED_TRACE(::testing::Message()
-                                             << "dir " << direction << " held " << held << " changed " << changed
-                                             << " count " << int(count) << " above " << above << " bits " << bits
-                                             << " liquid " << int(liquid));
+                                             << "dir " << direction << " held " << held << " changed "
+                                             << changed << " count " << int(count) << " above " << above
+                                             << " bits " << bits << " liquid " << int(liquid));
                                 const uint32_t ahead = direction == kRight ? kLadderX + 32 : kLadderX - 32;
                                 kind = [=](uint32_t y, uint32_t x) {
                                     return (y == kLadderY - 125u && x == ahead) ? above : 0u;
@@ -120,9 +120,8 @@ TEST_F(VerticalLadderTest, HangAndClimbMatchTheModel) {
                                 machine.poke16(kRavikData + kVelocityY, 0x1234);
                                 set_animation(0xC5, frame);
                                 const size_t sounds = sound->calls.size(), probes = process->calls.size();
-                                const Climb want =
-                                    climb_model(count, held, changed, direction, shooting, above, roll, head, frame,
-                                                liquid);
+                                const Climb want = climb_model(count, held, changed, direction, shooting,
+                                                               above, roll, head, frame, liquid);
                                 ASSERT_EQ(run(kRavikHangingOnVerticalLadder), want.result);
                                 EXPECT_EQ(field8(kWork8), want.count);
                                 EXPECT_EQ(field16(kDirection), want.direction);
@@ -176,8 +175,10 @@ TEST_F(VerticalLadderTest, ClimbingAnimationStepsUpToTheEndAndDownFrom6) {
                 const uint32_t d = liquid ? (durations[frame] * 2) % 256 : durations[frame];
                 if (counter >= d) {
                     counter = 0;
-                    if (vertical == 0x40) frame = size_t(frame) + 1 < durations.size() ? frame + 1 : 0;
-                    else --frame;
+                    if (vertical == 0x40)
+                        frame = size_t(frame) + 1 < durations.size() ? frame + 1 : 0;
+                    else
+                        --frame;
                 }
                 ASSERT_EQ(run(kRavikHangingOnVerticalLadderGfx), 255);
                 ASSERT_EQ(field8(kAnimFrame), frame);
@@ -186,15 +187,18 @@ TEST_F(VerticalLadderTest, ClimbingAnimationStepsUpToTheEndAndDownFrom6) {
             }
             uint32_t total = 0;
             if (vertical == 0x40)
-                for (size_t f = 1; f < durations.size(); ++f) total += liquid ? durations[f] * 2 : durations[f];
+                for (size_t f = 1; f < durations.size(); ++f)
+                    total += liquid ? durations[f] * 2 : durations[f];
             else
-                for (size_t f = 1; f <= 6; ++f) total += liquid ? durations[f] * 2 : durations[f];
+                for (size_t f = 1; f <= 6; ++f)
+                    total += liquid ? durations[f] * 2 : durations[f];
             EXPECT_EQ(uint32_t(frames), total);
         }
 }
 
 TEST_F(VerticalLadderTest, ArmPosesJumpRule) {
-    for (uint32_t entry : {kRavikStartingToHoldArmOutOnVerticalLadder, kRavikStartingToPutArmAwayOnVerticalLadder})
+    for (uint32_t entry :
+         {kRavikStartingToHoldArmOutOnVerticalLadder, kRavikStartingToPutArmAwayOnVerticalLadder})
         for (uint16_t changed : {uint16_t{0}, kA})
             for (uint16_t held : {uint16_t{0}, kLeft, kRight, uint16_t(kLeft | kRight)}) {
                 set_input(held, changed);
@@ -206,19 +210,19 @@ TEST_F(VerticalLadderTest, ArmPosesJumpRule) {
 }
 
 TEST_F(VerticalLadderTest, HoldingTheArmOutCountsUpOrDownFrames) {
-    machine.poke16(kRavikData + kDirection, kRight);  // away from a ladder on the left
+    machine.poke16(kRavikData + kDirection, kRight); // away from a ladder on the left
     struct Frame {
         uint16_t held, changed;
         bool shooting;
         uint8_t want;
     };
     const std::vector<Frame> frames = {
-        {kUp, 0, false, 255},         {kDown, 0, false, 255},       {0, 0, false, 255},
-        {kUp | kDiag, 0, false, 255}, {kUp, 0, false, 255},         {kUp, 0, false, 255},
-        {kDown, 0, false, 255},       {kDown, 0, false, 255},       {kUp, 0, false, 255},
-        {kUp, 0, false, 255},         {kUp, 0, false, 255},         {kUp, 0, false, 255},         {kDown, 0, false, 42},
-        {kLeft, kA, true, 41},        {kLeft | kDiag, 0, false, 255}, {kLeft, 0, false, 42},
-        {kLeft, kA, false, 254},      {kRight, kA, false, 21}};
+        {kUp, 0, false, 255},         {kDown, 0, false, 255},  {0, 0, false, 255},
+        {kUp | kDiag, 0, false, 255}, {kUp, 0, false, 255},    {kUp, 0, false, 255},
+        {kDown, 0, false, 255},       {kDown, 0, false, 255},  {kUp, 0, false, 255},
+        {kUp, 0, false, 255},         {kUp, 0, false, 255},    {kUp, 0, false, 255},
+        {kDown, 0, false, 42},        {kLeft, kA, true, 41},   {kLeft | kDiag, 0, false, 255},
+        {kLeft, 0, false, 42},        {kLeft, kA, false, 254}, {kRight, kA, false, 21}};
     machine.poke8(kRavikData + kWork8, 0);
     for (size_t n = 0; n < frames.size(); ++n) {
         set_input(frames[n].held, frames[n].changed);
@@ -252,7 +256,8 @@ TEST_F(VerticalLadderTest, ArmAnimationsEndAndDoubleInLiquid) {
 // Vertical ladder: climbing steps up until the ladder ends above, then the pull-up.
 TEST_F(VerticalLadderTest, LadderClimbsUpToItsTopAndPullsUp) {
     body_table(kLadderGfxTableWord, {1, 2, 2, 2});
-    const std::map<uint8_t, PoseRoutines> table = {{38, {kRavikHangingOnVerticalLadder, kRavikHangingOnVerticalLadderGfx}}};
+    const std::map<uint8_t, PoseRoutines> table = {
+        {38, {kRavikHangingOnVerticalLadder, kRavikHangingOnVerticalLadderGfx}}};
     // Ladder blocks in rows 10 to 19 to the right of the player.
     kind = [](uint32_t y, uint32_t x) {
         const uint32_t row = (y & 0xFFFF) / 64;
