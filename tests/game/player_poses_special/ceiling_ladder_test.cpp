@@ -162,6 +162,37 @@ TEST_F(CeilingLadderTest, ArmOutReturnsToTheHangOnTheEleventhCountedFrame) {
     EXPECT_EQ(field8(kWork8), 11);
 }
 
+TEST_F(CeilingLadderTest, EachRoutineReadsTheLiquidByteThroughItsOwnWord) {
+    body_table(kCeilingMoveTableWord, {1, 1});
+    body_table(kCeilingTurnTableWord, {2});
+    auto only = [this](uint32_t word) {
+        set_liquid(0);
+        for (uint32_t n = 0; n < std::size(kLiquidWords); ++n)
+            if (kLiquidWords[n] == word) machine.poke8(kLiquidBytes + n, 1);
+    };
+    set_input(kRight, 0);
+    machine.poke16(kRavikData + kDirection, kRight);
+    machine.poke8(kRavikData + kShooting, 0);
+    only(kCeilingMoveLiquidWord);
+    EXPECT_EQ(run(kRavikMovingOnHorizontalLadder), 255);
+    EXPECT_EQ(field16(kVelocityX), 16);
+    set_animation(1, 0);
+    EXPECT_EQ(run(kRavikMovingOnHorizontalLadderGfx), 255);
+    EXPECT_EQ(sound->calls.back().r[0], 135u);
+    only(kCeilingMoveGfxLiquidWord);
+    EXPECT_EQ(run(kRavikMovingOnHorizontalLadder), 255);
+    EXPECT_EQ(field16(kVelocityX), 32);
+    set_animation(2, 0);
+    EXPECT_EQ(run(kRavikMovingOnHorizontalLadderGfx), 255);
+    EXPECT_EQ(sound->calls.back().r[0], 149u);
+    only(kCeilingTurnLiquidWord);
+    set_animation(3, 0);
+    EXPECT_EQ(run(kRavikTurningAroundOnHorizontalLadderGfx), 255); // 2 doubled
+    only(kCeilingShootLiquidWord);
+    set_animation(2, 0);
+    EXPECT_EQ(run(kRavikTurningAroundOnHorizontalLadderGfx), 43);
+}
+
 TEST_F(CeilingLadderTest, TurnAndShotAnimationEnds) {
     body_table(kCeilingTurnTableWord, {2});
     body_table(kCeilingShootTableWord, {200});

@@ -157,6 +157,32 @@ TEST_F(VerticalLadderTest, EachCallOfTheHandlerResumes) {
     EXPECT_EQ(run(kRavikHangingOnVerticalLadder), 28);
 }
 
+TEST_F(VerticalLadderTest, EachUseReadsTheLiquidByteThroughItsOwnWord) {
+    // Byte n of kLiquidBytes belongs to word n of kLiquidWords: set one at a time.
+    kind = [](uint32_t, uint32_t) { return 3u; };
+    struct Case {
+        uint32_t word;
+        uint16_t held;
+        uint32_t sound;
+        int16_t velocity;
+    };
+    const Case cases[] = {{kLadderUpLiquidWord, kUp, 149, 4},
+                          {kLadderDownLiquidWord, kDown, 149, -5},
+                          {kLadderVelocityLiquidWord, kUp, 134, 2},
+                          {kLadderGfxLiquidWord, kUp, 134, 4}};
+    for (const Case& c : cases) {
+        set_liquid(0);
+        for (uint32_t n = 0; n < std::size(kLiquidWords); ++n)
+            if (kLiquidWords[n] == c.word) machine.poke8(kLiquidBytes + n, 1);
+        set_input(c.held, 0);
+        machine.poke16(kRavikData + kDirection, kRight);
+        set_animation(0, 0);
+        EXPECT_EQ(run(kRavikHangingOnVerticalLadder), 255);
+        EXPECT_EQ(sound->calls.back().r[0], c.sound) << c.word;
+        EXPECT_EQ(static_cast<int16_t>(field16(kVelocityY)), c.velocity) << c.word;
+    }
+}
+
 TEST_F(VerticalLadderTest, ClimbingAnimationStepsUpToTheEndAndDownFrom6) {
     const std::vector<uint8_t> durations = {1, 2, 1, 3, 2, 1, 2, 1};
     body_table(kLadderGfxTableWord, {1, 2, 1, 3, 2, 1, 2, 1});
