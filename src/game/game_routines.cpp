@@ -30,6 +30,10 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             projectile_hits_routines()};
 }
 
+std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
+    return {};
+}
+
 void register_game_routines() {
     for (std::span<const GuestRoutine> routines : game_routine_arrays()) register_guest_routines(routines);
 }
