@@ -209,10 +209,14 @@ protected:
         for (uint32_t off : {16u, 26u, 28u}) machine.poke16(kRavik + off, 0);
     }
 
+public:
+    // A call of a sound or effect routine: its entry and its r0 (r0 << 8 | r1 for two arguments).
     struct Sound {
         uint32_t entry, id;
         bool operator==(const Sound&) const = default;
     };
+
+protected:
     std::vector<Sound> sounds;
 };
 
