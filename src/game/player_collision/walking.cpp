@@ -252,7 +252,7 @@ void gf_RavikCheckWalkingOffLedge() {
         const uint32_t mask = pool_word(kLedgeMaskWord);
         const uint32_t x = load16(ravik + kX);
         cost(8);
-        if ((x & mask) == (load16(pool_word(kLedgePreviousXWord)) & mask) || load16(ravik + kSlope) != 0 ||
+        if ((x & mask) != (load16(pool_word(kLedgePreviousXWord)) & mask) || load16(ravik + kSlope) != 0 ||
             load8(ravik + kStanding) != 0)
             goto stay;
         if (!probe_point(x, load16(ravik + kY) + 1, kLedgeResume[0])) return;
