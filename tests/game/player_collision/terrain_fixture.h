@@ -13,6 +13,7 @@
 
 #include "game/common/guest_routine.h"
 #include "game/player_collision/player_collision.h"
+#include "game/player_pose/player_records.h"
 #include "support/game_harness.h"
 
 namespace tovaquarn::test {
@@ -20,9 +21,7 @@ namespace tovaquarn::test {
 using namespace tovaquarn::game;
 using namespace tovaquarn::game::player_collision;
 
-inline constexpr uint32_t kRavik = 0x03001244, kCollision = 0x03001320, kButtons = 0x030011E8,
-                          kPreviousX = 0x03001342, kPreviousY = 0x03001344;
-inline constexpr uint32_t kSoundFlag = 0x03000700, kJumpFlag = 0x03000704;
+inline constexpr uint32_t kJumpFlag = 0x03000704;
 inline constexpr uint32_t kPoseCollisionTable = 0x08520000, kEdgeTable = 0x08521000, kCeilingTable = 0x08522000;
 // Cartridge constants (distinct values).
 inline constexpr uint32_t kGrabLeft = 0x0000FFE0, kLadderLeft = 0x0000FFDF, kCeilingStep = 0x0000003F,
@@ -37,10 +36,6 @@ inline constexpr uint32_t kEdgeMask = 0x0000FFC0, kStandMaskRight = 0x4000FFC0, 
 // Hitbox rows: {left, right, top}; ceiling rows: four x offsets.
 inline constexpr int16_t kHitbox[][3] = {{-24, 23, -120}, {-40, 40, -60}, {-24, 23, -40}, {-20, 31, -100}};
 inline constexpr int16_t kCeilingPoints[][4] = {{-24, -8, 8, 23}, {-40, -14, 14, 40}};
-
-struct PlacedWord {
-    uint32_t address, value;
-};
 
 inline std::vector<PlacedWord> terrain_words() {
     std::vector<PlacedWord> w = {

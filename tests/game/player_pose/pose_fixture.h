@@ -12,6 +12,7 @@
 
 #include "game/common/guest_routine.h"
 #include "game/player_pose/player_pose.h"
+#include "game/player_pose/player_records.h"
 #include "support/game_harness.h"
 
 namespace tovaquarn::test {
@@ -19,11 +20,8 @@ namespace tovaquarn::test {
 using namespace tovaquarn::game;
 using namespace tovaquarn::game::player_pose;
 
-// Game addresses of the records and of the variables known only by their words.
-inline constexpr uint32_t kRavik = 0x03001244, kCopy = 0x03001270, kCollision = 0x03001320,
-                          kPhysics = 0x03001330, kEquipment = 0x03001310, kButtons = 0x030011E8,
-                          kAssignments = 0x03001450, kPreviousY = 0x03001344, kUseYForX = 0x03004810;
-inline constexpr uint32_t kHangingFlag = 0x03000600, kSoundFlag = 0x03000604, kSoundFlag2 = 0x03000608,
+// Game addresses of the variables known only by their words.
+inline constexpr uint32_t kHangingFlag = 0x03000600,
                           kDashRecord = 0x03000610, kLiftCounter = 0x03000618, kSpecialFlag = 0x0300061C,
                           kBlockBounce = 0x03000620, kBallButtons = 0x03000624, kEnergy = 0x03000628,
                           kDyingFlags = 0x03000630, kDyingBase = 0x03000638, kDyingBaseY = 0x0300063C, kDyingTimer = 0x03000640,
@@ -34,10 +32,6 @@ inline constexpr uint32_t kElevatorDown = 0x1234FFF9, kHangLow = 0x0000FFC0, kHa
                           kDiagonalLeft = 0x0000FF5F, kSidewaysLeft = 0xABCDFF41, kBallLeft = 0x0000FFD7,
                           kMorphLeft = 0x0000FFD5, kWallLeft = 0x0000FFBF, kDropVelocity = 0x0000FFE7,
                           kDashLeft = 0x0000FF61, kHurtRight = 0x0000FFCF, kKnockRight = 0x0000FFCE;
-
-struct PlacedWord {
-    uint32_t address, value;
-};
 
 inline std::vector<PlacedWord> pose_words() {
     std::vector<PlacedWord> w = {
@@ -98,9 +92,11 @@ protected:
         seed_records();
     }
 
+    void place_tables() { place_pose_tables(cart); }
+
     // The dispatcher's pseudo-pose table at its bodies; the other tables at their bodies for the
     // poses the routines name, the rest at the default bodies.
-    void place_tables() {
+    static void place_pose_tables(SyntheticCartridge& cart) {
         for (uint32_t k = 0; k < 8; ++k)
             cart.word(0x08009024 + 4 * k, (k == 5 ? kSetPoseReturn : kSetPoseBodies[k]) | 1);
         for (uint32_t p = 0; p <= 52; ++p) cart.word(0x08009A5C + 4 * p, carry_body(p) | 1);
