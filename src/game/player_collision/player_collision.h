@@ -8,6 +8,7 @@
 #include <span>
 
 #include "game/common/resume_list.h"
+#include "game/player_pose/player_pose.h"
 #include "runtime/dispatch.h"
 
 namespace tovaquarn::game {
@@ -34,14 +35,23 @@ inline constexpr uint32_t kTerClipdataProcessForRavik = 0x08068B1C;
 inline constexpr uint32_t kTerClipdataCheckCurrentAffectingAtPosition = 0x08068E70;
 inline constexpr uint32_t kTerBlockApplySpeedBoosterVortexAttackDamage = 0x0806B644;
 
-// Fields of gRavikData.
-inline constexpr uint32_t kPose = 1, kWallJumpWindow = 4, kSpeedBoost = 6, kWallJumpDirection = 16,
-                          kDirection = 18, kX = 22, kY = 24, kVelocityX = 26, kVelocityY = 28, kSlope = 30,
-                          kStanding = 32;
-// Fields of gRavikCollisionData.
+// Fields of gRavikData and gRavikCollisionData (the pose subsystem's names where both use them).
+using player_pose::kColCeilingRow;
+using player_pose::kColGroundRow;
+using player_pose::kColHitboxRow;
+using player_pose::kDirection;
+using player_pose::kPose;
+using player_pose::kSlope;
+using player_pose::kSpeedBoost;
+using player_pose::kStanding;
+using player_pose::kVelocityX;
+using player_pose::kVelocityY;
+using player_pose::kWallJumpWindow;
+using player_pose::kX;
+using player_pose::kY;
+inline constexpr uint32_t kWallJumpDirection = 16;
 inline constexpr uint32_t kColHorizontal = 0, kColVertical = 2, kColLeading = 4, kColTrailing = 5,
-                          kColSideAdjust = 6, kColMode = 8, kColHitboxRow = 9, kColCeilingRow = 10,
-                          kColGroundRow = 11, kColWalls = 12, kColCeilings = 13;
+                          kColSideAdjust = 6, kColMode = 8, kColWalls = 12, kColCeilings = 13;
 
 // The point probe's frame in every caller: the fifth argument word at sp, then the x result, the
 // y result and the solidity kind (u16 each).
@@ -113,16 +123,16 @@ inline constexpr ResumeLabel kStandResumeList[] = {{0x0800ADF0, kStAfterAbove}, 
 inline constexpr auto kStandResume = resume_addresses(kStandResumeList);
 
 // --- Landing check ---
-inline constexpr uint32_t kLandColWord = 0x0800B094, kLandRavikWords[] = {0x0800B098, 0x0800B188},
-                          kLandTableWords[] = {0x0800B09C, 0x0800B18C, 0x0800B208},
-                          kLandPreviousYWords[] = {0x0800B0D4, 0x0800B1B8, 0x0800B20C};
-enum LandLabel : uint32_t { kLdAfterEdge = 1, kLdLead, kLdTrailNewY, kLdLeadPrevious, kLdCentrePushed,
+inline constexpr uint32_t kLcColWord = 0x0800B094, kLcRavikWords[] = {0x0800B098, 0x0800B188},
+                          kLcTableWords[] = {0x0800B09C, 0x0800B18C, 0x0800B208},
+                          kLcPreviousYWords[] = {0x0800B0D4, 0x0800B1B8, 0x0800B20C};
+enum LandingLabel : uint32_t { kLdAfterEdge = 1, kLdLead, kLdTrailNewY, kLdLeadPrevious, kLdCentrePushed,
                             kLdTrail, kLdTrailPrevious, kLdCentre };
-inline constexpr ResumeLabel kLandResumeList[] = {
+inline constexpr ResumeLabel kLcResumeList[] = {
     {0x0800AFD0, kLdAfterEdge},    {0x0800B010, kLdLead},         {0x0800B060, kLdTrailNewY},
     {0x0800B0C0, kLdLeadPrevious}, {0x0800B0F0, kLdCentrePushed}, {0x0800B130, kLdTrail},
     {0x0800B170, kLdTrailPrevious}, {0x0800B1F0, kLdCentre}};
-inline constexpr auto kLandResume = resume_addresses(kLandResumeList);
+inline constexpr auto kLcResume = resume_addresses(kLcResumeList);
 
 // --- Jumping check (the flush x of step 9 in r4) ---
 inline constexpr uint32_t kJumpRavikWords[] = {0x0800B294, 0x0800B2BC, 0x0800B334, 0x0800B3C0};

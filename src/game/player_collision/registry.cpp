@@ -26,7 +26,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRavikCheckStandingOnGroundCollision, 1, gf_RavikCheckStandingOnGroundCollision,
                  "gf_RavikCheckStandingOnGroundCollision", kStandResume},
     GuestRoutine{kRavikCheckLandingCollision, 1, gf_RavikCheckLandingCollision, "gf_RavikCheckLandingCollision",
-                 kLandResume},
+                 kLcResume},
     GuestRoutine{kRavikCheckJumpingCollision, 1, gf_RavikCheckJumpingCollision, "gf_RavikCheckJumpingCollision",
                  kJumpResume},
     GuestRoutine{kRavikCheckWalkingOffLedge, 1, gf_RavikCheckWalkingOffLedge, "gf_RavikCheckWalkingOffLedge",

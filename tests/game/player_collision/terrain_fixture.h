@@ -48,7 +48,7 @@ inline std::vector<PlacedWord> terrain_words() {
         {kStandCollisionWord, kCollision}, {kStandEdgeTopWord, kEdgeTable}, {kStandEdgeSidesWord, kEdgeTable},
         {kStandCeilLeftWord, kCeilingTable}, {kStandCeilRightWord, kCeilingTable},
         {kStandMaskRightWord, kStandMaskRight}, {kStandMaskLeftWord, kStandMaskLeft},
-        {kLandColWord, kCollision},
+        {kLcColWord, kCollision},
         {kJumpMaskLeftWord, kJumpMaskLeft}, {kJumpMaskRightWord, kJumpMaskRight},
         {kJumpMaskCeilingWord, kJumpMaskCeiling}, {kJumpFlagWord, kJumpFlag},
         {kLedgeRavikWord, kRavik}, {kLedgeMaskWord, kLedgeMask}, {kLedgePreviousXWord, kPreviousX},
@@ -71,9 +71,9 @@ inline std::vector<PlacedWord> terrain_words() {
     for (uint32_t a : kWalkRavikWords) w.push_back({a, kRavik});
     for (uint32_t a : kWalkTableWords) w.push_back({a, kEdgeTable});
     for (uint32_t a : kStandRavikWords) w.push_back({a, kRavik});
-    for (uint32_t a : kLandRavikWords) w.push_back({a, kRavik});
-    for (uint32_t a : kLandTableWords) w.push_back({a, kEdgeTable});
-    for (uint32_t a : kLandPreviousYWords) w.push_back({a, kPreviousY});
+    for (uint32_t a : kLcRavikWords) w.push_back({a, kRavik});
+    for (uint32_t a : kLcTableWords) w.push_back({a, kEdgeTable});
+    for (uint32_t a : kLcPreviousYWords) w.push_back({a, kPreviousY});
     for (uint32_t a : kJumpRavikWords) w.push_back({a, kRavik});
     for (uint32_t a : kJumpColWords) w.push_back({a, kCollision});
     for (uint32_t a : kJumpTableWords) w.push_back({a, kEdgeTable});

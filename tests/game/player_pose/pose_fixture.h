@@ -94,6 +94,7 @@ protected:
 
     void place_tables() { place_pose_tables(cart); }
 
+public:
     // The dispatcher's pseudo-pose table at its bodies; the other tables at their bodies for the
     // poses the routines name, the rest at the default bodies.
     static void place_pose_tables(SyntheticCartridge& cart) {
@@ -120,6 +121,7 @@ protected:
         cart.half(0x08510000 + 4, 0xFFA0);
         cart.half(0x08510000 + 10, 0xFFBA);
     }
+protected:
     static uint32_t carry_body(uint32_t p) {
         switch (p) {
         case 0: return kCarryBody0;
