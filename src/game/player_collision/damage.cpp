@@ -21,8 +21,14 @@ void point(uint32_t index, uint32_t& x, uint32_t& y, uint32_t& kind) {
     kind = reg(4);
     cost(4);
     switch (index) {
-    case 0: x = reg(5); y = reg(7); return;
-    case 1: x = reg(6); y = reg(7); return;
+    case 0:
+        x = reg(5);
+        y = reg(7);
+        return;
+    case 1:
+        x = reg(6);
+        y = reg(7);
+        return;
     case 2:
     case 3: {
         const bool right = (load16(pool_word(kDamageCollisionWord) + kColHorizontal) & kRight) != 0;

@@ -49,32 +49,53 @@ void gf_RavikCheckCollisions() {
     const uint32_t label = entry_label(kRavikCheckCollisions, kDriverResumeList);
     if (label == kResumeMod) return;
     switch (label) {
-    case 0: break;
-    case kDrAfterProbe: goto after_probe;
-    case kDrAfterDamage: goto after_damage;
+    case 0:
+        break;
+    case kDrAfterProbe:
+        goto after_probe;
+    case kDrAfterDamage:
+        goto after_damage;
     case kDrAfterJumping:
     case kDrAfterLanding:
     case kDrAfterWalkOff:
-    case kDrAfterStanding: goto after_check;
-    case kDrAfterWalking: goto after_walking;
-    case kDrAfterBelow: goto after_below;
-    case kDrAfterHead: goto after_head;
-    case kDrAfterLow: goto after_low;
-    case kDrAfterHigh: goto after_high;
-    case kDrLedgeTest: goto ledge_test;
-    case kDrAfterLedgeSound: goto limits;
-    case kDrLadderTest: goto ladder_test;
-    case kDrAfterLadderKind: goto after_ladder_kind;
+    case kDrAfterStanding:
+        goto after_check;
+    case kDrAfterWalking:
+        goto after_walking;
+    case kDrAfterBelow:
+        goto after_below;
+    case kDrAfterHead:
+        goto after_head;
+    case kDrAfterLow:
+        goto after_low;
+    case kDrAfterHigh:
+        goto after_high;
+    case kDrLedgeTest:
+        goto ledge_test;
+    case kDrAfterLedgeSound:
+        goto limits;
+    case kDrLadderTest:
+        goto ladder_test;
+    case kDrAfterLadderKind:
+        goto after_ladder_kind;
     case kDrAfterLadderSound:
-    case kDrAfterGrabs: goto ceiling_grab;
-    case kDrCeilingTest: goto ceiling_test;
-    case kDrAfterCeilingKind: goto after_ceiling_kind;
+    case kDrAfterGrabs:
+        goto ceiling_grab;
+    case kDrCeilingTest:
+        goto ceiling_test;
+    case kDrAfterCeilingKind:
+        goto after_ceiling_kind;
     case kDrAfterCeilingSound:
-    case kDrLimits: goto limits;
-    case kDrAfterLimitKind: goto after_limit_kind;
-    case kDrAfterEndKind: goto after_end_kind;
-    case kDrAfterSetPose: goto after_set_pose;
-    default: break;
+    case kDrLimits:
+        goto limits;
+    case kDrAfterLimitKind:
+        goto after_limit_kind;
+    case kDrAfterEndKind:
+        goto after_end_kind;
+    case kDrAfterSetPose:
+        goto after_set_pose;
+    default:
+        break;
     }
     // r4 = the request R, r5 = the grab probes' x offset, r6 = the grab probe bits (1 head, 2 low,
     // 4 high), r7 = the collision mode M; the point probe's frame at sp.
@@ -104,7 +125,7 @@ after_probe:
     goto finish;
 damage:
     if (!call(kRavikCheckVortexSpeedboosterAffectingEnvironment, kDriverResume[1])) return;
-after_damage: {
+after_damage : {
     reg(4) = kNoChange;
     const uint32_t collision = pool_word(kDrvCollisionWords[0]);
     const uint32_t vertical = load16(collision + kColVertical);
@@ -138,7 +159,7 @@ after_walking:
     if (!call(kRavikCheckWalkingOffLedge, kDriverResume[5])) return;
     goto after_check;
 
-grabs: {
+grabs : {
     cost(2);
     if (reg(4) != kNoChange) goto limits;
     const uint32_t r = ravik(1);
@@ -148,7 +169,8 @@ grabs: {
     if ((held & facing) == 0 || sext16(load16(r + kVelocityY)) > 0) goto ceiling_grab;
     reg(5) = (facing & kRight) ? 31 : pool_word(kDrvGrabLeftWord) & 0xFFFF;
     reg(6) = 0;
-    if (!block_query(kTerClipdataProcessForRavik, load16(r + kY) + 32, load16(r + kX), kDriverResume[7])) return;
+    if (!block_query(kTerClipdataProcessForRavik, load16(r + kY) + 32, load16(r + kX), kDriverResume[7]))
+        return;
 }
 after_below:
     cost(2);
@@ -166,7 +188,7 @@ after_low:
     if (!block_query(kTerClipdataProcessForRavik, load16(ravik(1) + kY) - 128, load16(ravik(1) + kX) + reg(5),
                      kDriverResume[10]))
         return;
-after_high: {
+after_high : {
     if (reg(0) & kSolid) reg(6) |= 4;
     const uint32_t target = grab_target(load8(ravik(1) + kPose), kDrvLedgeTableWord);
     if (target == 0 || target == kDrvAfterGrabs) goto ceiling_grab;
@@ -180,10 +202,10 @@ ledge_test:
         if (!grab_sound(0, 130, kDriverResume[12])) return;
         goto limits;
     }
-ladder_test: {
+ladder_test : {
     const uint32_t r = ravik(2);
-    if (!block_query(kTerClipdataCheckCurrentAffectingAtPosition, load16(r + kY) - 124, load16(r + kX) + reg(5),
-                     kDriverResume[14]))
+    if (!block_query(kTerClipdataCheckCurrentAffectingAtPosition, load16(r + kY) - 124,
+                     load16(r + kX) + reg(5), kDriverResume[14]))
         return;
 }
 after_ladder_kind:
@@ -192,14 +214,14 @@ after_ladder_kind:
         reg(4) = kLadderGrab;
         if (!grab_sound(1, 131, kDriverResume[15])) return;
     }
-ceiling_grab: {
+ceiling_grab : {
     cost(2);
     if (reg(4) != kNoChange) goto limits;
     const uint32_t target = grab_target(load8(ravik(3) + kPose), kDrvCeilingTableWord);
     if (target == 0 || target == kDrvLimits) goto limits;
     if (target != kDrvCeilingTest) return jump(target | 1);
 }
-ceiling_test: {
+ceiling_test : {
     const uint32_t r = ravik(4);
     const uint32_t held = load16(pool_word(kDrvButtonsWords[1]));
     cost(5);
@@ -218,14 +240,14 @@ after_ceiling_kind:
         if (!grab_sound(2, 132, kDriverResume[19])) return;
     }
 
-limits: {
+limits : {
     const uint32_t r = ravik(5);
     const uint32_t pose = load8(r + kPose);
     cost(3);
     if (pose == kOnLadder) {
         const uint32_t dv = (load16(r + kDirection) & kRight) ? 32 : pool_word(kDrvLadderLeftWord) & 0xFFFF;
-        if (!block_query(kTerClipdataCheckCurrentAffectingAtPosition, load16(r + kY) - 124, load16(r + kX) + dv,
-                         kDriverResume[21]))
+        if (!block_query(kTerClipdataCheckCurrentAffectingAtPosition, load16(r + kY) - 124,
+                         load16(r + kX) + dv, kDriverResume[21]))
             return;
         goto after_limit_kind;
     }
@@ -235,7 +257,7 @@ limits: {
         return;
     goto after_end_kind;
 }
-after_limit_kind: {
+after_limit_kind : {
     const uint32_t on_ladder = (reg(0) >> 16) == kVerticalLadder;
     const uint32_t collision = pool_word(kDrvCollisionWords[1]);
     const uint32_t vertical = load16(collision + kColVertical);
@@ -268,7 +290,7 @@ after_end_kind:
         store16(r + kX, (block + step) & 0xFFFF);
         cost(6);
     }
-wall_jump: {
+wall_jump : {
     const uint32_t collision = pool_word(kDrvCollisionWords[2]);
     const uint32_t r = ravik(6);
     const uint32_t pose = load8(r + kPose);

@@ -22,12 +22,18 @@ void gf_RavikCheckJumpingCollision() {
     const uint32_t label = entry_label(kRavikCheckJumpingCollision, kJumpResumeList);
     if (label == kResumeMod) return;
     switch (label) {
-    case 0: break;
-    case kJuAfterAbove: goto after_above;
-    case kJuLead: goto after_lead;
-    case kJuCentre: goto after_centre;
-    case kJuEdge: goto after_edge;
-    default: break;
+    case 0:
+        break;
+    case kJuAfterAbove:
+        goto after_above;
+    case kJuLead:
+        goto after_lead;
+    case kJuCentre:
+        goto after_centre;
+    case kJuEdge:
+        goto after_edge;
+    default:
+        break;
     }
     // r4 = the flush x of a block at the leading foot; the probe frame at sp.
     push(kR4 | kR5 | kR6 | kR7 | kLr);
@@ -39,7 +45,7 @@ void gf_RavikCheckJumpingCollision() {
     reg(2) = 0;
     cost(3);
     if (!call(kRavikCheckCollisionAbove, kJumpResume[0])) return;
-after_above: {
+after_above : {
     const uint32_t mask = reg(0);
     cost(4);
     if (mask == 1) {
@@ -61,7 +67,7 @@ after_above: {
         cost(8);
     }
 }
-leading_foot: {
+leading_foot : {
     const uint32_t collision = pool_word(kJumpColWords[1]);
     cost(3);
     if (load16(collision + kColHorizontal) == 0) goto end;
@@ -69,7 +75,7 @@ leading_foot: {
     const uint32_t lead = hitbox(1, load8(collision + kColLeading));
     if (!probe_point(load16(r + kX) + lead, load16(r + kY), kJumpResume[1])) return;
 }
-after_lead: {
+after_lead : {
     const uint32_t solid = frame_solid();
     cost(3);
     if (solid == 0) goto wall;

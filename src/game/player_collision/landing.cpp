@@ -45,16 +45,26 @@ void gf_RavikCheckLandingCollision() {
     const uint32_t label = entry_label(kRavikCheckLandingCollision, kLcResumeList);
     if (label == kResumeMod) return;
     switch (label) {
-    case 0: break;
-    case kLdAfterEdge: goto after_edge;
-    case kLdLead: goto after_lead;
-    case kLdTrailNewY: goto after_trail_new_y;
-    case kLdLeadPrevious: goto after_lead_previous;
-    case kLdCentrePushed: goto after_centre_pushed;
-    case kLdTrail: goto after_trail;
-    case kLdTrailPrevious: goto after_trail_previous;
-    case kLdCentre: goto after_centre;
-    default: break;
+    case 0:
+        break;
+    case kLdAfterEdge:
+        goto after_edge;
+    case kLdLead:
+        goto after_lead;
+    case kLdTrailNewY:
+        goto after_trail_new_y;
+    case kLdLeadPrevious:
+        goto after_lead_previous;
+    case kLdCentrePushed:
+        goto after_centre_pushed;
+    case kLdTrail:
+        goto after_trail;
+    case kLdTrailPrevious:
+        goto after_trail_previous;
+    case kLdCentre:
+        goto after_centre;
+    default:
+        break;
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     sp() -= kFrameSize;

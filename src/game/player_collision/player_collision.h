@@ -66,12 +66,21 @@ inline constexpr uint32_t kPointBody2 = 0x0800A5D8, kPointBody3 = 0x0800A554, kP
 inline constexpr uint32_t kPointMask2 = 0x0800A5F4, kPointMask3 = 0x0800A57C, kPointMask4 = 0x0800A648,
                           kPointMask5 = 0x0800A61C, kPointOffset5 = 0x0800A620, kPointMask6 = 0x0800A5A4,
                           kPointMask7 = 0x0800A5D4, kPointMaskDefault = 0x0800A66C;
-enum PointLabel : uint32_t { kPtAfterQuery = 1, kPtBody2, kPtBody3, kPtBody4, kPtBody5, kPtBody6, kPtBody7,
-                             kPtBody12, kPtDefault };
+enum PointLabel : uint32_t {
+    kPtAfterQuery = 1,
+    kPtBody2,
+    kPtBody3,
+    kPtBody4,
+    kPtBody5,
+    kPtBody6,
+    kPtBody7,
+    kPtBody12,
+    kPtDefault
+};
 inline constexpr ResumeLabel kPointResumeList[] = {
-    {0x0800A4FA, kPtAfterQuery}, {kPointBody2, kPtBody2}, {kPointBody3, kPtBody3},   {kPointBody4, kPtBody4},
-    {kPointBody5, kPtBody5},     {kPointBody6, kPtBody6}, {kPointBody7, kPtBody7},   {kPointBody12, kPtBody12},
-    {kPointDefault, kPtDefault}};
+    {0x0800A4FA, kPtAfterQuery}, {kPointBody2, kPtBody2},   {kPointBody3, kPtBody3},
+    {kPointBody4, kPtBody4},     {kPointBody5, kPtBody5},   {kPointBody6, kPtBody6},
+    {kPointBody7, kPtBody7},     {kPointBody12, kPtBody12}, {kPointDefault, kPtDefault}};
 inline constexpr auto kPointResume = resume_addresses(kPointResumeList);
 
 // --- Edge probe (x' in r4, row r5, x-result address r6, bottom offset r7, mask r8) ---
@@ -99,9 +108,21 @@ inline constexpr uint32_t kWalkRavikWords[] = {0x0800AA3C, 0x0800AA68, 0x0800AAE
                                                0x0800AB68, 0x0800AC48, 0x0800ADC8};
 inline constexpr uint32_t kWalkTableWords[] = {0x0800AADC, 0x0800AB6C, 0x0800ABC0, 0x0800AC44,
                                                0x0800ACDC, 0x0800AD3C, 0x0800AD90, 0x0800ADC4};
-enum WalkLabel : uint32_t { kWaFlatEdge = 1, kWaLeadAtFeet, kWaLeadUnder, kWaTrailUnderH, kWaTrailUnderR,
-                            kWaCentreUnder, kWaLeadAbove, kWaTrailAbove, kWaUpEdge, kWaUpLead, kWaUpHigher,
-                            kWaDownTrail, kWaDownLower };
+enum WalkLabel : uint32_t {
+    kWaFlatEdge = 1,
+    kWaLeadAtFeet,
+    kWaLeadUnder,
+    kWaTrailUnderH,
+    kWaTrailUnderR,
+    kWaCentreUnder,
+    kWaLeadAbove,
+    kWaTrailAbove,
+    kWaUpEdge,
+    kWaUpLead,
+    kWaUpHigher,
+    kWaDownTrail,
+    kWaDownLower
+};
 inline constexpr ResumeLabel kWalkResumeList[] = {
     {0x0800AA30, kWaFlatEdge},    {0x0800AA60, kWaLeadAtFeet},  {0x0800AAA0, kWaLeadUnder},
     {0x0800AB00, kWaTrailUnderH}, {0x0800AB40, kWaTrailUnderR}, {0x0800AB90, kWaCentreUnder},
@@ -126,12 +147,20 @@ inline constexpr auto kStandResume = resume_addresses(kStandResumeList);
 inline constexpr uint32_t kLcColWord = 0x0800B094, kLcRavikWords[] = {0x0800B098, 0x0800B188},
                           kLcTableWords[] = {0x0800B09C, 0x0800B18C, 0x0800B208},
                           kLcPreviousYWords[] = {0x0800B0D4, 0x0800B1B8, 0x0800B20C};
-enum LandingLabel : uint32_t { kLdAfterEdge = 1, kLdLead, kLdTrailNewY, kLdLeadPrevious, kLdCentrePushed,
-                            kLdTrail, kLdTrailPrevious, kLdCentre };
-inline constexpr ResumeLabel kLcResumeList[] = {
-    {0x0800AFD0, kLdAfterEdge},    {0x0800B010, kLdLead},         {0x0800B060, kLdTrailNewY},
-    {0x0800B0C0, kLdLeadPrevious}, {0x0800B0F0, kLdCentrePushed}, {0x0800B130, kLdTrail},
-    {0x0800B170, kLdTrailPrevious}, {0x0800B1F0, kLdCentre}};
+enum LandingLabel : uint32_t {
+    kLdAfterEdge = 1,
+    kLdLead,
+    kLdTrailNewY,
+    kLdLeadPrevious,
+    kLdCentrePushed,
+    kLdTrail,
+    kLdTrailPrevious,
+    kLdCentre
+};
+inline constexpr ResumeLabel kLcResumeList[] = {{0x0800AFD0, kLdAfterEdge},     {0x0800B010, kLdLead},
+                                                {0x0800B060, kLdTrailNewY},     {0x0800B0C0, kLdLeadPrevious},
+                                                {0x0800B0F0, kLdCentrePushed},  {0x0800B130, kLdTrail},
+                                                {0x0800B170, kLdTrailPrevious}, {0x0800B1F0, kLdCentre}};
 inline constexpr auto kLcResume = resume_addresses(kLcResumeList);
 
 // --- Jumping check (the flush x of step 9 in r4) ---
@@ -170,23 +199,43 @@ inline constexpr uint32_t kDrvPoseTableWord = 0x0800A0A4, kDrvEdgeTableWord = 0x
                           kDrvCeilingStepWord = 0x0800A48C, kDrvCeilingMaskWord = 0x0800A378,
                           kDrvLadderMaskWord = 0x0800A40C, kDrvCeilingEndMaskWord = 0x0800A490,
                           kDrvLedgeTableWord = 0x0800A1B8, kDrvCeilingTableWord = 0x0800A2B8;
-inline constexpr uint32_t kDrvLedgeTest = 0x0800A228, kDrvLadderTest = 0x0800A25A, kDrvAfterGrabs = 0x0800A29A,
-                          kDrvCeilingTest = 0x0800A328, kDrvLimits = 0x0800A386;
+inline constexpr uint32_t kDrvLedgeTest = 0x0800A228, kDrvLadderTest = 0x0800A25A,
+                          kDrvAfterGrabs = 0x0800A29A, kDrvCeilingTest = 0x0800A328, kDrvLimits = 0x0800A386;
 enum DriverLabel : uint32_t {
-    kDrAfterProbe = 1, kDrAfterDamage, kDrAfterJumping, kDrAfterLanding, kDrAfterWalking, kDrAfterWalkOff,
-    kDrAfterStanding, kDrAfterBelow, kDrAfterHead, kDrAfterLow, kDrAfterHigh, kDrLedgeTest, kDrAfterLedgeSound,
-    kDrLadderTest, kDrAfterLadderKind, kDrAfterLadderSound, kDrAfterGrabs, kDrCeilingTest, kDrAfterCeilingKind,
-    kDrAfterCeilingSound, kDrLimits, kDrAfterLimitKind, kDrAfterEndKind, kDrAfterSetPose
+    kDrAfterProbe = 1,
+    kDrAfterDamage,
+    kDrAfterJumping,
+    kDrAfterLanding,
+    kDrAfterWalking,
+    kDrAfterWalkOff,
+    kDrAfterStanding,
+    kDrAfterBelow,
+    kDrAfterHead,
+    kDrAfterLow,
+    kDrAfterHigh,
+    kDrLedgeTest,
+    kDrAfterLedgeSound,
+    kDrLadderTest,
+    kDrAfterLadderKind,
+    kDrAfterLadderSound,
+    kDrAfterGrabs,
+    kDrCeilingTest,
+    kDrAfterCeilingKind,
+    kDrAfterCeilingSound,
+    kDrLimits,
+    kDrAfterLimitKind,
+    kDrAfterEndKind,
+    kDrAfterSetPose
 };
 inline constexpr ResumeLabel kDriverResumeList[] = {
-    {0x0800A090, kDrAfterProbe},      {0x0800A0B4, kDrAfterDamage},      {0x0800A0C8, kDrAfterJumping},
-    {0x0800A0D6, kDrAfterLanding},    {0x0800A0E4, kDrAfterWalking},     {0x0800A0F2, kDrAfterWalkOff},
-    {0x0800A100, kDrAfterStanding},   {0x0800A140, kDrAfterBelow},       {0x0800A154, kDrAfterHead},
-    {0x0800A168, kDrAfterLow},        {0x0800A17C, kDrAfterHigh},        {kDrvLedgeTest, kDrLedgeTest},
-    {0x0800A244, kDrAfterLedgeSound}, {kDrvLadderTest, kDrLadderTest},   {0x0800A26C, kDrAfterLadderKind},
-    {0x0800A284, kDrAfterLadderSound}, {kDrvAfterGrabs, kDrAfterGrabs},  {kDrvCeilingTest, kDrCeilingTest},
+    {0x0800A090, kDrAfterProbe},       {0x0800A0B4, kDrAfterDamage},       {0x0800A0C8, kDrAfterJumping},
+    {0x0800A0D6, kDrAfterLanding},     {0x0800A0E4, kDrAfterWalking},      {0x0800A0F2, kDrAfterWalkOff},
+    {0x0800A100, kDrAfterStanding},    {0x0800A140, kDrAfterBelow},        {0x0800A154, kDrAfterHead},
+    {0x0800A168, kDrAfterLow},         {0x0800A17C, kDrAfterHigh},         {kDrvLedgeTest, kDrLedgeTest},
+    {0x0800A244, kDrAfterLedgeSound},  {kDrvLadderTest, kDrLadderTest},    {0x0800A26C, kDrAfterLadderKind},
+    {0x0800A284, kDrAfterLadderSound}, {kDrvAfterGrabs, kDrAfterGrabs},    {kDrvCeilingTest, kDrCeilingTest},
     {0x0800A340, kDrAfterCeilingKind}, {0x0800A364, kDrAfterCeilingSound}, {kDrvLimits, kDrLimits},
-    {0x0800A3A0, kDrAfterLimitKind},  {0x0800A430, kDrAfterEndKind},     {0x0800A4A0, kDrAfterSetPose}};
+    {0x0800A3A0, kDrAfterLimitKind},   {0x0800A430, kDrAfterEndKind},      {0x0800A4A0, kDrAfterSetPose}};
 inline constexpr auto kDriverResume = resume_addresses(kDriverResumeList);
 
 } // namespace player_collision

@@ -223,8 +223,7 @@ void gf_RavikCheckCollisionAbove() {
         static constexpr uint32_t kCorner[] = {1, 8, 1, 0, 0, 8};
         if (step >= 2 && (reg(8) & kCorner[step]) != 0) continue;
         const uint32_t ravik = pool_word(kAboveRavikWord);
-        const uint32_t base =
-            step < 2 ? load16(pool_word(kAbovePreviousYWord)) : load16(ravik + kY);
+        const uint32_t base = step < 2 ? load16(pool_word(kAbovePreviousYWord)) : load16(ravik + kY);
         const uint32_t offset = load16(pool_word(kAboveTableWord) + 8 * reg(4) + 2 * kColumn[step]);
         reg(0) = (base + reg(5)) & 0xFFFF;
         reg(1) = (load16(ravik + kX) + offset) & 0xFFFF;

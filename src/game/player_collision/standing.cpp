@@ -35,14 +35,24 @@ void gf_RavikCheckStandingOnGroundCollision() {
     if (label == kResumeMod) return;
     // Which foot a probe served: 0 left, 1 right (r5); the first probe's block top in r4.
     switch (label) {
-    case 0: break;
-    case kStAfterAbove: goto after_above;
-    case kStLeft: reg(5) = 0; goto after_foot;
-    case kStLeftInner: goto after_inner;
-    case kStRight: reg(5) = 1; goto after_foot;
-    case kStRightInner: goto after_inner;
-    case kStCentre: goto after_centre;
-    default: break;
+    case 0:
+        break;
+    case kStAfterAbove:
+        goto after_above;
+    case kStLeft:
+        reg(5) = 0;
+        goto after_foot;
+    case kStLeftInner:
+        goto after_inner;
+    case kStRight:
+        reg(5) = 1;
+        goto after_foot;
+    case kStRightInner:
+        goto after_inner;
+    case kStCentre:
+        goto after_centre;
+    default:
+        break;
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     sp() -= kFrameSize;
@@ -51,7 +61,7 @@ void gf_RavikCheckStandingOnGroundCollision() {
     reg(2) = 1;
     cost(6);
     if (!call(kRavikCheckCollisionAbove, kStandResume[0])) return;
-after_above: {
+after_above : {
     const uint32_t mask = reg(0);
     const uint32_t row = load8(collision() + kColCeilingRow);
     const uint32_t r = ravik(0);
@@ -94,7 +104,7 @@ after_foot:
     } else {
         if (!probe_foot(side(1), 0xFFFF, 2, kStandResume[4])) return;
     }
-after_inner: {
+after_inner : {
     const uint32_t r = ravik(2);
     store16(r + kSlope, reg(0));
     store16(r + kY, reg(0) != 0 ? reg(4) : (reg(4) - 1) & 0xFFFF);
@@ -108,7 +118,7 @@ centre:
         const uint32_t r = ravik(1);
         if (!probe_point(load16(r + kX), load16(r + kY) + 1, kStandResume[5])) return;
     }
-after_centre: {
+after_centre : {
     const uint32_t solid = frame_solid();
     cost(2);
     if (solid == 0) goto nothing;

@@ -15,8 +15,7 @@ inline int32_t sext16(uint32_t value) {
 
 // The resume label of `pc` in `list` (0 for a normal entry, kResumeMod after a mod); an address the
 // list does not hold is counted and runs the routine from its top.
-template <size_t N>
-uint32_t entry_label(uint32_t entry, const ResumeLabel (&list)[N]) {
+template <size_t N> uint32_t entry_label(uint32_t entry, const ResumeLabel (&list)[N]) {
     const uint32_t label = resume_case(list, routine_entry(entry, true));
     if (label != kResumeUnknown) return label;
     resume_unknown(entry);

@@ -68,21 +68,36 @@ void gf_RavikCheckWalkingSidesCollision() {
     const uint32_t label = entry_label(kRavikCheckWalkingSidesCollision, kWalkResumeList);
     if (label == kResumeMod) return;
     switch (label) {
-    case 0: break;
-    case kWaFlatEdge: goto after_flat_edge;
-    case kWaLeadAtFeet: goto after_lead_at_feet;
-    case kWaLeadUnder: goto after_lead_under;
-    case kWaTrailUnderH: goto after_trail_under_h;
-    case kWaTrailUnderR: goto after_trail_under_r;
-    case kWaCentreUnder: goto after_centre_under;
-    case kWaLeadAbove: goto after_lead_above;
-    case kWaTrailAbove: goto after_trail_above;
-    case kWaUpEdge: goto after_up_edge;
-    case kWaUpLead: goto after_up_lead;
-    case kWaUpHigher: goto after_up_higher;
-    case kWaDownTrail: goto after_down_trail;
-    case kWaDownLower: goto after_down_lower;
-    default: break;
+    case 0:
+        break;
+    case kWaFlatEdge:
+        goto after_flat_edge;
+    case kWaLeadAtFeet:
+        goto after_lead_at_feet;
+    case kWaLeadUnder:
+        goto after_lead_under;
+    case kWaTrailUnderH:
+        goto after_trail_under_h;
+    case kWaTrailUnderR:
+        goto after_trail_under_r;
+    case kWaCentreUnder:
+        goto after_centre_under;
+    case kWaLeadAbove:
+        goto after_lead_above;
+    case kWaTrailAbove:
+        goto after_trail_above;
+    case kWaUpEdge:
+        goto after_up_edge;
+    case kWaUpLead:
+        goto after_up_lead;
+    case kWaUpHigher:
+        goto after_up_higher;
+    case kWaDownTrail:
+        goto after_down_trail;
+    case kWaDownLower:
+        goto after_down_lower;
+    default:
+        break;
     }
     // r4 = the ground row R of the flat-ground steps; the probe frame at sp.
     push(kR4 | kR5 | kR6 | kR7 | kLr);
@@ -100,7 +115,7 @@ void gf_RavikCheckWalkingSidesCollision() {
         cost(3);
         if (!call(kRavikProbeEdgePoints, kWalkResume[0])) return;
     }
-after_flat_edge: {
+after_flat_edge : {
     const uint32_t collision = pool_word(kWalkCollisionWords[0]);
     cost(3);
     if (reg(0) != 0) {
@@ -163,7 +178,7 @@ after_lead_above:
         goto stay;
     }
     if (!probe_side(4, 3, reg(4), kColTrailing, kAbove, kWalkResume[7])) return;
-after_trail_above: {
+after_trail_above : {
     const uint32_t solid = frame_solid();
     cost(2);
     if (solid == 0 || (solid & kDropThroughBit) != 0) {
@@ -183,7 +198,7 @@ uphill:
 after_up_edge:
     if (reg(0) != 0) stop_at_wall(5);
     if (!probe_side(5, 4, hitbox_row(), kColLeading, 0, kWalkResume[9])) return;
-after_up_lead: {
+after_up_lead : {
     const uint32_t ravik = pool_word(kWalkRavikWords[5]);
     store16(ravik + kSlope, reg(0));
     cost(3);
@@ -194,7 +209,7 @@ after_up_lead: {
     if (frame_solid() == 0) goto stay;
     if (!probe_side(5, 5, hitbox_row(), kColLeading, (0u - kBlock) & 0xFFFF, kWalkResume[10])) return;
 }
-after_up_higher: {
+after_up_higher : {
     const uint32_t ravik = pool_word(kWalkRavikWords[5]);
     store16(ravik + kSlope, reg(0));
     store16(ravik + kY, reg(0) != 0 ? frame_y() : (frame_y() + 63) & 0xFFFF);
@@ -216,7 +231,7 @@ after_down_trail:
     }
     if (frame_solid() != 0) goto stay;
     if (!probe_side(5, 6, hitbox_row(), kColTrailing, kBlock, kWalkResume[12])) return;
-after_down_lower: {
+after_down_lower : {
     const uint32_t ravik = pool_word(kWalkRavikWords[5]);
     store16(ravik + kSlope, reg(0));
     cost(3);
@@ -257,7 +272,7 @@ void gf_RavikCheckWalkingOffLedge() {
             goto stay;
         if (!probe_point(x, load16(ravik + kY) + 1, kLedgeResume[0])) return;
     }
-after_probe: {
+after_probe : {
     cost(3);
     if (reg(0) != 0 || frame_solid() != 0) goto stay;
     const uint32_t ravik = pool_word(kLedgeRavikWord);

@@ -17,11 +17,12 @@ struct Body {
     uint32_t address;
     uint32_t label;
 };
-constexpr Body kBodies[] = {
-    {kCarryBody0, kCaBody0},   {kCarryBody1, kCaBody1},   {kCarryBody3, kCaBody3},   {kCarryBody5, kCaBody5},
-    {kCarryBody7, kCaBody7},   {kCarryBody13, kCaBody13}, {kCarryBody21, kCaBody21}, {kCarryBody23, kCaBody23},
-    {kCarryBody24, kCaBody24}, {kCarryBody25, kCaBody25}, {kCarryBody31, kCaBody31}, {kCarryBody32, kCaBody32},
-    {kCarryBody35, kCaBody35}, {kCarryBody36, kCaBody36}, {kCarryBody37, kCaBody37}, {kCarryDefault, kCaDefault}};
+constexpr Body kBodies[] = {{kCarryBody0, kCaBody0},    {kCarryBody1, kCaBody1},   {kCarryBody3, kCaBody3},
+                            {kCarryBody5, kCaBody5},    {kCarryBody7, kCaBody7},   {kCarryBody13, kCaBody13},
+                            {kCarryBody21, kCaBody21},  {kCarryBody23, kCaBody23}, {kCarryBody24, kCaBody24},
+                            {kCarryBody25, kCaBody25},  {kCarryBody31, kCaBody31}, {kCarryBody32, kCaBody32},
+                            {kCarryBody35, kCaBody35},  {kCarryBody36, kCaBody36}, {kCarryBody37, kCaBody37},
+                            {kCarryDefault, kCaDefault}};
 
 uint32_t ravik() {
     return pool_word(kCarryRavikWord);
@@ -141,9 +142,8 @@ void gf_RavikCheckCarryFromCopy() {
         push(kLr);
         const uint32_t pose = load8(ravik() + kPose);
         cost(3);
-        const uint32_t target = pose > kLastTablePose
-                                    ? kCarryDefault
-                                    : table_word(pool_word(kCarryTableWord), pose) & ~1u;
+        const uint32_t target =
+            pose > kLastTablePose ? kCarryDefault : table_word(pool_word(kCarryTableWord), pose) & ~1u;
         for (const Body& b : kBodies)
             if (b.address == target) label = b.label;
         if (label == 0) return jump(target | 1);
@@ -185,7 +185,8 @@ void gf_RavikCheckCarryFromCopy() {
         const uint32_t r = ravik();
         store8(r + kCharge, 0);
         cost(4);
-        store16(r + kVelocityY, (load16(r + kElevatorDirection) & kUp) ? 4 : pool_word(kCarryElevatorDownWord) & 0xFFFF);
+        store16(r + kVelocityY,
+                (load16(r + kElevatorDirection) & kUp) ? 4 : pool_word(kCarryElevatorDownWord) & 0xFFFF);
         reg(0) = 252;
         if (!call(kPoseSoundPlay, kCarryResume[16])) return;
         break;

@@ -33,7 +33,8 @@ void push_away(bool free) {
     if (free) store16(r + kVelocityY, load8(copy + kStanding) == 2 ? 48 : 96);
     store8(r + kAim, load8(copy + kAim));
     cost(6);
-    store16(r + kVelocityX, (load16(copy + kDirection) & kRight) ? pool_word(kHurtRightPushWord) & 0xFFFF : 48);
+    store16(r + kVelocityX,
+            (load16(copy + kDirection) & kRight) ? pool_word(kHurtRightPushWord) & 0xFFFF : 48);
 }
 
 } // namespace
@@ -89,7 +90,7 @@ void gf_RavikSetHurtPose() {
     reg(0) = kHurtSound;
     cost(1);
     if (!call(kPoseSoundPlayOnSparePlayer, kHurtResume[4])) return;
-tail: {
+tail : {
     const uint32_t r = pool_word(kHurtRavikWords[2]);
     store8(r + kProjectileRequest, 0);
     store8(r + kHurtTimer, kHurtTime);

@@ -183,7 +183,8 @@ void gf_RavikSetMidAirPose() {
         if (index < 0 || left < kFirstTablePose) {
             label = kMaGeneral;
         } else {
-            const uint32_t target = table_word(pool_word(kMidAirTableWord), static_cast<uint32_t>(index)) & ~1u;
+            const uint32_t target =
+                table_word(pool_word(kMidAirTableWord), static_cast<uint32_t>(index)) & ~1u;
             label = resume_case(kMidAirResumeList, target);
             if (label == kResumeUnknown || label > kMaSound) return jump(target | 1);
         }

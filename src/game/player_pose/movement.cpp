@@ -108,7 +108,7 @@ void gf_RavikUpdateVelocityPosition() {
         }
         if (!call(kPoseRavikChangeVelocityOnSlope, kMoveResume[4])) return;
     }
-after_slope: {
+after_slope : {
     const uint32_t r = pool_word(kMoveRavikWord3);
     int32_t h = static_cast<int32_t>(reg(0)) >> 3;
     cost(4);
@@ -119,7 +119,7 @@ after_slope: {
     }
     reg(0) = static_cast<uint32_t>(h);
 }
-move_x: {
+move_x : {
     const uint32_t r = pool_word(kMoveRavikWord3);
     store16(r + kX, (load16(r + kX) + reg(0)) & 0xFFFF);
     cost(3);

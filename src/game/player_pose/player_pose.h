@@ -58,16 +58,28 @@ inline constexpr uint32_t kSetPoseBodies[] = {0x08009044, 0x0800904A, 0x08009050
                                               0x0800905C, 0,          0x08009062, 0x08009068};
 inline constexpr uint32_t kSetPoseOrdinary = 0x0800906E, kSetPoseReturn = 0x08009076;
 enum SetPoseLabel : uint32_t {
-    kSpAfterCopy = 1, kSpAfterStop35, kSpAfterStop36, kSpAfterStop3, kSpAfterSetUp, kSpBody247, kSpBody248,
-    kSpBody249, kSpBody250, kSpBody251, kSpBody253, kSpBody254, kSpOrdinary, kSpReturn
+    kSpAfterCopy = 1,
+    kSpAfterStop35,
+    kSpAfterStop36,
+    kSpAfterStop3,
+    kSpAfterSetUp,
+    kSpBody247,
+    kSpBody248,
+    kSpBody249,
+    kSpBody250,
+    kSpBody251,
+    kSpBody253,
+    kSpBody254,
+    kSpOrdinary,
+    kSpReturn
 };
 inline constexpr ResumeLabel kSetPoseResumeList[] = {
-    {0x08008FBC, kSpAfterCopy},     {0x08008FF0, kSpAfterStop35}, {0x08009000, kSpAfterStop36},
-    {0x08009014, kSpAfterStop3},    {0x08009048, kSpAfterSetUp},  {0x0800904E, kSpAfterSetUp},
-    {0x08009054, kSpAfterSetUp},    {0x0800905A, kSpAfterSetUp},  {0x08009060, kSpAfterSetUp},
-    {0x08009066, kSpAfterSetUp},    {0x0800906C, kSpAfterSetUp},  {0x08009044, kSpBody247},
-    {0x0800904A, kSpBody248},       {0x08009050, kSpBody249},     {0x08009056, kSpBody250},
-    {0x0800905C, kSpBody251},       {0x08009062, kSpBody253},     {0x08009068, kSpBody254},
+    {0x08008FBC, kSpAfterCopy},      {0x08008FF0, kSpAfterStop35}, {0x08009000, kSpAfterStop36},
+    {0x08009014, kSpAfterStop3},     {0x08009048, kSpAfterSetUp},  {0x0800904E, kSpAfterSetUp},
+    {0x08009054, kSpAfterSetUp},     {0x0800905A, kSpAfterSetUp},  {0x08009060, kSpAfterSetUp},
+    {0x08009066, kSpAfterSetUp},     {0x0800906C, kSpAfterSetUp},  {0x08009044, kSpBody247},
+    {0x0800904A, kSpBody248},        {0x08009050, kSpBody249},     {0x08009056, kSpBody250},
+    {0x0800905C, kSpBody251},        {0x08009062, kSpBody253},     {0x08009068, kSpBody254},
     {kSetPoseOrdinary, kSpOrdinary}, {kSetPoseReturn, kSpReturn}};
 inline constexpr auto kSetPoseResume = resume_addresses(kSetPoseResumeList);
 
@@ -89,17 +101,36 @@ inline constexpr uint32_t kCarryBody0 = 0x08009B30, kCarryBody1 = 0x08009D4E, kC
                           kCarryBody35 = 0x08009C74, kCarryBody36 = 0x08009C7C, kCarryBody37 = 0x08009D08,
                           kCarryDefault = 0x08009D52;
 enum CarryLabel : uint32_t {
-    kCaBody0 = 1, kCaBody1, kCaBody3, kCaBody5, kCaBody7, kCaBody13, kCaBody21, kCaBody23, kCaBody24,
-    kCaBody25, kCaBody31, kCaBody32, kCaBody35, kCaBody36, kCaBody37, kCaDefault,
-    kCaAfter23, kCaAfter25, kCaAfter31Effect, kCaAfter31Sound, kCaAfter35, kCaAfter37
+    kCaBody0 = 1,
+    kCaBody1,
+    kCaBody3,
+    kCaBody5,
+    kCaBody7,
+    kCaBody13,
+    kCaBody21,
+    kCaBody23,
+    kCaBody24,
+    kCaBody25,
+    kCaBody31,
+    kCaBody32,
+    kCaBody35,
+    kCaBody36,
+    kCaBody37,
+    kCaDefault,
+    kCaAfter23,
+    kCaAfter25,
+    kCaAfter31Effect,
+    kCaAfter31Sound,
+    kCaAfter35,
+    kCaAfter37
 };
 inline constexpr ResumeLabel kCarryResumeList[] = {
-    {kCarryBody0, kCaBody0},   {kCarryBody1, kCaBody1},   {kCarryBody3, kCaBody3},
-    {kCarryBody5, kCaBody5},   {kCarryBody7, kCaBody7},   {kCarryBody13, kCaBody13},
-    {kCarryBody21, kCaBody21}, {kCarryBody23, kCaBody23}, {kCarryBody24, kCaBody24},
-    {kCarryBody25, kCaBody25}, {kCarryBody31, kCaBody31}, {kCarryBody32, kCaBody32},
-    {kCarryBody35, kCaBody35}, {kCarryBody36, kCaBody36}, {kCarryBody37, kCaBody37},
-    {kCarryDefault, kCaDefault}, {0x08009C06, kCaAfter23}, {0x08009D28, kCaAfter25},
+    {kCarryBody0, kCaBody0},        {kCarryBody1, kCaBody1},       {kCarryBody3, kCaBody3},
+    {kCarryBody5, kCaBody5},        {kCarryBody7, kCaBody7},       {kCarryBody13, kCaBody13},
+    {kCarryBody21, kCaBody21},      {kCarryBody23, kCaBody23},     {kCarryBody24, kCaBody24},
+    {kCarryBody25, kCaBody25},      {kCarryBody31, kCaBody31},     {kCarryBody32, kCaBody32},
+    {kCarryBody35, kCaBody35},      {kCarryBody36, kCaBody36},     {kCarryBody37, kCaBody37},
+    {kCarryDefault, kCaDefault},    {0x08009C06, kCaAfter23},      {0x08009D28, kCaAfter25},
     {0x08009C62, kCaAfter31Effect}, {0x08009C6A, kCaAfter31Sound}, {0x08009C7A, kCaAfter35},
     {0x08009D16, kCaAfter37}};
 inline constexpr auto kCarryResume = resume_addresses(kCarryResumeList);
@@ -119,31 +150,46 @@ inline constexpr ResumeLabel kMoveResumeList[] = {{kMoveAirborne, kMvAirborne},
                                                   {0x08009F04, kMvAfterSlope}};
 inline constexpr auto kMoveResume = resume_addresses(kMoveResumeList);
 
-
 // --- Mid-air set-up (bodies chosen by the pose being left) ---
 inline constexpr uint32_t kMidAirRavikWords[] = {0x080090B0, 0x080091F4, 0x08009204, 0x0800921C, 0x08009230,
                                                  0x08009244, 0x08009260, 0x0800927C, 0x080092F4, 0x08009324,
                                                  0x08009334, 0x08009378, 0x08009384, 0x080093D0};
 inline constexpr uint32_t kMidAirCopyWord = 0x080090B4, kMidAirCopyWord2 = 0x0800940C,
                           kMidAirEquipmentWord = 0x080091BC, kMidAirEquipmentWord2 = 0x08009374,
-                          kMidAirButtonsWord = 0x08009358, kMidAirSoundFlagWords[] = {0x080092D4, 0x080093D4,
-                                                                                      0x080093EC, 0x08009410},
+                          kMidAirButtonsWord = 0x08009358,
+                          kMidAirSoundFlagWords[] = {0x080092D4, 0x080093D4, 0x080093EC, 0x08009410},
                           kMidAirLiftWord = 0x080091F8, kMidAirPreviousYWord = 0x080093C8,
                           kMidAirBallLeftWord = 0x08009264, kMidAirMorphLeftWord = 0x080092A0,
                           kMidAirWallLeftWord = 0x08009310, kMidAirDropWord = 0x080093CC,
                           kMidAirTableWord = 0x080090B8;
-inline constexpr uint32_t kMidAirRunning = 0x080091A4, kMidAirSpinStart = 0x08009208, kMidAirBall = 0x08009220,
-                          kMidAirMorph = 0x08009268, kMidAirWallJump = 0x080092BC, kMidAirFrozen = 0x0800931C,
-                          kMidAirFrozenBall = 0x08009328, kMidAirGeneral = 0x08009338, kMidAirSound = 0x080093D8;
+inline constexpr uint32_t kMidAirRunning = 0x080091A4, kMidAirSpinStart = 0x08009208,
+                          kMidAirBall = 0x08009220, kMidAirMorph = 0x08009268, kMidAirWallJump = 0x080092BC,
+                          kMidAirFrozen = 0x0800931C, kMidAirFrozenBall = 0x08009328,
+                          kMidAirGeneral = 0x08009338, kMidAirSound = 0x080093D8;
 enum MidAirLabel : uint32_t {
-    kMaRunning = 1, kMaSpinStart, kMaBall, kMaMorph, kMaWallJump, kMaFrozen, kMaFrozenBall, kMaGeneral,
-    kMaSound, kMaAfterWallSound, kMaDone
+    kMaRunning = 1,
+    kMaSpinStart,
+    kMaBall,
+    kMaMorph,
+    kMaWallJump,
+    kMaFrozen,
+    kMaFrozenBall,
+    kMaGeneral,
+    kMaSound,
+    kMaAfterWallSound,
+    kMaDone
 };
-inline constexpr ResumeLabel kMidAirResumeList[] = {
-    {kMidAirRunning, kMaRunning},     {kMidAirSpinStart, kMaSpinStart}, {kMidAirBall, kMaBall},
-    {kMidAirMorph, kMaMorph},         {kMidAirWallJump, kMaWallJump},   {kMidAirFrozen, kMaFrozen},
-    {kMidAirFrozenBall, kMaFrozenBall}, {kMidAirGeneral, kMaGeneral},   {kMidAirSound, kMaSound},
-    {0x08009316, kMaAfterWallSound},  {0x08009408, kMaDone}};
+inline constexpr ResumeLabel kMidAirResumeList[] = {{kMidAirRunning, kMaRunning},
+                                                    {kMidAirSpinStart, kMaSpinStart},
+                                                    {kMidAirBall, kMaBall},
+                                                    {kMidAirMorph, kMaMorph},
+                                                    {kMidAirWallJump, kMaWallJump},
+                                                    {kMidAirFrozen, kMaFrozen},
+                                                    {kMidAirFrozenBall, kMaFrozenBall},
+                                                    {kMidAirGeneral, kMaGeneral},
+                                                    {kMidAirSound, kMaSound},
+                                                    {0x08009316, kMaAfterWallSound},
+                                                    {0x08009408, kMaDone}};
 inline constexpr auto kMidAirResume = resume_addresses(kMidAirResumeList);
 
 // --- Frozen set-up ---
@@ -167,23 +213,39 @@ inline constexpr uint32_t kLandBody4 = 0x0800952C, kLandBody16 = 0x080095CC, kLa
                           kLandBody36 = 0x0800956C, kLandBody49 = 0x0800964C, kLandBody51 = 0x08009664,
                           kLandDefault = 0x08009680, kLandAim = 0x080096A4;
 enum LandLabel : uint32_t {
-    kLaBody4 = 1, kLaBody16, kLaBody18, kLaBody36, kLaBody49, kLaBody51, kLaDefault, kLaAim,
-    kLaAfterProbe4, kLaAfterProbeDefault, kLaAfterGround, kLaAfterShake, kLaAfterDashSound, kLaDone
+    kLaBody4 = 1,
+    kLaBody16,
+    kLaBody18,
+    kLaBody36,
+    kLaBody49,
+    kLaBody51,
+    kLaDefault,
+    kLaAim,
+    kLaAfterProbe4,
+    kLaAfterProbeDefault,
+    kLaAfterGround,
+    kLaAfterShake,
+    kLaAfterDashSound,
+    kLaDone
 };
 inline constexpr ResumeLabel kLandResumeList[] = {
-    {kLandBody4, kLaBody4},         {kLandBody16, kLaBody16},         {kLandBody18, kLaBody18},
-    {kLandBody36, kLaBody36},       {kLandBody49, kLaBody49},         {kLandBody51, kLaBody51},
-    {kLandDefault, kLaDefault},     {kLandAim, kLaAim},               {0x0800953C, kLaAfterProbe4},
-    {0x08009690, kLaAfterProbeDefault}, {0x08009620, kLaAfterGround}, {0x080095B4, kLaAfterShake},
+    {kLandBody4, kLaBody4},          {kLandBody16, kLaBody16},
+    {kLandBody18, kLaBody18},        {kLandBody36, kLaBody36},
+    {kLandBody49, kLaBody49},        {kLandBody51, kLaBody51},
+    {kLandDefault, kLaDefault},      {kLandAim, kLaAim},
+    {0x0800953C, kLaAfterProbe4},    {0x08009690, kLaAfterProbeDefault},
+    {0x08009620, kLaAfterGround},    {0x080095B4, kLaAfterShake},
     {0x080095BE, kLaAfterDashSound}, {0x080096DA, kLaDone}};
 inline constexpr auto kLandResume = resume_addresses(kLandResumeList);
 
 // --- Hurt set-up ---
-inline constexpr uint32_t kHurtEnergyWord = 0x080097B0, kHurtDyingFlagWords[] = {0x080098C0, 0x080098C4,
-                                                                                  0x080098C8},
-                          kHurtBaseXWord = 0x080098D0, kHurtBaseYWord = 0x080098D4, kHurtTimerWord = 0x080098D8,
-                          kHurtTailWord = 0x080098DC, kHurtTableWord = 0x080097B8, kHurtEdgeTableWord = 0x0800984C,
-                          kHurtRightPushWord = 0x08009858, kHurtRavikWords[] = {0x08009804, 0x08009850, 0x080098CC},
+inline constexpr uint32_t kHurtEnergyWord = 0x080097B0,
+                          kHurtDyingFlagWords[] = {0x080098C0, 0x080098C4, 0x080098C8},
+                          kHurtBaseXWord = 0x080098D0, kHurtBaseYWord = 0x080098D4,
+                          kHurtTimerWord = 0x080098D8, kHurtTailWord = 0x080098DC,
+                          kHurtTableWord = 0x080097B8, kHurtEdgeTableWord = 0x0800984C,
+                          kHurtRightPushWord = 0x08009858,
+                          kHurtRavikWords[] = {0x08009804, 0x08009850, 0x080098CC},
                           kHurtCopyWords[] = {0x080097B4, 0x08009854};
 inline constexpr uint32_t kHurtBallBody = 0x080097FC, kHurtDefaultBody = 0x08009808, kHurtTail = 0x080098A8;
 enum HurtLabel : uint32_t { kHuBall = 1, kHuDefault, kHuTail, kHuAfterProbe, kHuAfterSound };

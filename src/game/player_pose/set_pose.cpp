@@ -10,8 +10,9 @@ namespace {
 
 constexpr uint32_t kFirstPseudo = 247, kPseudoCount = 8;
 constexpr uint32_t kSetUps[kPseudoCount] = {kRavikSetGroundPoseWithTimer, kRavikSetFallingPose,
-                                            kRavikSetKnockbackPose, kRavikSetHurtPose, kRavikSetFrozenPose,
-                                            0, kRavikSetLandingPose, kRavikSetMidAirPose};
+                                            kRavikSetKnockbackPose,       kRavikSetHurtPose,
+                                            kRavikSetFrozenPose,          0,
+                                            kRavikSetLandingPose,         kRavikSetMidAirPose};
 constexpr uint32_t kDashSound = 153, kRunSound = 106;
 
 // Index of the body at `address`, or -1.
@@ -40,7 +41,12 @@ void gf_RavikSetPose() {
     case kSpAfterSetUp:
     case kSpReturn:
         goto done;
-    case kSpBody247: case kSpBody248: case kSpBody249: case kSpBody250: case kSpBody251: case kSpBody253:
+    case kSpBody247:
+    case kSpBody248:
+    case kSpBody249:
+    case kSpBody250:
+    case kSpBody251:
+    case kSpBody253:
     case kSpBody254:
         body = body_index(pc);
         goto run_body;
@@ -56,7 +62,7 @@ void gf_RavikSetPose() {
     cost(3);
     if (((reg(4) + 7) & 0xFF) <= 1) store8(pool_word(kSetPoseRavikWord) + kTurnRequest, 0);
     if (!call(kPoseRavikCopyData, kSetPoseResume[0])) return;
-after_copy: {
+after_copy : {
     const uint32_t copy = pool_word(kSetPoseCopyWord);
     const uint32_t left = load8(copy + kPose);
     cost(4);
@@ -77,7 +83,7 @@ after_copy: {
         }
     }
 }
-after_sounds: {
+after_sounds : {
     const uint32_t index = (reg(4) - kFirstPseudo) & 0xFF;
     cost(3);
     if (reg(4) < kFirstPseudo || index >= kPseudoCount) goto ordinary;

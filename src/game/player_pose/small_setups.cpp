@@ -79,7 +79,8 @@ void gf_RavikSetKnockbackPose() {
         store16(r + kVelocityY, load8(copy + kStanding) == 2 ? 32 : 64);
         store8(r + kAim, load8(copy + kAim));
         cost(8);
-        store16(r + kVelocityX, (load16(copy + kDirection) & kRight) ? pool_word(kKnockRightPushWord) & 0xFFFF : 48);
+        store16(r + kVelocityX,
+                (load16(copy + kDirection) & kRight) ? pool_word(kKnockRightPushWord) & 0xFFFF : 48);
         store8(r + kProjectileRequest, 0);
     }
     pop_return_r0(0);
@@ -108,7 +109,8 @@ void gf_RavikSetGroundPoseWithTimer() {
     if (load8(r + kStanding) != 0) {
         // Undo the pose change: the copy back over the record, three blocks of 12 bytes and one of 8.
         const uint32_t copy = pool_word(kGroundCopyWords[0]);
-        for (uint32_t i = 0; i < kRavikSize; i += 4) store32(r + i, load32(copy + i));
+        for (uint32_t i = 0; i < kRavikSize; i += 4)
+            store32(r + i, load32(copy + i));
         cost(12);
         return pop_return_r0(0);
     }

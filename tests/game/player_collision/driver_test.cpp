@@ -8,21 +8,26 @@ namespace {
 constexpr uint32_t kLedgeTable = 0x0800A1BC, kCeilingTable = 0x0800A2BC;
 
 class DriverTest : public TerrainTest {
-protected:
+  protected:
     void SetUp() override {
         TerrainTest::SetUp();
         sweep_keeps(calls);
         sweep_keeps(results);
         for (uint32_t p = 0; p < 64; ++p)
             for (uint32_t b = 0; b < 5; ++b)
-                cart.byte(kPoseCollisionTable + 5 * p + b, static_cast<uint8_t>(b == 4 ? mode_of(p) : 0x90 + b));
+                cart.byte(kPoseCollisionTable + 5 * p + b,
+                          static_cast<uint8_t>(b == 4 ? mode_of(p) : 0x90 + b));
         for (uint32_t p = 4; p <= 30; ++p) {
-            cart.word(kLedgeTable + 4 * (p - 4), (p == 4 ? kDrvLedgeTest : p == 5 ? kDrvLadderTest : kDrvAfterGrabs) | 1);
+            cart.word(kLedgeTable + 4 * (p - 4), (p == 4   ? kDrvLedgeTest
+                                                  : p == 5 ? kDrvLadderTest
+                                                           : kDrvAfterGrabs) |
+                                                     1);
             cart.word(kCeilingTable + 4 * (p - 4), (p == 4 || p == 5 ? kDrvCeilingTest : kDrvLimits) | 1);
         }
-        for (uint32_t e : {kRavikCheckJumpingCollision, kRavikCheckLandingCollision, kRavikCheckWalkingSidesCollision,
-                           kRavikCheckWalkingOffLedge, kRavikCheckStandingOnGroundCollision,
-                           kRavikCheckVortexSpeedboosterAffectingEnvironment, kTerRavikSetPose, kTerSoundPlay})
+        for (uint32_t e :
+             {kRavikCheckJumpingCollision, kRavikCheckLandingCollision, kRavikCheckWalkingSidesCollision,
+              kRavikCheckWalkingOffLedge, kRavikCheckStandingOnGroundCollision,
+              kRavikCheckVortexSpeedboosterAffectingEnvironment, kTerRavikSetPose, kTerSoundPlay})
             stub(e, true, [this, e] {
                 calls.push_back({e, g_cpu.R[0]});
                 const auto it = results.find(e);
@@ -39,21 +44,28 @@ protected:
     }
     static uint8_t mode_of(uint32_t pose) {
         switch (pose) {
-        case 26: case 50: return 3;
-        case 60: return 255;
-        case 16: return 2;
-        case 12: return 1;
-        default: return 0;
+        case 26:
+        case 50:
+            return 3;
+        case 60:
+            return 255;
+        case 16:
+            return 2;
+        case 12:
+            return 1;
+        default:
+            return 0;
         }
     }
-public:
+
+  public:
     // A stubbed routine's call: its entry and r0.
     struct Call {
         uint32_t entry, r0;
         bool operator==(const Call&) const = default;
     };
 
-protected:
+  protected:
     std::vector<Call> run(uint8_t pose, uint16_t x = 0x800 + 32, uint16_t y = 0x400 + 63) {
         machine.poke8(kRavik + kPose, pose);
         place(x, y);
@@ -90,10 +102,14 @@ TEST_F(DriverTest, OneTerrainCheckByMovement) {
         uint32_t check;
     };
     const Case cases[] = {
-        {7, 0, 64, kRavikCheckJumpingCollision},   {7, 16, 192, kRavikCheckJumpingCollision},
-        {7, 32, 128, kRavikCheckLandingCollision}, {16, 16, 0, kRavikCheckLandingCollision},
-        {7, 16, 0, kRavikCheckWalkingSidesCollision}, {7, 0, 0, kRavikCheckStandingOnGroundCollision},
-        {12, 0, 0, 0},                             {12, 32, 0, kRavikCheckWalkingSidesCollision},
+        {7, 0, 64, kRavikCheckJumpingCollision},
+        {7, 16, 192, kRavikCheckJumpingCollision},
+        {7, 32, 128, kRavikCheckLandingCollision},
+        {16, 16, 0, kRavikCheckLandingCollision},
+        {7, 16, 0, kRavikCheckWalkingSidesCollision},
+        {7, 0, 0, kRavikCheckStandingOnGroundCollision},
+        {12, 0, 0, 0},
+        {12, 32, 0, kRavikCheckWalkingSidesCollision},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pose) << " " << c.horizontal << " " << c.vertical);
@@ -104,7 +120,8 @@ TEST_F(DriverTest, OneTerrainCheckByMovement) {
         if (c.check == kRavikCheckWalkingSidesCollision) want.push_back({kRavikCheckWalkingOffLedge, 0});
         const Calls got = run(c.pose);
         ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i].entry, want[i].entry);
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(got[i].entry, want[i].entry);
     }
 }
 
@@ -139,7 +156,9 @@ TEST_F(DriverTest, LedgeGrab) {
     room.set((x + 31) / 64, (y - 112) / 64, 1);
     machine.poke16(kButtons, 0x10);
     Calls got = run(4, x, y);
-    EXPECT_EQ(got, (Calls{{kDamage, 0}, {kRavikCheckStandingOnGroundCollision, 0xFFFFFFFF}, {kTerSoundPlay, 130},
+    EXPECT_EQ(got, (Calls{{kDamage, 0},
+                          {kRavikCheckStandingOnGroundCollision, 0xFFFFFFFF},
+                          {kTerSoundPlay, 130},
                           {kTerRavikSetPose, 24}}));
     machine.poke8(kSoundFlag, 1);
     got = run(4, x, y);
@@ -165,7 +184,9 @@ TEST_F(DriverTest, LadderGrabs) {
     const uint16_t x = 0x800 + 10, y = 0x400 + 63;
     room.kinds[{(x + 31) / 64, (y - 124) / 64}] = 3;
     machine.poke16(kButtons, 0x10);
-    EXPECT_EQ(run(5, x, y), (Calls{{kDamage, 0}, {kRavikCheckStandingOnGroundCollision, 0xFFFFFFFF}, {kTerSoundPlay, 131},
+    EXPECT_EQ(run(5, x, y), (Calls{{kDamage, 0},
+                                   {kRavikCheckStandingOnGroundCollision, 0xFFFFFFFF},
+                                   {kTerSoundPlay, 131},
                                    {kTerRavikSetPose, 38}}));
     // The ceiling ladder: UP held, not rising, the movement kind 5 above.
     room.kinds.clear();

@@ -6,7 +6,7 @@ namespace tovaquarn::test {
 namespace {
 
 class LandingTest : public TerrainTest {
-protected:
+  protected:
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;
@@ -24,8 +24,12 @@ protected:
         machine.poke8(kCollision + kColWalls, 0xC5);
         const CallResult r = call_routine(kRavikCheckLandingCollision);
         EXPECT_TRUE(r.returned);
-        return {r.r(0), machine.peek16(kRavik + kX), machine.peek16(kRavik + kY), machine.peek16(kRavik + kSlope),
-                static_cast<int16_t>(machine.peek16(kRavik + kVelocityX)), machine.peek8(kCollision + kColWalls)};
+        return {r.r(0),
+                machine.peek16(kRavik + kX),
+                machine.peek16(kRavik + kY),
+                machine.peek16(kRavik + kSlope),
+                static_cast<int16_t>(machine.peek16(kRavik + kVelocityX)),
+                machine.peek8(kCollision + kColWalls)};
     }
 };
 

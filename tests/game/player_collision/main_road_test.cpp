@@ -10,29 +10,35 @@ namespace tovaquarn::test {
 namespace {
 
 class MainRoadTest : public GameRoutineTest {
-protected:
+  protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(player_pose_routines());
         use_routines(player_collision_routines());
         use_routines(player_physics_routines());
-        for (const PlacedWord& p : terrain_words()) cart.word(p.address, p.value);
-        for (const PlacedWord& p : pose_words()) cart.word(p.address, p.value);
+        for (const PlacedWord& p : terrain_words())
+            cart.word(p.address, p.value);
+        for (const PlacedWord& p : pose_words())
+            cart.word(p.address, p.value);
         PoseTest::place_pose_tables(cart);
         // One pose collision table for the velocity step and the driver: rows 0, mode 0 on the
         // ground, mode 1 in the air.
         cart.word(kMoveTableWord, kPoseCollisionTable);
         for (uint32_t p = 0; p < 64; ++p)
             for (uint32_t b = 0; b < 5; ++b)
-                cart.byte(kPoseCollisionTable + 5 * p + b, static_cast<uint8_t>(b == 4 && (p == 4 || p == 10) ? 1 : 0));
+                cart.byte(kPoseCollisionTable + 5 * p + b,
+                          static_cast<uint8_t>(b == 4 && (p == 4 || p == 10) ? 1 : 0));
         for (uint32_t r = 0; r < 4; ++r)
-            for (uint32_t c = 0; c < 3; ++c) cart.half(kEdgeTable + 6 * r + 2 * c, static_cast<uint16_t>(kHitbox[r][c]));
+            for (uint32_t c = 0; c < 3; ++c)
+                cart.half(kEdgeTable + 6 * r + 2 * c, static_cast<uint16_t>(kHitbox[r][c]));
         for (uint32_t r = 0; r < 2; ++r)
             for (uint32_t c = 0; c < 4; ++c)
                 cart.half(kCeilingTable + 8 * r + 2 * c, static_cast<uint16_t>(kCeilingPoints[r][c]));
-        const uint32_t bodies[11] = {kPointBody2, kPointBody3, kPointBody4, kPointBody5, kPointBody6, kPointBody7,
-                                     kPointDefault, kPointDefault, kPointDefault, kPointDefault, kPointBody12};
-        for (uint32_t i = 0; i < 11; ++i) cart.word(0x0800A528 + 4 * i, bodies[i] | 1);
+        const uint32_t bodies[11] = {kPointBody2,   kPointBody3,   kPointBody4,   kPointBody5,
+                                     kPointBody6,   kPointBody7,   kPointDefault, kPointDefault,
+                                     kPointDefault, kPointDefault, kPointBody12};
+        for (uint32_t i = 0; i < 11; ++i)
+            cart.word(0x0800A528 + 4 * i, bodies[i] | 1);
         for (uint32_t p = 4; p <= 30; ++p) {
             cart.word(0x0800A1BC + 4 * (p - 4), kDrvAfterGrabs | 1);
             cart.word(0x0800A2BC + 4 * (p - 4), kDrvLimits | 1);
@@ -45,7 +51,8 @@ protected:
         for (uint32_t e : {kPoseSoundPlay, kPoseSoundStop, kPoseRavikCheckSetNewEnvironmentEffect,
                            kPoseClipdataGetGroundEffect, kPoseScreenShakeStartHorizontal})
             stub(e, true, [this, e] { heard.push_back({e, g_cpu.R[0]}); });
-        for (uint32_t i = 0; i < 44; ++i) machine.poke8(kRavik + i, 0);
+        for (uint32_t i = 0; i < 44; ++i)
+            machine.poke8(kRavik + i, 0);
         machine.poke16(kRavik + kDirection, 0x10);
         machine.poke16(kPhysics + 2, 6);
         machine.poke16(kPhysics + 4, 128);
@@ -64,8 +71,8 @@ TEST_F(MainRoadTest, ARealPoseIsStoredAndCarried) {
     EXPECT_EQ(machine.peek8(kRavik + kPose), 5);
     EXPECT_EQ(machine.peek16(kRavik + kVelocityY), 0xFFD8); // the y velocity goes on
     EXPECT_EQ(machine.peek8(kRavik + kAim), 2);
-    EXPECT_EQ(machine.peek16(kRavik + kDirection), 0x20);  // the pending turn applied
-    EXPECT_EQ(machine.peek8(kRavik + kTurnRequest), 1);    // and a new one requested
+    EXPECT_EQ(machine.peek16(kRavik + kDirection), 0x20); // the pending turn applied
+    EXPECT_EQ(machine.peek8(kRavik + kTurnRequest), 1);   // and a new one requested
     EXPECT_EQ(machine.peek8(kCopy + kPose), 4);
 }
 
@@ -94,7 +101,8 @@ TEST_F(MainRoadTest, StandingOverNothingStartsAFall) {
 }
 
 TEST_F(MainRoadTest, AFallingPlayerLands) {
-    for (uint32_t c = 5; c < 15; ++c) room.set(c, 10, 1);
+    for (uint32_t c = 5; c < 15; ++c)
+        room.set(c, 10, 1);
     machine.poke8(kRavik + kPose, 4);
     machine.poke16(kRavik + kX, 700);
     machine.poke16(kRavik + kY, 645);

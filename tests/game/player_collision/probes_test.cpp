@@ -24,20 +24,34 @@ PointAnswer point_model(const Room& room, uint32_t x, uint32_t y) {
         a.yr = static_cast<uint16_t>(yr);
     };
     switch (type) {
-    case 2: set(0x21, (x & kMask2) | ys, (y & kMask2) | xs); break;
-    case 3: set(0x11, (x & kMask3) + 63 - ys, (y & kMask3) + 63 - xs); break;
-    case 4: set(0x22, (x & kMask4) + 2 * ys, (y & kMask4) | (xs >> 1)); break;
-    case 5: set(0x22, (x & kMask5) + 2 * ys + kOffset5, (y & kMask5) | ((xs >> 1) + 31)); break;
-    case 6: set(0x12, (x & kMask6) + 126 - 2 * ys, (y & kMask6) + 63 - (xs >> 1)); break;
-    case 7: set(0x12, (x & kMask7) + 62 - 2 * ys, (y & kMask7) + 31 - (xs >> 1)); break;
-    default: set(0, x & kMaskDefault, y & kMaskDefault); break;
+    case 2:
+        set(0x21, (x & kMask2) | ys, (y & kMask2) | xs);
+        break;
+    case 3:
+        set(0x11, (x & kMask3) + 63 - ys, (y & kMask3) + 63 - xs);
+        break;
+    case 4:
+        set(0x22, (x & kMask4) + 2 * ys, (y & kMask4) | (xs >> 1));
+        break;
+    case 5:
+        set(0x22, (x & kMask5) + 2 * ys + kOffset5, (y & kMask5) | ((xs >> 1) + 31));
+        break;
+    case 6:
+        set(0x12, (x & kMask6) + 126 - 2 * ys, (y & kMask6) + 63 - (xs >> 1));
+        break;
+    case 7:
+        set(0x12, (x & kMask7) + 62 - 2 * ys, (y & kMask7) + 31 - (xs >> 1));
+        break;
+    default:
+        set(0, x & kMaskDefault, y & kMaskDefault);
+        break;
     }
     if (type == 12) a.solid = 16;
     return a;
 }
 
 class ProbeTest : public TerrainTest {
-protected:
+  protected:
     PointAnswer probe(uint32_t x, uint32_t y) {
         seed_pattern(kFrame, 6);
         set_args({x, y, kFrame, kFrame + 2});
@@ -117,20 +131,22 @@ EdgeAnswer edge_model(const Room& room, uint32_t x, uint32_t y, uint32_t row, ui
 TEST_F(ProbeTest, EdgeProbeMatchesTheModel) {
     // A wall column of mixed blocks at column 10: solid, slope, platform, air, solid...
     const uint32_t wall_types[] = {1, 2, 12, 0, 1, 1, 5, 1};
-    for (uint32_t r = 0; r < 8; ++r) room.set(10, 40 + r - 8 * 0, wall_types[r]);
-    for (uint32_t r = 0; r < 8; ++r) room.set(10, 2 + r, wall_types[r]);
+    for (uint32_t r = 0; r < 8; ++r)
+        room.set(10, 40 + r - 8 * 0, wall_types[r]);
+    for (uint32_t r = 0; r < 8; ++r)
+        room.set(10, 2 + r, wall_types[r]);
     struct Case {
         int direction;
         uint32_t row;
         int32_t bottom;
     };
-    const Case cases[] = {{1, 0, -62}, {1, 0, 0}, {-1, 0, -22}, {1, 2, -22}, {1, 2, -40}, {1, 2, -50},
-                          {-1, 1, 0},  {1, 3, 0}};
+    const Case cases[] = {{1, 0, -62}, {1, 0, 0},   {-1, 0, -22}, {1, 2, -22},
+                          {1, 2, -40}, {1, 2, -50}, {-1, 1, 0},   {1, 3, 0}};
     for (const Case& c : cases) {
         for (uint32_t y : {2u * 64 + 130, 2u * 64 + 200, 2u * 64 + 260, 2u * 64 + 321}) {
             for (uint32_t x : {10u * 64 - 23, 10u * 64 + 100, 11u * 64 + 24, 11u * 64 + 39}) {
-                SCOPED_TRACE(testing::Message() << "dir " << c.direction << " row " << c.row << " bottom " << c.bottom
-                                                << " x " << x << " y " << y);
+                SCOPED_TRACE(testing::Message() << "dir " << c.direction << " row " << c.row << " bottom "
+                                                << c.bottom << " x " << x << " y " << y);
                 moving(c.direction);
                 rows(static_cast<uint8_t>(c.row), 0, 0);
                 place(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
@@ -151,8 +167,8 @@ TEST_F(ProbeTest, EdgeProbeQueryCountFollowsTheBottomOffset) {
     moving(1);
     rows(2, 0, 0); // top -40
     place(0x800, 0x400);
-    for (const auto& [bottom, count] : std::vector<std::pair<int32_t, size_t>>{{-40, 1}, {-41, 1}, {-39, 2},
-                                                                              {24, 2}, {25, 3}}) {
+    for (const auto& [bottom, count] :
+         std::vector<std::pair<int32_t, size_t>>{{-40, 1}, {-41, 1}, {-39, 2}, {24, 2}, {25, 3}}) {
         query->calls.clear();
         set_args({2, kFrame, static_cast<uint32_t>(bottom) & 0xFFFF});
         ASSERT_TRUE(call_routine(kRavikProbeEdgePoints).returned);
@@ -174,8 +190,8 @@ TEST_F(ProbeTest, LeftWallFlushX) {
 }
 
 // The ceiling probe's model.
-std::pair<uint32_t, size_t> above_model(const Room& room, uint32_t x, uint32_t y, uint32_t previous, uint32_t row,
-                                        uint32_t offset, uint32_t filter) {
+std::pair<uint32_t, size_t> above_model(const Room& room, uint32_t x, uint32_t y, uint32_t previous,
+                                        uint32_t row, uint32_t offset, uint32_t filter) {
     uint32_t marked = 0, mask = 0;
     size_t queries = 0;
     auto solid = [&](uint32_t py, uint32_t column) {
@@ -205,15 +221,16 @@ TEST_F(ProbeTest, CeilingProbeMatchesTheModel) {
             for (uint32_t x : {20u * 64 + 20, 21u * 64 + 5, 21u * 64 + 50, 22u * 64 + 30}) {
                 for (uint32_t y : {9u * 64 + 130, 9u * 64 + 100, 10u * 64 + 70}) {
                     for (uint32_t previous : {y, y + 64, y - 20}) {
-                        SCOPED_TRACE(testing::Message() << row << " " << filter << " " << x << " " << y << " "
-                                                        << previous);
+                        SCOPED_TRACE(testing::Message()
+                                     << row << " " << filter << " " << x << " " << y << " " << previous);
                         place(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
                         machine.poke16(kPreviousY, static_cast<uint16_t>(previous));
                         query->calls.clear();
                         set_args({row | 0x100, 0xFFFF0000 | static_cast<uint16_t>(-120), filter});
                         const CallResult r = call_routine(kRavikCheckCollisionAbove);
                         ASSERT_TRUE(r.returned);
-                        const auto want = above_model(room, x, y, previous, row, static_cast<uint16_t>(-120), filter);
+                        const auto want =
+                            above_model(room, x, y, previous, row, static_cast<uint16_t>(-120), filter);
                         EXPECT_EQ(r.r(0), want.first);
                         EXPECT_EQ(query->calls.size(), want.second);
                     }
@@ -234,10 +251,10 @@ TEST_F(ProbeTest, LineProbeAcrossTheHitbox) {
         size_t queries;
     };
     const Case cases[] = {
-        {0, 31 * 64 + 30, 3, 3, 2},   // both edges on platforms
-        {0, 30 * 64 + 60, 3, 2, 2},   // left solid, right platform
-        {1, 31 * 64 + 10, 7, 6, 3},   // wide: the centre too
-        {3, 31 * 64 + 30, 3, 3, 2},   // right offset 31: no centre
+        {0, 31 * 64 + 30, 3, 3, 2}, // both edges on platforms
+        {0, 30 * 64 + 60, 3, 2, 2}, // left solid, right platform
+        {1, 31 * 64 + 10, 7, 6, 3}, // wide: the centre too
+        {3, 31 * 64 + 30, 3, 3, 2}, // right offset 31: no centre
         {0, 40 * 64, 0, 0, 2},
     };
     constexpr uint32_t kDrops = 0x03007010;

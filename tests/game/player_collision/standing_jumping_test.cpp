@@ -5,7 +5,7 @@ namespace tovaquarn::test {
 namespace {
 
 class StandingTest : public TerrainTest {
-protected:
+  protected:
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;
@@ -19,12 +19,14 @@ protected:
         query->calls.clear();
         const CallResult r = call_routine(kRavikCheckStandingOnGroundCollision);
         EXPECT_TRUE(r.returned);
-        return {r.r(0), machine.peek16(kRavik + kX), machine.peek16(kRavik + kY), machine.peek16(kRavik + kSlope)};
+        return {r.r(0), machine.peek16(kRavik + kX), machine.peek16(kRavik + kY),
+                machine.peek16(kRavik + kSlope)};
     }
 };
 
 TEST_F(StandingTest, OnAPlainBlock) {
-    for (uint32_t c = 5; c < 15; ++c) room.set(c, 10, 1);
+    for (uint32_t c = 5; c < 15; ++c)
+        room.set(c, 10, 1);
     for (uint16_t y : {639, 650}) {
         const Outcome o = stand(700, y);
         EXPECT_EQ(o.result, 255u);
@@ -98,7 +100,8 @@ TEST_F(StandingTest, NothingUnderTheFeet) {
 }
 
 TEST_F(StandingTest, ACornerOverheadPushesThePlayerAside) {
-    for (uint32_t c = 5; c < 15; ++c) room.set(c, 10, 1);
+    for (uint32_t c = 5; c < 15; ++c)
+        room.set(c, 10, 1);
     room.set(10, 8, 1); // the left corner and the first inner point: mask 3
     Outcome o = stand(700, 639);
     EXPECT_EQ(o.x, 640 + 24 + 64);
@@ -112,7 +115,7 @@ TEST_F(StandingTest, ACornerOverheadPushesThePlayerAside) {
 }
 
 class JumpingTest : public TerrainTest {
-protected:
+  protected:
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;
@@ -212,14 +215,15 @@ TEST_F(JumpingTest, TheLeadingFoot) {
 }
 
 class DamageTest : public TerrainTest {
-protected:
+  protected:
     void SetUp() override {
         TerrainTest::SetUp();
         damage = &stub(kTerBlockApplySpeedBoosterVortexAttackDamage);
     }
     std::vector<std::array<uint32_t, 3>> points() {
         std::vector<std::array<uint32_t, 3>> out;
-        for (const StubCall& c : damage->calls) out.push_back({c.r[0], c.r[1], c.r[2]});
+        for (const StubCall& c : damage->calls)
+            out.push_back({c.r[0], c.r[1], c.r[2]});
         damage->calls.clear();
         return out;
     }
@@ -238,7 +242,11 @@ TEST_F(DamageTest, PointsAndKinds) {
     };
     const std::vector<Case> cases = {
         {4, 0, 1, 0, {}},
-        {4, 0x80, 1, 0, {{xl, yt, 1}, {xr, yt, 1}, {xr, yt + 64, 1}, {xr, y, 1}, {xl, y + 1, 4}, {xr, y + 1, 4}}},
+        {4,
+         0x80,
+         1,
+         0,
+         {{xl, yt, 1}, {xr, yt, 1}, {xr, yt + 64, 1}, {xr, y, 1}, {xl, y + 1, 4}, {xr, y + 1, 4}}},
         {30, 0, 0, 1, {{xl, yt, 2}, {xr, yt, 2}, {xl, yt + 64, 2}, {xl, y, 2}, {xl, y, 2}, {xr, y, 2}}},
         {30, 1, -1, 7, {{xl, yt, 3}, {xr, yt, 3}, {xl, yt + 64, 3}, {xl, y, 3}, {xl, y, 3}, {xr, y, 3}}},
         {30, 1, 1, 2, {{xl, yt, 3}, {xr, yt, 3}, {xr, yt + 64, 3}, {xr, y, 3}, {xl, y, 3}, {xr, y, 3}}},

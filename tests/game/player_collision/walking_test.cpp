@@ -5,7 +5,7 @@ namespace tovaquarn::test {
 namespace {
 
 class WalkingTest : public TerrainTest {
-protected:
+  protected:
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;
@@ -33,7 +33,8 @@ protected:
                 machine.peek8(kRavik + kStanding)};
     }
     void floor(uint32_t row, uint32_t from, uint32_t to, uint32_t type = 1) {
-        for (uint32_t c = from; c <= to; ++c) room.set(c, row, type);
+        for (uint32_t c = from; c <= to; ++c)
+            room.set(c, row, type);
     }
 };
 
@@ -138,7 +139,7 @@ TEST_F(WalkingTest, DropThroughPlatforms) {
 }
 
 class LedgeTest : public TerrainTest {
-protected:
+  protected:
     void SetUp() override {
         TerrainTest::SetUp();
         room.width = 1024; // the whole 16-bit range lies in the room
@@ -157,10 +158,10 @@ TEST_F(LedgeTest, TheCentreCrossesItsFixedPoint) {
     };
     constexpr uint16_t B = 0x8000 + 10 * 64;
     const Case cases[] = {
-        {0x10, B + 30, B + 45, 0, 0, 254, B + 30, 1},  {0x10, B + 31, B + 45, 0, 0, 255, B + 45, 1},
-        {0x10, B + 30, B + 30, 0, 0, 254, B + 30, 1},  {0x20, B + 33, B + 2, 0, 0, 254, B + 33, 1},
-        {0x20, B + 32, B + 2, 0, 0, 255, B + 2, 1},    {0x30, B + 20, B + 40, 0, 0, 254, B + 30, 1},
-        {0x00, B + 20, B + 40, 0, 0, 255, B + 40, 1},  {0x10, B - 10, B + 40, 0, 0, 255, B + 40, 0},
+        {0x10, B + 30, B + 45, 0, 0, 254, B + 30, 1},    {0x10, B + 31, B + 45, 0, 0, 255, B + 45, 1},
+        {0x10, B + 30, B + 30, 0, 0, 254, B + 30, 1},    {0x20, B + 33, B + 2, 0, 0, 254, B + 33, 1},
+        {0x20, B + 32, B + 2, 0, 0, 255, B + 2, 1},      {0x30, B + 20, B + 40, 0, 0, 254, B + 30, 1},
+        {0x00, B + 20, B + 40, 0, 0, 255, B + 40, 1},    {0x10, B - 10, B + 40, 0, 0, 255, B + 40, 0},
         {0x10, B + 20, B + 40, 0x11, 0, 255, B + 40, 0}, {0x10, B + 20, B + 40, 0, 2, 255, B + 40, 0},
     };
     for (const Case& c : cases) {

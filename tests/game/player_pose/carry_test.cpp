@@ -5,14 +5,17 @@ namespace tovaquarn::test {
 namespace {
 
 class CarryTest : public PoseTest {
-protected:
+  protected:
     void SetUp() override {
         PoseTest::SetUp();
-        stub(kPoseRavikCheckSetNewEnvironmentEffect, true,
-             [this] { sounds.push_back({kPoseRavikCheckSetNewEnvironmentEffect, g_cpu.R[0] << 8 | g_cpu.R[1]}); });
+        stub(kPoseRavikCheckSetNewEnvironmentEffect, true, [this] {
+            sounds.push_back({kPoseRavikCheckSetNewEnvironmentEffect, g_cpu.R[0] << 8 | g_cpu.R[1]});
+        });
         // The record after a snapshot: the per-pose state cleared, the rest high-bit seeds.
-        for (uint32_t off : {3u, 4u, 6u, 7u, 14u, 15u, 33u, 34u}) machine.poke8(kRavik + off, 0);
-        for (uint32_t off : {16u, 26u, 28u}) machine.poke16(kRavik + off, 0);
+        for (uint32_t off : {3u, 4u, 6u, 7u, 14u, 15u, 33u, 34u})
+            machine.poke8(kRavik + off, 0);
+        for (uint32_t off : {16u, 26u, 28u})
+            machine.poke16(kRavik + off, 0);
         machine.poke8(kRavik + kCharge, 0);
         machine.poke8(kRavik + kProjectileRequest, 0);
         machine.poke16(kButtons, 0);
@@ -188,8 +191,10 @@ TEST_F(CarryTest, TheBlazedashLaunch) {
         SCOPED_TRACE(testing::Message() << c.facing << " " << c.held);
         machine.poke16(kRavik + kDirection, c.facing);
         machine.poke16(kButtons, c.held);
-        for (uint32_t off : {3u, 6u}) machine.poke8(kRavik + off, 0);
-        for (uint32_t off : {26u, 28u}) machine.poke16(kRavik + off, 0);
+        for (uint32_t off : {3u, 6u})
+            machine.poke8(kRavik + off, 0);
+        for (uint32_t off : {26u, 28u})
+            machine.poke16(kRavik + off, 0);
         machine.poke8(kDashRecord + 4, 0xC7);
         carry(36);
         EXPECT_EQ(machine.peek8(kRavik + kForced), c.forced);

@@ -6,7 +6,7 @@ namespace tovaquarn::test {
 namespace {
 
 class MidAirTest : public PoseTest {
-protected:
+  protected:
     void SetUp() override {
         PoseTest::SetUp();
         machine.poke16(kButtons, 0);
@@ -111,9 +111,9 @@ TEST_F(MidAirTest, RunningJumpsAndTheSlopeLift) {
         uint8_t lift;
     };
     const Case cases[] = {
-        {0, 0, 0x10, 0, 4, 0x8000, 0x90},      {1, 0, 0x10, 0x11, 10, 0x8000, 0x90},
+        {0, 0, 0x10, 0, 4, 0x8000, 0x90},          {1, 0, 0x10, 0x11, 10, 0x8000, 0x90},
         {1, 1, 0x10, 0x11, 10, 0x8000 - 16, 0x91}, {1, 1, 0x10, 0x12, 10, 0x8000, 0x90},
-        {1, 1, 0x20, 0x11, 10, 0x8000, 0x90},  {1, 1, 0x20, 0x21, 10, 0x8000 - 16, 0x91},
+        {1, 1, 0x20, 0x11, 10, 0x8000, 0x90},      {1, 1, 0x20, 0x21, 10, 0x8000 - 16, 0x91},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.k) << " " << int(c.boost) << " " << c.slope);
@@ -196,10 +196,8 @@ TEST_F(MidAirTest, WallJumps) {
         uint32_t sound;
     };
     const Case cases[] = {
-        {0x10, 0, 1, 64, 170, 0x8008, 126},
-        {0x20, 0, 1, static_cast<int16_t>(kWallLeft), 170, 0x7FF8, 126},
-        {0x10, 1, 1, 64, 48, 0x8008, 150},
-        {0x10, 2, 1, 64, 48, 0x8008, 126},
+        {0x10, 0, 1, 64, 170, 0x8008, 126}, {0x20, 0, 1, static_cast<int16_t>(kWallLeft), 170, 0x7FF8, 126},
+        {0x10, 1, 1, 64, 48, 0x8008, 150},  {0x10, 2, 1, 64, 48, 0x8008, 126},
         {0x10, 2, 0, 64, 170, 0x8008, 126},
     };
     for (const Case& c : cases) {

@@ -6,7 +6,7 @@ namespace tovaquarn::test {
 namespace {
 
 class MovementTest : public PoseTest {
-protected:
+  protected:
     void SetUp() override {
         PoseTest::SetUp();
         stub(kPoseRavikChangeVelocityOnSlope, true, [this] { g_cpu.R[0] = slope_result; });
@@ -35,8 +35,8 @@ TEST_F(MovementTest, AirborneMatchesTheModel) {
         int16_t limit;
         uint16_t gravity;
     };
-    const int16_t velocities[] = {7, -1, -9, 200, -50, -219, -220, -300, 128, 129, -128, -129, 0, 100, -100,
-                                  32767, -32768};
+    const int16_t velocities[] = {7,   -1,   -9,   200, -50, -219, -220,  -300,  128,
+                                  129, -128, -129, 0,   100, -100, 32767, -32768};
     for (const Physics p : {Physics{128, 6}, Physics{48, 4}}) {
         for (int16_t v : velocities) {
             SCOPED_TRACE(testing::Message() << "limit " << p.limit << " v " << v);
@@ -72,9 +72,9 @@ TEST_F(MovementTest, VerticalRulesOfTheElevatorTheBlazedashAndTheRest) {
         uint16_t y;
     };
     const Case cases[] = {
-        {23, 0, 4, 0x8000 - 4},    {23, 0, 0xFFF0, 0x8010}, {36, 1, 192, 0x8000},  {36, 0, 192, 0x8000 - 24},
-        {36, 2, 96, 0x8000 - 12},  {36, 0x83, 96, 0x8000},  {0, 0, 0x8000, 0x8000}, {3, 0, 200, 0x8000},
-        {60, 0, 200, 0x8000},      {52, 0, 200, 0x8000},    {5, 0, 200, 0x8000},
+        {23, 0, 4, 0x8000 - 4},   {23, 0, 0xFFF0, 0x8010}, {36, 1, 192, 0x8000},   {36, 0, 192, 0x8000 - 24},
+        {36, 2, 96, 0x8000 - 12}, {36, 0x83, 96, 0x8000},  {0, 0, 0x8000, 0x8000}, {3, 0, 200, 0x8000},
+        {60, 0, 200, 0x8000},     {52, 0, 200, 0x8000},    {5, 0, 200, 0x8000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pose) << " " << c.v);
@@ -99,16 +99,16 @@ TEST_F(MovementTest, HorizontalMoveOnTheGroundAndOnASprite) {
         size_t slope_calls;
     };
     const Case cases[] = {
-        {3, 0x10, 0, 0, 0xFFFFFFD8, 0, 0, 0x4000, 1},       // running right, backwards: no move
-        {3, 0x20, 0, 0, 40, 0, 0, 0x4000, 1},               // running left, backwards: no move
+        {3, 0x10, 0, 0, 0xFFFFFFD8, 0, 0, 0x4000, 1}, // running right, backwards: no move
+        {3, 0x20, 0, 0, 40, 0, 0, 0x4000, 1},         // running left, backwards: no move
         {3, 0x10, 0, 0, 40, 0, 0, 0x4005, 1},
-        {0, 0x10, 0, 0, 0xFFFFFFD8, 0, 0, 0x4000 - 5, 1},   // any other pose moves back
+        {0, 0x10, 0, 0, 0xFFFFFFD8, 0, 0, 0x4000 - 5, 1}, // any other pose moves back
         {0, 0x20, 0, 0, 40, 0, 0, 0x4005, 1},
-        {0, 0x10, 0, 0, 0xFFFFFFFF, 0, 0, 0x3FFF, 1},       // -1 / 8 rounds down
-        {0, 0x10, 1, 0, 0, 192, 0, 0x4000 + 24, 0},         // on a sprite: the raw velocity
-        {4, 0x10, 1, 1, 0, 192, 24, 0x4000 + 3, 0},         // the vertical displacement: 24 / 8
-        {4, 0x10, 1, 1, 0, 192, 0xFFE9, 0x4000 - 3, 0},     // v = -23: d = -3
-        {0, 0x10, 2, 1, 0, 192, 0xFFE9, 0x4000, 0},         // no vertical move: x stays
+        {0, 0x10, 0, 0, 0xFFFFFFFF, 0, 0, 0x3FFF, 1},   // -1 / 8 rounds down
+        {0, 0x10, 1, 0, 0, 192, 0, 0x4000 + 24, 0},     // on a sprite: the raw velocity
+        {4, 0x10, 1, 1, 0, 192, 24, 0x4000 + 3, 0},     // the vertical displacement: 24 / 8
+        {4, 0x10, 1, 1, 0, 192, 0xFFE9, 0x4000 - 3, 0}, // v = -23: d = -3
+        {0, 0x10, 2, 1, 0, 192, 0xFFE9, 0x4000, 0},     // no vertical move: x stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.pose) << " " << c.facing << " " << int(c.standing) << " "

@@ -6,13 +6,14 @@ namespace tovaquarn::test {
 namespace {
 
 class SetPoseTest : public PoseTest {
-protected:
+  protected:
     void SetUp() override {
         PoseTest::SetUp();
         sweep_keeps(order);
-        const uint32_t setups[] = {kRavikSetGroundPoseWithTimer, kRavikSetFallingPose, kRavikSetKnockbackPose,
-                                   kRavikSetHurtPose, kRavikSetFrozenPose, kRavikSetLandingPose,
-                                   kRavikSetMidAirPose, kRavikCheckCarryFromCopy};
+        const uint32_t setups[] = {kRavikSetGroundPoseWithTimer, kRavikSetFallingPose,
+                                   kRavikSetKnockbackPose,       kRavikSetHurtPose,
+                                   kRavikSetFrozenPose,          kRavikSetLandingPose,
+                                   kRavikSetMidAirPose,          kRavikCheckCarryFromCopy};
         for (uint32_t e : setups)
             stub(e, true, [this, e] { order.push_back(e); });
         stub(kPoseRavikCopyData, true, [this] {
@@ -97,7 +98,8 @@ TEST_F(SetPoseTest, SoundsOfThePoseBeingLeft) {
         {28, 0, 0xFF, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.left) << " -> " << c.request << " counter " << int(c.counter));
+        SCOPED_TRACE(testing::Message()
+                     << int(c.left) << " -> " << c.request << " counter " << int(c.counter));
         sounds.clear();
         machine.poke8(kRavik + kPose, c.left);
         machine.poke8(kRavik + kSpeedBoost, c.boost);

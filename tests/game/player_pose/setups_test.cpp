@@ -5,7 +5,7 @@ namespace tovaquarn::test {
 namespace {
 
 class SetUpTest : public PoseTest {
-protected:
+  protected:
     void SetUp() override {
         PoseTest::SetUp();
         sweep_keeps(ceiling_mask);
@@ -43,10 +43,10 @@ TEST_F(SetUpTest, LandingPoses) {
         size_t probes;
     };
     const Case cases[] = {
-        {4, 0x0040, 1, 2, 7, 0, 1},  {4, 0, 1, 0, 6, 0, 1},      {4, 0x8000, 1, 0, 3, 1, 1},
-        {4, 0x0001, 0, 0, 0, 0, 1},  {0, 0x0040, 1, 0, 0, 0, 1}, {52, 0, 1, 0, 6, 0, 1},
-        {3, 0, 0, 8, 7, 0, 1},       {18, 0, 0, 8, 13, 0, 0},    {13, 0, 0, 8, 13, 0, 0},
-        {49, 0, 0, 8, 48, 0, 0},     {51, 0, 0, 8, 50, 0, 0},
+        {4, 0x0040, 1, 2, 7, 0, 1}, {4, 0, 1, 0, 6, 0, 1},      {4, 0x8000, 1, 0, 3, 1, 1},
+        {4, 0x0001, 0, 0, 0, 0, 1}, {0, 0x0040, 1, 0, 0, 0, 1}, {52, 0, 1, 0, 6, 0, 1},
+        {3, 0, 0, 8, 7, 0, 1},      {18, 0, 0, 8, 13, 0, 0},    {13, 0, 0, 8, 13, 0, 0},
+        {49, 0, 0, 8, 48, 0, 0},    {51, 0, 0, 8, 50, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << " vx " << c.vx << " mask " << c.mask);
@@ -80,7 +80,7 @@ TEST_F(SetUpTest, LandingAimAdjustments) {
         uint8_t boost, aim, mask, new_aim;
     };
     const Case cases[] = {
-        {4, 1, 1, 4, 0, 2}, {4, 1, 1, 5, 0, 3}, {4, 1, 0, 5, 0, 3}, {4, 0, 0, 5, 0, 3},
+        {4, 1, 1, 4, 0, 2}, {4, 1, 1, 5, 0, 3}, {4, 1, 0, 5, 0, 3},  {4, 0, 0, 5, 0, 3},
         {4, 1, 0, 4, 0, 4}, {4, 1, 0, 5, 1, 5}, {16, 0, 0, 5, 0, 5},
     };
     for (const Case& c : cases) {
@@ -120,13 +120,13 @@ TEST_F(SetUpTest, RollBallLandingsAndBounces) {
         int16_t vy;
     };
     const Case cases[] = {
-        {-128, 0, 0, 0, 0, 13, 0, 0},   {-129, 0, 0, 0, 0, 16, 1, 50}, {-129, 1, 0, 0, 0, 13, 0, 0},
-        {-129, 0, 3, 0, 0, 13, 0, 0},   {-129, 0, 2, 0, 0, 16, 1, 50}, {-129, 0, 0, 1, 1, 13, 20, 0},
+        {-128, 0, 0, 0, 0, 13, 0, 0},      {-129, 0, 0, 0, 0, 16, 1, 50}, {-129, 1, 0, 0, 0, 13, 0, 0},
+        {-129, 0, 3, 0, 0, 13, 0, 0},      {-129, 0, 2, 0, 0, 16, 1, 50}, {-129, 0, 0, 1, 1, 13, 20, 0},
         {-20, 0, 0, 0x8001, 1, 13, 20, 0}, {-129, 0, 0, 1, 0, 16, 1, 50},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fall << " " << int(c.blocking) << " " << c.effect << " "
-                                        << c.ball_button);
+        SCOPED_TRACE(testing::Message()
+                     << c.fall << " " << int(c.blocking) << " " << c.effect << " " << c.ball_button);
         machine.poke16(kRavik + kVelocityY, static_cast<uint16_t>(c.fall));
         machine.poke8(kBlockBounce, c.blocking);
         ground_effect = c.effect;
@@ -153,7 +153,13 @@ TEST_F(SetUpTest, EndOfABlazedash) {
     const std::vector<Case> cases = {
         {0x10, 0x10, 4, 3, 160, 2, {kLandingEffect}},
         {0x20, 0x20, 5, 3, kDashLeft & 0xFFFF, 3, {kLandingEffect}},
-        {0x10, 0x20, 4, 37, 0, 4, {{kPoseScreenShakeStartHorizontal, 0x1E01}, {kPoseSoundPlay, 154}, kLandingEffect}},
+        {0x10,
+         0x20,
+         4,
+         37,
+         0,
+         4,
+         {{kPoseScreenShakeStartHorizontal, 0x1E01}, {kPoseSoundPlay, 154}, kLandingEffect}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.facing << " " << c.held);
@@ -232,7 +238,8 @@ TEST_F(SetUpTest, DyingAimsAtItsTarget) {
         machine.poke16(kDyingBaseY, 0x2000);
         machine.poke16(kRavik + kX, c.x);
         machine.poke16(kRavik + kY, c.y);
-        for (uint32_t i = 0; i < 3; ++i) machine.poke8(kDyingFlags + i, 0xC5);
+        for (uint32_t i = 0; i < 3; ++i)
+            machine.poke8(kDyingFlags + i, 0xC5);
         leave(12);
         ASSERT_TRUE(call_routine(kRavikSetHurtPose).returned);
         EXPECT_EQ(pose(), 62);
@@ -266,9 +273,11 @@ TEST_F(SetUpTest, KnockbackPoses) {
         int16_t vx, vy;
     };
     const Case cases[] = {
-        {12, 0, 0x20, 20, 0, 48, 64}, {12, 2, 0x20, 20, 0, 48, 32},
+        {12, 0, 0x20, 20, 0, 48, 64},
+        {12, 2, 0x20, 20, 0, 48, 32},
         {20, 0, 0x10, 20, 0, static_cast<int16_t>(kKnockRight), 64},
-        {0, 0, 0x20, 19, 5, 48, 64},  {28, 1, 0x10, 19, 5, static_cast<int16_t>(kKnockRight), 64},
+        {0, 0, 0x20, 19, 5, 48, 64},
+        {28, 1, 0x10, 19, 5, static_cast<int16_t>(kKnockRight), 64},
         {15, 0, 0x20, 19, 5, 48, 64},
     };
     for (const Case& c : cases) {
@@ -328,7 +337,8 @@ TEST_F(SetUpTest, TimedGroundPoseOnASpriteUndoesThePoseChange) {
     machine.poke8(kRavik + kTurnRequest, 0);
     machine.poke16(kRavik + kDirection, machine.peek16(kCopy + kDirection) ^ 0x30);
     ASSERT_TRUE(call_routine(kRavikSetGroundPoseWithTimer).returned);
-    for (uint32_t i = 0; i < 44; ++i) EXPECT_EQ(machine.peek8(kRavik + i), machine.peek8(kCopy + i)) << i;
+    for (uint32_t i = 0; i < 44; ++i)
+        EXPECT_EQ(machine.peek8(kRavik + i), machine.peek8(kCopy + i)) << i;
     EXPECT_EQ(machine.peek16(kGroundTimer), 0xC5C5);
 }
 
