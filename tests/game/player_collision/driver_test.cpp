@@ -180,6 +180,20 @@ TEST_F(DriverTest, LedgeGrab) {
     EXPECT_EQ(run(4, x, y).back(), (Call{kTerRavikSetPose, 24}));
 }
 
+TEST_F(DriverTest, PosesOutsideTheGrabTablesNeverGrab) {
+    const uint16_t x = 0x800 + 10, y = 0x400 + 63;
+    room.set((x + 31) / 64, (y - 112) / 64, 1);
+    room.kinds[{x / 64, (y - 128) / 64}] = 5;
+    machine.poke16(kButtons, 0x50);
+    for (uint8_t pose : {3, 31, 2}) {
+        const Calls got = run(pose, x, y);
+        ASSERT_EQ(got.size(), 2u) << int(pose);
+        EXPECT_EQ(machine.peek16(kRavik + kY), y);
+    }
+    // The same state in pose 4 grabs the ledge.
+    EXPECT_EQ(run(4, x, y).back(), (Call{kTerRavikSetPose, 24}));
+}
+
 TEST_F(DriverTest, LadderGrabs) {
     const uint16_t x = 0x800 + 10, y = 0x400 + 63;
     room.kinds[{(x + 31) / 64, (y - 124) / 64}] = 3;

@@ -56,10 +56,12 @@ TEST_F(WalkingTest, FlatGroundWithoutSupport) {
     EXPECT_EQ(o.result, 254u);
     EXPECT_EQ(o.standing, 0x80);
     EXPECT_EQ(o.vx, static_cast<int16_t>(0x8123));
-    // On a sprite: no centre probe, no fall, the state kept.
+    // On a sprite: the edge reaches the feet, no centre probe, no fall, the state kept.
     o = walk(700, 639, 1, 0, 1);
     EXPECT_EQ(o.result, 255u);
     EXPECT_EQ(o.standing, 1);
+    ASSERT_EQ(query->calls.size(), 3u + 4u);
+    EXPECT_EQ(query->calls[2].r[0], 639u);
     // A block narrower than the hitbox under the centre only.
     room.set(10, 10, 1);
     o = walk(10 * 64 + 32, 639, 1, 0, 0x80, 1, 1);
