@@ -9,6 +9,8 @@ constexpr uint32_t kLedgeTable = 0x0800A1BC, kCeilingTable = 0x0800A2BC;
 
 class DriverTest : public TerrainTest {
   protected:
+    DriverTest() { scope = WordScope{kRavikCheckCollisions, kRavikCheckCollisionAtPosition}; }
+
     void SetUp() override {
         TerrainTest::SetUp();
         sweep_keeps(calls);

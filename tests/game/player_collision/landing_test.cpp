@@ -7,6 +7,10 @@ namespace {
 
 class LandingTest : public TerrainTest {
   protected:
+    LandingTest() {
+        scope = WordScope{kRavikCheckLandingCollision, kRavikCheckCollisionAtPosition, kRavikProbeEdgePoints};
+    }
+
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;

@@ -52,6 +52,11 @@ PointAnswer point_model(const Room& room, uint32_t x, uint32_t y) {
 
 class ProbeTest : public TerrainTest {
   protected:
+    ProbeTest() {
+        scope = WordScope{kRavikCheckCollisionAtPosition, kRavikProbeEdgePoints, kRavikCheckCollisionAbove,
+                          kRavikCheckCollisionAcrossWidth};
+    }
+
     PointAnswer probe(uint32_t x, uint32_t y) {
         seed_pattern(kFrame, 6);
         set_args({x, y, kFrame, kFrame + 2});

@@ -6,6 +6,11 @@ namespace {
 
 class StandingTest : public TerrainTest {
   protected:
+    StandingTest() {
+        scope = WordScope{kRavikCheckStandingOnGroundCollision, kRavikCheckCollisionAtPosition,
+                          kRavikCheckCollisionAbove};
+    }
+
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;
@@ -116,6 +121,11 @@ TEST_F(StandingTest, ACornerOverheadPushesThePlayerAside) {
 
 class JumpingTest : public TerrainTest {
   protected:
+    JumpingTest() {
+        scope = WordScope{kRavikCheckJumpingCollision, kRavikCheckCollisionAtPosition, kRavikProbeEdgePoints,
+                          kRavikCheckCollisionAbove};
+    }
+
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;
@@ -216,6 +226,8 @@ TEST_F(JumpingTest, TheLeadingFoot) {
 
 class DamageTest : public TerrainTest {
   protected:
+    DamageTest() { scope = WordScope{kRavikCheckVortexSpeedboosterAffectingEnvironment}; }
+
     void SetUp() override {
         TerrainTest::SetUp();
         damage = &stub(kTerBlockApplySpeedBoosterVortexAttackDamage);

@@ -186,7 +186,7 @@ class TerrainTest : public GameRoutineTest {
         GameRoutineTest::SetUp();
         use_routines(player_collision_routines());
         for (const PlacedWord& p : terrain_words())
-            cart.word(p.address, p.value);
+            if (scope.has(p.address)) cart.word(p.address, p.value);
         for (uint32_t r = 0; r < 4; ++r)
             for (uint32_t c = 0; c < 3; ++c)
                 cart.half(kEdgeTable + 6 * r + 2 * c, static_cast<uint16_t>(kHitbox[r][c]));
@@ -212,7 +212,7 @@ class TerrainTest : public GameRoutineTest {
                                      kPointBody6,   kPointBody7,   kPointDefault, kPointDefault,
                                      kPointDefault, kPointDefault, kPointBody12};
         for (uint32_t i = 0; i < 11; ++i)
-            cart.word(0x0800A528 + 4 * i, bodies[i] | 1);
+            if (scope.has(0x0800A528)) cart.word(0x0800A528 + 4 * i, bodies[i] | 1);
     }
     // The records: high-bit seeds; the player at a chosen place with collision rows 0.
     void seed() {
@@ -244,6 +244,8 @@ class TerrainTest : public GameRoutineTest {
 
     Room room;
     StubRecord* query = nullptr;
+    // The routines whose words the suite places (set in the suite's constructor).
+    WordScope scope;
 };
 
 } // namespace tovaquarn::test

@@ -6,6 +6,11 @@ namespace {
 
 class WalkingTest : public TerrainTest {
   protected:
+    WalkingTest() {
+        scope = WordScope{kRavikCheckWalkingSidesCollision, kRavikCheckCollisionAtPosition,
+                          kRavikProbeEdgePoints};
+    }
+
     struct Outcome {
         uint32_t result;
         uint16_t x, y, slope;
@@ -142,6 +147,8 @@ TEST_F(WalkingTest, DropThroughPlatforms) {
 
 class LedgeTest : public TerrainTest {
   protected:
+    LedgeTest() { scope = WordScope{kRavikCheckWalkingOffLedge, kRavikCheckCollisionAtPosition}; }
+
     void SetUp() override {
         TerrainTest::SetUp();
         room.width = 1024; // the whole 16-bit range lies in the room

@@ -6,6 +6,8 @@ namespace {
 
 class CarryTest : public PoseTest {
   protected:
+    CarryTest() { scope = WordScope{kRavikCheckCarryFromCopy}; }
+
     void SetUp() override {
         PoseTest::SetUp();
         stub(kPoseRavikCheckSetNewEnvironmentEffect, true, [this] {

@@ -7,6 +7,8 @@ namespace {
 
 class MidAirTest : public PoseTest {
   protected:
+    MidAirTest() { scope = WordScope{kRavikSetMidAirPose}; }
+
     void SetUp() override {
         PoseTest::SetUp();
         machine.poke16(kButtons, 0);

@@ -7,6 +7,8 @@ namespace {
 
 class MovementTest : public PoseTest {
   protected:
+    MovementTest() { scope = WordScope{kRavikUpdateVelocityPosition}; }
+
     void SetUp() override {
         PoseTest::SetUp();
         stub(kPoseRavikChangeVelocityOnSlope, true, [this] { g_cpu.R[0] = slope_result; });

@@ -133,8 +133,8 @@ class PoseTest : public GameRoutineTest {
         GameRoutineTest::SetUp();
         use_routines(player_pose_routines());
         for (const PlacedWord& p : pose_words())
-            cart.word(p.address, p.value);
-        place_tables();
+            if (scope.has(p.address)) cart.word(p.address, p.value);
+        place_pose_tables(cart, scope);
         relocate_variables();
         sweep_keeps(sounds);
         stub(kPoseRavikCopyData, true, [this] { copy_model(); });
@@ -143,35 +143,39 @@ class PoseTest : public GameRoutineTest {
         seed_records();
     }
 
-    void place_tables() { place_pose_tables(cart); }
+    // The routines whose words the suite places (set in the suite's constructor).
+    WordScope scope;
 
   public:
     // The dispatcher's pseudo-pose table at its bodies; the other tables at their bodies for the
     // poses the routines name, the rest at the default bodies.
-    static void place_pose_tables(SyntheticCartridge& cart) {
+    static void place_pose_tables(SyntheticCartridge& cart, const WordScope& scope = {}) {
+        auto word = [&cart, &scope](uint32_t address, uint32_t value) {
+            if (scope.has(address)) cart.word(address, value);
+        };
         for (uint32_t k = 0; k < 8; ++k)
-            cart.word(0x08009024 + 4 * k, (k == 5 ? kSetPoseReturn : kSetPoseBodies[k]) | 1);
+            word(0x08009024 + 4 * k, (k == 5 ? kSetPoseReturn : kSetPoseBodies[k]) | 1);
         for (uint32_t p = 0; p <= 52; ++p)
-            cart.word(0x08009A5C + 4 * p, carry_body(p) | 1);
+            word(0x08009A5C + 4 * p, carry_body(p) | 1);
         for (uint32_t p = 4; p <= 51; ++p)
-            cart.word(0x08009DD0 + 4 * (p - 4), (p == 4    ? kMoveAirborne
-                                                 : p == 23 ? kMoveElevator
-                                                 : p == 36 ? kMoveBlazedash
-                                                           : kMoveHorizontal) |
-                                                    1);
+            word(0x08009DD0 + 4 * (p - 4), (p == 4    ? kMoveAirborne
+                                            : p == 23 ? kMoveElevator
+                                            : p == 36 ? kMoveBlazedash
+                                                      : kMoveHorizontal) |
+                                               1);
         for (uint32_t p = 3; p <= 60; ++p)
-            cart.word(0x080090BC + 4 * (p - 3), mid_air_body(p) | 1);
+            word(0x080090BC + 4 * (p - 3), mid_air_body(p) | 1);
         for (uint32_t p = 12; p <= 27; ++p)
-            cart.word(0x08009734 + 4 * (p - 12), (p == 12 || p == 13 ? kFrozenBallBody : kFrozenBody) | 1);
+            word(0x08009734 + 4 * (p - 12), (p == 12 || p == 13 ? kFrozenBallBody : kFrozenBody) | 1);
         for (uint32_t p = 4; p <= 51; ++p)
-            cart.word(0x0800946C + 4 * (p - 4), landing_body(p) | 1);
+            word(0x0800946C + 4 * (p - 4), landing_body(p) | 1);
         for (uint32_t p = 12; p <= 27; ++p)
-            cart.word(0x080097BC + 4 * (p - 12), (p == 12 || p == 16 ? kHurtBallBody : kHurtDefaultBody) | 1);
+            word(0x080097BC + 4 * (p - 12), (p == 12 || p == 16 ? kHurtBallBody : kHurtDefaultBody) | 1);
         for (uint32_t p = 12; p <= 27; ++p)
-            cart.word(0x08009908 + 4 * (p - 12), (p == 12 || p == 13 ? kKnockBallBody
-                                                  : p == 20          ? kKnockPush
-                                                                     : kKnockUpright) |
-                                                     1);
+            word(0x08009908 + 4 * (p - 12), (p == 12 || p == 13 ? kKnockBallBody
+                                             : p == 20          ? kKnockPush
+                                                                : kKnockUpright) |
+                                                1);
         // The pose collision table: row p = {p, p + 1, p + 2, p + 3, p + 4} (distinct bytes).
         for (uint32_t p = 0; p < 64; ++p)
             for (uint32_t b = 0; b < 5; ++b)

@@ -7,6 +7,8 @@ namespace {
 
 class SetPoseTest : public PoseTest {
   protected:
+    SetPoseTest() { scope = WordScope{kRavikSetPose}; }
+
     void SetUp() override {
         PoseTest::SetUp();
         sweep_keeps(order);

@@ -6,6 +6,11 @@ namespace {
 
 class SetUpTest : public PoseTest {
   protected:
+    SetUpTest() {
+        scope = WordScope{kRavikSetLandingPose,   kRavikSetHurtPose,    kRavikSetFrozenPose,
+                          kRavikSetKnockbackPose, kRavikSetFallingPose, kRavikSetGroundPoseWithTimer};
+    }
+
     void SetUp() override {
         PoseTest::SetUp();
         sweep_keeps(ceiling_mask);
