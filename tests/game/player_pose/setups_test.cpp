@@ -248,6 +248,7 @@ TEST_F(SetUpTest, DyingAimsAtItsTarget) {
         leave(12);
         ASSERT_TRUE(call_routine(kRavikSetHurtPose).returned);
         EXPECT_EQ(pose(), 62);
+        EXPECT_EQ(machine.peek8(kRavik + kAim), 0); // the snapshot's cleared aim stays
         EXPECT_EQ(static_cast<int16_t>(machine.peek16(kRavik + kVelocityX)), c.vx);
         EXPECT_EQ(static_cast<int16_t>(machine.peek16(kRavik + kVelocityY)), c.vy);
         EXPECT_EQ(machine.peek8(kDyingFlags), 1);
