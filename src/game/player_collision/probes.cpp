@@ -15,6 +15,29 @@ struct PointBody {
     uint32_t label, mask_word;
 };
 
+// The body that serves collision type `type`: the slopes and the platform their own, the rest the
+// default.
+uint32_t body_of_type(uint32_t type) {
+    switch (type) {
+    case 2:
+        return kPtBody2;
+    case 3:
+        return kPtBody3;
+    case 4:
+        return kPtBody4;
+    case 5:
+        return kPtBody5;
+    case 6:
+        return kPtBody6;
+    case 7:
+        return kPtBody7;
+    case 12:
+        return kPtBody12;
+    default:
+        return kPtDefault;
+    }
+}
+
 bool is_wall(uint32_t answer) {
     const uint32_t type = answer & 0xFF;
     return (answer & kSolid) != 0 && (type < 2 || type > 7);
@@ -47,7 +70,10 @@ void gf_RavikCheckCollisionAtPosition() {
         uint32_t target = kPointDefault;
         if (index <= 10) target = table_word(pool_word(kPointTableWord), index) & ~1u;
         label = resume_case(kPointResumeList, target);
-        if (label == kResumeUnknown || label == kPtAfterQuery) return jump(target | 1);
+        // A word that names none of this routine's bodies: the body of the type, as the table's
+        // entries of every type select (a branch into code whose register use is unknown would not
+        // find x, y and the result addresses where it expects them).
+        if (label == kResumeUnknown || label == kPtAfterQuery) label = body_of_type(reg(0) & 0xFF);
     }
     const uint32_t x = reg(4), y = reg(5);
     const uint32_t xs = x & 63, ys = y & 63;

@@ -91,6 +91,9 @@ after_sounds : {
     if (target == kSetPoseOrdinary) goto ordinary;
     if (target == kSetPoseReturn) goto done;
     body = body_index(target);
+    // A word that names none of the bodies: the body of the request (each calls its set-up and
+    // returns); the entry of 252, which has no body, is branched to.
+    if (body < 0 && kSetUps[index] != 0) body = static_cast<int>(index);
     if (body < 0) return jump(target | 1);
 }
 run_body:

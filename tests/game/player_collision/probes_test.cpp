@@ -87,6 +87,20 @@ TEST_F(ProbeTest, PointProbeMatchesTheModelForEveryType) {
     }
 }
 
+TEST_F(ProbeTest, TableWordsNamingNoBodyServeTheirType) {
+    for (uint32_t i = 0; i < 11; ++i)
+        cart.word(0x0800A528 + 4 * i, 0x0800A700 + 0x10 * i + 1);
+    for (uint32_t t : {0u, 3u, 5u, 9u, 12u}) {
+        room.set(7, 7, t);
+        const PointAnswer want = point_model(room, 7 * 64 + 21, 7 * 64 + 50);
+        const PointAnswer got = probe(7 * 64 + 21, 7 * 64 + 50);
+        EXPECT_EQ(got.kind, want.kind) << t;
+        EXPECT_EQ(got.solid, want.solid) << t;
+        EXPECT_EQ(got.xr, want.xr) << t;
+        EXPECT_EQ(got.yr, want.yr) << t;
+    }
+}
+
 TEST_F(ProbeTest, PointProbeCasesFromTheRules) {
     room.set(2, 3, 3);
     PointAnswer a = probe(2 * 64 + 10, 3 * 64 + 20);

@@ -67,6 +67,18 @@ TEST_F(SetPoseTest, RequestTwoFiftyTwoFollowsItsTableEntry) {
     EXPECT_EQ(machine.peek8(kRavik + kPose), 252);
 }
 
+TEST_F(SetPoseTest, EntriesNamingNoBodyRunTheirRequestsSetUp) {
+    for (uint32_t k = 0; k < 8; ++k)
+        if (k != 5) cart.word(0x08009024 + 4 * k, 0x08009100 + 0x10 * k + 1);
+    for (const auto& [request, routine] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {254, kRavikSetMidAirPose}, {253, kRavikSetLandingPose}, {247, kRavikSetGroundPoseWithTimer}}) {
+        order.clear();
+        set_args({request});
+        ASSERT_TRUE(call_routine(kRavikSetPose).returned);
+        EXPECT_EQ(order, (std::vector<uint32_t>{kPoseRavikCopyData, routine}));
+    }
+}
+
 TEST_F(SetPoseTest, HurtAndKnockbackDropAPendingTurn) {
     for (uint32_t request : {0u, 4u, 248u, 249u, 250u, 251u, 254u}) {
         SCOPED_TRACE(request);
