@@ -208,6 +208,18 @@ TEST_F(ProbeTest, LeftWallFlushX) {
     EXPECT_EQ(machine.peek16(kFrame), 5 * 64 + 24 + 64);
 }
 
+TEST_F(ProbeTest, EdgeLeftOfTheRoomWrapsToItsFarSide) {
+    // x + L wraps to 65,522: beyond the room's last column, the outside answer (a solid block) is a wall.
+    moving(-1);
+    rows(0, 0, 0);
+    place(10, 4 * 64 + 130);
+    set_args({0, kFrame, 0});
+    const CallResult r = call_routine(kRavikProbeEdgePoints);
+    EXPECT_EQ(r.r(0), 7u);
+    EXPECT_EQ(query->calls[0].r[1], 65522u);
+    EXPECT_EQ(machine.peek16(kFrame), ((65522 & kEdgeMask) + 24 + 64) & 0xFFFF);
+}
+
 // The ceiling probe's model.
 std::pair<uint32_t, size_t> above_model(const Room& room, uint32_t x, uint32_t y, uint32_t previous,
                                         uint32_t row, uint32_t offset, uint32_t filter) {
