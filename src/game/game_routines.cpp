@@ -5,6 +5,7 @@
 #include "game/collision/collision.h"
 #include "game/destructible_terrain/destructible_terrain.h"
 #include "game/in_game/in_game.h"
+#include "game/player_graphics/player_graphics.h"
 #include "game/player_physics/player_physics.h"
 #include "game/projectiles/projectiles.h"
 #include "game/rooms/rooms.h"
@@ -24,7 +25,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
             collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
-            player_physics_routines(), projectiles_routines()};
+            player_physics_routines(), projectiles_routines(), player_graphics_routines()};
 }
 
 void register_game_routines() {
