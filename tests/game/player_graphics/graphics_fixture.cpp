@@ -72,7 +72,7 @@ void GraphicsTest::place_frame_tables(uint32_t gi, uint32_t rows, bool arm) {
     for (uint32_t row = 0; row < rows; ++row)
         for (uint32_t facing = 0; facing < 2; ++facing) {
             entry(cart, pair_table(gi) + 8 * row + 4 * facing, frames_table(gi, row, facing));
-            for (uint32_t frame = 0; frame < 2; ++frame) {
+            for (uint32_t frame = 0; frame < (per_pose(gi) ? 16u : 2u); ++frame) {
                 const uint32_t table = frames_table(gi, row, facing);
                 if (arm) {
                     entry(cart, table + 8 * frame, 0x08D00000 + gi);  // the offset pair's pointer (not read here)

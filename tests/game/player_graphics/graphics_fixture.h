@@ -32,8 +32,13 @@ inline constexpr uint32_t kRavik = 0x03001244, kInfo = 0x0300129C, kAnimInfo = 0
 // Tables of the body stage: group index gi (kBodyGroups order; 19 the per-pose body table, 20 the
 // per-pose arm table; 21+gi the groups' own arm tables).
 inline constexpr uint32_t kPerPoseBody = 19, kPerPoseArm = 20;
+// The per-pose tables hold 16 frames (the pose palettes read frames up to 15), the groups' 2.
+constexpr bool per_pose(uint32_t gi) {
+    return gi == 19 || gi == 20;
+}
 constexpr uint32_t frames_table(uint32_t gi, uint32_t row, uint32_t facing) {
-    return 0x08500000 + gi * 0x8000 + row * 0x100 + facing * 0x80;
+    return per_pose(gi) ? 0x08F00000 + (gi - 19) * 0x40000 + row * 0x400 + facing * 0x200
+                        : 0x08500000 + gi * 0x8000 + row * 0x100 + facing * 0x80;
 }
 constexpr uint32_t pair_table(uint32_t gi) {
     return 0x08480000 + 0x1000 + gi * 0x400;
@@ -43,7 +48,8 @@ constexpr uint32_t body_frame_id(uint32_t gi, uint32_t row, uint32_t facing, uin
     return 0x09000000 + gi * 0x8000 + row * 0x100 + facing * 0x80 + frame * 0x10;
 }
 constexpr uint32_t arm_frame_id(uint32_t gi, uint32_t row, uint32_t facing, uint32_t frame) {
-    return 0x08700000 + gi * 0x8000 + row * 0x100 + facing * 0x80 + frame * 0x10;
+    return per_pose(gi) ? 0x09400000 + (gi - 19) * 0x40000 + row * 0x400 + facing * 0x200 + frame * 0x10
+                        : 0x08700000 + gi * 0x8000 + row * 0x100 + facing * 0x80 + frame * 0x10;
 }
 inline constexpr uint32_t kTopBlock = 0x08900000, kBottomBlock = 0x08900100;
 inline constexpr uint32_t kBodyJump = 0x08480000, kArmJump = 0x08480100, kPaletteJump = 0x08480200;
