@@ -179,5 +179,23 @@ TEST_F(RavikDrawTest, PinnedAnchorAndEcho) {
     EXPECT_EQ(machine.peek8(kEcho + kEchoStep), 2);
 }
 
+// More parts than the 22 entries left after the cap: the entries past 127 would lie outside the
+// object buffer; they are not written (the guest bytes after the buffer keep their values), and the
+// free-entry counter still ends at the end index.
+TEST_F(RavikDrawTest, EntriesPastTheBufferAreNotWritten) {
+    frame(kBody, 0x001E, 0);  // 30 parts
+    set({.next = 110});
+    const CallResult r = call_routine(kRavikDraw);
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(machine.peek8(kNextOamSlot), 106 + 30);
+    EXPECT_NE(machine.peek16(kOamData + 8 * 127), 0xC5C5);
+    const uint32_t after = variable_copy(kOamData) + 1024;
+    for (size_t i = r.log_begin; i < machine.log.size(); ++i)
+        if (machine.log[i].write && machine.log[i].address != variable_copy(kNextOamSlot) &&
+            machine.log[i].address != variable_copy(kEcho) + kEchoStep) {
+            EXPECT_FALSE(machine.log[i].address >= after && machine.log[i].address < after + 64) << std::hex << machine.log[i].address;
+        }
+}
+
 } // namespace
 } // namespace tovaquarn::test

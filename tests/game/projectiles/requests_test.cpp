@@ -230,3 +230,82 @@ TEST_F(RequestTest, RequestsNoCaseServesStayPending) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+// The request's calls with every callee stubbed: arguments, stacked words and order, and (through
+// the harness's unwind sweep) a resume at each call's return.
+class RequestCallsTest : public RequestTest {
+  protected:
+    void SetUp() override {
+        RequestTest::SetUp();
+        sweep_keeps(order);
+        count = &stub(kProjectileCount, true, [this] {
+            order.push_back("count");
+            g_cpu.R[0] = count_answer;
+        });
+        init = &stub(kProjectileInit, true, [this] {
+            order.push_back("init");
+            g_cpu.R[0] = init_answer;
+        });
+        secondary = &stub(kProjectileInitSecondary, true, [this] { order.push_back("secondary"); });
+        spawn = &stub(kPrjParticleSpawn, true, [this] { order.push_back("particle"); });
+    }
+    std::vector<std::string> order;
+    uint32_t count_answer = 0x101, init_answer = 0x305;  // only the low 8 bits count
+    StubRecord *count = nullptr, *init = nullptr, *secondary = nullptr, *spawn = nullptr;
+};
+
+TEST_F(RequestCallsTest, LinkedChargedShotCallsInOrder) {
+    machine.poke8(kEquipment + kEquipmentBeams, 0x01);
+    machine.poke8(kRavikData + kRavikRequest, 5);
+    put_slot(5, {.status = 0x47, .direction = 3});
+    ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
+    EXPECT_EQ(order, (std::vector<std::string>{"count", "init", "secondary", "secondary", "init"}));
+    ASSERT_EQ(count->calls.size(), 1u);
+    EXPECT_EQ(count->calls[0].r[0], 6u);
+    EXPECT_EQ(count->calls[0].r[1], 7u);
+    ASSERT_EQ(init->calls.size(), 2u);
+    EXPECT_EQ(init->calls[0].r, (std::array<uint32_t, 4>{6, arm_y(), arm_x(), 0}));
+    EXPECT_EQ(init->calls[1].r, (std::array<uint32_t, 4>{15, arm_y(), arm_x(), 0}));
+    ASSERT_EQ(secondary->calls.size(), 2u);
+    for (uint32_t part = 1; part <= 2; ++part) {
+        const StubCall& call = secondary->calls[part - 1];
+        EXPECT_EQ(call.r, (std::array<uint32_t, 4>{6, arm_y(), arm_x(), part}));
+        EXPECT_EQ(call.stacked[0], 0x40u);  // the first part's facing bit
+        EXPECT_EQ(call.stacked[1], 3u);     // its direction
+        EXPECT_EQ(call.stacked[2], 5u);     // its slot
+    }
+    EXPECT_EQ(machine.peek8(kRavikData + kRavikCooldown), 3);
+    EXPECT_EQ(machine.peek8(kRavikData + kRavikRequest), 0);
+}
+
+TEST_F(RequestCallsTest, ThreePartsBombsAndARefusal) {
+    machine.poke8(kEquipment + kEquipmentBeams, 0x04);
+    machine.poke8(kRavikData + kRavikRequest, 1);
+    ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
+    EXPECT_EQ(order, (std::vector<std::string>{"count", "init", "init", "init", "particle"}));
+    for (uint32_t part = 0; part < 3; ++part)
+        EXPECT_EQ(init->calls[part].r, (std::array<uint32_t, 4>{3, arm_y(), arm_x(), part}));
+    EXPECT_EQ(spawn->calls.back().r[2], 43u);
+
+    order.clear();
+    machine.poke8(kRavikData + kRavikRequest, 6);
+    ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
+    EXPECT_EQ(order, (std::vector<std::string>{"count", "init"}));
+    EXPECT_EQ(init->calls.back().r, (std::array<uint32_t, 4>{17, 0x1238, 0x5670, 0}));
+    EXPECT_EQ(machine.peek8(kRavikData + kRavikCooldown), 5);
+
+    order.clear();
+    count_answer = 0x100;  // low byte 0: refused
+    machine.poke8(kRavikData + kRavikCooldown, 0xEE);
+    machine.poke8(kRavikData + kRavikRequest, 4);
+    ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
+    EXPECT_EQ(order, (std::vector<std::string>{"count"}));
+    EXPECT_EQ(machine.peek8(kRavikData + kRavikCooldown), 0xEE);
+    EXPECT_EQ(machine.peek8(kRavikData + kRavikRequest), 0);
+}
+
+} // namespace
+} // namespace tovaquarn::test
