@@ -175,31 +175,36 @@ constexpr uint32_t offset_word(uint32_t index) {
 }
 inline constexpr uint8_t kAimPoses[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 40, 41, 46, 47};
 
-// gf_RavikInit's words from kInitPool.
-inline constexpr uint32_t kInitPool = 0x0800C54C;
+// gf_RavikInit's words. The three flag words and the words of the missile-charge record and of
+// gRavikData are the game's own (0x0800C550, 0x0800C554, 0x0800C57C, 0x0800C55C, 0x0800C564); the
+// others are chosen between and after them, in the routine's pool, which ends at the next routine.
 enum InitWord : uint32_t {
     kIWFlag1,
     kIWFlag2,
-    kIWFlag3,
     kIWRecordS,
     kIWRecordM,
+    kIWSharedBlock,
     kIWRavikData,
     kIWV1,
     kIWV2,
     kIWRecordL,
     kIWV3,
     kIWRecordK,
+    kIWFlag3,
     kIWRecordE,
     kIWDefaultsE,
     kIWDefaultsRavik,
     kIWGraphicsInfo,
     kIWRecordT,
-    kIWSharedBlock,
     kInitWordCount,
 };
+inline constexpr uint32_t kInitPool = 0x0800C550;
 constexpr uint32_t init_word(uint32_t index) {
     return kInitPool + 4 * index;
 }
+static_assert(init_word(kIWFlag2) == 0x0800C554 && init_word(kIWRecordM) == 0x0800C55C &&
+              init_word(kIWRavikData) == 0x0800C564 && init_word(kIWFlag3) == 0x0800C57C &&
+              init_word(kInitWordCount) == kRavikDraw);
 
 // --- Resume points: each call's return address, chosen inside its routine clear of its words. ---
 inline constexpr ResumeLabel kResumeGraphicsList[] = {{kRavikUpdateGraphics + 0x8C0, 1},
