@@ -115,6 +115,9 @@ TEST_F(UpdateTest, EachLiveSlotRunsItsRoutineOnTheCopyAndIsWrittenBack) {
         EXPECT_EQ(machine.peek16(kCurrentProjectile + kPrjY), 0x1111);
         machine.poke8(kCurrentProjectile + kPrjStatus, 0);
         machine.poke8(slot_address(9) + kPrjStage, 0x5A);
+        machine.poke8(slot_address(2) + kPrjStage, 0x77);  // lost: the copy is written back over it
+        put_slot(12, {.status = 0x01, .type = 5});          // above: updated in this frame
+        put_slot(0, {.status = 0x01, .type = 6});           // below: from the next frame on
     });
     stub(type_routine(18), true, [this] {
         log.push_back("type18");
@@ -122,12 +125,14 @@ TEST_F(UpdateTest, EachLiveSlotRunsItsRoutineOnTheCopyAndIsWrittenBack) {
         machine.poke16(kCurrentProjectile + kPrjX, 0x7777);
     });
     ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
-    EXPECT_EQ(log, (std::vector<std::string>{"arm", "hits", "type7", "anim", "screen", "type18", "anim", "screen"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"arm", "hits", "type7", "anim", "screen", "type18", "anim", "screen", "type5",
+                                             "anim", "screen"}));
     EXPECT_EQ(machine.peek8(slot_address(2) + kPrjStatus), 0);
+    EXPECT_NE(machine.peek8(slot_address(2) + kPrjStage), 0x77);
     EXPECT_EQ(machine.peek8(slot_address(2) + kPrjFrameTimer), 0x41);  // stepped after its removal
     EXPECT_EQ(machine.peek16(slot_address(9) + kPrjX), 0x7777);
     EXPECT_EQ(machine.peek8(slot_address(9) + kPrjFrameTimer), 0x81);
-    EXPECT_EQ(bytes(kCurrentProjectile, kRecordSize), bytes(slot_address(9), kRecordSize));
+    EXPECT_EQ(bytes(kCurrentProjectile, kRecordSize), bytes(slot_address(12), kRecordSize));  // the last one updated
 }
 
 // Main road, step 1: a frame of play moves the arm cannon with the player, runs each live
