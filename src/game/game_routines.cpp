@@ -7,6 +7,7 @@
 #include "game/in_game/in_game.h"
 #include "game/player_graphics/player_graphics.h"
 #include "game/player_physics/player_physics.h"
+#include "game/projectile_hits/projectile_hits.h"
 #include "game/projectiles/projectiles.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
@@ -25,7 +26,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
             collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
-            player_physics_routines(), projectiles_routines(), player_graphics_routines()};
+            player_physics_routines(), projectile_hits_routines(), projectiles_routines(),
+            player_graphics_routines()};
 }
 
 void register_game_routines() {
