@@ -38,7 +38,8 @@ void gf_RavikUpdateArmCannonOffset() {
             cost(5);
         } else if (group != kDefaultGroup) {
             uint32_t aim_case = 0;
-            while (kAimPoses[aim_case] != group) ++aim_case;
+            while (kAimPoses[aim_case] != group)
+                ++aim_case;
             selection = word(kOWAim + aim_case) + 8 * load8(ravik + kRavikAim);
             cost(4);
         }

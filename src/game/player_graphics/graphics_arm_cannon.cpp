@@ -39,7 +39,8 @@ void arm_cannon(uint32_t info, uint32_t ravik, const BodyChoice& choice, uint32_
     const bool right = (load16(ravik + kRavikDirection) & 0x10) != 0;
     const uint32_t first = tiles + (armed ? 0 : 4) + (right ? 0 : 2);
     cost(10);
-    set_tiles(info, table_word(word(first), row), kArmTileSize, table_word(word(first + 1), row), kArmTileSize);
+    set_tiles(info, table_word(word(first), row), kArmTileSize, table_word(word(first + 1), row),
+              kArmTileSize);
 }
 
 // An effect frame from table `effects` at the effect frame index.
@@ -82,7 +83,8 @@ void arm_cannon_stage(const BodyChoice& choice) {
         return arm_cannon(info, ravik, choice, choice.row, kWGroup43Tiles);
     case 52:
         effect_frame(info, per_facing(kWGroup52Pair, choice.facing), kFront);
-        return set_tiles(info, word(kWGroup52Top), kSecurityTileSize, word(kWGroup52Bottom), kSecurityTileSize);
+        return set_tiles(info, word(kWGroup52Top), kSecurityTileSize, word(kWGroup52Bottom),
+                         kSecurityTileSize);
     case 61:
         cost(3);
         if (load8(word(kWAnimationInfo) + kAnimStage) != 1) return;
@@ -107,7 +109,7 @@ void arm_cannon_stage(const BodyChoice& choice) {
             set_tiles(info, table_word(word(kWGroup62Top), effect_index()), kEffectTileSize,
                       table_word(word(kWGroup62Bottom), effect_index()), kEffectTileSize);
         } else if (stage == 3) {
-            store16(info + kGfxArmHeader, kFront);  // the frame last written, in front, no tiles
+            store16(info + kGfxArmHeader, kFront); // the frame last written, in front, no tiles
         }
         return;
     }

@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t kPoseHurt = 17, kEchoFrames = 16, kHistoryEntries = 64;
 constexpr uint32_t kLastTablePose = 63;
-constexpr uint32_t kGroupHanging = 24, kGroupSkid = 31, kGroupSpark = 36, kGroupSparkEnd = 37, kGroupOmega = 63;
+constexpr uint32_t kGroupHanging = 24, kGroupSkid = 31, kGroupSpark = 36, kGroupSparkEnd = 37,
+                   kGroupOmega = 63;
 
 uint32_t word(uint32_t index) {
     return pool_word(graphics_word(index));
@@ -53,7 +54,8 @@ void record_position() {
     const uint32_t next = (static_cast<int16_t>(counter) > 256 ? counter - 127 : counter + 1) & 0xFFFF;
     store16(counter_address, next);
     cost(12);
-    if (static_cast<int16_t>(next) > static_cast<int32_t>(kHistoryEntries - 1)) store8(word(kWHistoryFull), 1);
+    if (static_cast<int16_t>(next) > static_cast<int32_t>(kHistoryEntries - 1))
+        store8(word(kWHistoryFull), 1);
 }
 
 // A block's two tile rows: sizes from its count bytes, sources after them.
@@ -87,7 +89,8 @@ BodyChoice body_stage(uint32_t facing) {
     uint32_t row = load8(ravik + kRavikAim);
     cost(4);
     uint32_t group = kDefaultGroup;
-    if (pose <= kLastTablePose) group = group_of(word(kWBodyJumpTable), pose, 0, kBodyGroups, std::size(kBodyGroups));
+    if (pose <= kLastTablePose)
+        group = group_of(word(kWBodyJumpTable), pose, 0, kBodyGroups, std::size(kBodyGroups));
     uint32_t body_table = 0, arm_table = 0;
     const uint32_t per_pose_body = word(kWBodyPerPoseTable) + 8 * pose;
     const uint32_t per_pose_arm = word(kWArmPerPoseTable) + 8 * pose;
@@ -96,9 +99,11 @@ BodyChoice body_stage(uint32_t facing) {
         arm_table = per_pose_arm;
     } else {
         uint32_t index = 0;
-        while (kBodyGroups[index] != group) ++index;
+        while (kBodyGroups[index] != group)
+            ++index;
         if (group == kGroupHanging) {
-            if ((load16(ravik + kRavikDirection) ^ 0x30) & load16(word(kWButtonInput))) row = (row + 1) & 0xFF;
+            if ((load16(ravik + kRavikDirection) ^ 0x30) & load16(word(kWButtonInput)))
+                row = (row + 1) & 0xFF;
         } else if (group == kGroupSpark || group == kGroupSparkEnd) {
             row = load8(ravik + kRavikRequestByte);
         } else if (group == kGroupSkid) {
@@ -108,8 +113,9 @@ BodyChoice body_stage(uint32_t facing) {
         }
         cost(6);
         body_table = word(kWBodyGroupTables + 2 * index) + 8 * row;
-        arm_table = (group == kGroupSkid || group == kGroupOmega) ? per_pose_arm
-                                                                  : word(kWBodyGroupTables + 2 * index + 1) + 8 * row;
+        arm_table = (group == kGroupSkid || group == kGroupOmega)
+                        ? per_pose_arm
+                        : word(kWBodyGroupTables + 2 * index + 1) + 8 * row;
     }
     const uint32_t body_frames = load32(body_table + 4 * facing);
     const uint32_t arm_frames = load32(arm_table + 4 * facing);

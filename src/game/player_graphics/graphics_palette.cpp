@@ -12,7 +12,7 @@ namespace tovaquarn::game::player_graphics {
 
 namespace {
 
-constexpr uint32_t kRow = 32;  // bytes of one 16-colour row
+constexpr uint32_t kRow = 32; // bytes of one 16-colour row
 constexpr uint32_t kPoseDying = 62, kPoseSecurity = 52;
 constexpr uint32_t kFirstTablePose = 30, kLastTablePose = 61;
 constexpr uint8_t kPaletteGroups[] = {30, 48, 53, 61};
@@ -88,7 +88,7 @@ PalettePlan pose_palette(uint32_t group, uint32_t ravik, uint32_t suit) {
         return {64, word(kWFrozen), 0, 32, kSecondNone, 0};
     case 53:
         return one_row(32, word(kWPose53Palettes + suit_rank(suit)) + kRow * ((k >> 1) & 3));
-    default: {  // 61, loading a save
+    default: { // 61, loading a save
         const uint32_t table = word(kWLoadingTables + suit_rank(suit));
         return two_rows(table_word(table, k), word(kWLoadingRow1));
     }
@@ -151,7 +151,8 @@ PalettePlan palette_plan() {
         const uint32_t suit = load8(word(kWEquipment) + kEquipmentSuit);
         uint32_t group = kDefaultGroup;
         if (pose >= kFirstTablePose && pose <= kLastTablePose)
-            group = group_of(word(kWPaletteJumpTable), pose, kFirstTablePose, kPaletteGroups, std::size(kPaletteGroups));
+            group = group_of(word(kWPaletteJumpTable), pose, kFirstTablePose, kPaletteGroups,
+                             std::size(kPaletteGroups));
         return group == kDefaultGroup ? default_palette(ravik, pose, suit) : pose_palette(group, ravik, suit);
     }();
     store16(word(kWPaletteLength), plan.length);

@@ -7,9 +7,9 @@ namespace tovaquarn::game::player_graphics {
 
 // What the body stage hands to the arm-cannon stage.
 struct BodyChoice {
-    uint32_t facing;     // 0 right, 1 left
-    uint32_t row;        // the arm-cannon direction or the group's value in its place
-    uint32_t arm_table;  // the arm-cannon frame table
+    uint32_t facing;    // 0 right, 1 left
+    uint32_t row;       // the arm-cannon direction or the group's value in its place
+    uint32_t arm_table; // the arm-cannon frame table
 };
 
 // The group of `pose` by a cartridge jump table whose entry 0 serves pose `base`: the pose's entry

@@ -9,8 +9,8 @@ using namespace player_graphics;
 
 namespace {
 
-constexpr uint32_t kRecordSSize = 12, kRecordMHalf = 16, kRecordLSize = 36, kRecordKSize = 16, kRecordESize = 16,
-                   kRecordTSize = 12;
+constexpr uint32_t kRecordSSize = 12, kRecordMHalf = 16, kRecordLSize = 36, kRecordKSize = 16,
+                   kRecordESize = 16, kRecordTSize = 12;
 constexpr uint32_t kFullBeamCharge = 64, kFullMissileCharge = 128, kChargeUnderWay = 15;
 
 uint32_t word(uint32_t index) {

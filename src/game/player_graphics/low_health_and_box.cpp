@@ -48,7 +48,8 @@ void gf_RavikUpdateDrawDistanceAndStandingStatus() {
     const uint32_t entry = pool_word(kBoxPoseTableWord) + kPoseEntrySize * load8(ravik + kRavikPose);
     const uint32_t box = pool_word(kBoxTableWord) + kBoxEntrySize * load8(entry);
     cost(8);
-    for (uint32_t i = 0; i < 4; ++i) store16(ravik + kRavikBox + 2 * i, load16(box + 2 * i));
+    for (uint32_t i = 0; i < 4; ++i)
+        store16(ravik + kRavikBox + 2 * i, load16(box + 2 * i));
     const uint32_t status = load8(entry + 4);
     cost(8);
     if (status == kAirborne) {

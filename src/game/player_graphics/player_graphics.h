@@ -31,8 +31,8 @@ inline constexpr uint32_t kGfxSoundPlayOnSparePlayer = 0x08003B78;
 inline constexpr uint32_t kRavikSize = 44;
 inline constexpr uint32_t kRavikPose = 1, kRavikRequestByte = 3, kRavikFlashTimer = 5, kRavikSpeedBoost = 6,
                           kRavikAim = 7, kRavikHighlight = 8, kRavikCharge = 12, kRavikPoseCounter = 15,
-                          kRavikDirection = 18, kRavikX = 22, kRavikY = 24, kRavikSlope = 30, kRavikStanding = 32,
-                          kRavikFrame = 34, kRavikBox = 36;
+                          kRavikDirection = 18, kRavikX = 22, kRavikY = 24, kRavikSlope = 30,
+                          kRavikStanding = 32, kRavikFrame = 34, kRavikBox = 36;
 // Fields of gRavikGraphicsInfo (60 bytes).
 inline constexpr uint32_t kGraphicsInfoSize = 60;
 inline constexpr uint32_t kGfxBodyFrame = 0, kGfxBodyTop1Src = 4, kGfxBodyTop1Size = 8, kGfxBodyTop2Src = 12,
@@ -45,7 +45,8 @@ inline constexpr uint32_t kEchoActive = 0, kEchoTimer = 1, kEchoStep = 2;
 inline constexpr uint32_t kTimersGlow = 3, kTimersHazard = 20;
 inline constexpr uint32_t kAnimStage = 0, kAnimFrame = 2;
 inline constexpr uint32_t kSparkCountdown = 4;
-inline constexpr uint32_t kEquipmentEnergy = 0, kEquipmentBeams = 10, kEquipmentSuit = 12, kEquipmentLowHealth = 15;
+inline constexpr uint32_t kEquipmentEnergy = 0, kEquipmentBeams = 10, kEquipmentSuit = 12,
+                          kEquipmentLowHealth = 15;
 inline constexpr uint32_t kMissileChargeField = 19;
 
 // --- Cartridge words. The layout of these routines' literal pools is not pinned, so each word is
@@ -65,13 +66,13 @@ enum GraphicsWord : uint32_t {
     kWButtonInput,
     kWGraphicsInfo,
     kWBodyJumpTable,
-    kWBodyGroupTables,                          // per group of kBodyGroups: {body table, arm-cannon table}
+    kWBodyGroupTables, // per group of kBodyGroups: {body table, arm-cannon table}
     kWBodyPerPoseTable = kWBodyGroupTables + 38,
     kWArmPerPoseTable,
     // Arm-cannon stage.
     kWAnimationInfo,
     kWArmJumpTable,
-    kWDefaultTiles,                             // armed right top, bottom, armed left top, bottom, plain ...
+    kWDefaultTiles, // armed right top, bottom, armed left top, bottom, plain ...
     kWGroup40Tiles = kWDefaultTiles + 8,
     kWGroup43Tiles = kWGroup40Tiles + 8,
     kWGroup23Effect = kWGroup43Tiles + 8,
@@ -90,7 +91,7 @@ enum GraphicsWord : uint32_t {
     kWGroup62Top,
     kWGroup62Bottom,
     kWDyingDmaBlock,
-    kWDyingDma,                                 // source, destination, control of the first copy, then the second
+    kWDyingDma, // source, destination, control of the first copy, then the second
     // Palette stage.
     kWPaletteLength = kWDyingDma + 6,
     kWFrameCounter,
@@ -111,10 +112,10 @@ enum GraphicsWord : uint32_t {
     kWDyingVariable2,
     kWFrozen,
     kWGlow,
-    kWPose53Palettes,                           // suit 0x80, 0x20, 0x10, none
-    kWLoadingTables = kWPose53Palettes + 4,     // suit 0x80, 0x20, 0x10, none
+    kWPose53Palettes,                       // suit 0x80, 0x20, 0x10, none
+    kWLoadingTables = kWPose53Palettes + 4, // suit 0x80, 0x20, 0x10, none
     kWLoadingRow1 = kWLoadingTables + 4,
-    kWChargePalettes,                           // normal, charge, wide, plasma, wave, ice beam
+    kWChargePalettes, // normal, charge, wide, plasma, wave, ice beam
     kGraphicsWordCount = kWChargePalettes + 6,
 };
 inline constexpr uint32_t kGraphicsPool = 0x0800BE00;
@@ -167,7 +168,7 @@ enum OffsetWord : uint32_t {
     kOWXExtension,
     kOWPerPose,
     kOWHanging,
-    kOWAim,  // one per aim pose: 0 to 9, 40, 41, 46, 47
+    kOWAim, // one per aim pose: 0 to 9, 40, 41, 46, 47
     kOffsetWordCount = kOWAim + 14,
 };
 constexpr uint32_t offset_word(uint32_t index) {

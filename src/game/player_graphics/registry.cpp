@@ -13,9 +13,13 @@ constexpr std::array kRoutines = {
     GuestRoutine{kRavikUpdateGraphics, 1, gf_RavikUpdateGraphics, "gf_RavikUpdateGraphics", kResumeGraphics},
     GuestRoutine{kRavikCheckPlayLowHealthSound, 1, gf_RavikCheckPlayLowHealthSound,
                  "gf_RavikCheckPlayLowHealthSound", kResumeLowHealth},
-    GuestRoutine{kRavikUpdateDrawDistanceAndStandingStatus, 1, gf_RavikUpdateDrawDistanceAndStandingStatus,
-                 "gf_RavikUpdateDrawDistanceAndStandingStatus", {}},
-    GuestRoutine{kRavikUpdateArmCannonOffset, 1, gf_RavikUpdateArmCannonOffset, "gf_RavikUpdateArmCannonOffset", {}},
+    GuestRoutine{kRavikUpdateDrawDistanceAndStandingStatus,
+                 1,
+                 gf_RavikUpdateDrawDistanceAndStandingStatus,
+                 "gf_RavikUpdateDrawDistanceAndStandingStatus",
+                 {}},
+    GuestRoutine{
+        kRavikUpdateArmCannonOffset, 1, gf_RavikUpdateArmCannonOffset, "gf_RavikUpdateArmCannonOffset", {}},
     GuestRoutine{kRavikInit, 1, gf_RavikInit, "gf_RavikInit", kResumeInit},
     GuestRoutine{kRavikDraw, 1, gf_RavikDraw, "gf_RavikDraw", {}},
 };

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kBias = 256, kViewHeight = 640, kViewWidth = 960;
 constexpr uint32_t kRemovalRise = 72, kRemovalHeight = 768, kRemovalWidth = 640;
-constexpr uint32_t kLastNeverRemovedType = 15;  // bombs, power bombs and flakes lie above
+constexpr uint32_t kLastNeverRemovedType = 15; // bombs, power bombs and flakes lie above
 
 uint32_t duration_of(uint32_t animation, uint32_t frame) {
     return load8(animation + 8 * frame + 4);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kPlay = 2;
 constexpr uint32_t kPassMask = 0x87;
-constexpr uint32_t kLastEntry = 127;  // a projectile's entries end below it
+constexpr uint32_t kLastEntry = 127; // a projectile's entries end below it
 constexpr uint32_t kPriorityHalf = 10;
 
 // One draw pass: `words` the pass's three words (sub-mode, table, working copy), `want` the status
@@ -28,7 +28,8 @@ void draw_pass(uint32_t words, uint32_t want, uint32_t resume, bool resumed) {
             cost(4);
             if ((load8(record + kPrjStatus) & kPassMask) != want) continue;
             const uint32_t current = pool_word(words + 8);
-            for (uint32_t offset = 0; offset < kRecordSize; offset += 4) store32(current + offset, load32(record + offset));
+            for (uint32_t offset = 0; offset < kRecordSize; offset += 4)
+                store32(current + offset, load32(record + offset));
             reg(0) = reg(4);
             cost(4);
         }
@@ -89,7 +90,7 @@ void gf_ProjectileDraw() {
         const uint32_t palette = ((a2 >> 12) + palette_offset) & 0xF;
         store8(entry + 5, (load8(entry + 5) & 0x03) | (priority & 3) << 2 | palette << 4);
         cost(16);
-        const uint32_t size_index = (a0 >> 14) * 4 + (a1 >> 14);  // the part's shape and size
+        const uint32_t size_index = (a0 >> 14) * 4 + (a1 >> 14); // the part's shape and size
         if (status & kStatusXFlip) {
             store16(entry + 2, load16(entry + 2) ^ 0x1000);
             const uint32_t width = load8(pool_word(kDrawWidthTableWord) + size_index);

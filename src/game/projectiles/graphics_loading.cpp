@@ -32,20 +32,21 @@ uint32_t first_bit(uint32_t byte, const uint32_t* bits, uint32_t count) {
 
 void gf_ProjectileLoadBeamGraphics() {
     if (routine_entry(kProjectileLoadBeamGraphics, true) == kModPerformed) return;
-    static constexpr uint32_t kBeamBits[] = {0x10, 0x08, 0x04, 0x02, 0x01};  // ice, wave, plasma, wide, charge
+    static constexpr uint32_t kBeamBits[] = {0x10, 0x08, 0x04, 0x02, 0x01}; // ice, wave, plasma, wide, charge
     const uint32_t beams = load8(pool_word(kBeamEquipmentWord) + kEquipmentBeams);
-    const uint32_t row = kBeamRowWords[first_bit(beams, kBeamBits, 5)];  // 5: the normal beam's row
+    const uint32_t row = kBeamRowWords[first_bit(beams, kBeamBits, 5)]; // 5: the normal beam's row
     const uint32_t block = pool_word(row);
     const uint32_t control = pool_word(row + 12);
     dma_transfer(block, pool_word(row + 4), pool_word(row + 8), control);
     dma_transfer(block, pool_word(row + 16), pool_word(row + 20), control);
-    dma_transfer(block, pool_word(row + 24), pool_word(kBeamPaletteDestinationWord), pool_word(kBeamPaletteControlWord));
+    dma_transfer(block, pool_word(row + 24), pool_word(kBeamPaletteDestinationWord),
+                 pool_word(kBeamPaletteControlWord));
     ret(lr(), true);
 }
 
 void gf_ProjectileLoadMissileGraphics() {
     if (routine_entry(kProjectileLoadMissileGraphics, true) == kModPerformed) return;
-    static constexpr uint32_t kMissileBits[] = {0x08, 0x04, 0x02, 0x01};  // diffusion, ice, super, normal
+    static constexpr uint32_t kMissileBits[] = {0x08, 0x04, 0x02, 0x01}; // diffusion, ice, super, normal
     const uint32_t missiles = load8(pool_word(kMissileEquipmentWord) + kEquipmentMissiles);
     const uint32_t kind = first_bit(missiles, kMissileBits, 4);
     if (kind < 4) {
@@ -59,7 +60,8 @@ void gf_ProjectileLoadMissileGraphics() {
 }
 
 void gf_ProjectileCallLoadGraphicsAndClearProjectiles() {
-    switch (resume_case(kResumeLoadList, routine_entry(kProjectileCallLoadGraphicsAndClearProjectiles, true))) {
+    switch (
+        resume_case(kResumeLoadList, routine_entry(kProjectileCallLoadGraphicsAndClearProjectiles, true))) {
     case 0:
         break;
     case kResumeMod:

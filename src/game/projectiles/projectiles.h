@@ -38,14 +38,14 @@ inline constexpr uint32_t kPrjCallViaR0 = 0x080A342C;
 inline constexpr uint32_t kPrjClipdataProcess = 0x08068BC0;
 
 // --- Guest variables reached at their own addresses (no cartridge word is given for them) ---
-inline constexpr uint32_t kProjectileData = 0x03000960;     // 16 records of 32 bytes
-inline constexpr uint32_t kCurrentProjectile = 0x03000B60;  // the working copy
+inline constexpr uint32_t kProjectileData = 0x03000960;    // 16 records of 32 bytes
+inline constexpr uint32_t kCurrentProjectile = 0x03000B60; // the working copy
 inline constexpr uint32_t kArmCannonY = 0x03000B80, kArmCannonX = 0x03000B82;
 inline constexpr uint32_t kSubGameMode1 = 0x03000BE0;
 inline constexpr uint32_t kRavikData = 0x03001244;
 inline constexpr uint32_t kRavikGraphicsInfo = 0x0300129C;
 inline constexpr uint32_t kEquipment = 0x03001310;
-inline constexpr uint32_t kParticleEffects = 0x030007F8;  // 16 records of 12 bytes
+inline constexpr uint32_t kParticleEffects = 0x030007F8; // 16 records of 12 bytes
 inline constexpr uint32_t kCurrentClipdataAffectingAction = 0x03000053;
 
 inline constexpr uint32_t kSlotCount = 16, kRecordSize = 32, kParticleCount = 16, kParticleSize = 12;
@@ -114,10 +114,10 @@ enum UpdateLabel : uint32_t {
     kAtOnScreen,
 };
 inline constexpr ResumeLabel kResumeUpdateList[] = {
-    {kProjectileUpdateAll + 0x0A, kAtArmCannon},       {kProjectileUpdateAll + 0x5C, kAtBeamParticle67},
-    {kProjectileUpdateAll + 0x66, kAtBeamParticle68},  {kProjectileUpdateAll + 0xB0, kAtMissileParticle},
-    {kProjectileUpdateAll + 0x1A0, kAtRequestCall},    {kProjectileUpdateAll + 0x460, kAtHitPass},
-    {kProjectileUpdateAll + 0x4A0, kAtTypeRoutine},    {kProjectileUpdateAll + 0x4A8, kAtAnimation},
+    {kProjectileUpdateAll + 0x0A, kAtArmCannon},      {kProjectileUpdateAll + 0x5C, kAtBeamParticle67},
+    {kProjectileUpdateAll + 0x66, kAtBeamParticle68}, {kProjectileUpdateAll + 0xB0, kAtMissileParticle},
+    {kProjectileUpdateAll + 0x1A0, kAtRequestCall},   {kProjectileUpdateAll + 0x460, kAtHitPass},
+    {kProjectileUpdateAll + 0x4A0, kAtTypeRoutine},   {kProjectileUpdateAll + 0x4A8, kAtAnimation},
     {kProjectileUpdateAll + 0x4AC, kAtOnScreen},
 };
 inline constexpr auto kResumeUpdate = resume_addresses(kResumeUpdateList);

@@ -15,13 +15,13 @@ enum class Shape : uint8_t { kSingle, kThree, kLinked, kAtPlayer };
 enum class Further : uint8_t { kNone, kParticle43, kFlare, kZeroCharge };
 
 struct Row {
-    uint8_t counted;   // counted type and the type created (but see `diffusion`)
+    uint8_t counted; // counted type and the type created (but see `diffusion`)
     uint8_t limit;
     Shape shape;
     uint8_t cooldown;
     Further further;
-    bool diffusion;    // type 14 instead of 13 while the missile charge is negative
-    bool gate;         // the power-bomb gate byte must be 0
+    bool diffusion; // type 14 instead of 13 while the missile charge is negative
+    bool gate;      // the power-bomb gate byte must be 0
 };
 
 constexpr Row kRows[] = {
@@ -90,7 +90,8 @@ uint32_t prepare(const Row& row) {
             reg(2) = load16(kRavikData + kRavikX);
         } else {
             uint32_t type = row.counted;
-            if (row.diffusion && (load8(pool_word(kMissileChargeReadWord) + kMissileChargeField) & 0x80)) type = 14;
+            if (row.diffusion && (load8(pool_word(kMissileChargeReadWord) + kMissileChargeField) & 0x80))
+                type = 14;
             reg(0) = type;
             set_arm_cannon_args();
         }
@@ -158,7 +159,7 @@ void finish(const Row& row) {
     case kStepCreate0:
         if (row.shape == Shape::kLinked) {
             reg(7) = reg(0) & 0xFF;
-            if (reg(7) == 0xFF) return write_cooldown(row);  // a full table: no secondary either
+            if (reg(7) == 0xFF) return write_cooldown(row); // a full table: no secondary either
         }
         if (row.shape == Shape::kThree || row.shape == Shape::kLinked) {
             reg(5) = kStepCreate1;
@@ -194,7 +195,7 @@ uint32_t request_row(uint32_t request) {
     case 6:
         return kPowerBombRow;
     default:
-        return kNoRow;  // 3 is never requested and is left in place like an out-of-range value
+        return kNoRow; // 3 is never requested and is left in place like an out-of-range value
     }
 }
 
@@ -206,7 +207,7 @@ void begin_request(uint32_t row) {
 
 bool serve_request(bool resumed) {
     for (;;) {
-        if (reg(6) >= std::size(kRows)) reg(5) = kStepDone, reg(6) = 0;  // registers a mod left: end the case
+        if (reg(6) >= std::size(kRows)) reg(5) = kStepDone, reg(6) = 0; // registers a mod left: end the case
         const Row& row = kRows[reg(6)];
         if (!resumed) {
             if (reg(5) == kStepDone) {

@@ -37,7 +37,8 @@ void set_spawn_args(uint32_t effect) {
 }
 
 void copy_record(uint32_t destination, uint32_t source) {
-    for (uint32_t offset = 0; offset < kRecordSize; offset += 4) store32(destination + offset, load32(source + offset));
+    for (uint32_t offset = 0; offset < kRecordSize; offset += 4)
+        store32(destination + offset, load32(source + offset));
     cost(4);
 }
 
@@ -78,16 +79,18 @@ void gf_ProjectileUpdateAll() {
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
     cost(3);
-    if (static_cast<int16_t>(load16(kSubGameMode1)) != kPlay) return ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
+    if (static_cast<int16_t>(load16(kSubGameMode1)) != kPlay)
+        return ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
     if (!call(kPrjRavikCheckUpdateArmCannonOffset, resume_address(kAtArmCannon))) return;
-after_arm_cannon: {
+after_arm_cannon : {
     const uint32_t y = load16(kRavikData + kRavikY), x = load16(kRavikData + kRavikX);
     const uint32_t y_offset = load16(kRavikGraphicsInfo + kArmCannonYOffset);
     const uint32_t x_offset = load16(kRavikGraphicsInfo + kArmCannonXOffset);
     store16(kArmCannonY, ((y >> 2) + y_offset) << 2);
     store16(kArmCannonX, ((x >> 2) + x_offset) << 2);
     cost(10);
-    if (load8(kRavikData + kRavikCharge) != kChargeParticleAt || particle_live(kBeamCharge1)) goto beam_particles_done;
+    if (load8(kRavikData + kRavikCharge) != kChargeParticleAt || particle_live(kBeamCharge1))
+        goto beam_particles_done;
     set_spawn_args(kBeamCharge1);
     if (!call(kPrjParticleSpawn, resume_address(kAtBeamParticle67))) return;
 }
@@ -102,7 +105,7 @@ beam_particles_done:
         goto after_missile_particle;
     set_spawn_args(kMissileCharge);
     if (!call(kPrjParticleSpawn, resume_address(kAtMissileParticle))) return;
-after_missile_particle: {
+after_missile_particle : {
     const uint32_t row = projectiles::request_row(load8(kRavikData + kRavikRequest));
     if (row != projectiles::kNoRow) {
         projectiles::begin_request(row);

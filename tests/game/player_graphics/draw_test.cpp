@@ -6,7 +6,7 @@ namespace tovaquarn::test {
 namespace {
 
 constexpr uint32_t kBody = 0x08D10000, kArm = 0x08D20000, kEffect0 = 0x08D30000, kEffect1 = 0x08D40000;
-constexpr uint32_t kXMask = 0x01FF, kKeepMask = 0xFE00, kSlopeWord = 0xFFFD0123;  // -3 in the upper half
+constexpr uint32_t kXMask = 0x01FF, kKeepMask = 0xFE00, kSlopeWord = 0xFFFD0123; // -3 in the upper half
 
 using Entry = std::array<uint16_t, 4>;
 
@@ -30,12 +30,14 @@ class RavikDrawTest : public GraphicsTest {
         relocate_variable(kCameraX, 2, "camera x");
         relocate_variable(kCameraY, 2, "camera y");
         const std::pair<uint32_t, uint32_t> words[] = {
-            {kDWRavikData, kRavik}, {kDWNextOamSlot, kNextOamSlot}, {kDWOamData, kOamData}, {kDWGraphicsInfo, kInfo},
-            {kDWEffects, kEffects}, {kDWEcho, kEcho}, {kDWPositions, kPositions}, {kDWPositionCounter, kCounter},
-            {kDWHistoryFull, kFull}, {kDWCameraX, kCameraX}, {kDWCameraY, kCameraY}, {kDWOnTop, kOnTop},
-            {kDWXMask, kXMask}, {kDWKeepMask, kKeepMask}, {kDWSlopeOffset, kSlopeWord},
+            {kDWRavikData, kRavik},     {kDWNextOamSlot, kNextOamSlot}, {kDWOamData, kOamData},
+            {kDWGraphicsInfo, kInfo},   {kDWEffects, kEffects},         {kDWEcho, kEcho},
+            {kDWPositions, kPositions}, {kDWPositionCounter, kCounter}, {kDWHistoryFull, kFull},
+            {kDWCameraX, kCameraX},     {kDWCameraY, kCameraY},         {kDWOnTop, kOnTop},
+            {kDWXMask, kXMask},         {kDWKeepMask, kKeepMask},       {kDWSlopeOffset, kSlopeWord},
         };
-        for (const auto& [index, value] : words) cart.word(draw_word(index), value);
+        for (const auto& [index, value] : words)
+            cart.word(draw_word(index), value);
         frame(kBody, 0xAB03, 0);
         frame(kArm, 0x2002, 1);
         frame(kEffect0, 0x0001, 2);
@@ -87,8 +89,10 @@ class RavikDrawTest : public GraphicsTest {
         const uint32_t priority = s.pose == 62 ? 0 : s.on_top ? 1 : 2;
         auto put = [&](uint32_t frame, uint32_t sx, uint32_t sy) {
             for (uint32_t i = 0; i < (c16(frame) & 0xFF); ++i) {
-                const uint32_t a0 = c16(frame + 2 + 6 * i), a1 = c16(frame + 4 + 6 * i), a2 = c16(frame + 6 + 6 * i);
-                out.push_back({uint16_t((a0 & 0xFF00) | ((a0 + sy) & 0xFF)), uint16_t((a1 & kKeepMask) | ((a1 + sx) & kXMask)),
+                const uint32_t a0 = c16(frame + 2 + 6 * i), a1 = c16(frame + 4 + 6 * i),
+                               a2 = c16(frame + 6 + 6 * i);
+                out.push_back({uint16_t((a0 & 0xFF00) | ((a0 + sy) & 0xFF)),
+                               uint16_t((a1 & kKeepMask) | ((a1 + sx) & kXMask)),
                                uint16_t((a2 & 0xF3FF) | priority << 10), 0xC5C5});
             }
         };
@@ -122,7 +126,8 @@ class RavikDrawTest : public GraphicsTest {
         std::vector<Entry> out;
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t e = kOamData + 8 * (first + i);
-            out.push_back({machine.peek16(e), machine.peek16(e + 2), machine.peek16(e + 4), machine.peek16(e + 6)});
+            out.push_back(
+                {machine.peek16(e), machine.peek16(e + 2), machine.peek16(e + 4), machine.peek16(e + 6)});
         }
         return out;
     }
@@ -143,15 +148,16 @@ TEST_F(RavikDrawTest, ScenesAgainstTheModel) {
         {.header = 0x2000, .effect1 = 1},
         {.header = 0x1000},
         {.header = 0x3000},
-        {.y = 0x0300, .camera_y = 0x0000},  // part y bytes wrap
-        {.x = 0x0000, .camera_x = 0x0800},  // negative screen x
+        {.y = 0x0300, .camera_y = 0x0000}, // part y bytes wrap
+        {.x = 0x0000, .camera_x = 0x0800}, // negative screen x
         {.echo = 1, .step = 1, .full = 0, .counter = 5},
         {.echo = 1, .step = 1, .full = 0, .counter = 20},
         {.echo = 1, .step = 3, .full = 1, .counter = 2},
     };
     for (const Scene& s : scenes) {
-        SCOPED_TRACE(std::to_string(s.pose) + " next " + std::to_string(s.next) + " header " + std::to_string(s.header) +
-                     " slope " + std::to_string(s.slope) + " counter " + std::to_string(s.counter));
+        SCOPED_TRACE(std::to_string(s.pose) + " next " + std::to_string(s.next) + " header " +
+                     std::to_string(s.header) + " slope " + std::to_string(s.slope) + " counter " +
+                     std::to_string(s.counter));
         set(s);
         uint8_t step_after = 0;
         const std::vector<Entry> expected = model(s, step_after);
@@ -175,7 +181,8 @@ TEST_F(RavikDrawTest, PinnedAnchorAndEcho) {
     set({.echo = 1, .step = 1, .full = 0, .counter = 20});
     ASSERT_TRUE(call_routine(kRavikDraw).returned);
     const uint32_t echo_entry = kOamData + 8 * (10 + 3);
-    EXPECT_EQ(machine.peek16(echo_entry + 2) & kXMask, (c16(kBody + 4) + ((0x2000 + 0x40 * 13) >> 2) - (0x0400 >> 2)) & kXMask);
+    EXPECT_EQ(machine.peek16(echo_entry + 2) & kXMask,
+              (c16(kBody + 4) + ((0x2000 + 0x40 * 13) >> 2) - (0x0400 >> 2)) & kXMask);
     EXPECT_EQ(machine.peek8(kEcho + kEchoStep), 2);
 }
 
@@ -183,7 +190,7 @@ TEST_F(RavikDrawTest, PinnedAnchorAndEcho) {
 // object buffer; they are not written (the guest bytes after the buffer keep their values), and the
 // free-entry counter still ends at the end index.
 TEST_F(RavikDrawTest, EntriesPastTheBufferAreNotWritten) {
-    frame(kBody, 0x001E, 0);  // 30 parts
+    frame(kBody, 0x001E, 0); // 30 parts
     set({.next = 110});
     const CallResult r = call_routine(kRavikDraw);
     ASSERT_TRUE(r.returned);
@@ -193,7 +200,8 @@ TEST_F(RavikDrawTest, EntriesPastTheBufferAreNotWritten) {
     for (size_t i = r.log_begin; i < machine.log.size(); ++i)
         if (machine.log[i].write && machine.log[i].address != variable_copy(kNextOamSlot) &&
             machine.log[i].address != variable_copy(kEcho) + kEchoStep) {
-            EXPECT_FALSE(machine.log[i].address >= after && machine.log[i].address < after + 64) << std::hex << machine.log[i].address;
+            EXPECT_FALSE(machine.log[i].address >= after && machine.log[i].address < after + 64)
+                << std::hex << machine.log[i].address;
         }
 }
 

@@ -22,12 +22,13 @@ using namespace tovaquarn::game::player_graphics;
 
 // Game addresses of the records (each reached only through the cartridge words).
 inline constexpr uint32_t kRavik = 0x03001244, kInfo = 0x0300129C, kAnimInfo = 0x030012D8, kEcho = 0x030012E4,
-                          kEffects = 0x030012F0, kEquip = 0x03001310, kButtons = 0x030011E8, kFrameCounter = 0x03000BE5,
-                          kPrevX = 0x03001342, kPrevY = 0x03001344, kCounter = 0x0300134A, kFull = 0x0300134C,
-                          kTimers = 0x03001350, kSpark = 0x03001368, kPaletteLength = 0x03004D88,
-                          kPositions = 0x02038000, kOamData = 0x03000DE8, kNextOamSlot = 0x030011EE,
-                          kOnTop = 0x0300001A, kCameraX = 0x03000124, kCameraY = 0x03000128,
-                          kDyingVar1 = 0x03000C20, kDyingVar2 = 0x03000C22;
+                          kEffects = 0x030012F0, kEquip = 0x03001310, kButtons = 0x030011E8,
+                          kFrameCounter = 0x03000BE5, kPrevX = 0x03001342, kPrevY = 0x03001344,
+                          kCounter = 0x0300134A, kFull = 0x0300134C, kTimers = 0x03001350,
+                          kSpark = 0x03001368, kPaletteLength = 0x03004D88, kPositions = 0x02038000,
+                          kOamData = 0x03000DE8, kNextOamSlot = 0x030011EE, kOnTop = 0x0300001A,
+                          kCameraX = 0x03000124, kCameraY = 0x03000128, kDyingVar1 = 0x03000C20,
+                          kDyingVar2 = 0x03000C22;
 
 // Tables of the body stage: group index gi (kBodyGroups order; 19 the per-pose body table, 20 the
 // per-pose arm table; 21+gi the groups' own arm tables).

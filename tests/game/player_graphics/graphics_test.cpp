@@ -24,7 +24,8 @@ TEST_F(GraphicsRoutineTest, FlashTimerHoldsOnlyInTheHurtPose) {
         machine.poke8(kTimers + kTimersGlow, c.timer);
         ASSERT_TRUE(run(0).returned);
         EXPECT_EQ(machine.peek8(kRavik + kRavikFlashTimer), c.after);
-        EXPECT_EQ(machine.peek8(kTimers + kTimersGlow), c.timer ? c.timer - 1 : 0);  // the glow counts in any pose
+        EXPECT_EQ(machine.peek8(kTimers + kTimersGlow),
+                  c.timer ? c.timer - 1 : 0); // the glow counts in any pose
     }
 }
 
@@ -48,8 +49,8 @@ TEST_F(GraphicsRoutineTest, PositionHistoryCounterAndFullFlag) {
         uint16_t counter, next;
         uint8_t full;
     };
-    for (const Case c : {Case{256, 257, 1}, Case{257, 130, 1}, Case{130, 131, 1}, Case{62, 63, 0}, Case{63, 64, 1},
-                         Case{0xFFFF, 0, 0}, Case{0x8000, 0x8001, 0}}) {
+    for (const Case c : {Case{256, 257, 1}, Case{257, 130, 1}, Case{130, 131, 1}, Case{62, 63, 0},
+                         Case{63, 64, 1}, Case{0xFFFF, 0, 0}, Case{0x8000, 0x8001, 0}}) {
         SCOPED_TRACE(c.counter);
         machine.poke16(kCounter, c.counter);
         machine.poke8(kFull, 0);
@@ -83,23 +84,23 @@ TEST_F(GraphicsRoutineTest, BodyGroupsRowsAndTables) {
         uint8_t request, highlight;
         uint32_t body_gi, body_row, arm_gi, arm_row;
     };
-    const uint32_t per_pose = 0xFFFF;  // marks the per-pose tables: row = pose
+    const uint32_t per_pose = 0xFFFF; // marks the per-pose tables: row = pose
     const Case cases[] = {
         {3, 2, 0, 0x10, 0, 0, 0, gi_of(3), 2, 21 + gi_of(3), 2},
         {kSharesGroup0, 4, 1, 0x20, 0, 0, 0, gi_of(0), 4, 21 + gi_of(0), 4},
         {kSharesGroup40, 3, 1, 0x20, 0, 0, 0, gi_of(40), 3, 21 + gi_of(40), 3},
         {47, 5, 0, 0x10, 0, 0, 0, gi_of(47), 5, 21 + gi_of(47), 5},
-        {24, 1, 0, 0x10, 0x20, 0, 0, gi_of(24), 2, 21 + gi_of(24), 2},   // LEFT held facing right: r + 1
-        {24, 1, 0, 0x10, 0x10, 0, 0, gi_of(24), 1, 21 + gi_of(24), 1},   // RIGHT held: r
-        {24, 1, 1, 0x20, 0x30, 0, 0, gi_of(24), 2, 21 + gi_of(24), 2},   // both held facing left: r + 1
-        {36, 1, 0, 0x10, 0, 2, 0, gi_of(36), 2, 21 + gi_of(36), 2},      // the spark direction
+        {24, 1, 0, 0x10, 0x20, 0, 0, gi_of(24), 2, 21 + gi_of(24), 2}, // LEFT held facing right: r + 1
+        {24, 1, 0, 0x10, 0x10, 0, 0, gi_of(24), 1, 21 + gi_of(24), 1}, // RIGHT held: r
+        {24, 1, 1, 0x20, 0x30, 0, 0, gi_of(24), 2, 21 + gi_of(24), 2}, // both held facing left: r + 1
+        {36, 1, 0, 0x10, 0, 2, 0, gi_of(36), 2, 21 + gi_of(36), 2},    // the spark direction
         {37, 5, 1, 0x20, 0, 0, 0, gi_of(37), 0, 21 + gi_of(37), 0},
-        {31, 1, 0, 0x10, 0, 0, 1, gi_of(31), 2, kPerPoseArm, per_pose},   // missiles: r + 1
+        {31, 1, 0, 0x10, 0, 0, 1, gi_of(31), 2, kPerPoseArm, per_pose}, // missiles: r + 1
         {31, 1, 0, 0x10, 0, 0, 0x11, gi_of(31), 1, kPerPoseArm, per_pose},
-        {63, 3, 0, 0x10, 0x80, 0, 0, gi_of(63), 0, kPerPoseArm, per_pose},   // only DOWN: row 0
-        {63, 3, 1, 0x20, 0x40, 0, 0, gi_of(63), 1, kPerPoseArm, per_pose},   // UP: row 1
+        {63, 3, 0, 0x10, 0x80, 0, 0, gi_of(63), 0, kPerPoseArm, per_pose}, // only DOWN: row 0
+        {63, 3, 1, 0x20, 0x40, 0, 0, gi_of(63), 1, kPerPoseArm, per_pose}, // UP: row 1
         {38, 2, 0, 0x10, 0, 0, 0, kPerPoseBody, per_pose, kPerPoseArm, per_pose},
-        {64, 2, 1, 0x20, 0, 0, 0, kPerPoseBody, per_pose, kPerPoseArm, per_pose},   // above the table
+        {64, 2, 1, 0x20, 0, 0, 0, kPerPoseBody, per_pose, kPerPoseArm, per_pose}, // above the table
         {69, 2, 0, 0x10, 0, 0, 0, kPerPoseBody, per_pose, kPerPoseArm, per_pose},
     };
     for (const Case& c : cases) {
@@ -114,8 +115,8 @@ TEST_F(GraphicsRoutineTest, BodyGroupsRowsAndTables) {
         const uint32_t body_row = c.body_row == per_pose ? c.pose : c.body_row;
         const uint32_t arm_row = c.arm_row == per_pose ? c.pose : c.arm_row;
         EXPECT_EQ(info32(kGfxBodyFrame), body_frame_id(c.body_gi, body_row, c.facing_arg, 1));
-        if (c.pose < 23 || c.pose > 64 || c.pose == 24 || c.pose == 31 || c.pose == 36 || c.pose == 37 || c.pose == 38 ||
-            c.pose == 47 || c.pose == 63) {
+        if (c.pose < 23 || c.pose > 64 || c.pose == 24 || c.pose == 31 || c.pose == 36 || c.pose == 37 ||
+            c.pose == 38 || c.pose == 47 || c.pose == 63) {
             EXPECT_EQ(info32(kGfxArmFrame), arm_frame_id(c.arm_gi, arm_row, c.facing_arg, 1));
         }
     }
@@ -138,17 +139,17 @@ TEST_F(GraphicsRoutineTest, ArmCannonTilesByArmedAndFacing) {
     struct Case {
         uint8_t pose, aim, highlight;
         uint16_t direction;
-        uint32_t tiles_first, row;  // the word index of the top table, from kWDefaultTiles
+        uint32_t tiles_first, row; // the word index of the top table, from kWDefaultTiles
     };
     const Case cases[] = {
-        {0, 2, 0x01, 0x20, 2, 2},      // armed, left: armed-left tables, entry 2
-        {0, 2, 0x10, 0x20, 6, 2},      // plain, left
-        {1, 4, 0x81, 0x10, 0, 4},      // armed right
-        {2, 1, 0x00, 0x10, 4, 1},      // plain right
-        {64, 1, 0x00, 0x10, 4, 5},     // grabbed: entry 5 whatever the aim
-        {41, 3, 0x01, 0x10, 8, 3},     // the ladder group's own tables (group 40)
-        {43, 3, 0x00, 0x20, 16 + 6, 3},  // group 43's own tables
-        {24, 1, 0x00, 0x10, 4, 2},     // the body group's row (pose 24, LEFT held)
+        {0, 2, 0x01, 0x20, 2, 2},       // armed, left: armed-left tables, entry 2
+        {0, 2, 0x10, 0x20, 6, 2},       // plain, left
+        {1, 4, 0x81, 0x10, 0, 4},       // armed right
+        {2, 1, 0x00, 0x10, 4, 1},       // plain right
+        {64, 1, 0x00, 0x10, 4, 5},      // grabbed: entry 5 whatever the aim
+        {41, 3, 0x01, 0x10, 8, 3},      // the ladder group's own tables (group 40)
+        {43, 3, 0x00, 0x20, 16 + 6, 3}, // group 43's own tables
+        {24, 1, 0x00, 0x10, 4, 2},      // the body group's row (pose 24, LEFT held)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("pose " + std::to_string(c.pose));
@@ -157,7 +158,7 @@ TEST_F(GraphicsRoutineTest, ArmCannonTilesByArmedAndFacing) {
         machine.poke8(kRavik + kRavikHighlight, c.highlight);
         machine.poke16(kRavik + kRavikDirection, c.direction);
         machine.poke16(kButtons, 0x20);
-        ASSERT_TRUE(run(0).returned);  // the tables follow the direction field, not the argument
+        ASSERT_TRUE(run(0).returned); // the tables follow the direction field, not the argument
         EXPECT_EQ(info32(kGfxArmRow1Src), tile_block(c.tiles_first, c.row));
         EXPECT_EQ(info32(kGfxArmRow2Src), tile_block(c.tiles_first + 1, c.row));
         EXPECT_EQ(info16(kGfxArmRow1Size), 192);
@@ -170,14 +171,14 @@ TEST_F(GraphicsRoutineTest, ArmCannonTilesByArmedAndFacing) {
 TEST_F(GraphicsRoutineTest, EffectGroups) {
     struct Case {
         uint8_t pose, stage, facing;
-        uint32_t frame;  // 0: unchanged (the seed)
+        uint32_t frame; // 0: unchanged (the seed)
         uint16_t header, size1, size2;
         uint32_t row1, row2;
     };
-    const uint32_t k = 1;  // the effect frame
+    const uint32_t k = 1; // the effect frame
     const Case cases[] = {
-        {23, 0, 0, graphics_value(kWGroup23Effect) + 0x800 + k, 0x2000, 192, 192, graphics_value(kWGroup23Top),
-         graphics_value(kWGroup23Bottom)},
+        {23, 0, 0, graphics_value(kWGroup23Effect) + 0x800 + k, 0x2000, 192, 192,
+         graphics_value(kWGroup23Top), graphics_value(kWGroup23Bottom)},
         {30, 0, 1, graphics_value(kWGroup30Pair) + 0x900 + 0x10 + k, 0x1000, 256, 256,
          graphics_value(kWGroup30Top) + 0x800 + k, graphics_value(kWGroup30Bottom) + 0x800 + k},
         {kSharesGroup30, 0, 0, graphics_value(kWGroup30Pair) + 0x900 + k, 0x1000, 256, 256,
@@ -212,8 +213,8 @@ TEST_F(GraphicsRoutineTest, EffectGroups) {
             if (machine.log[i].address >= 0x040000D4 && machine.log[i].address < 0x040000E0)
                 dma.push_back(machine.log[i].write ? machine.log[i].value : 0xFFFFFFFFu);
         if (c.pose == 62 && c.stage == 0)
-            EXPECT_EQ(dma, (std::vector<uint32_t>{0x02020000, 0x02020100, 0x102, 0xFFFFFFFF, 0x02020300, 0x02020400, 0x105,
-                                                  0xFFFFFFFF}));
+            EXPECT_EQ(dma, (std::vector<uint32_t>{0x02020000, 0x02020100, 0x102, 0xFFFFFFFF, 0x02020300,
+                                                  0x02020400, 0x105, 0xFFFFFFFF}));
         else
             EXPECT_TRUE(dma.empty());
     }

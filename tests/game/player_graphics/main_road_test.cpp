@@ -16,12 +16,14 @@ class MainRoadTest : public GraphicsTest {
         relocate_variable(kCameraX, 2, "camera x");
         relocate_variable(kCameraY, 2, "camera y");
         const std::pair<uint32_t, uint32_t> words[] = {
-            {kDWRavikData, kRavik}, {kDWNextOamSlot, kNextOamSlot}, {kDWOamData, kOamData}, {kDWGraphicsInfo, kInfo},
-            {kDWEffects, kEffects}, {kDWEcho, kEcho}, {kDWPositions, kPositions}, {kDWPositionCounter, kCounter},
-            {kDWHistoryFull, kFull}, {kDWCameraX, kCameraX}, {kDWCameraY, kCameraY}, {kDWOnTop, kOnTop},
-            {kDWXMask, 0x01FF}, {kDWKeepMask, 0xFE00}, {kDWSlopeOffset, 0xFFFE0000},
+            {kDWRavikData, kRavik},     {kDWNextOamSlot, kNextOamSlot}, {kDWOamData, kOamData},
+            {kDWGraphicsInfo, kInfo},   {kDWEffects, kEffects},         {kDWEcho, kEcho},
+            {kDWPositions, kPositions}, {kDWPositionCounter, kCounter}, {kDWHistoryFull, kFull},
+            {kDWCameraX, kCameraX},     {kDWCameraY, kCameraY},         {kDWOnTop, kOnTop},
+            {kDWXMask, 0x01FF},         {kDWKeepMask, 0xFE00},          {kDWSlopeOffset, 0xFFFE0000},
         };
-        for (const auto& [index, value] : words) cart.word(draw_word(index), value);
+        for (const auto& [index, value] : words)
+            cart.word(draw_word(index), value);
     }
     void object_frame(uint32_t address, uint16_t header, uint16_t tile) {
         cart.half(address, header);
@@ -37,7 +39,7 @@ class MainRoadTest : public GraphicsTest {
 // chooses the running body and the armed-left cannon, and the drawing pass writes the cannon in
 // front of the body at the player's screen position.
 TEST_F(MainRoadTest, ChosenFramesAreDrawn) {
-    const uint32_t gi = 3;  // the running pose's group
+    const uint32_t gi = 3; // the running pose's group
     machine.poke8(kRavik + kRavikPose, 3);
     machine.poke8(kRavik + kRavikAim, 2);
     machine.poke8(kRavik + kRavikHighlight, 1);
@@ -49,13 +51,14 @@ TEST_F(MainRoadTest, ChosenFramesAreDrawn) {
     machine.poke16(kCameraY, 0x0300);
     machine.poke8(kNextOamSlot, 4);
     machine.poke8(kOnTop, 0);
-    for (uint32_t e = 0; e < 2; ++e) machine.poke8(kEffects + 16 * e, 0);
+    for (uint32_t e = 0; e < 2; ++e)
+        machine.poke8(kEffects + 16 * e, 0);
     object_frame(body_frame_id(gi, 2, 1, 1), 0x0003, 0x0100);
     object_frame(arm_frame_id(21 + gi, 2, 1, 1), 0x2002, 0x0200);
     seed_pattern(kOamData, 1024);
     set_args({1});
     ASSERT_TRUE(call_routine(kRavikUpdateGraphics).returned);
-    EXPECT_EQ(info32(kGfxArmRow1Src), tile_block(2, 2));  // armed-left top table, entry 2
+    EXPECT_EQ(info32(kGfxArmRow1Src), tile_block(2, 2)); // armed-left top table, entry 2
     EXPECT_EQ(info16(kGfxArmHeader), 0x2002);
     ASSERT_TRUE(call_routine(kRavikDraw).returned);
     EXPECT_EQ(machine.peek8(kNextOamSlot), 4 + 2 + 3);

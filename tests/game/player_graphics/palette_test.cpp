@@ -5,12 +5,12 @@
 namespace tovaquarn::test {
 namespace {
 
-using Calls = std::vector<std::array<uint32_t, 3>>;  // (source, first colour, count) of each palette call
+using Calls = std::vector<std::array<uint32_t, 3>>; // (source, first colour, count) of each palette call
 
 uint32_t v(uint32_t index) {
     return graphics_value(index);
 }
-uint32_t suit(uint32_t rank_row) {  // row of the suit palette: 0 none, 1 0x10, 2 0x20, 3 0x80
+uint32_t suit(uint32_t rank_row) { // row of the suit palette: 0 none, 1 0x10, 2 0x20, 3 0x80
     return v(kWSuitRow0) + 32 * rank_row;
 }
 Calls both(uint32_t source) {
@@ -63,7 +63,9 @@ TEST_F(PaletteTest, Precedence) {
     };
     // The timers count down before the palette stage reads them: a flash timer of 2 reads 1.
     const Case cases[] = {
-        {"dying comes first", {.pose = 62, .flash = 9, .glow = 9, .boost = 1, .effect_frame = 1}, 64,
+        {"dying comes first",
+         {.pose = 62, .flash = 9, .glow = 9, .boost = 1, .effect_frame = 1},
+         64,
          rows(v(kWDyingRow0), v(kWDyingFade))},
         {"flash on counter 4", {.flash = 9, .counter = 4}, 64, both(v(kWFlash))},
         {"flash on counter 9", {.flash = 9, .counter = 9}, 64, both(v(kWFlash))},
@@ -81,17 +83,29 @@ TEST_F(PaletteTest, Precedence) {
         {"vortex k 12", {.pose = 30, .frame = 12}, 64, rows(v(kWVortexRows) + 32, v(kWVortexRow1))},
         {"vortex k 13", {.pose = 30, .frame = 13}, 64, rows(v(kWVortexRows), v(kWVortexRow1))},
         {"frozen", {.pose = 48, .boost = 1}, 64, {{v(kWFrozen), 0, 32}}},
-        {"pose 53 suit 0x30", {.pose = 53, .suit = 0x30, .frame = 5}, 32, {{v(kWPose53Palettes + 1) + 32 * 2, 0, 16}}},
-        {"pose 53 suit 0x90", {.pose = 53, .suit = 0x90, .frame = 7}, 32, {{v(kWPose53Palettes + 0) + 32 * 3, 0, 16}}},
+        {"pose 53 suit 0x30",
+         {.pose = 53, .suit = 0x30, .frame = 5},
+         32,
+         {{v(kWPose53Palettes + 1) + 32 * 2, 0, 16}}},
+        {"pose 53 suit 0x90",
+         {.pose = 53, .suit = 0x90, .frame = 7},
+         32,
+         {{v(kWPose53Palettes + 0) + 32 * 3, 0, 16}}},
         {"pose 53 no suit", {.pose = 53, .frame = 9}, 32, {{v(kWPose53Palettes + 3) + 32 * 0, 0, 16}}},
-        {"loading suit 0x10", {.pose = 61, .suit = 0x10, .frame = 3}, 64,
+        {"loading suit 0x10",
+         {.pose = 61, .suit = 0x10, .frame = 3},
+         64,
          rows(v(kWLoadingTables + 2) + 0x400 + 0x20 * 3, v(kWLoadingRow1))},
         {"speed boost phase 0", {.counter = 7, .boost = 1, .charge = 70}, 64, both(v(kWSpeedBoost0))},
         {"spark phase 1", {.counter = 8, .spark = 3}, 64, both(v(kWSpeedBoost1))},
-        {"charge 64 suit 0x10 beams 0x05", {.charge = 64, .suit = 0x10, .beams = 0x05}, 64,
+        {"charge 64 suit 0x10 beams 0x05",
+         {.charge = 64, .suit = 0x10, .beams = 0x05},
+         64,
          both(v(kWChargePalettes + 3) + 32 * (4 + 0))},
         {"charge 79 suit 0x80", {.charge = 79, .suit = 0x80}, 64, both(v(kWChargePalettes + 0) + 32 * 15)},
-        {"charge 70 suit 0x20 ice", {.charge = 70, .suit = 0x20, .beams = 0x1F}, 64,
+        {"charge 70 suit 0x20 ice",
+         {.charge = 70, .suit = 0x20, .beams = 0x1F},
+         64,
          both(v(kWChargePalettes + 5) + 32 * (8 + 1))},
         {"charge 68 charge beam", {.charge = 68, .beams = 0x01}, 64, both(v(kWChargePalettes + 1) + 32 * 1)},
         {"charge 63: plain", {.charge = 63, .suit = 0x20}, 64, rows(suit(2), v(kWDefaultRow1))},
@@ -122,7 +136,8 @@ TEST_F(PaletteTest, DyingFadeCounterAndVariables) {
         machine.poke16(kDyingVar1, 0xC5C5);
         machine.poke16(kDyingVar2, 0xC5C5);
         uint16_t length = 0;
-        const Calls calls = run({.pose = 62, .effect_frame = c.effect_frame, .pose_counter = c.counter_before}, length);
+        const Calls calls =
+            run({.pose = 62, .effect_frame = c.effect_frame, .pose_counter = c.counter_before}, length);
         EXPECT_EQ(calls, rows(v(kWDyingRow0), v(kWDyingFade) + 32 * c.fade_row));
         EXPECT_EQ(machine.peek8(kRavik + kRavikPoseCounter), c.counter_after);
         EXPECT_EQ(machine.peek16(kDyingVar1), c.variables ? 8 : 0xC5C5);
@@ -143,7 +158,8 @@ TEST_F(PaletteTest, PoseFiftyThreeLeavesRowOneAndTheLengthComesFirst) {
     EXPECT_EQ(machine.peek16(kPaletteLength), 32);
     bool length_before_call = false;
     for (size_t i = from; i < writer.calls[0].log_position; ++i)
-        if (machine.log[i].write && machine.log[i].value == 32 && machine.log[i].width == 2) length_before_call = true;
+        if (machine.log[i].write && machine.log[i].value == 32 && machine.log[i].width == 2)
+            length_before_call = true;
     EXPECT_TRUE(length_before_call);
 }
 

@@ -1,7 +1,7 @@
 // The low-health warning, the per-pose box and standing status, and the arm-cannon offsets.
 #include "game/common/guest_routine.h"
-#include "game/player_graphics/player_graphics.h"
 #include "game/player_graphics/graphics_fixture.h"
+#include "game/player_graphics/player_graphics.h"
 
 namespace tovaquarn::test {
 namespace {
@@ -13,8 +13,9 @@ class LowHealthTest : public GameRoutineTest {
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(player_graphics_routines());
-        for (auto [address, size, name] : {std::tuple{kEquip, 16u, "equipment"}, std::tuple{kRavik, 44u, "ravik"},
-                                           std::tuple{kSilence, 2u, "silence"}, std::tuple{kFrameCounter, 1u, "counter"}})
+        for (auto [address, size, name] :
+             {std::tuple{kEquip, 16u, "equipment"}, std::tuple{kRavik, 44u, "ravik"},
+              std::tuple{kSilence, 2u, "silence"}, std::tuple{kFrameCounter, 1u, "counter"}})
             relocate_variable(address, size, name);
         cart.word(kLowHealthEquipmentWord, kEquip, "low.equipment");
         cart.word(kLowHealthRavikWord, kRavik, "low.ravik");
@@ -27,10 +28,10 @@ TEST_F(LowHealthTest, EverySixteenthFrameWhileAllowed) {
     struct Case {
         uint8_t flag, pose;
         uint16_t silence;
-        uint32_t sounds;  // over the 256 counter values
+        uint32_t sounds; // over the 256 counter values
     };
-    for (const Case c : {Case{1, 3, 0, 16}, Case{0x80, 0, 0, 16}, Case{1, 62, 0, 0}, Case{0, 3, 0, 0}, Case{1, 3, 0x8000, 0},
-                         Case{1, 3, 0x0100, 0}}) {
+    for (const Case c : {Case{1, 3, 0, 16}, Case{0x80, 0, 0, 16}, Case{1, 62, 0, 0}, Case{0, 3, 0, 0},
+                         Case{1, 3, 0x8000, 0}, Case{1, 3, 0x0100, 0}}) {
         SCOPED_TRACE(std::to_string(c.flag) + "/" + std::to_string(c.pose) + "/" + std::to_string(c.silence));
         machine.poke8(kEquip + kEquipmentLowHealth, c.flag);
         machine.poke8(kRavik + kRavikPose, c.pose);
@@ -65,18 +66,19 @@ class BoxTest : public GameRoutineTest {
             cart.blob(0x08400000 + 5 * pose, e);
         }
         for (uint32_t box = 0; box < 7; ++box)
-            for (uint32_t i = 0; i < 4; ++i) cart.half(0x08401000 + 8 * box + 2 * i, uint16_t(0x8000 + 0x1111 * i + 0x10 * box));
+            for (uint32_t i = 0; i < 4; ++i)
+                cart.half(0x08401000 + 8 * box + 2 * i, uint16_t(0x8000 + 0x1111 * i + 0x10 * box));
     }
 };
 
 TEST_F(BoxTest, BoxOffsetsAndStandingStatus) {
     struct Case {
-        uint8_t pose;  // status = pose % 3, box = pose % 7
+        uint8_t pose; // status = pose % 3, box = pose % 7
         uint8_t standing_before, standing_after;
         uint16_t slope_after;
     };
-    for (const Case c : {Case{2, 1, 2, 0}, Case{5, 0, 2, 0}, Case{3, 1, 1, 0}, Case{3, 2, 0, 0x8031}, Case{4, 2, 1, 0x8031},
-                         Case{4, 1, 1, 0}, Case{63, 7, 0, 0x8031}}) {
+    for (const Case c : {Case{2, 1, 2, 0}, Case{5, 0, 2, 0}, Case{3, 1, 1, 0}, Case{3, 2, 0, 0x8031},
+                         Case{4, 2, 1, 0x8031}, Case{4, 1, 1, 0}, Case{63, 7, 0, 0x8031}}) {
         SCOPED_TRACE(int(c.pose));
         machine.poke8(kRavik + kRavikPose, c.pose);
         machine.poke8(kRavik + kRavikStanding, c.standing_before);
@@ -86,16 +88,20 @@ TEST_F(BoxTest, BoxOffsetsAndStandingStatus) {
         EXPECT_EQ(machine.peek8(kRavik + kRavikStanding), c.standing_after);
         EXPECT_EQ(machine.peek16(kRavik + kRavikSlope), c.slope_after);
         for (uint32_t i = 0; i < 4; ++i)
-            EXPECT_EQ(machine.peek16(kRavik + kRavikBox + 2 * i), uint16_t(0x8000 + 0x1111 * i + 0x10 * (c.pose % 7)));
+            EXPECT_EQ(machine.peek16(kRavik + kRavikBox + 2 * i),
+                      uint16_t(0x8000 + 0x1111 * i + 0x10 * (c.pose % 7)));
     }
 }
 
 class OffsetTest : public GameRoutineTest {
   protected:
     static constexpr uint32_t kCases = 0x08400000, kYExt = 0xFF00, kXExt = 0xFE00;
-    // Selection table of word w: rows of {right, left} frame tables; frame table entries point at offset pairs.
+    // Selection table of word w: rows of {right, left} frame tables; frame table entries point at offset
+    // pairs.
     static constexpr uint32_t selection(uint32_t w) { return 0x08410000 + 0x1000 * w; }
-    static constexpr uint32_t frames(uint32_t w, uint32_t row, uint32_t left) { return 0x08500000 + 0x1000 * w + 0x40 * row + 0x20 * left; }
+    static constexpr uint32_t frames(uint32_t w, uint32_t row, uint32_t left) {
+        return 0x08500000 + 0x1000 * w + 0x40 * row + 0x20 * left;
+    }
     static constexpr uint32_t pair(uint32_t w, uint32_t row, uint32_t left, uint32_t frame) {
         return 0x08600000 + 0x1000 * w + 0x40 * row + 0x20 * left + 4 * frame;
     }
@@ -111,10 +117,12 @@ class OffsetTest : public GameRoutineTest {
         cart.word(offset_word(kOWCaseTable), kCases, "offset.cases");
         cart.word(offset_word(kOWYExtension), kYExt, "offset.y_extension");
         cart.word(offset_word(kOWXExtension), kXExt, "offset.x_extension");
-        for (uint32_t pose = 0; pose < 48; ++pose) table(kCases + 4 * pose, 0x0800C301);  // the per-pose case
-        for (uint32_t i = 0; i < 14; ++i) table(kCases + 4 * kAimPoses[i], 0x0800C311 + 0x10 * i);
+        for (uint32_t pose = 0; pose < 48; ++pose)
+            table(kCases + 4 * pose, 0x0800C301); // the per-pose case
+        for (uint32_t i = 0; i < 14; ++i)
+            table(kCases + 4 * kAimPoses[i], 0x0800C311 + 0x10 * i);
         table(kCases + 4 * 24, 0x0800C401);
-        table(kCases + 4 * 42, 0x0800C311 + 0x10 * 10);  // pose 42 shares pose 40's aim case
+        table(kCases + 4 * 42, 0x0800C311 + 0x10 * 10); // pose 42 shares pose 40's aim case
         for (uint32_t w = kOWPerPose; w < kOffsetWordCount; ++w) {
             cart.word(offset_word(w), selection(w));
             for (uint32_t row = 0; row < 72; ++row)
@@ -129,7 +137,9 @@ class OffsetTest : public GameRoutineTest {
                 }
         }
     }
-    void table(uint32_t address, uint32_t value) { cart.words(address, std::span<const uint32_t>(&value, 1)); }
+    void table(uint32_t address, uint32_t value) {
+        cart.words(address, std::span<const uint32_t>(&value, 1));
+    }
     uint32_t c16(uint32_t address) const {
         return cart.read8(address & 0x1FFFFFF) | cart.read8((address + 1) & 0x1FFFFFF) << 8;
     }
@@ -143,16 +153,11 @@ TEST_F(OffsetTest, SelectionRowFacingAndFrame) {
         uint32_t word, row;
     };
     const Case cases[] = {
-        {3, 2, 0x10, 0, 0, kOWAim + 3, 2},
-        {3, 2, 0x20, 0, 1, kOWAim + 3, 2},
-        {3, 2, 0x20, 0, 0x101, kOWAim + 3, 2},
-        {46, 4, 0x10, 0, 0, kOWAim + 12, 4},
-        {42, 5, 0x10, 0, 0, kOWAim + 10, 5},
-        {24, 1, 0x10, 0x10, 0, kOWHanging, 0},
-        {24, 1, 0x10, 0x30, 0, kOWHanging, 1},
-        {24, 1, 0x20, 0x10, 1, kOWHanging, 1},
-        {20, 3, 0x10, 0, 0, kOWPerPose, 20},
-        {48, 1, 0x10, 0, 0, kOWPerPose, 48},
+        {3, 2, 0x10, 0, 0, kOWAim + 3, 2},     {3, 2, 0x20, 0, 1, kOWAim + 3, 2},
+        {3, 2, 0x20, 0, 0x101, kOWAim + 3, 2}, {46, 4, 0x10, 0, 0, kOWAim + 12, 4},
+        {42, 5, 0x10, 0, 0, kOWAim + 10, 5},   {24, 1, 0x10, 0x10, 0, kOWHanging, 0},
+        {24, 1, 0x10, 0x30, 0, kOWHanging, 1}, {24, 1, 0x20, 0x10, 1, kOWHanging, 1},
+        {20, 3, 0x10, 0, 0, kOWPerPose, 20},   {48, 1, 0x10, 0, 0, kOWPerPose, 48},
         {71, 1, 0x10, 0, 1, kOWPerPose, 71},
     };
     for (const Case& c : cases) {

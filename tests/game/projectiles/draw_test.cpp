@@ -56,12 +56,13 @@ class DrawTest : public ProjectileTest {
     // A frame of `count` parts with distinct attribute words; returns its animation address for frame 1.
     uint32_t frame(uint32_t index, uint32_t count) {
         const uint32_t animation = kAnimation + 0x40 * index, objects = kObjects + 0x100 * index;
-        cart.word(animation, 0x08E7E7E0);  // frame 0 unused
+        cart.word(animation, 0x08E7E7E0); // frame 0 unused
         cart.word(animation + 8, objects);
         cart.half(objects, uint16_t(count));
         for (uint32_t i = 0; i < count; ++i) {
             cart.half(objects + 2 + 6 * i, uint16_t((i * 0x4000 + 0x1300 + 0x31 * i + 0xF0) & 0xFFFF));
-            cart.half(objects + 4 + 6 * i, uint16_t(((3 - i % 4) * 0x4000 + 0x1000 * (i & 1) + 0x1F0 + 0x25 * i) & 0xFFFF));
+            cart.half(objects + 4 + 6 * i,
+                      uint16_t(((3 - i % 4) * 0x4000 + 0x1000 * (i & 1) + 0x1F0 + 0x25 * i) & 0xFFFF));
             cart.half(objects + 6 + 6 * i, uint16_t(0xE000 + 0x0C00 + 0x300 + 0x21 * i));
         }
         return animation;
@@ -88,7 +89,8 @@ class DrawTest : public ProjectileTest {
             }
             const uint16_t e0 = uint16_t((a0 & 0xFF00) | y);
             const uint16_t e1 = uint16_t(((a1 & kKeepMask & ~0x3000u) | flips) | x);
-            const uint16_t e2 = uint16_t((a2 & 0x03FF) | prio << 10 | (((a2 >> 12) + r.palette_offset) & 0xF) << 12);
+            const uint16_t e2 =
+                uint16_t((a2 & 0x03FF) | prio << 10 | (((a2 >> 12) + r.palette_offset) & 0xF) << 12);
             out.push_back({e0, e1, e2, uint16_t(0xC5C5)});
             (void)start;
         }
@@ -98,7 +100,8 @@ class DrawTest : public ProjectileTest {
         std::vector<std::array<uint16_t, 4>> out;
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t e = kOamData + 8 * (first + i);
-            out.push_back({machine.peek16(e), machine.peek16(e + 2), machine.peek16(e + 4), machine.peek16(e + 6)});
+            out.push_back(
+                {machine.peek16(e), machine.peek16(e + 2), machine.peek16(e + 4), machine.peek16(e + 6)});
         }
         return out;
     }
@@ -109,12 +112,16 @@ TEST_F(DrawTest, DrawerMatchesTheModelForFlipsPriorityAndPalette) {
         uint8_t status, palette;
         uint16_t y, x;
     };
-    for (const Case c : {Case{0x03, 0, 0x0D00, 0x1B00}, Case{0x4B, 3, 0x0C80, 0x1A00}, Case{0x23, 0x1F, 0x2000, 0x0100},
-                         Case{0x6B, 7, 0x0C90, 0x1C41}}) {
+    for (const Case c : {Case{0x03, 0, 0x0D00, 0x1B00}, Case{0x4B, 3, 0x0C80, 0x1A00},
+                         Case{0x23, 0x1F, 0x2000, 0x0100}, Case{0x6B, 7, 0x0C90, 0x1C41}}) {
         SCOPED_TRACE(int(c.status));
         seed_pattern(kOamData, 1024);
         machine.poke8(kNextOamSlot, 10);
-        const Record r{.status = c.status, .animation = frame(0, 5), .y = c.y, .x = c.x, .frame = 1,
+        const Record r{.status = c.status,
+                       .animation = frame(0, 5),
+                       .y = c.y,
+                       .x = c.x,
+                       .frame = 1,
                        .palette_offset = c.palette};
         put(kCurrentProjectile, r);
         ASSERT_TRUE(call_routine(kProjectileDraw).returned);
@@ -130,15 +137,18 @@ TEST_F(DrawTest, EntryLimitIs126) {
         uint32_t parts;
         uint8_t next_after;
     };
-    for (const Case c : {Case{120, 7, 127}, Case{120, 8, 120}, Case{50, 0, 50}, Case{127, 0, 127}, Case{200, 1, 200}}) {
+    for (const Case c :
+         {Case{120, 7, 127}, Case{120, 8, 120}, Case{50, 0, 50}, Case{127, 0, 127}, Case{200, 1, 200}}) {
         SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.parts));
         seed_pattern(kOamData, 1024);
         machine.poke8(kNextOamSlot, c.start);
-        put(kCurrentProjectile, {.status = 0x03, .animation = frame(1, c.parts), .y = 0x0D00, .x = 0x1B00, .frame = 1});
+        put(kCurrentProjectile,
+            {.status = 0x03, .animation = frame(1, c.parts), .y = 0x0D00, .x = 0x1B00, .frame = 1});
         ASSERT_TRUE(call_routine(kProjectileDraw).returned);
         EXPECT_EQ(machine.peek8(kNextOamSlot), c.next_after);
         uint32_t written = 0;
-        for (uint32_t e = 0; e < 128; ++e) written += machine.peek16(kOamData + 8 * e) != 0xC5C5;
+        for (uint32_t e = 0; e < 128; ++e)
+            written += machine.peek16(kOamData + 8 * e) != 0xC5C5;
         EXPECT_EQ(written, uint32_t(c.next_after - c.start));
     }
 }
@@ -146,12 +156,12 @@ TEST_F(DrawTest, EntryLimitIs126) {
 TEST_F(DrawTest, PassesPickTheirProjectilesInSlotOrder) {
     StubRecord& draw = stub(kProjectileDraw);
     put_slot(1, {.status = 0x83, .y = 1});
-    put_slot(3, {.status = 0x0B, .y = 3});   // front bit does not matter
-    put_slot(4, {.status = 0x07, .y = 4});   // hidden
-    put_slot(5, {.status = 0x01, .y = 5});   // off screen
+    put_slot(3, {.status = 0x0B, .y = 3}); // front bit does not matter
+    put_slot(4, {.status = 0x07, .y = 4}); // hidden
+    put_slot(5, {.status = 0x01, .y = 5}); // off screen
     put_slot(6, {.status = 0x73, .y = 6});
     put_slot(8, {.status = 0xF3, .y = 8});
-    put_slot(9, {.status = 0x02, .y = 9});   // dead
+    put_slot(9, {.status = 0x02, .y = 9}); // dead
     ASSERT_TRUE(call_routine(kProjectileDrawAllFalse).returned);
     ASSERT_EQ(draw.calls.size(), 2u);
     EXPECT_EQ(draw.calls[0].r[0], 3u);
@@ -186,7 +196,7 @@ TEST_F(DrawTest, MainRoadTwoPasses) {
     put_slot(3, {.status = 0x07, .animation = frame(3, 3), .y = 0x0D40, .x = 0x1B40, .frame = 1});
     ASSERT_TRUE(call_routine(kProjectileDrawAllFalse).returned);
     EXPECT_EQ(machine.peek8(kNextOamSlot), 13);
-    machine.poke8(kNextOamSlot, 20);  // the sprites and the player took entries 13 to 19
+    machine.poke8(kNextOamSlot, 20); // the sprites and the player took entries 13 to 19
     ASSERT_TRUE(call_routine(kProjectileDrawAllTrue).returned);
     EXPECT_EQ(machine.peek8(kNextOamSlot), 22);
     EXPECT_EQ(entries(10, 3), model({.status = 0x03, .y = 0x0D40, .x = 0x1B40}, kObjects + 0x300, 10));

@@ -26,16 +26,19 @@ class LoadingTest : public ProjectileTest {
         for (uint32_t row = 0; row < 6; ++row) {
             const uint32_t w = kBeamRowWords[row];
             cart.word(w, kDmaBlock);
-            for (uint32_t i = 1; i < 7; ++i) cart.word(w + 4 * i, 0x08500000 + 0x1000 * row + 0x100 * i);
+            for (uint32_t i = 1; i < 7; ++i)
+                cart.word(w + 4 * i, 0x08500000 + 0x1000 * row + 0x100 * i);
             // The palette transfer runs (its control enables the channel): its source holds one row.
             std::vector<uint8_t> palette(32);
-            for (uint32_t b = 0; b < 32; ++b) palette[b] = uint8_t(0x40 + row * 32 + b);
+            for (uint32_t b = 0; b < 32; ++b)
+                palette[b] = uint8_t(0x40 + row * 32 + b);
             cart.blob(0x08500000 + 0x1000 * row + 0x600, palette);
         }
         for (uint32_t row = 0; row < 4; ++row) {
             const uint32_t w = kMissileRowWords[row];
             cart.word(w, kDmaBlock);
-            for (uint32_t i = 1; i < 5; ++i) cart.word(w + 4 * i, 0x08600000 + 0x1000 * row + 0x100 * i);
+            for (uint32_t i = 1; i < 5; ++i)
+                cart.word(w + 4 * i, 0x08600000 + 0x1000 * row + 0x100 * i);
         }
     }
 
@@ -50,7 +53,8 @@ class LoadingTest : public ProjectileTest {
         return out;
     }
     // The transfers a row makes: top, bottom (and for beams the palette).
-    static std::vector<std::array<uint32_t, 3>> transfers(std::initializer_list<std::array<uint32_t, 3>> list) {
+    static std::vector<std::array<uint32_t, 3>>
+    transfers(std::initializer_list<std::array<uint32_t, 3>> list) {
         std::vector<std::array<uint32_t, 3>> out;
         for (const auto& t : list) {
             out.push_back({1, 0, t[0]});
@@ -62,16 +66,20 @@ class LoadingTest : public ProjectileTest {
     }
 };
 
-uint32_t beam_word(uint32_t row, uint32_t i) { return 0x08500000 + 0x1000 * row + 0x100 * i; }
-uint32_t missile_word(uint32_t row, uint32_t i) { return 0x08600000 + 0x1000 * row + 0x100 * i; }
+uint32_t beam_word(uint32_t row, uint32_t i) {
+    return 0x08500000 + 0x1000 * row + 0x100 * i;
+}
+uint32_t missile_word(uint32_t row, uint32_t i) {
+    return 0x08600000 + 0x1000 * row + 0x100 * i;
+}
 
 TEST_F(LoadingTest, BeamByPrecedence) {
     struct Case {
         uint8_t beams;
-        uint32_t row;  // ice, wave, plasma, wide, charge, normal
+        uint32_t row; // ice, wave, plasma, wide, charge, normal
     };
-    for (const Case c : {Case{0x18, 0}, Case{0x0F, 1}, Case{0x06, 2}, Case{0x02, 3}, Case{0x01, 4}, Case{0x00, 5},
-                         Case{0xE0, 5}}) {
+    for (const Case c : {Case{0x18, 0}, Case{0x0F, 1}, Case{0x06, 2}, Case{0x02, 3}, Case{0x01, 4},
+                         Case{0x00, 5}, Case{0xE0, 5}}) {
         SCOPED_TRACE(int(c.beams));
         machine.poke8(kEquipment + kEquipmentBeams, c.beams);
         const size_t from = machine.log.size();
@@ -87,9 +95,10 @@ TEST_F(LoadingTest, BeamByPrecedence) {
 TEST_F(LoadingTest, MissileByPrecedenceOrNothing) {
     struct Case {
         uint8_t missiles;
-        int row;  // diffusion, ice, super, normal; -1 none
+        int row; // diffusion, ice, super, normal; -1 none
     };
-    for (const Case c : {Case{0x0F, 0}, Case{0x07, 1}, Case{0x03, 2}, Case{0x01, 3}, Case{0x30, -1}, Case{0x00, -1}}) {
+    for (const Case c :
+         {Case{0x0F, 0}, Case{0x07, 1}, Case{0x03, 2}, Case{0x01, 3}, Case{0x30, -1}, Case{0x00, -1}}) {
         SCOPED_TRACE(int(c.missiles));
         machine.poke8(kEquipment + kEquipmentMissiles, c.missiles);
         const size_t from = machine.log.size();
@@ -108,13 +117,15 @@ TEST_F(LoadingTest, MissileByPrecedenceOrNothing) {
 TEST_F(LoadingTest, LoadThenClearUnlessKept) {
     machine.poke8(kEquipment + kEquipmentBeams, 0x04);
     machine.poke8(kEquipment + kEquipmentMissiles, 0x02);
-    for (uint32_t slot = 0; slot < kSlotCount; ++slot) put_slot(slot, {.status = uint8_t(0x81 + slot), .type = uint8_t(slot)});
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        put_slot(slot, {.status = uint8_t(0x81 + slot), .type = uint8_t(slot)});
     for (uint8_t keep : {0x80, 0x00}) {
         SCOPED_TRACE(int(keep));
         machine.poke8(kKeepFlag, keep);
         std::vector<uint8_t> expected = table_bytes();
         if (!keep)
-            for (uint32_t slot = 0; slot < kSlotCount; ++slot) expected[kRecordSize * slot] = 0;
+            for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+                expected[kRecordSize * slot] = 0;
         const size_t from = machine.log.size();
         ASSERT_TRUE(call_routine(kProjectileCallLoadGraphicsAndClearProjectiles).returned);
         EXPECT_EQ(dma(from).size(), 5u * 4u);

@@ -10,8 +10,8 @@ namespace {
 class MovementTest : public ProjectileTest {};
 
 // The movement rules over plain integers: (y, x) after a move.
-std::pair<uint16_t, uint16_t> model_move(uint32_t y, uint32_t x, uint32_t direction, bool right, uint32_t distance,
-                                         int16_t velocity) {
+std::pair<uint16_t, uint16_t> model_move(uint32_t y, uint32_t x, uint32_t direction, bool right,
+                                         uint32_t distance, int16_t velocity) {
     const int32_t d = int32_t(distance & 0xFF);
     const int32_t forward = right ? 1 : -1;
     int32_t dy = 0, dx = 0;
@@ -37,11 +37,12 @@ TEST_F(MovementTest, MoveAgainstTheModel) {
         uint16_t x;
     };
     const Case cases[] = {
-        {2, 0x41, 8, 0, 0x8000},   {3, 0x41, 1, 0, 0x8000},    {3, 0x01, 1, -9, 0x8000},  {0, 0x41, 8, 0, 0x8000},
-        {1, 0x01, 8, 0, 0x8000},   {9, 0x41, 0x1FF, 0, 0x8000}, {4, 0x41, 8, 40, 0x8000},  {5, 0x01, 8, -40, 0x8000},
-        {1, 0x41, 8, 7, 0x8000},   {1, 0x41, 8, 8, 0x8000},    {1, 0x41, 8, -16, 0x8000}, {1, 0x01, 8, -1, 0x8000},
-        {1, 0x01, 8, -17, 0x8000}, {1, 0x01, 8, 20, 0x8000},   {1, 0x01, 8, 0, 4},        {2, 0x01, 255, -32768, 3},
-        {3, 0xFF, 100, 32767, 0xFFF0},
+        {2, 0x41, 8, 0, 0x8000},   {3, 0x41, 1, 0, 0x8000},       {3, 0x01, 1, -9, 0x8000},
+        {0, 0x41, 8, 0, 0x8000},   {1, 0x01, 8, 0, 0x8000},       {9, 0x41, 0x1FF, 0, 0x8000},
+        {4, 0x41, 8, 40, 0x8000},  {5, 0x01, 8, -40, 0x8000},     {1, 0x41, 8, 7, 0x8000},
+        {1, 0x41, 8, 8, 0x8000},   {1, 0x41, 8, -16, 0x8000},     {1, 0x01, 8, -1, 0x8000},
+        {1, 0x01, 8, -17, 0x8000}, {1, 0x01, 8, 20, 0x8000},      {1, 0x01, 8, 0, 4},
+        {2, 0x01, 255, -32768, 3}, {3, 0xFF, 100, 32767, 0xFFF0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.direction) + " v" + std::to_string(c.velocity));
@@ -79,8 +80,9 @@ TEST_F(MovementTest, SolidTestAndThePendingAction) {
         uint32_t result;
         bool queried;
     };
-    for (const Case c : {Case{0x11, 0x01000000, 1, true}, Case{0x1F, 0x010000FF, 1, true}, Case{0x11, 0x00000011, 0, true},
-                         Case{0x11, 0xFEFFFFFF, 0, true}, Case{0x01, 0x01000000, 0, false}, Case{0xEF, 0x01000000, 0, false}}) {
+    for (const Case c : {Case{0x11, 0x01000000, 1, true}, Case{0x1F, 0x010000FF, 1, true},
+                         Case{0x11, 0x00000011, 0, true}, Case{0x11, 0xFEFFFFFF, 0, true},
+                         Case{0x01, 0x01000000, 0, false}, Case{0xEF, 0x01000000, 0, false}}) {
         SCOPED_TRACE(int(c.status));
         StubRecord& query = stub(kPrjClipdataProcess, true, [c] { g_cpu.R[0] = c.collision; });
         put(kCurrentProjectile, {.status = c.status, .y = 0x9234, .x = 0xA567});
@@ -93,7 +95,7 @@ TEST_F(MovementTest, SolidTestAndThePendingAction) {
         if (c.queried) {
             EXPECT_EQ(query.calls[0].r[0], 0x9234u);
             EXPECT_EQ(query.calls[0].r[1], 0xA567u);
-            EXPECT_EQ(machine.peek8(kCurrentClipdataAffectingAction), 0x86);  // the query's to apply
+            EXPECT_EQ(machine.peek8(kCurrentClipdataAffectingAction), 0x86); // the query's to apply
         } else {
             EXPECT_EQ(machine.peek8(kCurrentClipdataAffectingAction), 0);
         }

@@ -41,7 +41,8 @@ class ProjectileTest : public GameRoutineTest {
         // Every slot starts dead, with distinct leftovers in the bytes spawning keeps.
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
             for (uint32_t offset = 0; offset < kRecordSize; ++offset)
-                machine.poke8(slot_address(slot) + offset, offset == 0 ? 0 : uint8_t(0x90 + slot + 7 * offset));
+                machine.poke8(slot_address(slot) + offset,
+                              offset == 0 ? 0 : uint8_t(0x90 + slot + 7 * offset));
         seed_pattern(kCurrentProjectile, kRecordSize);
     }
 
@@ -66,7 +67,8 @@ class ProjectileTest : public GameRoutineTest {
 
     std::vector<uint8_t> bytes(uint32_t address, uint32_t size) {
         std::vector<uint8_t> out(size);
-        for (uint32_t i = 0; i < size; ++i) out[i] = machine.peek8(address + i);
+        for (uint32_t i = 0; i < size; ++i)
+            out[i] = machine.peek8(address + i);
         return out;
     }
     std::vector<uint8_t> table_bytes() { return bytes(kProjectileData, kSlotCount * kRecordSize); }

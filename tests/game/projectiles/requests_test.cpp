@@ -50,13 +50,14 @@ class RequestTest : public ProjectileTest {
         for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
             const uint32_t a = slot_address(slot);
             if (machine.peek8(a) & 1)
-                out.push_back({machine.peek8(a + kPrjType), machine.peek8(a + kPrjPart), machine.peek8(a + kPrjOwnerSlot),
-                               slot});
+                out.push_back({machine.peek8(a + kPrjType), machine.peek8(a + kPrjPart),
+                               machine.peek8(a + kPrjOwnerSlot), slot});
         }
         return out;
     }
     void fill_live(uint32_t count, uint8_t type) {
-        for (uint32_t slot = 0; slot < count; ++slot) put_slot(slot, {.status = 0x01, .type = type, .owner = uint8_t(slot)});
+        for (uint32_t slot = 0; slot < count; ++slot)
+            put_slot(slot, {.status = 0x01, .type = type, .owner = uint8_t(slot)});
     }
     StubRecord* particles = nullptr;
 };
@@ -93,14 +94,16 @@ TEST_F(RequestTest, RowsByEquipmentPrecedence) {
     for (const Expect& c : cases) {
         SCOPED_TRACE(std::to_string(c.request) + " beams " + std::to_string(c.beams) + " missiles " +
                      std::to_string(c.missiles));
-        for (uint32_t slot = 0; slot < kSlotCount; ++slot) machine.poke8(slot_address(slot), 0);
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+            machine.poke8(slot_address(slot), 0);
         machine.poke8(kEquipment + kEquipmentBeams, c.beams);
         machine.poke8(kEquipment + kEquipmentMissiles, c.missiles);
         machine.poke8(kRavikData + kRavikRequest, c.request);
         StubRecord& spawn = stub(kPrjParticleSpawn);
         ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
         std::vector<uint32_t> types;
-        for (const auto& l : live()) types.push_back(l[0]);
+        for (const auto& l : live())
+            types.push_back(l[0]);
         EXPECT_EQ(types, c.types);
         EXPECT_EQ(machine.peek8(kRavikData + kRavikRequest), 0);
         EXPECT_EQ(machine.peek8(kRavikData + kRavikCooldown), c.cooldown);
@@ -122,10 +125,12 @@ TEST_F(RequestTest, ThreePartsAndLinkedShots) {
     machine.poke8(kRavikData + kRavikRequest, 1);
     put_slot(0, {.status = 0x01, .type = 9});
     ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
-    EXPECT_EQ(live(), (std::vector<std::array<uint32_t, 4>>{{9, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 2, 2}, {2, 2, 3, 3}}));
+    EXPECT_EQ(live(),
+              (std::vector<std::array<uint32_t, 4>>{{9, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 2, 2}, {2, 2, 3, 3}}));
 
     // Charge beam alone, facing left: the secondaries carry the first part's slot, facing bit and direction.
-    for (uint32_t slot = 0; slot < kSlotCount; ++slot) machine.poke8(slot_address(slot), 0);
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        machine.poke8(slot_address(slot), 0);
     put_slot(0, {.status = 0x01, .type = 9});
     put_slot(2, {.status = 0x01, .type = 9});
     machine.poke16(kRavikData + kRavikDirection, 0x20);
@@ -133,8 +138,8 @@ TEST_F(RequestTest, ThreePartsAndLinkedShots) {
     machine.poke8(kEquipment + kEquipmentBeams, 0x01);
     machine.poke8(kRavikData + kRavikRequest, 1);
     ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
-    EXPECT_EQ(live(), (std::vector<std::array<uint32_t, 4>>{{9, 0, 0, 0}, {1, 0, 1, 1}, {9, 0, 0, 2}, {1, 1, 1, 3},
-                                                             {1, 2, 1, 4}}));
+    EXPECT_EQ(live(), (std::vector<std::array<uint32_t, 4>>{
+                          {9, 0, 0, 0}, {1, 0, 1, 1}, {9, 0, 0, 2}, {1, 1, 1, 3}, {1, 2, 1, 4}}));
     for (uint32_t slot : {1u, 3u, 4u}) {
         EXPECT_EQ(machine.peek8(slot_address(slot)), 0x07);
         EXPECT_EQ(machine.peek8(slot_address(slot) + kPrjDirection), 4);
@@ -146,8 +151,10 @@ TEST_F(RequestTest, LinkedSecondariesFollowTheFirstPartsFacing) {
     machine.poke8(kEquipment + kEquipmentBeams, 0x01);
     machine.poke8(kRavikData + kRavikRequest, 5);
     ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
-    for (uint32_t slot : {0u, 1u, 2u, 3u}) EXPECT_EQ(machine.peek8(slot_address(slot)), 0x47);
-    EXPECT_EQ(live(), (std::vector<std::array<uint32_t, 4>>{{6, 0, 0, 0}, {6, 1, 0, 1}, {6, 2, 0, 2}, {15, 0, 3, 3}}));
+    for (uint32_t slot : {0u, 1u, 2u, 3u})
+        EXPECT_EQ(machine.peek8(slot_address(slot)), 0x47);
+    EXPECT_EQ(live(), (std::vector<std::array<uint32_t, 4>>{
+                          {6, 0, 0, 0}, {6, 1, 0, 1}, {6, 2, 0, 2}, {15, 0, 3, 3}}));
 }
 
 TEST_F(RequestTest, RefusalsAndFullTables) {
@@ -157,7 +164,7 @@ TEST_F(RequestTest, RefusalsAndFullTables) {
         uint32_t live_count;
         uint8_t live_type;
         uint8_t gate;
-        uint32_t created;  // new live projectiles
+        uint32_t created; // new live projectiles
         uint8_t cooldown;
         uint32_t particles;
     };
@@ -175,7 +182,8 @@ TEST_F(RequestTest, RefusalsAndFullTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint32_t slot = 0; slot < kSlotCount; ++slot) machine.poke8(slot_address(slot), 0);
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+            machine.poke8(slot_address(slot), 0);
         fill_live(c.live_count, c.live_type);
         machine.poke8(kGate, c.gate);
         machine.poke8(kRavikData + kRavikCooldown, 0xEE);
@@ -195,12 +203,14 @@ TEST_F(RequestTest, DiffusionMissileAndTheCharge) {
     struct Case {
         uint8_t charge;
         uint32_t alive13;
-        uint32_t type;  // 0: none created
+        uint32_t type; // 0: none created
         uint8_t charge_after;
     };
-    for (const Case c : {Case{0x80, 0, 14, 0}, Case{0xFF, 1, 14, 0}, Case{0x7F, 0, 13, 0}, Case{0x90, 2, 0, 0x90}}) {
+    for (const Case c :
+         {Case{0x80, 0, 14, 0}, Case{0xFF, 1, 14, 0}, Case{0x7F, 0, 13, 0}, Case{0x90, 2, 0, 0x90}}) {
         SCOPED_TRACE(int(c.charge));
-        for (uint32_t slot = 0; slot < kSlotCount; ++slot) machine.poke8(slot_address(slot), 0);
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+            machine.poke8(slot_address(slot), 0);
         fill_live(c.alive13, 13);
         machine.poke8(kMissileRecord + kMissileChargeField, c.charge);
         machine.poke8(kEquipment + kEquipmentMissiles, 0x0C);
@@ -253,7 +263,7 @@ class RequestCallsTest : public RequestTest {
         spawn = &stub(kPrjParticleSpawn, true, [this] { order.push_back("particle"); });
     }
     std::vector<std::string> order;
-    uint32_t count_answer = 0x101, init_answer = 0x305;  // only the low 8 bits count
+    uint32_t count_answer = 0x101, init_answer = 0x305; // only the low 8 bits count
     StubRecord *count = nullptr, *init = nullptr, *secondary = nullptr, *spawn = nullptr;
 };
 
@@ -273,9 +283,9 @@ TEST_F(RequestCallsTest, LinkedChargedShotCallsInOrder) {
     for (uint32_t part = 1; part <= 2; ++part) {
         const StubCall& call = secondary->calls[part - 1];
         EXPECT_EQ(call.r, (std::array<uint32_t, 4>{6, arm_y(), arm_x(), part}));
-        EXPECT_EQ(call.stacked[0], 0x40u);  // the first part's facing bit
-        EXPECT_EQ(call.stacked[1], 3u);     // its direction
-        EXPECT_EQ(call.stacked[2], 5u);     // its slot
+        EXPECT_EQ(call.stacked[0], 0x40u); // the first part's facing bit
+        EXPECT_EQ(call.stacked[1], 3u);    // its direction
+        EXPECT_EQ(call.stacked[2], 5u);    // its slot
     }
     EXPECT_EQ(machine.peek8(kRavikData + kRavikCooldown), 3);
     EXPECT_EQ(machine.peek8(kRavikData + kRavikRequest), 0);
@@ -298,7 +308,7 @@ TEST_F(RequestCallsTest, ThreePartsBombsAndARefusal) {
     EXPECT_EQ(machine.peek8(kRavikData + kRavikCooldown), 5);
 
     order.clear();
-    count_answer = 0x100;  // low byte 0: refused
+    count_answer = 0x100; // low byte 0: refused
     machine.poke8(kRavikData + kRavikCooldown, 0xEE);
     machine.poke8(kRavikData + kRavikRequest, 4);
     ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);

@@ -17,12 +17,13 @@ TEST_F(TableTest, CountAgainstANaiveCount) {
     struct Case {
         uint32_t type, limit;
     };
-    for (const Case c : {Case{4, 0}, Case{4, 1}, Case{4, 3}, Case{4, 4}, Case{0x304, 4}, Case{3, 1}, Case{3, 2},
-                         Case{5, 0}, Case{5, 1}, Case{4, 0x104}}) {
+    for (const Case c : {Case{4, 0}, Case{4, 1}, Case{4, 3}, Case{4, 4}, Case{0x304, 4}, Case{3, 1},
+                         Case{3, 2}, Case{5, 0}, Case{5, 1}, Case{4, 0x104}}) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.limit));
         uint32_t live = 0;
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
-            if ((machine.peek8(slot_address(slot)) & 1) && machine.peek8(slot_address(slot) + kPrjType) == (c.type & 0xFF))
+            if ((machine.peek8(slot_address(slot)) & 1) &&
+                machine.peek8(slot_address(slot) + kPrjType) == (c.type & 0xFF))
                 ++live;
         const uint32_t limit = c.limit & 0xFF;
         // Limit 0 answers as limit 1: the test is made after each counted projectile.
@@ -36,7 +37,7 @@ TEST_F(TableTest, CountAgainstANaiveCount) {
 
 TEST_F(TableTest, InitTakesTheLowestFreeSlotAndKeepsTheLeftovers) {
     put_slot(0, {.status = 0x01});
-    put_slot(1, {.status = 0x06});  // bit 0x01 clear: free
+    put_slot(1, {.status = 0x06}); // bit 0x01 clear: free
     struct Case {
         uint16_t facing;
         uint8_t status;
@@ -56,7 +57,8 @@ TEST_F(TableTest, InitTakesTheLowestFreeSlotAndKeepsTheLeftovers) {
         expected[kPrjType] = 0xF3;
         expected[kPrjY] = 0xBC, expected[kPrjY + 1] = 0x8A;
         expected[kPrjX] = 0x0D, expected[kPrjX + 1] = 0xF0;
-        expected[kPrjStage] = 0, expected[kPrjPaletteOffset] = 0, expected[kPrjPart] = 0xC2, expected[kPrjTimer] = 0;
+        expected[kPrjStage] = 0, expected[kPrjPaletteOffset] = 0, expected[kPrjPart] = 0xC2,
+        expected[kPrjTimer] = 0;
         expected[kPrjDirection] = 0x85;
         expected[kPrjOwnerSlot] = 1;
         EXPECT_EQ(bytes(slot_address(1), kRecordSize), expected);
@@ -64,7 +66,8 @@ TEST_F(TableTest, InitTakesTheLowestFreeSlotAndKeepsTheLeftovers) {
 }
 
 TEST_F(TableTest, AFullTableIsLeftAlone) {
-    for (uint32_t slot = 0; slot < kSlotCount; ++slot) machine.poke8(slot_address(slot), uint8_t(0x01 | slot << 4));
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        machine.poke8(slot_address(slot), uint8_t(0x01 | slot << 4));
     const std::vector<uint8_t> before = table_bytes();
     set_args({2, 0x100, 0x200, 0});
     const CallResult r = call_routine(kProjectileInit);
@@ -77,7 +80,8 @@ TEST_F(TableTest, AFullTableIsLeftAlone) {
 }
 
 TEST_F(TableTest, SecondaryTakesTheCallersStatusDirectionAndOwner) {
-    for (uint32_t slot = 0; slot < 4; ++slot) put_slot(slot, {.status = 0x01});
+    for (uint32_t slot = 0; slot < 4; ++slot)
+        put_slot(slot, {.status = 0x01});
     machine.poke16(kRavikData + kRavikDirection, 0x10);
     machine.poke8(kRavikData + kRavikAim, 1);
     const std::vector<uint8_t> before = bytes(slot_address(4), kRecordSize);
@@ -88,7 +92,8 @@ TEST_F(TableTest, SecondaryTakesTheCallersStatusDirectionAndOwner) {
     expected[kPrjType] = 6;
     expected[kPrjY] = 0x34, expected[kPrjY + 1] = 0x12;
     expected[kPrjX] = 0x78, expected[kPrjX + 1] = 0x56;
-    expected[kPrjStage] = 0, expected[kPrjPaletteOffset] = 0, expected[kPrjPart] = 0x40, expected[kPrjTimer] = 0;
+    expected[kPrjStage] = 0, expected[kPrjPaletteOffset] = 0, expected[kPrjPart] = 0x40,
+    expected[kPrjTimer] = 0;
     expected[kPrjDirection] = 3;
     expected[kPrjOwnerSlot] = 0x0C;
     EXPECT_EQ(bytes(slot_address(4), kRecordSize), expected);

@@ -5,7 +5,7 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint32_t kMissileRecord = 0x03001360;  // the weapon record's game address
+constexpr uint32_t kMissileRecord = 0x03001360; // the weapon record's game address
 constexpr uint32_t kTypeTable = 0x08400100;
 constexpr uint32_t kCameraY = 0x03000128, kCameraX = 0x03000124;
 
@@ -20,14 +20,15 @@ class UpdateTest : public ProjectileTest {
         relocate_variable(kMissileRecord, 32, "missile charge record");
         cart.word(kUpdateMissileChargeWord, kMissileRecord, "update.missile_record");
         cart.word(kTypeRoutineTableWord, kTypeTable, "type table");
-        for (uint32_t type = 0; type < 19; ++type) cart.word(kTypeTable + 4 * type, type_routine(type) | 1);
+        for (uint32_t type = 0; type < 19; ++type)
+            cart.word(kTypeTable + 4 * type, type_routine(type) | 1);
         machine.poke16(kSubGameMode1, 2);
         machine.poke8(kRavikData + kRavikRequest, 0);
         machine.poke8(kRavikData + kRavikCharge, 0x83);
         machine.poke8(kMissileRecord + kMissileChargeField, 0x85);
         machine.poke16(kRavikData + kRavikY, 0x8A0F);
         machine.poke16(kRavikData + kRavikX, 0x4C13);
-        machine.poke16(kRavikGraphicsInfo + kArmCannonYOffset, 0xFFF3);  // -13 pixels
+        machine.poke16(kRavikGraphicsInfo + kArmCannonYOffset, 0xFFF3); // -13 pixels
         machine.poke16(kRavikGraphicsInfo + kArmCannonXOffset, 0x0011);
         seed_pattern(kArmCannonY, 4);
         sweep_keeps(log);
@@ -65,14 +66,14 @@ TEST_F(UpdateTest, ArmCannonPositionIsThePlayersPixelPlusTheOffsets) {
 TEST_F(UpdateTest, ChargeParticlesOnlyWhenNoneIsLive) {
     struct Case {
         uint8_t beam, missile;
-        uint8_t live_effect, live_status;  // a particle in slot 5
+        uint8_t live_effect, live_status; // a particle in slot 5
         std::vector<std::string> expected;
     };
     const Case cases[] = {
         {16, 0, 0, 0, {"arm", "particle67", "particle68", "hits"}},
         {16, 0, 67, 0x01, {"arm", "hits"}},
-        {16, 0, 67, 0x02, {"arm", "particle67", "particle68", "hits"}},  // a dead 67 does not count
-        {16, 0, 68, 0x01, {"arm", "particle67", "particle68", "hits"}},  // only 67 is looked for
+        {16, 0, 67, 0x02, {"arm", "particle67", "particle68", "hits"}}, // a dead 67 does not count
+        {16, 0, 68, 0x01, {"arm", "particle67", "particle68", "hits"}}, // only 67 is looked for
         {0, 16, 0, 0, {"arm", "particle69", "hits"}},
         {0, 16, 69, 0x81, {"arm", "hits"}},
         {16, 16, 0, 0, {"arm", "particle67", "particle68", "particle69", "hits"}},
@@ -89,7 +90,8 @@ TEST_F(UpdateTest, ChargeParticlesOnlyWhenNoneIsLive) {
         machine.poke8(kParticleEffects + kParticleSize * 5 + 2, c.live_effect);
         machine.poke8(kRavikData + kRavikCharge, c.beam);
         machine.poke8(kMissileRecord + kMissileChargeField, c.missile);
-        StubRecord& spawn = stub(kPrjParticleSpawn, true, [this] { log.push_back("particle" + std::to_string(g_cpu.R[2])); });
+        StubRecord& spawn =
+            stub(kPrjParticleSpawn, true, [this] { log.push_back("particle" + std::to_string(g_cpu.R[2])); });
         ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
         EXPECT_EQ(log, c.expected);
         for (const StubCall& call : spawn.calls) {
@@ -102,22 +104,24 @@ TEST_F(UpdateTest, ChargeParticlesOnlyWhenNoneIsLive) {
 TEST_F(UpdateTest, EachLiveSlotRunsItsRoutineOnTheCopyAndIsWrittenBack) {
     stub(kProjectileUpdateAnimation, true, [this] {
         log.push_back("anim");
-        machine.poke8(kCurrentProjectile + kPrjFrameTimer, uint8_t(machine.peek8(kCurrentProjectile + kPrjFrameTimer) + 1));
+        machine.poke8(kCurrentProjectile + kPrjFrameTimer,
+                      uint8_t(machine.peek8(kCurrentProjectile + kPrjFrameTimer) + 1));
     });
     stub(kProjectileCheckOnScreen, true, [this] { log.push_back("screen"); });
     put_slot(2, {.status = 0x93, .y = 0x1111, .frame_timer = 0x40, .type = 7});
     put_slot(9, {.status = 0x01, .y = 0x2222, .frame_timer = 0x80, .type = 18});
-    put_slot(11, {.status = 0x06, .type = 3});  // dead: skipped
-    // Slot 2's routine removes it and writes into slot 9's table entry (overwritten by slot 9's own write-back
-    // only when 9 is updated after: here 9 is updated later, so its table write survives into its copy).
+    put_slot(11, {.status = 0x06, .type = 3}); // dead: skipped
+    // Slot 2's routine removes it and writes into slot 9's table entry (overwritten by slot 9's own
+    // write-back only when 9 is updated after: here 9 is updated later, so its table write survives into its
+    // copy).
     stub(type_routine(7), true, [this] {
         log.push_back("type7");
         EXPECT_EQ(machine.peek16(kCurrentProjectile + kPrjY), 0x1111);
         machine.poke8(kCurrentProjectile + kPrjStatus, 0);
         machine.poke8(slot_address(9) + kPrjStage, 0x5A);
-        machine.poke8(slot_address(2) + kPrjStage, 0x77);  // lost: the copy is written back over it
-        put_slot(12, {.status = 0x01, .type = 5});          // above: updated in this frame
-        put_slot(0, {.status = 0x01, .type = 6});           // below: from the next frame on
+        machine.poke8(slot_address(2) + kPrjStage, 0x77); // lost: the copy is written back over it
+        put_slot(12, {.status = 0x01, .type = 5});        // above: updated in this frame
+        put_slot(0, {.status = 0x01, .type = 6});         // below: from the next frame on
     });
     stub(type_routine(18), true, [this] {
         log.push_back("type18");
@@ -125,14 +129,15 @@ TEST_F(UpdateTest, EachLiveSlotRunsItsRoutineOnTheCopyAndIsWrittenBack) {
         machine.poke16(kCurrentProjectile + kPrjX, 0x7777);
     });
     ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
-    EXPECT_EQ(log, (std::vector<std::string>{"arm", "hits", "type7", "anim", "screen", "type18", "anim", "screen", "type5",
-                                             "anim", "screen"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"arm", "hits", "type7", "anim", "screen", "type18", "anim",
+                                             "screen", "type5", "anim", "screen"}));
     EXPECT_EQ(machine.peek8(slot_address(2) + kPrjStatus), 0);
     EXPECT_NE(machine.peek8(slot_address(2) + kPrjStage), 0x77);
-    EXPECT_EQ(machine.peek8(slot_address(2) + kPrjFrameTimer), 0x41);  // stepped after its removal
+    EXPECT_EQ(machine.peek8(slot_address(2) + kPrjFrameTimer), 0x41); // stepped after its removal
     EXPECT_EQ(machine.peek16(slot_address(9) + kPrjX), 0x7777);
     EXPECT_EQ(machine.peek8(slot_address(9) + kPrjFrameTimer), 0x81);
-    EXPECT_EQ(bytes(kCurrentProjectile, kRecordSize), bytes(slot_address(12), kRecordSize));  // the last one updated
+    EXPECT_EQ(bytes(kCurrentProjectile, kRecordSize),
+              bytes(slot_address(12), kRecordSize)); // the last one updated
 }
 
 // Main road, step 1: a frame of play moves the arm cannon with the player, runs each live
@@ -154,7 +159,7 @@ TEST_F(UpdateTest, MainRoadFrameOfPlay) {
     put_slot(1, {.status = 0x01, .animation = animation, .y = 0xC000, .x = 0x4100, .type = 10});
     machine.poke16(kRavikData + kRavikY, 0x2200);
     machine.poke16(kRavikData + kRavikX, 0x4100);
-    stub(type_routine(0), true, [this] {  // moves the shot by 8
+    stub(type_routine(0), true, [this] { // moves the shot by 8
         machine.poke16(kCurrentProjectile + kPrjX, uint16_t(machine.peek16(kCurrentProjectile + kPrjX) + 8));
     });
     ASSERT_TRUE(call_routine(kProjectileUpdateAll).returned);
