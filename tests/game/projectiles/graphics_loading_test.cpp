@@ -133,5 +133,25 @@ TEST_F(LoadingTest, LoadThenClearUnlessKept) {
     }
 }
 
+// The beam loader, then the missile loader, then the clearing (each call resumable after an unwind).
+TEST_F(LoadingTest, LoadersRunBeforeTheClearing) {
+    std::vector<std::string> order;
+    sweep_keeps(order);
+    stub(kProjectileLoadBeamGraphics, true, [&] {
+        order.push_back("beam");
+        EXPECT_EQ(machine.peek8(variable_copy(kProjectileData) + 3 * kRecordSize), 0x81); // not cleared yet
+    });
+    stub(kProjectileLoadMissileGraphics, true, [&] {
+        order.push_back("missile");
+        EXPECT_EQ(machine.peek8(variable_copy(kProjectileData) + 3 * kRecordSize), 0x81); // not cleared yet
+    });
+    put_slot(3, {.status = 0x81, .type = 3});
+    machine.poke8(kKeepFlag, 0);
+    ASSERT_TRUE(call_routine(kProjectileCallLoadGraphicsAndClearProjectiles).returned);
+    EXPECT_EQ(order, (std::vector<std::string>{"beam", "missile"}));
+    EXPECT_EQ(machine.peek8(slot_address(3)), 0);
+    EXPECT_EQ(machine.peek8(slot_address(3) + kPrjType), 3);
+}
+
 } // namespace
 } // namespace tovaquarn::test
