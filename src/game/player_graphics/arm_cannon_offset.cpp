@@ -33,7 +33,8 @@ void gf_RavikUpdateArmCannonOffset() {
     if (pose <= kLastCasePose) {
         const uint32_t group = group_of(word(kOWCaseTable), pose, 0, kCasePoses, std::size(kCasePoses));
         if (group == kPoseHanging) {
-            const uint32_t away = (load16(ravik + kRavikDirection) ^ 0x30) & load16(word(kOWButtonInput));
+            const uint32_t opposite = load16(ravik + kRavikDirection) ^ 0x30;
+            const uint32_t away = opposite & load16(word(kOWButtonInput));
             selection = word(kOWHanging) + (away ? 8 : 0);
             cost(5);
         } else if (group != kDefaultGroup) {

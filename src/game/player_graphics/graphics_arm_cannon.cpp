@@ -28,6 +28,21 @@ void set_tiles(uint32_t info, uint32_t row1, uint32_t size1, uint32_t row2, uint
     cost(4);
 }
 
+// Tiles from the fixed pointers of words `top` and `bottom` (read in this order).
+void fixed_tiles(uint32_t info, uint32_t top, uint32_t bottom, uint32_t size) {
+    const uint32_t row1 = word(top);
+    const uint32_t row2 = word(bottom);
+    set_tiles(info, row1, size, row2, size);
+}
+
+// Tiles from entry `index` of the tables of words `top` and `bottom` (read in this order).
+void table_tiles(uint32_t info, uint32_t top, uint32_t bottom, uint32_t index, uint32_t size1,
+                 uint32_t size2) {
+    const uint32_t row1 = table_word(word(top), index);
+    const uint32_t row2 = table_word(word(bottom), index);
+    set_tiles(info, row1, size1, row2, size2);
+}
+
 // The arm cannon: its frame from the arm-cannon frame table, tiles from the eight tables from
 // word `tiles` (armed/plain x right/left x top/bottom) at `row`.
 void arm_cannon(uint32_t info, uint32_t ravik, const BodyChoice& choice, uint32_t row, uint32_t tiles) {
@@ -39,8 +54,7 @@ void arm_cannon(uint32_t info, uint32_t ravik, const BodyChoice& choice, uint32_
     const bool right = (load16(ravik + kRavikDirection) & 0x10) != 0;
     const uint32_t first = tiles + (armed ? 0 : 4) + (right ? 0 : 2);
     cost(10);
-    set_tiles(info, table_word(word(first), row), kArmTileSize, table_word(word(first + 1), row),
-              kArmTileSize);
+    table_tiles(info, first, first + 1, row, kArmTileSize, kArmTileSize);
 }
 
 // An effect frame from table `effects` at the effect frame index.
@@ -72,25 +86,24 @@ void arm_cannon_stage(const BodyChoice& choice) {
     switch (group) {
     case 23:
         effect_frame(info, word(kWGroup23Effect), kFront);
-        return set_tiles(info, word(kWGroup23Top), kArmTileSize, word(kWGroup23Bottom), kArmTileSize);
+        return fixed_tiles(info, kWGroup23Top, kWGroup23Bottom, kArmTileSize);
     case 30:
         effect_frame(info, per_facing(kWGroup30Pair, choice.facing), kBehind);
-        return set_tiles(info, table_word(word(kWGroup30Top), effect_index()), kEffectTileSize,
-                         table_word(word(kWGroup30Bottom), effect_index()), kEffectTileSize);
+        return table_tiles(info, kWGroup30Top, kWGroup30Bottom, effect_index(), kEffectTileSize,
+                           kEffectTileSize);
     case 40:
         return arm_cannon(info, ravik, choice, choice.row, kWGroup40Tiles);
     case 43:
         return arm_cannon(info, ravik, choice, choice.row, kWGroup43Tiles);
     case 52:
         effect_frame(info, per_facing(kWGroup52Pair, choice.facing), kFront);
-        return set_tiles(info, word(kWGroup52Top), kSecurityTileSize, word(kWGroup52Bottom),
-                         kSecurityTileSize);
+        return fixed_tiles(info, kWGroup52Top, kWGroup52Bottom, kSecurityTileSize);
     case 61:
         cost(3);
         if (load8(word(kWAnimationInfo) + kAnimStage) != 1) return;
         effect_frame(info, word(kWGroup61Effect), kBehind);
-        return set_tiles(info, table_word(word(kWGroup61Top), effect_index()), kLoadingRow1Size,
-                         table_word(word(kWGroup61Bottom), effect_index()), kLoadingRow2Size);
+        return table_tiles(info, kWGroup61Top, kWGroup61Bottom, effect_index(), kLoadingRow1Size,
+                           kLoadingRow2Size);
     case 62: {
         const uint32_t stage = load8(word(kWAnimationInfo) + kAnimStage);
         cost(3);
@@ -106,8 +119,8 @@ void arm_cannon_stage(const BodyChoice& choice) {
             }
         } else if (stage == 2) {
             effect_frame(info, per_facing(kWGroup62Pair, choice.facing), kFront);
-            set_tiles(info, table_word(word(kWGroup62Top), effect_index()), kEffectTileSize,
-                      table_word(word(kWGroup62Bottom), effect_index()), kEffectTileSize);
+            table_tiles(info, kWGroup62Top, kWGroup62Bottom, effect_index(), kEffectTileSize,
+                        kEffectTileSize);
         } else if (stage == 3) {
             store16(info + kGfxArmHeader, kFront); // the frame last written, in front, no tiles
         }

@@ -29,6 +29,13 @@ PalettePlan two_rows(uint32_t source0, uint32_t source1) {
     return {64, source0, 0, 16, kSecondSource, source1};
 }
 
+// The flash palette in both rows (its word read once per row, as each load names it).
+PalettePlan flash() {
+    const uint32_t row0 = word(kWFlash);
+    const uint32_t row1 = word(kWFlash);
+    return two_rows(row0, row1);
+}
+
 // The index of the suit by precedence 0x80, 0x20, 0x10, none.
 uint32_t suit_rank(uint32_t suit) {
     cost(4);
@@ -90,7 +97,8 @@ PalettePlan pose_palette(uint32_t group, uint32_t ravik, uint32_t suit) {
         return one_row(32, word(kWPose53Palettes + suit_rank(suit)) + kRow * ((k >> 1) & 3));
     default: { // 61, loading a save
         const uint32_t table = word(kWLoadingTables + suit_rank(suit));
-        return two_rows(table_word(table, k), word(kWLoadingRow1));
+        const uint32_t row0 = table_word(table, k);
+        return two_rows(row0, word(kWLoadingRow1));
     }
     }
 }
@@ -98,7 +106,8 @@ PalettePlan pose_palette(uint32_t group, uint32_t ravik, uint32_t suit) {
 PalettePlan default_palette(uint32_t ravik, uint32_t pose, uint32_t suit) {
     cost(4);
     if (load8(ravik + kRavikSpeedBoost) != 0 || load8(word(kWSparkRecord) + kSparkCountdown) != 0) {
-        const uint32_t phase = (load8(word(kWFrameCounter)) & 8) ? word(kWSpeedBoost1) : word(kWSpeedBoost0);
+        const bool second_phase = (load8(word(kWFrameCounter)) & 8) != 0;
+        const uint32_t phase = second_phase ? word(kWSpeedBoost1) : word(kWSpeedBoost0);
         return two_rows(phase, phase);
     }
     const uint32_t charge = load8(ravik + kRavikCharge);
@@ -135,8 +144,7 @@ PalettePlan palette_plan() {
     const PalettePlan plan = [&] {
         if (pose == kPoseDying) return PalettePlan{64, word(kWDyingRow0), 0, 16, kSecondDyingFade, 0};
         cost(4);
-        if (load8(ravik + kRavikFlashTimer) != 0 && (load8(word(kWFrameCounter)) & 3) <= 1)
-            return two_rows(word(kWFlash), word(kWFlash));
+        if (load8(ravik + kRavikFlashTimer) != 0 && (load8(word(kWFrameCounter)) & 3) <= 1) return flash();
         const uint32_t timers = word(kWEffectTimers);
         const uint32_t glow = load8(timers + kTimersGlow);
         cost(3);
@@ -147,7 +155,7 @@ PalettePlan palette_plan() {
             return two_rows(source, source);
         }
         cost(3);
-        if (((load8(timers + kTimersHazard) - 1) & 0xFF) <= 3) return two_rows(word(kWFlash), word(kWFlash));
+        if (((load8(timers + kTimersHazard) - 1) & 0xFF) <= 3) return flash();
         const uint32_t suit = load8(word(kWEquipment) + kEquipmentSuit);
         uint32_t group = kDefaultGroup;
         if (pose >= kFirstTablePose && pose <= kLastTablePose)

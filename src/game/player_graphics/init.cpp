@@ -25,6 +25,14 @@ void copy_words(uint32_t destination, uint32_t source, uint32_t size) {
     }
 }
 
+// The record whose word is `destination_word` from the one whose word is `source_word` (the
+// destination's word read first).
+void copy_record(uint32_t destination_word, uint32_t source_word, uint32_t size) {
+    const uint32_t destination = word(destination_word);
+    const uint32_t source = word(source_word);
+    copy_words(destination, source, size);
+}
+
 void clear_record_m() {
     const uint32_t m = word(kIWRecordM);
     const uint32_t block = word(kIWSharedBlock);
@@ -53,7 +61,7 @@ void gf_RavikInit() {
         if (load8(word(kIWFlag2)) == 0) {
             const uint32_t missile_charge = word(kIWRecordM) + kMissileChargeField;
             const bool missile_under_way = load8(missile_charge) > kChargeUnderWay;
-            copy_words(word(kIWRecordS), word(kIWSharedBlock), kRecordSSize);
+            copy_record(kIWRecordS, kIWSharedBlock, kRecordSSize);
             clear_record_m();
             cost(3);
             if (missile_under_way) store8(word(kIWRecordM) + kMissileChargeField, kFullMissileCharge);
@@ -63,23 +71,25 @@ void gf_RavikInit() {
         }
         store16(word(kIWV1), 0);
         store8(word(kIWV2), 0);
-        copy_words(word(kIWRecordL), word(kIWSharedBlock), kRecordLSize);
+        copy_record(kIWRecordL, kIWSharedBlock, kRecordLSize);
         store8(word(kIWV3), 0);
-        copy_words(word(kIWRecordK), word(kIWSharedBlock), kRecordKSize);
+        copy_record(kIWRecordK, kIWSharedBlock, kRecordKSize);
     }
     cost(4);
-    if (load8(word(kIWFlag3)) != 0 || load8(word(kIWFlag2)) != 0) return ret(pop(kPc), false);
-    copy_words(word(kIWRecordE), word(kIWDefaultsE), kRecordESize);
-    copy_words(word(kIWRavikData), word(kIWDefaultsRavik), kRavikSize);
+    if (load8(word(kIWFlag3)) != 0) return ret(pop(kPc), false);
+    cost(2);
+    if (load8(word(kIWFlag2)) != 0) return ret(pop(kPc), false);
+    copy_record(kIWRecordE, kIWDefaultsE, kRecordESize);
+    copy_record(kIWRavikData, kIWDefaultsRavik, kRavikSize);
     reg(0) = word(kIWGraphicsInfo);
     reg(1) = word(kIWSharedBlock);
     reg(2) = kGraphicsInfoSize;
     cost(3);
     if (!call(kGfxMemoryCopy, kResumeInit[0])) return;
 after_graphics_clear:
-    copy_words(word(kIWRecordT), word(kIWSharedBlock), kRecordTSize);
+    copy_record(kIWRecordT, kIWSharedBlock, kRecordTSize);
     clear_record_m();
-    copy_words(word(kIWRecordL), word(kIWSharedBlock), kRecordLSize);
+    copy_record(kIWRecordL, kIWSharedBlock, kRecordLSize);
     ret(pop(kPc), false);
 }
 

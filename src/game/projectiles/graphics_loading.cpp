@@ -28,6 +28,14 @@ uint32_t first_bit(uint32_t byte, const uint32_t* bits, uint32_t count) {
     return count;
 }
 
+// A transfer whose source and destination come from the words `source_word` and
+// `destination_word` (read in this order).
+void dma_words(uint32_t block, uint32_t source_word, uint32_t destination_word, uint32_t control) {
+    const uint32_t source = pool_word(source_word);
+    const uint32_t destination = pool_word(destination_word);
+    dma_transfer(block, source, destination, control);
+}
+
 } // namespace
 
 void gf_ProjectileLoadBeamGraphics() {
@@ -37,10 +45,9 @@ void gf_ProjectileLoadBeamGraphics() {
     const uint32_t row = kBeamRowWords[first_bit(beams, kBeamBits, 5)]; // 5: the normal beam's row
     const uint32_t block = pool_word(row);
     const uint32_t control = pool_word(row + 12);
-    dma_transfer(block, pool_word(row + 4), pool_word(row + 8), control);
-    dma_transfer(block, pool_word(row + 16), pool_word(row + 20), control);
-    dma_transfer(block, pool_word(row + 24), pool_word(kBeamPaletteDestinationWord),
-                 pool_word(kBeamPaletteControlWord));
+    dma_words(block, row + 4, row + 8, control);
+    dma_words(block, row + 16, row + 20, control);
+    dma_words(block, row + 24, kBeamPaletteDestinationWord, pool_word(kBeamPaletteControlWord));
     ret(lr(), true);
 }
 
@@ -53,8 +60,8 @@ void gf_ProjectileLoadMissileGraphics() {
         const uint32_t row = kMissileRowWords[kind];
         const uint32_t block = pool_word(row);
         const uint32_t control = pool_word(row + 12);
-        dma_transfer(block, pool_word(row + 4), pool_word(row + 8), control);
-        dma_transfer(block, pool_word(row + 16), pool_word(kMissileBottomDestinationWord), control);
+        dma_words(block, row + 4, row + 8, control);
+        dma_words(block, row + 16, kMissileBottomDestinationWord, control);
     }
     ret(lr(), true);
 }

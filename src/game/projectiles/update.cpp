@@ -121,7 +121,10 @@ after_hit_pass:
         cost(4);
         if ((load8(slot_record(reg(4)) + kPrjStatus) & kStatusExists) == 0) continue;
         copy_record(kCurrentProjectile, slot_record(reg(4)));
-        reg(0) = table_word(pool_word(kTypeRoutineTableWord), load8(kCurrentProjectile + kPrjType));
+        {
+            const uint32_t type = load8(kCurrentProjectile + kPrjType);
+            reg(0) = table_word(pool_word(kTypeRoutineTableWord), type);
+        }
         cost(3);
         if (!call(kPrjCallViaR0, resume_address(kAtTypeRoutine))) return;
     after_type_routine:
