@@ -16,6 +16,7 @@
 #include "game/system_core/system_core.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
+#include "game/weapon_hits/weapon_hits.h"
 
 namespace tovaquarn::game {
 
@@ -24,7 +25,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
             collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
-            player_physics_routines(), projectile_hits_routines()};
+            player_physics_routines(), projectile_hits_routines(), weapon_hits_routines()};
 }
 
 void register_game_routines() {
