@@ -58,7 +58,7 @@ class WeaponTest : public hits::HitsTest {
         for (uint32_t entry : {kRandomSpriteDebris, kRandomSpriteDebrisPiercing, kScParticleSpawn, kScSoundPlay,
                                kScProjectileInitSecondary})
             stub(entry, true, [] { g_cpu.R[0] = 0xBAD0BAD0; });
-        stub(kDeflectMissile, true, [] { g_cpu.R[0] = 0xBAD0BAD0; });
+        if (!real_deflect) stub(kDeflectMissile, true, [] { g_cpu.R[0] = 0xBAD0BAD0; });
         for (uint32_t slot = 0; slot < kProjectileSlots; ++slot) shot(slot, 0x91);
     }
 
@@ -69,6 +69,7 @@ class WeaponTest : public hits::HitsTest {
                                kDiffusionFlakeDealDamage, kCheckSpriteCreateDebris, kSetIsftForSolid,
                                kRandomSpriteDebris, kRandomSpriteDebrisPiercing, kScParticleSpawn, kScSoundPlay,
                                kScProjectileInitSecondary, kDeflectMissile}) {
+            if (entry == kDeflectMissile && real_deflect) continue;
             for (const StubCall& c : stub_calls(entry)) all.push_back({c.order, cut(entry, c)});
         }
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -140,6 +141,7 @@ class WeaponTest : public hits::HitsTest {
     }
 
     uint32_t weakness = 0, flash_result = 0, debris = 0;
+    bool real_deflect = false; // set in a derived fixture's constructor to run the deflection
 
   private:
     std::vector<StubRecord*> records_;
