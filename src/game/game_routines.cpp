@@ -4,6 +4,7 @@
 #include "game/camera/camera.h"
 #include "game/collision/collision.h"
 #include "game/destructible_terrain/destructible_terrain.h"
+#include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
 #include "game/player_physics/player_physics.h"
 #include "game/projectile_hits/projectile_hits.h"
@@ -25,7 +26,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
             collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
-            player_physics_routines(), projectile_hits_routines(), weapon_hits_routines()};
+            player_physics_routines(), projectile_hits_routines(), weapon_hits_routines(), hud_routines()};
 }
 
 void register_game_routines() {
