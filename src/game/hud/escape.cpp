@@ -45,7 +45,8 @@ bool seconds_step() {
         set_digit(5, digit(5) - 1);
         return true;
     }
-    for (uint32_t i = 0; i < 6; ++i) set_digit(i, 0);
+    for (uint32_t i = 0; i < 6; ++i)
+        set_digit(i, 0);
     store8(kEscapeStatus, kTimeUp);
     cost(8);
     return false;
@@ -94,7 +95,7 @@ void gf_EscapeUpdate() {
     }
     push(kLr);
     if (!call(kScEventCheckOnEscape, list[0].address)) return;
-after_check: {
+after_check : {
     const uint32_t status = load8(kEscapeStatus);
     cost(3);
     if (reg(0) == 0 || status != kCounting) {
@@ -133,13 +134,14 @@ void gf_EscapeSetDigits() {
     }
     push(kLr);
     if (!call(kScEventCheckOnEscape, list[0].address)) return;
-after_check: {
+after_check : {
     const uint32_t kind = reg(0) & 0xFF;
     store8(kEscapeTimerCounter, 255);
     // Start times 06:00.00, 01:00.00 and 03:00.00; any other kind shows 99:99.99.
     const uint32_t minutes = kind == 1 ? 6 : kind == 2 ? 1 : kind == 3 ? 3 : 99;
     cost(4);
-    for (uint32_t i = 0; i < 4; ++i) set_digit(i, minutes == 99 ? 9 : 0);
+    for (uint32_t i = 0; i < 4; ++i)
+        set_digit(i, minutes == 99 ? 9 : 0);
     set_digit(4, minutes % 10);
     set_digit(5, minutes / 10);
     if (kind == 2 || kind == 3) {
@@ -232,20 +234,20 @@ constexpr Sound kLastSeconds[9] = {{0x080727F8, true}, {0x0807282C, true}, {708,
 constexpr Sound kNone{0, false};
 // x:59 by minutes ones 5..0 and kind 1..3.
 constexpr Sound kMinuteMarks[6][3] = {
-    {{0x080729D0, true}, kNone, {740, false}},          // 00:59
-    {{724, false}, kNone, {0x080729B8, true}},          // 01:59
-    {{0x08072994, true}, kNone, kNone},                 // 02:59
-    {{0x0807297C, true}, kNone, kNone},                 // 03:59
-    {{0x08072964, true}, kNone, kNone},                 // 04:59
-    {{720, false}, kNone, kNone},                       // 05:59
+    {{0x080729D0, true}, kNone, {740, false}}, // 00:59
+    {{724, false}, kNone, {0x080729B8, true}}, // 01:59
+    {{0x08072994, true}, kNone, kNone},        // 02:59
+    {{0x0807297C, true}, kNone, kNone},        // 03:59
+    {{0x08072964, true}, kNone, kNone},        // 04:59
+    {{720, false}, kNone, kNone},              // 05:59
 };
 // 00:09 to 00:49 by the tens of seconds 0..4 and kind 1..3.
 constexpr Sound kTenSecondMarks[5][3] = {
-    {{0x08072AC8, true}, {0x08072AC8, true}, {0x08072AC8, true}},   // 00:09
-    {{0x08072A98, true}, {0x08072AA8, true}, {744, false}},         // 00:19
-    {{728, false}, {0x08072A74, true}, {0x08072A84, true}},         // 00:29
-    {{0x08072A30, true}, {716, false}, {0x08072A50, true}},         // 00:39
-    {{0x080729FC, true}, {0x08072A0C, true}, {0x08072A1C, true}},   // 00:49
+    {{0x08072AC8, true}, {0x08072AC8, true}, {0x08072AC8, true}}, // 00:09
+    {{0x08072A98, true}, {0x08072AA8, true}, {744, false}},       // 00:19
+    {{728, false}, {0x08072A74, true}, {0x08072A84, true}},       // 00:29
+    {{0x08072A30, true}, {716, false}, {0x08072A50, true}},       // 00:39
+    {{0x080729FC, true}, {0x08072A0C, true}, {0x08072A1C, true}}, // 00:49
 };
 
 // The sound of case `s` for the digits and the kind; false when the case starts none.
@@ -256,18 +258,32 @@ bool case_sound(uint32_t s, uint32_t kind, uint32_t& sound) {
     if (minutes_tens != 0) return false;
     if (s < 9) {
         if (minutes != 0) return false;
-        if (s == 0 && seconds_tens == 1) chosen = {700, false};
-        else if (seconds_tens == 0) chosen = kLastSeconds[s];
+        if (s == 0 && seconds_tens == 1)
+            chosen = {700, false};
+        else if (seconds_tens == 0)
+            chosen = kLastSeconds[s];
     } else if (seconds_tens == 5) {
         if (minutes <= 5 && kind >= 1 && kind <= 3) chosen = kMinuteMarks[minutes][kind - 1];
     } else if (minutes == 0 && seconds_tens <= 4) {
         // At 00:09 every kind, also one outside 1-3, takes the same word.
-        if (seconds_tens == 0) chosen = kTenSecondMarks[0][0];
-        else if (kind >= 1 && kind <= 3) chosen = kTenSecondMarks[seconds_tens][kind - 1];
+        if (seconds_tens == 0)
+            chosen = kTenSecondMarks[0][0];
+        else if (kind >= 1 && kind <= 3)
+            chosen = kTenSecondMarks[seconds_tens][kind - 1];
     }
     if (chosen.value == 0) return false;
     sound = chosen.word ? pool_word(chosen.value) & 0xFFFF : chosen.value;
     return true;
+}
+
+// The case of seconds digit `s` with the kind in r4: its sound, if any, returning to the case's own
+// resume point. False when the call unwound.
+bool run_case(uint32_t s, std::span<const ResumeLabel> list) {
+    uint32_t sound = 0;
+    if (!case_sound(s, reg(4), sound)) return true;
+    reg(0) = sound;
+    cost(1);
+    return call(kScSoundPlay, list[kSoundCase0 + 9 + s].address);
 }
 
 } // namespace
@@ -287,27 +303,29 @@ void gf_EscapePlaySound() {
         goto done;
     default:
         if (label >= kSoundCase0 && label < kSoundCase0 + 10) {
-            const uint32_t s = label - kSoundCase0;
-            uint32_t sound = 0;
-            if (!case_sound(s, reg(4), sound)) goto done;
-            reg(0) = sound;
-            cost(1);
-            // Each case returns from its own call to a point of its own.
-            if (!call(kScSoundPlay, list[10 + 1 + s].address)) return;
+            if (!run_case(label - kSoundCase0, list)) return;
             goto done;
         }
         break;
     }
     push(kR4 | kLr);
     if (!call(kScEventCheckOnEscape, list[0].address)) return;
-after_check: {
+after_check : {
     reg(4) = reg(0) & 0xFF;
     const uint32_t s = digit(2);
     cost(3);
     if (s > 9) goto done;
-    // The branch goes through the cartridge's case table to the case's entry point.
-    jump(table_word(0x080727B0, s));
-    return;
+    // The branch goes through the cartridge's case table to the case's entry point. A table word
+    // that names none of the case entries runs the case of the seconds digit here instead of
+    // branching into code whose use of the registers is unknown.
+    const uint32_t target = table_word(0x080727B0, s);
+    for (uint32_t c = 0; c < 10; ++c) {
+        if ((target & ~1u) == list[kSoundCase0 - 1 + c].address && (target & 1) != 0) {
+            jump(target);
+            return;
+        }
+    }
+    if (!run_case(s, list)) return;
 }
 done:
     ret(pop(kR4 | kPc), true);

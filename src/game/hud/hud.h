@@ -82,8 +82,8 @@ inline constexpr ResumeLabel kResumeHudDrawList[] = {
 inline constexpr ResumeLabel kResumeUpdateGfxList[] = {{0x08072650, 1}, {0x08072700, 2}};
 // The energy display's fourteen division calls, one label each.
 inline constexpr ResumeLabel kResumeEnergyList[] = {
-    {0x08071C5C, 1}, {0x08071C62, 2},  {0x08071C68, 3},  {0x08071C6E, 4},  {0x08071C74, 5},
-    {0x08071C7A, 6}, {0x08071C80, 7},  {0x08071C86, 8},  {0x08071C8C, 9},  {0x08071C92, 10},
+    {0x08071C5C, 1},  {0x08071C62, 2},  {0x08071C68, 3},  {0x08071C6E, 4}, {0x08071C74, 5},
+    {0x08071C7A, 6},  {0x08071C80, 7},  {0x08071C86, 8},  {0x08071C8C, 9}, {0x08071C92, 10},
     {0x08071C98, 11}, {0x08071C9E, 12}, {0x08071CA4, 13}, {0x08071CAA, 14}};
 inline constexpr ResumeLabel kResumeMissilesList[] = {
     {0x0807229C, 1}, {0x080722A2, 2}, {0x080722A8, 3}, {0x080722AE, 4}, {0x080722B4, 5}};

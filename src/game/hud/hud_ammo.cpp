@@ -20,10 +20,22 @@ struct Counter {
         destination_word, control_word;
 };
 
-constexpr Counter kMissiles{kHudDrawMissiles, kResumeMissilesList, 4, true, 0x08072414, 0x08072418, 0x08072254,
-                            0x0807241C, 0x08072420, 0x08072424, 0x08072428, 0x0807242C, 0x08072430};
-constexpr Counter kPowerBombs{kHudDrawPowerBombs, kResumePowerBombsList, 8, false, 0x0807260C, 0x08072610,
-                              0x0807244C, 0x08072614, 0x08072618, 0x0807261C, 0x08072620, 0x08072624, 0x08072628};
+constexpr Counter kMissiles{kHudDrawMissiles, kResumeMissilesList, 4,          true,       0x08072414,
+                            0x08072418,       0x08072254,          0x0807241C, 0x08072420, 0x08072424,
+                            0x08072428,       0x0807242C,          0x08072430};
+constexpr Counter kPowerBombs{kHudDrawPowerBombs,
+                              kResumePowerBombsList,
+                              8,
+                              false,
+                              0x0807260C,
+                              0x08072610,
+                              0x0807244C,
+                              0x08072614,
+                              0x08072618,
+                              0x0807261C,
+                              0x08072620,
+                              0x08072624,
+                              0x08072628};
 
 constexpr uint32_t kBlankGlyph = 10, kTrailingGlyph = 0x160, kHighlightedSet = 0x300;
 
@@ -41,7 +53,8 @@ void draw_counter(const Counter& c, uint32_t cache) {
     const uint32_t status = load8(pool_word(c.status_word));
     cost(6);
     if (status != 0)
-        for (uint32_t& g : glyph) g = (g + kHighlightedSet) & 0xFFFF;
+        for (uint32_t& g : glyph)
+            g = (g + kHighlightedSet) & 0xFFFF;
     const uint32_t buffer = pool_word(c.buffer_word);
     const uint32_t sheet = pool_word(c.sheet_word);
     for (uint32_t tile = 0; tile < 2; ++tile) {

@@ -33,7 +33,8 @@ inline void dma_start(uint32_t block, uint32_t source, uint32_t destination, uin
     cost(2);
 }
 // The same with each of the four values taken from its own literal word.
-inline void dma_words(uint32_t block_word, uint32_t source_word, uint32_t destination_word, uint32_t control_word) {
+inline void dma_words(uint32_t block_word, uint32_t source_word, uint32_t destination_word,
+                      uint32_t control_word) {
     const uint32_t block = pool_word(block_word);
     const uint32_t source = pool_word(source_word);
     const uint32_t destination = pool_word(destination_word);

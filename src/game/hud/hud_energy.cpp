@@ -12,8 +12,8 @@ using namespace hud;
 namespace {
 
 constexpr uint32_t kEquipmentWord = 0x08071DB0, kMaxDigitsWord = 0x08071DB4, kDigitsWord = 0x08071DB8;
-constexpr uint32_t kDigitBlockWord = 0x08071DBC, kDigitGraphicWord = 0x08071DC0, kDigitControlWord = 0x08071DC8,
-                   kTensTileWord = 0x08071DC4, kOnesTileWord = 0x08071DCC;
+constexpr uint32_t kDigitBlockWord = 0x08071DBC, kDigitGraphicWord = 0x08071DC0,
+                   kDigitControlWord = 0x08071DC8, kTensTileWord = 0x08071DC4, kOnesTileWord = 0x08071DCC;
 
 struct Transfer {
     uint32_t block, source, destination, control;

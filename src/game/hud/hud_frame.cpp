@@ -62,7 +62,8 @@ constexpr uint32_t kMinimapBlockWord = 0x08072748, kMinimapSourceWord = 0x080727
 // One highlight: when the status and its bit of the highlighted weapon disagree, the icon in the
 // matching variant, the new status, then a forced redraw of the display (a call). Returns whether
 // the display must be redrawn.
-bool highlight_step(uint32_t status_address, uint32_t bit, const Transfer& normal, const Transfer& highlighted) {
+bool highlight_step(uint32_t status_address, uint32_t bit, const Transfer& normal,
+                    const Transfer& highlighted) {
     const uint32_t status = load8(status_address);
     const uint32_t on = load8(kHighlightedWeapon) & bit;
     cost(3);
@@ -105,7 +106,7 @@ after_missiles:
         reg(0) = 1;
         if (!call(kHudDrawPowerBombs, list[1].address)) return;
     }
-after_power_bombs: {
+after_power_bombs : {
     // One pending minimap row reaches object tile memory, the bottom row first.
     const uint32_t pending = load8(kMinimapUpdateFlag);
     cost(2);

@@ -74,14 +74,17 @@ void gf_ParticleResetForRoomLoad() {
         cost(2);
         if (fresh == 0) {
             const uint32_t pool = pool_word(0x08072E4C);
-            for (uint32_t slot = kParticleSlots; slot-- > 0;) store8(pool + slot * kParticleSize + kPtStatus, 0);
+            for (uint32_t slot = kParticleSlots; slot-- > 0;)
+                store8(pool + slot * kParticleSize + kPtStatus, 0);
             for (uint32_t word : {0x08072E2Cu, 0x08072E30u}) {
                 const uint32_t digits = pool_word(word);
-                for (uint32_t i = 0; i < 4; ++i) store8(digits + i, 9);
+                for (uint32_t i = 0; i < 4; ++i)
+                    store8(digits + i, 9);
             }
             for (uint32_t word : {0x08072E34u, 0x08072E38u}) {
                 const uint32_t digits = pool_word(word);
-                for (uint32_t i = 0; i < 3; ++i) store8(digits + i, 9);
+                for (uint32_t i = 0; i < 3; ++i)
+                    store8(digits + i, 9);
             }
             store8(pool_word(0x08072E3C), 0);
             store8(pool_word(0x08072E40), 0);
@@ -221,29 +224,31 @@ void gf_ParticleProcessAll() {
                 cost(4);
                 if ((status & 0x05) != want) continue;
                 const uint32_t current = pool_word(0x080730DC);
-                for (uint32_t i = 0; i < kParticleSize; i += 4) store32(current + i, load32(slot + i));
+                for (uint32_t i = 0; i < kParticleSize; i += 4)
+                    store32(current + i, load32(slot + i));
                 const uint32_t effect = load8(current + kPtEffect);
                 reg(0) = load32(pool_word(0x080730E0) + effect * 4);
                 cost(3);
                 if (!call(kScCallViaR0, list[0].address)) return;
             }
-        after_effect: {
+        after_effect : {
             const uint32_t status = load8(pool_word(0x080730DC) + kPtStatus);
             cost(2);
             if (!(status & 0x01)) goto copy_back;
             if (!call(kParticleCheckOnScreen, list[1].address)) return;
         }
-        after_on_screen: {
+        after_on_screen : {
             const uint32_t status = load8(pool_word(0x080730DC) + kPtStatus);
             cost(2);
             if ((status & 0x0A) != 0x02) goto copy_back;
             if (!call(kParticleDraw, list[2].address)) return;
         }
         after_draw:
-        copy_back: {
+        copy_back : {
             const uint32_t slot = pool_word(0x080730D8) + reg(4) * kParticleSize;
             const uint32_t current = pool_word(0x080730DC);
-            for (uint32_t i = 0; i < kParticleSize; i += 4) store32(slot + i, load32(current + i));
+            for (uint32_t i = 0; i < kParticleSize; i += 4)
+                store32(slot + i, load32(current + i));
             cost(3);
         }
         }

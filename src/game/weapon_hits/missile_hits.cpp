@@ -81,7 +81,7 @@ void missile_hit(const Missile& m) {
     }
 after_solid_flash:
     if (!spawn_particle(m.particle, at(m.resume, kAfterSolidParticle))) return;
-after_solid_particle: {
+after_solid_particle : {
     if (!m.ice) goto remove;
     const uint32_t freeze = load8(sprite_record(reg(4)) + kFreezeTimer);
     cost(2);

@@ -81,7 +81,7 @@ void piercing_hit(const Piercing& p) {
         if (!call_on_sprite(kGetSpriteWeakness, at(p.resume, kAfterWeakness))) return;
         goto after_weakness;
     }
-after_solid_flash: {
+after_solid_flash : {
     if (!p.wave) {
         reg(8) = kRemoveShot;
         if (!spawn_particle(kSolidParticle, at(p.resume, kAfterParticle))) return;

@@ -27,7 +27,10 @@ constexpr auto kDiffusionMissileResume = run_addresses(kResumeDiffusionMissile);
 constexpr auto kDiffusionFlakeResume = run_addresses(kResumeDiffusionFlake);
 constexpr auto kBombResume = run_addresses(kResumeBomb);
 
-#define TQ_ROUTINE(entry, fn, resume) GuestRoutine{entry, 1, fn, #fn, resume}
+#define TQ_ROUTINE(entry, fn, resume)                                                                        \
+    GuestRoutine {                                                                                           \
+        entry, 1, fn, #fn, resume                                                                            \
+    }
 
 constexpr std::array kRoutines = {
     TQ_ROUTINE(kNormalBeamHit, gf_ProjectileNormalBeamHitSprite, kNormalBeamResume),

@@ -66,13 +66,14 @@ enum ShotField : uint32_t {
 template <size_t N>
 constexpr std::array<ResumeLabel, N> resume_run(uint32_t entry, uint32_t first = 0x0C, uint32_t step = 0x08) {
     std::array<ResumeLabel, N> out{};
-    for (size_t i = 0; i < N; ++i) out[i] = {entry + first + step * static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)};
+    for (size_t i = 0; i < N; ++i)
+        out[i] = {entry + first + step * static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)};
     return out;
 }
-template <size_t N>
-constexpr std::array<uint32_t, N> run_addresses(const std::array<ResumeLabel, N>& list) {
+template <size_t N> constexpr std::array<uint32_t, N> run_addresses(const std::array<ResumeLabel, N>& list) {
     std::array<uint32_t, N> out{};
-    for (size_t i = 0; i < N; ++i) out[i] = list[i].address;
+    for (size_t i = 0; i < N; ++i)
+        out[i] = list[i].address;
     return out;
 }
 

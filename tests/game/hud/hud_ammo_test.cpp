@@ -13,19 +13,42 @@ struct CounterWords {
     uint32_t cache_game, status_game, count_offset;
     bool wide;
 };
-constexpr CounterWords kMissiles{kHudDrawMissiles, 0x08072414, 0x08072418, 0x08072254, 0x0807241C, 0x08072420,
-                                 0x08072424, 0x08072428, 0x0807242C, 0x08072430, kMissileDigits,
-                                 kMissileHighlightStatus, 4, true};
-constexpr CounterWords kPowerBombs{kHudDrawPowerBombs, 0x0807260C, 0x08072610, 0x0807244C, 0x08072614, 0x08072618,
-                                   0x0807261C, 0x08072620, 0x08072624, 0x08072628, kPowerBombDigits,
-                                   kPowerBombHighlightStatus, 8, false};
+constexpr CounterWords kMissiles{kHudDrawMissiles,
+                                 0x08072414,
+                                 0x08072418,
+                                 0x08072254,
+                                 0x0807241C,
+                                 0x08072420,
+                                 0x08072424,
+                                 0x08072428,
+                                 0x0807242C,
+                                 0x08072430,
+                                 kMissileDigits,
+                                 kMissileHighlightStatus,
+                                 4,
+                                 true};
+constexpr CounterWords kPowerBombs{kHudDrawPowerBombs,
+                                   0x0807260C,
+                                   0x08072610,
+                                   0x0807244C,
+                                   0x08072614,
+                                   0x08072618,
+                                   0x0807261C,
+                                   0x08072620,
+                                   0x08072624,
+                                   0x08072628,
+                                   kPowerBombDigits,
+                                   kPowerBombHighlightStatus,
+                                   8,
+                                   false};
 
 class AmmoTest : public HudTest {
   protected:
     void SetUp() override {
         HudTest::SetUp();
         std::vector<uint8_t> sheet(1152);
-        for (uint32_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<uint8_t>(0x80 | ((i * 37 + i / 32) & 0x7F));
+        for (uint32_t i = 0; i < sheet.size(); ++i)
+            sheet[i] = static_cast<uint8_t>(0x80 | ((i * 37 + i / 32) & 0x7F));
         cart.blob(kSheet, sheet, "ammo glyphs");
         glyphs = sheet;
     }
@@ -64,7 +87,8 @@ class AmmoTest : public HudTest {
     }
     std::vector<uint8_t> bytes(uint32_t address, uint32_t size) {
         std::vector<uint8_t> out;
-        for (uint32_t i = 0; i < size; ++i) out.push_back(machine.peek8(address + i));
+        for (uint32_t i = 0; i < size; ++i)
+            out.push_back(machine.peek8(address + i));
         return out;
     }
     std::vector<uint8_t> glyphs;
@@ -76,8 +100,8 @@ TEST_F(AmmoTest, UpdateComposesOnChangeOnly) {
         uint32_t argument;
         uint32_t status;
     };
-    const Case cases[] = {{0, 999, 0, 0},    {7, 999, 0, 1},      {40, 999, 0x100, 0}, {105, 0, 0, 0x80},
-                          {1000, 999, 0, 0}, {1250, 123, 0, 0},   {999, 999, 0, 0},    {255, 999, 0xF00, 1},
+    const Case cases[] = {{0, 999, 0, 0},    {7, 999, 0, 1},     {40, 999, 0x100, 0}, {105, 0, 0, 0x80},
+                          {1000, 999, 0, 0}, {1250, 123, 0, 0},  {999, 999, 0, 0},    {255, 999, 0xF00, 1},
                           {0, 0, 0, 0},      {0x8123, 999, 0, 0}};
     uint32_t n = 0;
     for (const CounterWords* c : {&kMissiles, &kPowerBombs}) {
@@ -110,7 +134,8 @@ TEST_F(AmmoTest, UpdateComposesOnChangeOnly) {
             const auto expected = composed(h, t, o, k.status != 0);
             EXPECT_EQ(bytes(p.buffer, 64), expected) << c->entry << " " << count;
             ASSERT_EQ(machine.dma_log.size(), 1u);
-            EXPECT_EQ(machine.dma_log[0], transfer(kDma[(n - 1) % 4], p.buffer, p.destination, dma_control(16)));
+            EXPECT_EQ(machine.dma_log[0],
+                      transfer(kDma[(n - 1) % 4], p.buffer, p.destination, dma_control(16)));
             EXPECT_EQ(bytes(p.destination, 64), expected);
         }
     }
@@ -122,7 +147,8 @@ TEST_F(AmmoTest, ForcedRedrawDrawsTheCacheThroughItsOwnWord) {
             const Places p = place(*c, 1);
             machine.poke16(p.equipment + c->count_offset, 77);
             // The update path's cache copy differs: the forced path must read its own word.
-            for (uint32_t i = 0; i < 3; ++i) machine.poke8(p.cache + i, 8);
+            for (uint32_t i = 0; i < 3; ++i)
+                machine.poke8(p.cache + i, 8);
             machine.poke8(p.forced_cache + 2, 0);
             machine.poke8(p.forced_cache + 1, 0);
             machine.poke8(p.forced_cache, 3);

@@ -37,8 +37,10 @@ class EnergyTest : public HudTest {
         place(0x08071EB4, 0x06012300);
         place(0x08071EB8, 0x02003000);
         for (uint32_t t = 1; t <= 20; ++t) {
-            for (const auto& tr : case_transfers(t, 0)) words(tr[0], tr[1], tr[2], tr[3]);
-            for (const auto& tr : case_transfers(t, 99)) words(tr[0], tr[1], tr[2], tr[3]);
+            for (const auto& tr : case_transfers(t, 0))
+                words(tr[0], tr[1], tr[2], tr[3]);
+            for (const auto& tr : case_transfers(t, 99))
+                words(tr[0], tr[1], tr[2], tr[3]);
         }
     }
     // Places a word once (the case words are shared between cases).
@@ -54,27 +56,50 @@ class EnergyTest : public HudTest {
     // The case words of `t` in order (register block, source, destination, control) for a maximum
     // count `tanks`, as the table of cases lists them.
     static std::vector<std::array<uint32_t, 4>> case_transfers(uint32_t t, uint32_t tanks) {
-        static const std::array<uint32_t, 4> span[21] = {
-            {}, {}, {0x08071F88, 0x08071F98, 0x08071F9C, 0x08071F94}, {},
-            {0x08071FD4, 0x08071FE4, 0x08071FE8, 0x08071FEC}, {}, {0x08072024, 0x08072034, 0x08072038, 0x0807203C},
-            {}, {0x08072074, 0x08072084, 0x08072088, 0x0807208C}, {}, {}, {},
-            {0x08072108, 0x08072118, 0x0807211C, 0x08072114}, {}, {0x08072154, 0x08072164, 0x08072168, 0x0807216C},
-            {}, {0x080721A4, 0x080721B4, 0x080721B8, 0x080721BC}, {},
-            {0x080721F4, 0x08072204, 0x08072208, 0x0807220C}, {}, {0x0807222C, 0x08072230, 0x08072234, 0x08072238}};
+        static const std::array<uint32_t, 4> span[21] = {{},
+                                                         {},
+                                                         {0x08071F88, 0x08071F98, 0x08071F9C, 0x08071F94},
+                                                         {},
+                                                         {0x08071FD4, 0x08071FE4, 0x08071FE8, 0x08071FEC},
+                                                         {},
+                                                         {0x08072024, 0x08072034, 0x08072038, 0x0807203C},
+                                                         {},
+                                                         {0x08072074, 0x08072084, 0x08072088, 0x0807208C},
+                                                         {},
+                                                         {},
+                                                         {},
+                                                         {0x08072108, 0x08072118, 0x0807211C, 0x08072114},
+                                                         {},
+                                                         {0x08072154, 0x08072164, 0x08072168, 0x0807216C},
+                                                         {},
+                                                         {0x080721A4, 0x080721B4, 0x080721B8, 0x080721BC},
+                                                         {},
+                                                         {0x080721F4, 0x08072204, 0x08072208, 0x0807220C},
+                                                         {},
+                                                         {0x0807222C, 0x08072230, 0x08072234, 0x08072238}};
         struct Odd {
             std::array<uint32_t, 4> full, mixed;
         };
-        static const Odd odd[10] = {
-            {{0x08071F44, 0x08071F48, 0x08071F4C, 0x08071F50}, {0x08071F24, 0x08071F28, 0x08071F2C, 0x08071F30}},
-            {{0x08071F88, 0x08071F8C, 0x08071F90, 0x08071F94}, {0x08071F60, 0x08071F64, 0x08071F90, 0x08071F94}},
-            {{0x08071FD4, 0x08071FD8, 0x08071FDC, 0x08071FE0}, {0x08071FAC, 0x08071FB0, 0x08071FDC, 0x08071FE0}},
-            {{0x08072024, 0x08072028, 0x0807202C, 0x08072030}, {0x08071FFC, 0x08072000, 0x0807202C, 0x08072030}},
-            {{0x08072074, 0x08072078, 0x0807207C, 0x08072080}, {0x0807204C, 0x08072050, 0x0807207C, 0x08072080}},
-            {{0x080720C4, 0x080720C8, 0x080720CC, 0x080720D0}, {0x080720A4, 0x080720A8, 0x080720AC, 0x080720B0}},
-            {{0x08072108, 0x0807210C, 0x08072110, 0x08072114}, {0x080720E0, 0x080720E4, 0x08072110, 0x08072114}},
-            {{0x08072154, 0x08072158, 0x0807215C, 0x08072160}, {0x0807212C, 0x08072130, 0x0807215C, 0x08072160}},
-            {{0x080721A4, 0x080721A8, 0x080721AC, 0x080721B0}, {0x0807217C, 0x08072180, 0x080721AC, 0x080721B0}},
-            {{0x080721F4, 0x080721F8, 0x080721FC, 0x08072200}, {0x080721CC, 0x080721D0, 0x080721FC, 0x08072200}}};
+        static const Odd odd[10] = {{{0x08071F44, 0x08071F48, 0x08071F4C, 0x08071F50},
+                                     {0x08071F24, 0x08071F28, 0x08071F2C, 0x08071F30}},
+                                    {{0x08071F88, 0x08071F8C, 0x08071F90, 0x08071F94},
+                                     {0x08071F60, 0x08071F64, 0x08071F90, 0x08071F94}},
+                                    {{0x08071FD4, 0x08071FD8, 0x08071FDC, 0x08071FE0},
+                                     {0x08071FAC, 0x08071FB0, 0x08071FDC, 0x08071FE0}},
+                                    {{0x08072024, 0x08072028, 0x0807202C, 0x08072030},
+                                     {0x08071FFC, 0x08072000, 0x0807202C, 0x08072030}},
+                                    {{0x08072074, 0x08072078, 0x0807207C, 0x08072080},
+                                     {0x0807204C, 0x08072050, 0x0807207C, 0x08072080}},
+                                    {{0x080720C4, 0x080720C8, 0x080720CC, 0x080720D0},
+                                     {0x080720A4, 0x080720A8, 0x080720AC, 0x080720B0}},
+                                    {{0x08072108, 0x0807210C, 0x08072110, 0x08072114},
+                                     {0x080720E0, 0x080720E4, 0x08072110, 0x08072114}},
+                                    {{0x08072154, 0x08072158, 0x0807215C, 0x08072160},
+                                     {0x0807212C, 0x08072130, 0x0807215C, 0x08072160}},
+                                    {{0x080721A4, 0x080721A8, 0x080721AC, 0x080721B0},
+                                     {0x0807217C, 0x08072180, 0x080721AC, 0x080721B0}},
+                                    {{0x080721F4, 0x080721F8, 0x080721FC, 0x08072200},
+                                     {0x080721CC, 0x080721D0, 0x080721FC, 0x08072200}}};
         std::vector<std::array<uint32_t, 4>> out;
         if (t < 1 || t > 20 || t == 10) return out;
         if (t % 2 == 0) {
@@ -105,8 +130,12 @@ class EnergyTest : public HudTest {
             if (cache[i] != ed[i]) {
                 cache[i] = ed[i];
                 ++changes;
-                if (i == 1) out.push_back(transfer(w(0x08071DBC), w(0x08071DC0) + ed[1] * 32, w(0x08071DC4), w(0x08071DC8)));
-                if (i == 0) out.push_back(transfer(w(0x08071DBC), w(0x08071DC0) + ed[0] * 32, w(0x08071DCC), w(0x08071DC8)));
+                if (i == 1)
+                    out.push_back(
+                        transfer(w(0x08071DBC), w(0x08071DC0) + ed[1] * 32, w(0x08071DC4), w(0x08071DC8)));
+                if (i == 0)
+                    out.push_back(
+                        transfer(w(0x08071DBC), w(0x08071DC0) + ed[0] * 32, w(0x08071DCC), w(0x08071DC8)));
             }
         if (changes == 0) return out;
         flag = e <= 29 ? 1 : 0;
@@ -114,7 +143,8 @@ class EnergyTest : public HudTest {
         if (tanks >= 10) {
             const uint32_t src = w(0x08071E00);
             out.push_back(transfer(w(0x08071DFC), src, w(0x08071E04), w(0x08071E08)));
-            const uint32_t row2 = tanks == 10 ? src + w(0x08071E20) : src + w(0x08071E0C) + (tanks - 10) * 256;
+            const uint32_t row2 =
+                tanks == 10 ? src + w(0x08071E20) : src + w(0x08071E0C) + (tanks - 10) * 256;
             out.push_back(transfer(w(0x08071DFC), row2, w(0x08071E24), w(0x08071E08)));
         } else if (tanks >= 1) {
             out.push_back(transfer(w(0x08071E4C), w(0x08071E50), w(0x08071E54), w(0x08071E58)));
@@ -124,7 +154,8 @@ class EnergyTest : public HudTest {
             out.push_back(transfer(w(0x08071EA4), w(0x08071EA8), w(0x08071EB4), w(0x08071EB0)));
         }
         if (full >= 10) out.push_back(transfer(w(0x08071EA4), w(0x08071EB8), w(0x08071EB4), w(0x08071EB0)));
-        for (const auto& tr : case_transfers(full, tanks)) out.push_back(transfer(w(tr[0]), w(tr[1]), w(tr[2]), w(tr[3])));
+        for (const auto& tr : case_transfers(full, tanks))
+            out.push_back(transfer(w(tr[0]), w(tr[1]), w(tr[2]), w(tr[3])));
         return out;
     }
 
@@ -138,10 +169,11 @@ TEST_F(EnergyTest, FollowsTheModelFrameByFrame) {
     struct Frame {
         uint32_t e, m;
     };
-    const Frame frames[] = {{99, 99},     {99, 99},     {30, 299},    {29, 299},   {29, 299},   {30, 299},
-                            {250, 299},   {250, 399},   {100, 399},   {99, 399},   {350, 399},  {350, 499},
-                            {1234, 1299}, {1000, 1099}, {1099, 1099}, {2100, 2099}, {2099, 2099}, {0, 0},
-                            {1950, 2099}, {1150, 1299}, {150, 1999},  {505, 999},  {0xFFFF, 0x8000}};
+    const Frame frames[] = {{99, 99},     {99, 99},     {30, 299},       {29, 299},    {29, 299},
+                            {30, 299},    {250, 299},   {250, 399},      {100, 399},   {99, 399},
+                            {350, 399},   {350, 499},   {1234, 1299},    {1000, 1099}, {1099, 1099},
+                            {2100, 2099}, {2099, 2099}, {0, 0},          {1950, 2099}, {1150, 1299},
+                            {150, 1999},  {505, 999},   {0xFFFF, 0x8000}};
     std::array<uint32_t, 4> max_cache{9, 9, 9, 9}, cache{9, 9, 9, 9};
     for (uint32_t i = 0; i < 4; ++i) {
         machine.poke8(max_digits + i, 9);

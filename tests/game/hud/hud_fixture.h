@@ -26,8 +26,8 @@ constexpr uint32_t dma_control(uint32_t words) {
 
 using Transfer = GameMachine::DmaTransfer;
 inline std::ostream& operator<<(std::ostream& out, const Transfer& t) {
-    return out << std::hex << "{ch" << t.channel << " 0x" << t.source << "->0x" << t.destination << " 0x" << t.control
-               << "}" << std::dec;
+    return out << std::hex << "{ch" << t.channel << " 0x" << t.source << "->0x" << t.destination << " 0x"
+               << t.control << "}" << std::dec;
 }
 
 class HudTest : public GameRoutineTest {

@@ -48,8 +48,8 @@ TEST_F(UpdateGfxTest, FollowsTheHighlightedWeaponAndCopiesOneMinimapRow) {
     struct Case {
         uint32_t missile_status, bomb_status, weapon, flag;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {1, 1, 17, 0}, {1, 0, 16, 0}, {0, 1, 1, 3}, {0, 0, 17, 2},
-                          {0x80, 0, 0xEE, 1}, {1, 1, 0, 3}, {0, 0, 0, 1}};
+    const Case cases[] = {{0, 0, 0, 0},  {1, 1, 17, 0},      {1, 0, 16, 0}, {0, 1, 1, 3},
+                          {0, 0, 17, 2}, {0x80, 0, 0xEE, 1}, {1, 1, 0, 3},  {0, 0, 0, 1}};
     for (const Case& c : cases) {
         machine.poke8(kMissileHighlightStatus, c.missile_status);
         machine.poke8(kPowerBombHighlightStatus, c.bomb_status);
@@ -63,14 +63,19 @@ TEST_F(UpdateGfxTest, FollowsTheHighlightedWeaponAndCopiesOneMinimapRow) {
         const bool m_on = (c.weapon & 1) != 0, b_on = (c.weapon & 16) != 0;
         uint32_t m = c.missile_status, b = c.bomb_status;
         bool m_redraw = false, b_redraw = false;
-        if (m != 0 && !m_on) expected.push_back(icon(0)), m = 0, m_redraw = true;
-        else if (m == 0 && m_on) expected.push_back(icon(1)), m = 1, m_redraw = true;
-        if (b != 0 && !b_on) expected.push_back(icon(2)), b = 0, b_redraw = true;
-        else if (b == 0 && b_on) expected.push_back(icon(3)), b = 1, b_redraw = true;
+        if (m != 0 && !m_on)
+            expected.push_back(icon(0)), m = 0, m_redraw = true;
+        else if (m == 0 && m_on)
+            expected.push_back(icon(1)), m = 1, m_redraw = true;
+        if (b != 0 && !b_on)
+            expected.push_back(icon(2)), b = 0, b_redraw = true;
+        else if (b == 0 && b_on)
+            expected.push_back(icon(3)), b = 1, b_redraw = true;
         uint32_t flag = c.flag;
         if (flag != 0) {
             --flag;
-            expected.push_back(transfer(kDma[2], kMinimapBuffer + flag * 96, 0x06011400 + flag * 1024, dma_control(4)));
+            expected.push_back(
+                transfer(kDma[2], kMinimapBuffer + flag * 96, 0x06011400 + flag * 1024, dma_control(4)));
         }
         EXPECT_EQ(machine.dma_log, expected) << c.weapon;
         EXPECT_EQ(machine.peek8(kMissileHighlightStatus), m);
@@ -125,17 +130,21 @@ TEST_F(OamTest, WritesFourToSixEntriesFromTheFirst) {
         machine.poke8(frame, frames[i]);
         call_routine(kHudDrawOam);
         const uint32_t marker = (frames[i] & 8) ? 197 : 198;
-        std::vector<Entry> expected = {{2 | 1 << 14, 0 | 2 << 14, 80 | 3 << 12}, {2 | 1 << 14, 32 | 2 << 14, 84 | 3 << 12}};
+        std::vector<Entry> expected = {{2 | 1 << 14, 0 | 2 << 14, 80 | 3 << 12},
+                                       {2 | 1 << 14, 32 | 2 << 14, 84 | 3 << 12}};
         if (abilities[i] & 0x0F) expected.push_back({2, 68 | 1 << 14, 88 | 3 << 12});
         if (abilities[i] & 0x20) expected.push_back({2, 84 | 1 << 14, 90 | 3 << 12});
         expected.push_back({10, 222, marker | 6 << 12});
         expected.push_back({250, 214 | 2 << 14, 220 | 6 << 12});
         std::vector<Entry> got;
         for (uint32_t e = 0; e < expected.size(); ++e)
-            got.push_back({machine.peek16(oam + e * 8), machine.peek16(oam + e * 8 + 2), machine.peek16(oam + e * 8 + 4)});
+            got.push_back({machine.peek16(oam + e * 8), machine.peek16(oam + e * 8 + 2),
+                           machine.peek16(oam + e * 8 + 4)});
         EXPECT_EQ(got, expected) << abilities[i];
-        for (uint32_t e = 0; e < 8; ++e) EXPECT_EQ(machine.peek16(oam + e * 8 + 6), 0x8000 | e);
-        for (uint32_t e = expected.size(); e < 8; ++e) EXPECT_EQ(machine.peek16(oam + e * 8), 0xA5A5u);
+        for (uint32_t e = 0; e < 8; ++e)
+            EXPECT_EQ(machine.peek16(oam + e * 8 + 6), 0x8000 | e);
+        for (uint32_t e = expected.size(); e < 8; ++e)
+            EXPECT_EQ(machine.peek16(oam + e * 8), 0xA5A5u);
         EXPECT_EQ(machine.peek8(next), expected.size());
     }
 }

@@ -11,7 +11,8 @@ namespace {
 constexpr uint32_t kSheet = 0x08600000, kMinimapBuffer = 0x02002000;
 // The counter buffer is halfword-aligned: its transfer moves 32 halfwords.
 constexpr uint32_t kHalfwords32 = 0x80000020;
-constexpr uint32_t kEquipment = 0x03001310, kOam = 0x03000DE8, kFrameCounter = 0x03000BE5, kNextSlot = 0x030011EE;
+constexpr uint32_t kEquipment = 0x03001310, kOam = 0x03000DE8, kFrameCounter = 0x03000BE5,
+                   kNextSlot = 0x030011EE;
 
 class HudMainRoadTest : public HudTest {
   protected:
@@ -40,16 +41,19 @@ class HudMainRoadTest : public HudTest {
                                           0x08072424, 0x08072428, 0x0807242C, 0x08072430};
         const uint32_t bomb_words[] = {0x0807260C, 0x08072610, 0x0807244C, 0x08072614, 0x08072618,
                                        0x0807261C, 0x08072620, 0x08072624, 0x08072628};
-        const uint32_t missile_values[] = {kEquipment, kMissileDigits, kMissileDigits, kMissileHighlightStatus,
-                                           kAmmoDigitsGfx, kSheet, kDma[3], 0x06014000, kHalfwords32};
-        const uint32_t bomb_values[] = {kEquipment, kPowerBombDigits, kPowerBombDigits, kPowerBombHighlightStatus,
-                                        kAmmoDigitsGfx, kSheet, kDma[3], 0x06014040, kHalfwords32};
+        const uint32_t missile_values[] = {
+            kEquipment, kMissileDigits, kMissileDigits, kMissileHighlightStatus, kAmmoDigitsGfx, kSheet,
+            kDma[3],    0x06014000,     kHalfwords32};
+        const uint32_t bomb_values[] = {
+            kEquipment, kPowerBombDigits, kPowerBombDigits, kPowerBombHighlightStatus, kAmmoDigitsGfx, kSheet,
+            kDma[3],    0x06014040,       kHalfwords32};
         for (uint32_t i = 0; i < 9; ++i) {
             cart.word(missile_words[i], missile_values[i]);
             cart.word(bomb_words[i], bomb_values[i]);
         }
         std::vector<uint8_t> sheet(1152);
-        for (uint32_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<uint8_t>(i * 13 + 1);
+        for (uint32_t i = 0; i < sheet.size(); ++i)
+            sheet[i] = static_cast<uint8_t>(i * 13 + 1);
         cart.blob(kSheet, sheet);
         glyphs = sheet;
         // Highlight and minimap words.
@@ -88,7 +92,8 @@ class HudMainRoadTest : public HudTest {
     }
     std::vector<uint8_t> bytes(uint32_t address, uint32_t size) {
         std::vector<uint8_t> out;
-        for (uint32_t i = 0; i < size; ++i) out.push_back(machine.peek8(address + i));
+        for (uint32_t i = 0; i < size; ++i)
+            out.push_back(machine.peek8(address + i));
         return out;
     }
     std::vector<uint8_t> glyphs;
@@ -117,15 +122,15 @@ TEST_F(HudMainRoadTest, AFrameAfterAFreshLoadRedrawsEveryChangedDisplay) {
     call_routine(kHudDraw);
 
     const std::vector<Transfer> expected = {
-        transfer(kDma[3], 0x02004000 + 5 * 32, 0x06013000, dma_control(8)),  // tens tile: 5
-        transfer(kDma[3], 0x02004000 + 0 * 32, 0x06013020, dma_control(8)),  // ones tile: 0
-        transfer(kDma[3], 0x02005000, 0x06013100, dma_control(64)),          // row 2: no tank
+        transfer(kDma[3], 0x02004000 + 5 * 32, 0x06013000, dma_control(8)),   // tens tile: 5
+        transfer(kDma[3], 0x02004000 + 0 * 32, 0x06013020, dma_control(8)),   // ones tile: 0
+        transfer(kDma[3], 0x02005000, 0x06013100, dma_control(64)),           // row 2: no tank
         transfer(kDma[3], 0x02005000 + 2 * 256, 0x06013200, dma_control(64)), // row 1: two tanks
-        transfer(kDma[3], 0x02006000, 0x06013300, dma_control(8)),           // tanks 1-2 full
-        transfer(kDma[3], kAmmoDigitsGfx, 0x06014000, kHalfwords32),      // missiles, normal glyphs
-        transfer(kDma[3], kAmmoDigitsGfx, 0x06014040, kHalfwords32),      // power bombs
-        transfer(kDma[1], 0x02007000, 0x06015000, dma_control(32)),          // highlighted missile icon
-        transfer(kDma[3], kAmmoDigitsGfx, 0x06014000, kHalfwords32),      // missiles, highlighted
+        transfer(kDma[3], 0x02006000, 0x06013300, dma_control(8)),            // tanks 1-2 full
+        transfer(kDma[3], kAmmoDigitsGfx, 0x06014000, kHalfwords32),          // missiles, normal glyphs
+        transfer(kDma[3], kAmmoDigitsGfx, 0x06014040, kHalfwords32),          // power bombs
+        transfer(kDma[1], 0x02007000, 0x06015000, dma_control(32)),           // highlighted missile icon
+        transfer(kDma[3], kAmmoDigitsGfx, 0x06014000, kHalfwords32),          // missiles, highlighted
         transfer(kDma[2], kMinimapBuffer + 2 * 96, 0x06016000 + 2 * 1024, dma_control(24)),
     };
     EXPECT_EQ(machine.dma_log, expected);

@@ -21,7 +21,8 @@ class ParticleTest : public HudTest {
     }
     std::vector<uint8_t> bytes(uint32_t address, uint32_t size) {
         std::vector<uint8_t> out;
-        for (uint32_t i = 0; i < size; ++i) out.push_back(machine.peek8(address + i));
+        for (uint32_t i = 0; i < size; ++i)
+            out.push_back(machine.peek8(address + i));
         return out;
     }
 };
@@ -42,23 +43,60 @@ TEST_F(ParticleTest, SpawnTakesTheFirstFreeSlotElseTheOldestReplaceable) {
         std::function<void(std::array<std::array<uint8_t, 12>, 16>&)> shape;
     };
     const Case cases[] = {
-        {"empty pool", [](auto& p) { for (auto& s : p) s[0] = 0; }},
+        {"empty pool",
+         [](auto& p) {
+             for (auto& s : p)
+                 s[0] = 0;
+         }},
         {"slot 5 free", [](auto& p) { p[5][0] = 0; }},
-        {"status 0x02 is not free", [](auto& p) { p[3][0] = 0x02; p[9][0] = 0; }},
-        {"all persistent", [](auto& p) { for (auto& s : p) s[2] = 67 + (s[2] & 0x3F); }},
-        {"replaceable ones all age 0", [](auto& p) { for (auto& s : p) { s[2] = s[2] & 1 ? 66 : 200; s[4] = 0; } }},
-        {"ties go to the lower slot", [](auto& p) { for (auto& s : p) { s[2] = 10; s[4] = 3; } p[4][4] = 0x90; p[11][4] = 0x90; }},
-        {"oldest replaceable", [](auto& p) { for (auto& s : p) s[2] = 2; p[14][4] = 0xFF; p[1][2] = 67; p[1][4] = 0xFF; p[7][4] = 0xF0; }},
+        {"status 0x02 is not free",
+         [](auto& p) {
+             p[3][0] = 0x02;
+             p[9][0] = 0;
+         }},
+        {"all persistent",
+         [](auto& p) {
+             for (auto& s : p)
+                 s[2] = 67 + (s[2] & 0x3F);
+         }},
+        {"replaceable ones all age 0",
+         [](auto& p) {
+             for (auto& s : p) {
+                 s[2] = s[2] & 1 ? 66 : 200;
+                 s[4] = 0;
+             }
+         }},
+        {"ties go to the lower slot",
+         [](auto& p) {
+             for (auto& s : p) {
+                 s[2] = 10;
+                 s[4] = 3;
+             }
+             p[4][4] = 0x90;
+             p[11][4] = 0x90;
+         }},
+        {"oldest replaceable",
+         [](auto& p) {
+             for (auto& s : p)
+                 s[2] = 2;
+             p[14][4] = 0xFF;
+             p[1][2] = 67;
+             p[1][4] = 0xFF;
+             p[7][4] = 0xF0;
+         }},
     };
     for (const Case& c : cases) {
         fill(kParticleEffects, 5);
         std::array<std::array<uint8_t, 12>, 16> pool{};
         for (uint32_t s = 0; s < 16; ++s)
-            for (uint32_t i = 0; i < 12; ++i) pool[s][i] = machine.peek8(slot_at(kParticleEffects, s) + i);
-        for (auto& s : pool) s[0] |= 0x01;
+            for (uint32_t i = 0; i < 12; ++i)
+                pool[s][i] = machine.peek8(slot_at(kParticleEffects, s) + i);
+        for (auto& s : pool)
+            s[0] |= 0x01;
         c.shape(pool);
         for (uint32_t s = 0; s < 16; ++s)
-            for (uint32_t i = 0; i < 12; ++i) machine.poke8(slot_at(kParticleEffects, s) + i, pool[s][i]);
+            for (uint32_t i = 0; i < 12; ++i)
+                machine.poke8(slot_at(kParticleEffects, s) + i, pool[s][i]);
         const uint32_t chosen = model_slot(pool);
         if (chosen < 16) {
             auto& s = pool[chosen];
@@ -91,11 +129,13 @@ class ResetTest : public ParticleTest {
         three = relocate(0x08072E44, 0x03004202, 1, "state three");
         zero = relocate(0x08072E48, 0x03004203, 1, "state zero");
         check = &stub(kScEventCheckOnEscape, true, [this] { g_cpu.R[0] = escape; });
-        for (uint32_t a : {energy, max_energy, missiles, bombs}) seed_pattern(a, 4);
-        for (uint32_t a : {missile_status, bomb_status, three, zero}) seed_pattern(a, 1);
+        for (uint32_t a : {energy, max_energy, missiles, bombs})
+            seed_pattern(a, 4);
+        for (uint32_t a : {missile_status, bomb_status, three, zero})
+            seed_pattern(a, 1);
     }
-    uint32_t fresh_flag = 0, keep_flag = 0, thin_pool = 0, fresh_pool = 0, energy = 0, max_energy = 0, missiles = 0,
-             bombs = 0, missile_status = 0, bomb_status = 0, three = 0, zero = 0, escape = 0;
+    uint32_t fresh_flag = 0, keep_flag = 0, thin_pool = 0, fresh_pool = 0, energy = 0, max_energy = 0,
+             missiles = 0, bombs = 0, missile_status = 0, bomb_status = 0, three = 0, zero = 0, escape = 0;
     StubRecord* check = nullptr;
 };
 
@@ -104,7 +144,8 @@ TEST_F(ResetTest, FreshLoadClearsThePoolAndResetsTheHud) {
     machine.poke8(fresh_flag, 0);
     machine.poke8(keep_flag, 0xFF);
     auto expected = bytes(fresh_pool, 192);
-    for (uint32_t s = 0; s < 16; ++s) expected[s * 12] = 0;
+    for (uint32_t s = 0; s < 16; ++s)
+        expected[s * 12] = 0;
     call_routine(kParticleResetForRoomLoad);
     EXPECT_EQ(bytes(fresh_pool, 192), expected);
     EXPECT_EQ(bytes(energy, 4), std::vector<uint8_t>(4, 9));
@@ -126,7 +167,8 @@ TEST_F(ResetTest, ThinningKeepsPersistentEffectsAndTheTimerOnlyDuringAnEscape) {
         fill(thin_pool, 3);
         machine.poke8(fresh_flag, 0x80);
         machine.poke8(keep_flag, 0);
-        for (uint32_t s = 0; s < 16; ++s) machine.poke8(slot_at(thin_pool, s) + kPtEffect, effects[s]);
+        for (uint32_t s = 0; s < 16; ++s)
+            machine.poke8(slot_at(thin_pool, s) + kPtEffect, effects[s]);
         machine.poke8(slot_at(thin_pool, 15), 0); // a free slot goes through the same steps
         auto expected = bytes(thin_pool, 192);
         for (uint32_t s = 0; s < 16; ++s)
@@ -151,7 +193,8 @@ TEST_F(ParticleTest, LoadGraphicsMakesOneTransfer) {
     cart.word(0x08072D6C, 0x06012000);
     cart.word(0x08072D70, dma_control(3));
     call_routine(kParticleLoadGraphics);
-    EXPECT_EQ(machine.dma_log, std::vector<Transfer>{transfer(kDma[1], 0x02003000, 0x06012000, dma_control(3))});
+    EXPECT_EQ(machine.dma_log,
+              std::vector<Transfer>{transfer(kDma[1], 0x02003000, 0x06012000, dma_control(3))});
 }
 
 class ScreenTest : public ParticleTest {
@@ -192,9 +235,11 @@ TEST_F(ScreenTest, OnScreenTestFollowsTheWindowModel) {
             const uint32_t y = (c.y + 512) & 0xFFFF, x = (c.x + 512) & 0xFFFF;
             const uint32_t top = (c.cy + 512 + margin) & 0xFFFF, bottom = (c.cy + 512 + 768) & 0xFFFF;
             const uint32_t left = (c.cx + 512 + margin) & 0xFFFF, right = (c.cx + 512 + 1088) & 0xFFFF;
-            if (!(top < y && y < bottom && left < x && x < right)) expected = (c.status & 0x10) ? c.status & ~2u : 0;
+            if (!(top < y && y < bottom && left < x && x < right))
+                expected = (c.status & 0x10) ? c.status & ~2u : 0;
         }
-        EXPECT_EQ(machine.peek8(current + kPtStatus), expected) << std::hex << c.status << " " << c.y << " " << c.x;
+        EXPECT_EQ(machine.peek8(current + kPtStatus), expected)
+            << std::hex << c.status << " " << c.y << " " << c.x;
     }
 }
 
@@ -208,16 +253,21 @@ TEST_F(ScreenTest, DrawWritesTheFrameAtTheScreenPosition) {
     cart.word(0x08072FF4, 0x000001FF);
     cart.word(0x08072FF8, 0xFFFFFE00);
     constexpr uint32_t kFrame = 0x02004000;
-    const uint16_t parts[3][3] = {{0x40F8, 0x81FC, 0x0C21}, {0x0010, 0x4008, 0x3022}, {0x80FF, 0xC1FF, 0xF3FF}};
+    const uint16_t parts[3][3] = {
+        {0x40F8, 0x81FC, 0x0C21}, {0x0010, 0x4008, 0x3022}, {0x80FF, 0xC1FF, 0xF3FF}};
     struct Case {
         uint32_t status, y, x, next, count, top;
     };
-    const Case cases[] = {{0x23, 0x0800, 0x0400, 6, 3, 1}, {0x63, 20, 30, 10, 2, 0}, {0x03, 0x0004, 0x0008, 124, 3, 0},
-                          {0x23, 0x0100, 0x0200, 125, 3, 0}, {0x03, 0x100, 0x100, 40, 0, 0}};
+    const Case cases[] = {{0x23, 0x0800, 0x0400, 6, 3, 1},
+                          {0x63, 20, 30, 10, 2, 0},
+                          {0x03, 0x0004, 0x0008, 124, 3, 0},
+                          {0x23, 0x0100, 0x0200, 125, 3, 0},
+                          {0x03, 0x100, 0x100, 40, 0, 0}};
     for (const Case& c : cases) {
         machine.poke16(kFrame, c.count);
         for (uint32_t k = 0; k < 3; ++k)
-            for (uint32_t a = 0; a < 3; ++a) machine.poke16(kFrame + 2 + 6 * k + 2 * a, parts[k][a]);
+            for (uint32_t a = 0; a < 3; ++a)
+                machine.poke16(kFrame + 2 + 6 * k + 2 * a, parts[k][a]);
         machine.poke32(frame_pointer, kFrame);
         machine.poke8(draw_current + kPtStatus, c.status);
         machine.poke16(draw_current + kPtY, c.y);
@@ -248,7 +298,8 @@ TEST_F(ScreenTest, DrawWritesTheFrameAtTheScreenPosition) {
             EXPECT_EQ(machine.peek16(copies + e + 2), parts[k][1]);
             EXPECT_EQ(machine.peek16(copies + e + 4), parts[k][2]);
             EXPECT_EQ(machine.peek8(fields + e), (parts[k][0] + sy) & 0xFF) << k;
-            EXPECT_EQ(machine.peek16(fields + e + 2), (parts[k][1] & 0xFE00) | ((parts[k][1] + sx) & 0x1FF)) << k;
+            EXPECT_EQ(machine.peek16(fields + e + 2), (parts[k][1] & 0xFE00) | ((parts[k][1] + sx) & 0x1FF))
+                << k;
             EXPECT_EQ(machine.peek16(fields + e + 4), (parts[k][2] & ~0x0C00u) | p << 10) << k;
             EXPECT_EQ(machine.peek16(fields + e + 6), 0xA5A5u) << "the fourth halfword";
         }
@@ -263,7 +314,8 @@ class PassTest : public ParticleTest {
         pool = relocate(0x080730D8, kParticleEffects, 192, "pool");
         current = relocate(0x080730DC, kCurrentParticle, 12, "current");
         cart.word(0x080730E0, kTable);
-        for (uint32_t e = 0; e < 8; ++e) cart.word(kTable + 4 * e, 0x08500001 + 0x100 * e);
+        for (uint32_t e = 0; e < 8; ++e)
+            cart.word(kTable + 4 * e, 0x08500001 + 0x100 * e);
         // The call-through stub stands for every effect routine: it records the effect and the
         // particle it got, and applies the effect's action to the working copy.
         effects = &stub(kScCallViaR0, true, [this] {
@@ -271,10 +323,10 @@ class PassTest : public ParticleTest {
             const uint32_t effect = (routine - 0x08500001) / 0x100;
             const uint32_t status = machine.peek8(current + kPtStatus);
             ran.push_back({effect, machine.peek8(current + kPtAge)});
-            if (effect == 1) machine.poke8(current + kPtStatus, 0);            // ends itself
+            if (effect == 1) machine.poke8(current + kPtStatus, 0);               // ends itself
             if (effect == 2) machine.poke8(current + kPtStatus, status & ~0x04u); // leaves the first sweep
             if (effect == 3) machine.poke8(current + kPtStage, machine.peek8(current + kPtStage) + 1);
-            if (effect == 4) machine.poke8(current + kPtStatus, status | 0x08);   // hidden
+            if (effect == 4) machine.poke8(current + kPtStatus, status | 0x08); // hidden
         });
         sweep_keeps(ran);
         on_screen = &stub(kParticleCheckOnScreen, true, [this] {
@@ -307,8 +359,8 @@ TEST_F(PassTest, TwoSweepsRunEveryLiveParticleAndDrawTheVisibleOnes) {
     call_routine(kParticleProcessAll);
     // First sweep: 1, 4 (clears 0x04, so runs again), 6, 8, 13; second: 0, 4, 5, 7, 9, 11, 14, 15.
     const std::vector<std::pair<uint32_t, uint32_t>> expected_runs = {
-        {0, 1}, {2, 4}, {0, 6}, {3, 8}, {1, 13}, {0, 0}, {2, 4}, {1, 5},
-        {4, 7}, {0, 9}, {3, 11}, {0, 14}, {2, 15}};
+        {0, 1}, {2, 4}, {0, 6}, {3, 8},  {1, 13}, {0, 0}, {2, 4},
+        {1, 5}, {4, 7}, {0, 9}, {3, 11}, {0, 14}, {2, 15}};
     EXPECT_EQ(ran, expected_runs);
     // Drawn: on screen and not hidden (6 is hidden by its status, 7 by its routine; 5 and 13 ended).
     EXPECT_EQ(drawn, (std::vector<uint32_t>{1, 4, 8, 0, 4, 9, 11, 14, 15}));

@@ -11,9 +11,9 @@ struct BeamMember {
     bool link;
 };
 constexpr BeamMember kBeams[] = {
-    {kNormalBeamHit, 0x02, 2, 3, false},        {kChargedNormalBeamHit, 0x03, 10, 3, false},
-    {kChargeBeamHit, 0x02, 2, 4, true},         {kChargedChargeBeamHit, 0x03, 10, 4, true},
-    {kWideBeamHit, 0x02, 3, 5, false},          {kChargedWideBeamHit, 0x03, 15, 5, false},
+    {kNormalBeamHit, 0x02, 2, 3, false}, {kChargedNormalBeamHit, 0x03, 10, 3, false},
+    {kChargeBeamHit, 0x02, 2, 4, true},  {kChargedChargeBeamHit, 0x03, 10, 4, true},
+    {kWideBeamHit, 0x02, 3, 5, false},   {kChargedWideBeamHit, 0x03, 15, 5, false},
 };
 
 Calls beam_model(const BeamMember& b, uint32_t props, uint32_t weakness, uint32_t flash, uint32_t debris,
@@ -70,8 +70,8 @@ TEST_F(BeamTest, HiddenChargeBeamShotsRaiseTheOwnerStageToFour) {
     struct Case {
         uint32_t status, owner_stage, expected_stage;
     };
-    const Case cases[] = {{0x15, 0, 4}, {0x15, 3, 4}, {0x1D, 1, 4}, {0x15, 4, 4}, {0x15, 7, 7},
-                          {0x15, 0xFF, 0xFF}, {0x11, 0, 0}, {0xFB, 2, 2}};
+    const Case cases[] = {{0x15, 0, 4}, {0x15, 3, 4},       {0x1D, 1, 4}, {0x15, 4, 4},
+                          {0x15, 7, 7}, {0x15, 0xFF, 0xFF}, {0x11, 0, 0}, {0xFB, 2, 2}};
     for (uint32_t entry : {kChargeBeamHit, kChargedChargeBeamHit, kNormalBeamHit, kWideBeamHit}) {
         const bool link = entry == kChargeBeamHit || entry == kChargedChargeBeamHit;
         for (const Case& c : cases) {

@@ -37,8 +37,9 @@ TEST_F(FlareTest, FollowsTheModelAndNeverTouchesAShot) {
     struct Place {
         uint32_t fy, fx, sy, sx;
     };
-    const Place places[] = {{1000, 2000, 1100, 2000}, {1000, 2000, 1096, 2000}, {1000, 2000, 1000, 1950},
-                            {1000, 2000, 1000, 1952}, {1000, 2000, 900, 2049}, {1000, 2000, 903, 2048},
+    const Place places[] = {{1000, 2000, 1100, 2000},     {1000, 2000, 1096, 2000},
+                            {1000, 2000, 1000, 1950},     {1000, 2000, 1000, 1952},
+                            {1000, 2000, 900, 2049},      {1000, 2000, 903, 2048},
                             {0x20, 0x10, 0xFFF0, 0xFFF0}, {0xFFF0, 0xFFE0, 0x0010, 0x0010}};
     const uint32_t properties[] = {0x00, 0x08, 0x40, 0x48, 0xB7};
     const uint32_t weaknesses[] = {0x01, 0x02, 0xFFFC};
@@ -58,19 +59,23 @@ TEST_F(FlareTest, FollowsTheModelAndNeverTouchesAShot) {
                 sprite(s, {.properties = props});
                 const auto before = sprite_bytes(s);
                 std::vector<std::vector<uint8_t>> shots;
-                for (uint32_t p = 0; p < kProjectileSlots; ++p) shots.push_back(shot_bytes(p));
+                for (uint32_t p = 0; p < kProjectileSlots; ++p)
+                    shots.push_back(shot_bytes(p));
                 set_args({0x500 | s, 0x30000 | pl.fy, 0x40000 | pl.fx, 0x50000 | pl.sy});
                 call_routine(kFlareHit, true, {0xFF0000 | pl.sx});
-                EXPECT_EQ(calls(), flare_model(props, beams, w, flash_result, debris, s, pl.fy, pl.fx, pl.sy, pl.sx))
+                EXPECT_EQ(calls(),
+                          flare_model(props, beams, w, flash_result, debris, s, pl.fy, pl.fx, pl.sy, pl.sx))
                     << props << " " << w << " " << beams << " place " << (n - 1) % std::size(places);
                 EXPECT_EQ(sprite_bytes(s), before);
-                for (uint32_t p = 0; p < kProjectileSlots; ++p) EXPECT_EQ(shot_bytes(p), shots[p]);
+                for (uint32_t p = 0; p < kProjectileSlots; ++p)
+                    EXPECT_EQ(shot_bytes(p), shots[p]);
             }
         }
     }
 }
 
-Calls bomb_model(uint32_t props, uint32_t w, uint32_t flash, uint32_t debris, uint32_t s, uint32_t y, uint32_t x) {
+Calls bomb_model(uint32_t props, uint32_t w, uint32_t flash, uint32_t debris, uint32_t s, uint32_t y,
+                 uint32_t x) {
     if (props & 0x40) return {};
     if (props & 0x08) return {flash_call(s)};
     Calls out{weakness_call(s)};
@@ -101,12 +106,15 @@ TEST_F(BombTest, FollowsTheModelAndNeverTouchesTheBomb) {
             sprite(s, {.properties = props});
             const auto before = sprite_bytes(s);
             std::vector<std::vector<uint8_t>> shots;
-            for (uint32_t p = 0; p < kProjectileSlots; ++p) shots.push_back(shot_bytes(p));
+            for (uint32_t p = 0; p < kProjectileSlots; ++p)
+                shots.push_back(shot_bytes(p));
             set_args({0x100 | s, 0x1C0DE, 0x2BEEF, 0x3});
             call_routine(kBombHit);
-            EXPECT_EQ(calls(), bomb_model(props, w, flash_result, debris, s, 0xC0DE, 0xBEEF)) << props << " " << w;
+            EXPECT_EQ(calls(), bomb_model(props, w, flash_result, debris, s, 0xC0DE, 0xBEEF))
+                << props << " " << w;
             EXPECT_EQ(sprite_bytes(s), before);
-            for (uint32_t p = 0; p < kProjectileSlots; ++p) EXPECT_EQ(shot_bytes(p), shots[p]);
+            for (uint32_t p = 0; p < kProjectileSlots; ++p)
+                EXPECT_EQ(shot_bytes(p), shots[p]);
         }
     }
 }
@@ -124,11 +132,13 @@ TEST_F(StunTest, EveryEntryWritesTheWholeByte120AndNothingElse) {
             auto expected = sprite_bytes(s);
             expected[kStunTimer] = 120;
             std::vector<std::vector<uint8_t>> shots;
-            for (uint32_t p = 0; p < kProjectileSlots; ++p) shots.push_back(shot_bytes(p));
+            for (uint32_t p = 0; p < kProjectileSlots; ++p)
+                shots.push_back(shot_bytes(p));
             set_args({0x100 | s, 0x3, 0x4, 0x5});
             call_routine(entry);
             EXPECT_EQ(sprite_bytes(s), expected) << entry << " " << timer;
-            for (uint32_t p = 0; p < kProjectileSlots; ++p) EXPECT_EQ(shot_bytes(p), shots[p]);
+            for (uint32_t p = 0; p < kProjectileSlots; ++p)
+                EXPECT_EQ(shot_bytes(p), shots[p]);
             EXPECT_TRUE(calls().empty());
         }
     }

@@ -31,8 +31,10 @@ class MainRoadTest : public hits::HitsTest {
         sound = &stub(kScSoundPlay);
         machine.poke8(kCurrentPowerBomb + kBombState, 0);
         machine.poke8(kSpriteRandomNumber, 0xFE);
-        for (uint32_t slot = 0; slot < kSpriteSlots; ++slot) machine.poke16(record(slot) + kStatus, 0x8000);
-        for (uint32_t slot = 0; slot < kProjectileSlots; ++slot) machine.poke8(projectile(slot), 0xEE);
+        for (uint32_t slot = 0; slot < kSpriteSlots; ++slot)
+            machine.poke16(record(slot) + kStatus, 0x8000);
+        for (uint32_t slot = 0; slot < kProjectileSlots; ++slot)
+            machine.poke8(projectile(slot), 0xEE);
     }
     void place_sprite(uint32_t slot, uint32_t id, uint32_t health, uint32_t x, uint32_t pose = 0x10) {
         sprite(slot, {.health = health, .stun = 0x80, .id = id});
@@ -49,7 +51,8 @@ class MainRoadTest : public hits::HitsTest {
     }
     void place_shot(uint32_t slot, uint32_t type, uint32_t y, uint32_t x) {
         const uint32_t p = projectile(slot);
-        for (uint32_t i = 0; i < kProjectileRecordSize; ++i) machine.poke8(p + i, 0x80 | ((slot * 7 + i * 13) & 0x7F));
+        for (uint32_t i = 0; i < kProjectileRecordSize; ++i)
+            machine.poke8(p + i, 0x80 | ((slot * 7 + i * 13) & 0x7F));
         machine.poke8(p + kProjStatus, 0x11);
         machine.poke8(p + kProjType, type);
         machine.poke16(p + kProjY, y);
@@ -71,10 +74,10 @@ TEST_F(MainRoadTest, BeamShotsDamageFlashOrStunAndAreRemovedByTheirHits) {
     place_sprite(2, 0x32, 100, 3000);
     place_sprite(3, 0x31, 100, 4000, 95); // a parasite
     place_sprite(5, 0x31, 2, 5000);       // dies of one normal shot
-    place_shot(0, 0, 1002, 2004);  // normal beam on sprite 1
-    place_shot(1, 7, 1003, 3005);  // charged wide beam on sprite 2
-    place_shot(2, 0, 1001, 4001);  // normal beam on the parasite
-    place_shot(3, 0, 1004, 5006);  // normal beam on sprite 5
+    place_shot(0, 0, 1002, 2004);         // normal beam on sprite 1
+    place_shot(1, 7, 1003, 3005);         // charged wide beam on sprite 2
+    place_shot(2, 0, 1001, 4001);         // normal beam on the parasite
+    place_shot(3, 0, 1004, 5006);         // normal beam on sprite 5
     call_routine(kCheckHittingSprite);
 
     EXPECT_EQ(machine.peek16(record(1) + kHealth), 98u);
@@ -92,7 +95,8 @@ TEST_F(MainRoadTest, BeamShotsDamageFlashOrStunAndAreRemovedByTheirHits) {
 
     // Particles at each shot's own position: 3 for the damaging normal beam, 7 for the unhurt sprite.
     std::vector<std::array<uint32_t, 3>> spawned;
-    for (const StubCall& c : particles->calls) spawned.push_back({c.r[0] & 0xFFFF, c.r[1] & 0xFFFF, c.r[2] & 0xFF});
+    for (const StubCall& c : particles->calls)
+        spawned.push_back({c.r[0] & 0xFFFF, c.r[1] & 0xFFFF, c.r[2] & 0xFF});
     const std::vector<std::array<uint32_t, 3>> expected = {{1002, 2004, 3}, {1003, 3005, 7}, {1004, 5006, 3}};
     EXPECT_EQ(spawned, expected);
     // Debris of the two damaging hits: one piece for flash 5, three for the kill's 17, each followed

@@ -90,10 +90,11 @@ TEST_F(MissileTest, EveryMemberFollowsTheModel) {
                     const auto shot_before = shot_bytes(p);
                     set_args({0x100 | s, 0x200 | p, 0x10777, 0x20888});
                     call_routine(m.entry);
-                    expect_outcome(missile_model(m, props, w, freeze, flash_result, debris, s, p, 0x777, 0x888),
-                                   s, p, sprite_before, shot_before,
-                                   "entry " + std::to_string(m.entry) + " props " + std::to_string(props) + " w " +
-                                       std::to_string(w) + " freeze " + std::to_string(freeze));
+                    expect_outcome(
+                        missile_model(m, props, w, freeze, flash_result, debris, s, p, 0x777, 0x888), s, p,
+                        sprite_before, shot_before,
+                        "entry " + std::to_string(m.entry) + " props " + std::to_string(props) + " w " +
+                            std::to_string(w) + " freeze " + std::to_string(freeze));
                 }
             }
         }
@@ -110,8 +111,11 @@ TEST_F(DeflectTest, TurnsAwayLeavesTheHitsAndRestartsTheAnimation) {
     struct Case {
         uint32_t status, shot_x, sprite_x, expected_status;
     };
-    const Case cases[] = {{0x13, 0x8001, 0x8000, 0x4B}, {0x53, 0x8000, 0x8000, 0x0B}, {0xDB, 0x0100, 0x8000, 0x8B},
-                          {0x11, 0xFFFF, 0x0000, 0x49}, {0xFF, 0x0000, 0xFFFF, 0xAF}};
+    const Case cases[] = {{0x13, 0x8001, 0x8000, 0x4B},
+                          {0x53, 0x8000, 0x8000, 0x0B},
+                          {0xDB, 0x0100, 0x8000, 0x8B},
+                          {0x11, 0xFFFF, 0x0000, 0x49},
+                          {0xFF, 0x0000, 0xFFFF, 0xAF}};
     uint32_t n = 0;
     for (const Case& c : cases) {
         const uint32_t s = 7 + n, p = 15 - n;
@@ -138,14 +142,17 @@ TEST_F(DeflectTest, TurnsAwayLeavesTheHitsAndRestartsTheAnimation) {
     }
 }
 
-Outcome diffusion_model(uint32_t type, uint32_t props, uint32_t w, uint32_t freeze, uint32_t flash, uint32_t debris,
-                        uint32_t s, uint32_t p, uint32_t y, uint32_t x, uint32_t owner, bool& burst) {
+Outcome diffusion_model(uint32_t type, uint32_t props, uint32_t w, uint32_t freeze, uint32_t flash,
+                        uint32_t debris, uint32_t s, uint32_t p, uint32_t y, uint32_t x, uint32_t owner,
+                        bool& burst) {
     Outcome o;
     burst = false;
     if (props & 0x08) {
         o.calls.push_back(flash_call(s));
-        if (type == 14) burst = true;
-        else o.calls.push_back(particle_call(y, x, 11));
+        if (type == 14)
+            burst = true;
+        else
+            o.calls.push_back(particle_call(y, x, 11));
         if (freeze == 0) {
             o.calls.push_back(weakness_call(s));
             o.frozen = (w & 0x40) != 0;
@@ -162,8 +169,10 @@ Outcome diffusion_model(uint32_t type, uint32_t props, uint32_t w, uint32_t free
         o.calls.push_back({kIceMissileDealDamage, {s, p, 45}});
         o.calls.push_back(debris_check_call(s));
         if (debris & 0xFFFF) o.calls.push_back(debris_call(2, flash & 0xFF, y, x));
-        if (type == 14) burst = true;
-        else o.calls.push_back(particle_call(y, x, 11));
+        if (type == 14)
+            burst = true;
+        else
+            o.calls.push_back(particle_call(y, x, 11));
     }
     if (!burst) {
         o.removed = true;
@@ -194,8 +203,8 @@ TEST_F(MissileTest, DiffusionMissileFollowsTheModelAndBurstsTheChargedOne) {
                     const auto sprite_before = sprite_bytes(s);
                     auto shot_before = shot_bytes(p);
                     bool burst = false;
-                    const Outcome o = diffusion_model(type, props, w, freeze, flash_result, debris, s, p, 0x1234,
-                                                      0xFEDC, 0x8D, burst);
+                    const Outcome o = diffusion_model(type, props, w, freeze, flash_result, debris, s, p,
+                                                      0x1234, 0xFEDC, 0x8D, burst);
                     if (burst) {
                         shot_before[kShotStage] = 3;
                         shot_before[kShotWork] = 0;
@@ -204,8 +213,8 @@ TEST_F(MissileTest, DiffusionMissileFollowsTheModelAndBurstsTheChargedOne) {
                     set_args({0x100 | s, 0x200 | p, 0x71234, 0x7FEDC});
                     call_routine(kDiffusionMissileHit);
                     expect_outcome(o, s, p, sprite_before, shot_before,
-                                   "type " + std::to_string(type) + " props " + std::to_string(props) + " w " +
-                                       std::to_string(w) + " freeze " + std::to_string(freeze));
+                                   "type " + std::to_string(type) + " props " + std::to_string(props) +
+                                       " w " + std::to_string(w) + " freeze " + std::to_string(freeze));
                 }
             }
         }
@@ -278,17 +287,19 @@ TEST_F(BossDamageTest, DamagesTheRunningSpriteWithAFlashOf17) {
     struct Case {
         uint32_t health, damage, stun, standing_on, state;
     };
-    const Case cases[] = {{10, 10, 0x00, 0, 1},   {11, 10, 0x00, 0, 1},  {0x8040, 10, 0x85, 0, 1},
-                          {0x8040, 0, 0x14, 0, 1}, {0, 0, 0x90, 1, 1},    {5, 0x10005, 0x10, 1, 1},
-                          {5, 9, 0x11, 1, 2},     {5, 9, 0x91, 1, 0},    {0xFFFF, 0x1FFFE, 0xFF, 0x80, 1}};
+    const Case cases[] = {{10, 10, 0x00, 0, 1},    {11, 10, 0x00, 0, 1}, {0x8040, 10, 0x85, 0, 1},
+                          {0x8040, 0, 0x14, 0, 1}, {0, 0, 0x90, 1, 1},   {5, 0x10005, 0x10, 1, 1},
+                          {5, 9, 0x11, 1, 2},      {5, 9, 0x91, 1, 0},   {0xFFFF, 0x1FFFE, 0xFF, 0x80, 1}};
     for (const Case& c : cases) {
-        for (uint32_t i = 0; i < kSpriteRecordSize; ++i) machine.poke8(kCurrentSprite + i, 0x80 | ((i * 23) & 0x7F));
+        for (uint32_t i = 0; i < kSpriteRecordSize; ++i)
+            machine.poke8(kCurrentSprite + i, 0x80 | ((i * 23) & 0x7F));
         machine.poke16(kCurrentSprite + kHealth, c.health);
         machine.poke8(kCurrentSprite + kStunTimer, c.stun);
         machine.poke8(kCurrentSprite + kStandingOn, c.standing_on);
         machine.poke8(kRavikData + kRavikStandingState, c.state);
         std::vector<uint8_t> expected;
-        for (uint32_t i = 0; i < kSpriteRecordSize; ++i) expected.push_back(machine.peek8(kCurrentSprite + i));
+        for (uint32_t i = 0; i < kSpriteRecordSize; ++i)
+            expected.push_back(machine.peek8(kCurrentSprite + i));
         uint32_t state = c.state;
         const uint32_t damage = c.damage & 0xFFFF;
         if (c.health > damage) {
@@ -305,7 +316,8 @@ TEST_F(BossDamageTest, DamagesTheRunningSpriteWithAFlashOf17) {
         set_args({c.damage});
         call_routine(kDealDamageToZodada);
         std::vector<uint8_t> got;
-        for (uint32_t i = 0; i < kSpriteRecordSize; ++i) got.push_back(machine.peek8(kCurrentSprite + i));
+        for (uint32_t i = 0; i < kSpriteRecordSize; ++i)
+            got.push_back(machine.peek8(kCurrentSprite + i));
         EXPECT_EQ(got, expected) << c.health << " " << c.damage;
         EXPECT_EQ(machine.peek8(kRavikData + kRavikStandingState), state) << c.health << " " << c.damage;
     }

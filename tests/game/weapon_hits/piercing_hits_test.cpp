@@ -89,8 +89,8 @@ TEST_F(PiercingTest, EveryMemberFollowsTheModel) {
                         shot(p, 0x93);
                         auto sprite_expected = sprite_bytes(s);
                         auto shot_expected = shot_bytes(p);
-                        const Outcome o = piercing_model(m, props, beams, w, id, freeze, flash_result, debris, s,
-                                                         0x8123, 0x0456);
+                        const Outcome o = piercing_model(m, props, beams, w, id, freeze, flash_result, debris,
+                                                         s, 0x8123, 0x0456);
                         if (o.removed) shot_expected[kProjStatus] = 0;
                         if (o.frozen) {
                             sprite_expected[kStandingOn] = 0;
@@ -101,7 +101,8 @@ TEST_F(PiercingTest, EveryMemberFollowsTheModel) {
                         call_routine(m.entry);
                         const std::string what = "entry " + std::to_string(m.entry) + " props " +
                                                  std::to_string(props) + " beams " + std::to_string(beams) +
-                                                 " weakness " + std::to_string(w) + " id " + std::to_string(id);
+                                                 " weakness " + std::to_string(w) + " id " +
+                                                 std::to_string(id);
                         EXPECT_EQ(calls(), o.calls) << what;
                         EXPECT_EQ(shot_bytes(p), shot_expected) << what;
                         EXPECT_EQ(sprite_bytes(s), sprite_expected) << what;
