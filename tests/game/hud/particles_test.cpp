@@ -327,6 +327,14 @@ class PassTest : public ParticleTest {
             if (effect == 2) machine.poke8(current + kPtStatus, status & ~0x04u); // leaves the first sweep
             if (effect == 3) machine.poke8(current + kPtStage, machine.peek8(current + kPtStage) + 1);
             if (effect == 4) machine.poke8(current + kPtStatus, status | 0x08); // hidden
+            if (effect == 5) {
+                // Starts a particle in free slot 12, as a spawn would.
+                machine.poke8(slot_at(pool, 12) + kPtStatus, 0x01);
+                machine.poke8(slot_at(pool, 12) + kPtEffect, 0);
+                machine.poke8(slot_at(pool, 12) + kPtAge, 12);
+            }
+            if (effect == 6)
+                machine.poke8(slot_at(pool, 3) + kPtEffect, 0x77); // a spawn over the slot in hand
         });
         sweep_keeps(ran);
         on_screen = &stub(kParticleCheckOnScreen, true, [this] {
@@ -371,6 +379,23 @@ TEST_F(PassTest, TwoSweepsRunEveryLiveParticleAndDrawTheVisibleOnes) {
     EXPECT_EQ(machine.peek8(slot_at(pool, 2) + kPtStatus), 0x00u);
     EXPECT_EQ(machine.peek8(slot_at(pool, 3) + kPtStatus), 0x02u);
     EXPECT_EQ(bytes(current, 12), bytes(slot_at(pool, 15), 12)) << "the last particle stays in the copy";
+}
+
+TEST_F(PassTest, AParticleStartedInTheFirstSweepRunsInTheSecondAndOneOverTheSlotInHandIsLost) {
+    fill(pool, 7);
+    for (uint32_t s = 0; s < 16; ++s)
+        machine.poke8(slot_at(pool, s) + kPtStatus, 0);
+    machine.poke8(slot_at(pool, 2) + kPtStatus, 0x05);
+    machine.poke8(slot_at(pool, 2) + kPtEffect, 5);
+    machine.poke8(slot_at(pool, 2) + kPtAge, 2);
+    machine.poke8(slot_at(pool, 3) + kPtStatus, 0x01);
+    machine.poke8(slot_at(pool, 3) + kPtEffect, 6);
+    machine.poke8(slot_at(pool, 3) + kPtAge, 3);
+    machine.poke16(mode, 2);
+    call_routine(kParticleProcessAll);
+    EXPECT_EQ(ran, (std::vector<std::pair<uint32_t, uint32_t>>{{5, 2}, {6, 3}, {0, 12}}));
+    EXPECT_EQ(machine.peek8(slot_at(pool, 3) + kPtEffect), 6u)
+        << "the copy back writes the processed particle over it";
 }
 
 TEST_F(PassTest, NothingRunsOutsidePlay) {
