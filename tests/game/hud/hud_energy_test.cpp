@@ -174,6 +174,12 @@ TEST_F(EnergyTest, FollowsTheModelFrameByFrame) {
                             {350, 399},   {350, 499},   {1234, 1299},    {1000, 1099}, {1099, 1099},
                             {2100, 2099}, {2099, 2099}, {0, 0},          {1950, 2099}, {1150, 1299},
                             {150, 1999},  {505, 999},   {0xFFFF, 0x8000}};
+    // Then every full-tank count with no tank after it and with one more tank.
+    std::vector<Frame> all(std::begin(frames), std::end(frames));
+    for (uint32_t t = 1; t <= 20; ++t) {
+        all.push_back({t * 100 + 50, t * 100 + 99});
+        if (t < 20) all.push_back({t * 100 + 50, t * 100 + 199});
+    }
     std::array<uint32_t, 4> max_cache{9, 9, 9, 9}, cache{9, 9, 9, 9};
     for (uint32_t i = 0; i < 4; ++i) {
         machine.poke8(max_digits + i, 9);
@@ -182,7 +188,7 @@ TEST_F(EnergyTest, FollowsTheModelFrameByFrame) {
     uint32_t flag = 0xA5;
     machine.poke8(equipment + 15, flag);
     uint32_t index = 0;
-    for (const Frame& f : frames) {
+    for (const Frame& f : all) {
         machine.poke16(equipment, f.e);
         machine.poke16(equipment + 2, f.m);
         if (index == 5) {
