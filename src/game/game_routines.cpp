@@ -4,6 +4,7 @@
 #include "game/camera/camera.h"
 #include "game/collision/collision.h"
 #include "game/destructible_terrain/destructible_terrain.h"
+#include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
 #include "game/player_collision/player_collision.h"
 #include "game/player_graphics/player_graphics.h"
@@ -22,6 +23,7 @@
 #include "game/system_core/system_core.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
+#include "game/weapon_hits/weapon_hits.h"
 
 namespace tovaquarn::game {
 
@@ -32,7 +34,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
-            projectiles_routines(), player_graphics_routines()};
+            projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
