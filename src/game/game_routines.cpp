@@ -15,6 +15,7 @@
 #include "game/sprite_paths/sprite_paths.h"
 #include "game/sprite_util_contact/sprite_util_contact.h"
 #include "game/sprite_util_state/sprite_util_state.h"
+#include "game/story_events/story_events.h"
 #include "game/system_core/system_core.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
@@ -27,7 +28,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
-            projectile_hits_routines()};
+            projectile_hits_routines(), story_events_routines()};
 }
 
 void register_game_routines() {
