@@ -356,7 +356,8 @@ void gf_RoomMapWriteBlockList() {
     const uint32_t list = pool_word(kBlListWord);
     const uint32_t backgrounds = pool_word(kBlBackgroundsWord);
     cost(3);
-    for (uint32_t slot = 63; slot >= 1; slot -= 2) {
+    for (uint32_t pair = 32; pair-- > 0;) {
+        const uint32_t slot = 2 * pair + 1;
         const uint32_t position = load16(list + 2 * slot);
         cost(3);
         if (position == 0) continue;
