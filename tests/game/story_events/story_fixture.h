@@ -68,7 +68,7 @@ inline constexpr uint32_t kJumpTable = 0x08500000, kSecurityTables = 0x08500200,
 inline constexpr uint32_t kTriggerRecords = 300;
 inline constexpr uint32_t kFirstVblank = 0x080716F9, kSecondVblank = 0x08071705;
 inline constexpr uint32_t kRamDmaBlock = 0x040000C8, kEndDmaBlock = 0x040000BC;
-inline constexpr uint32_t kRamDmaControl = 0x00000010, kEndDmaControl = 0x00000020;
+inline constexpr uint32_t kRamDmaControl = 0x80000004, kEndDmaControl = 0x84000010;
 
 class StoryTest : public GameRoutineTest {
   protected:
