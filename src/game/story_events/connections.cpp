@@ -229,8 +229,8 @@ void gf_ConnectionCheckEnterDoor() {
     if (sext16(load16(pool_word(kDrModeWord))) != static_cast<int32_t>(kPlay)) return leave_frame_with(0);
     const uint32_t list = door_list(kDrListTableWord, kDrAreaWord);
     uint32_t index = 0;
-    const uint32_t entry =
-        find_door(list, kDrRoomWord, row, column, [](uint32_t kind) { return kind > 1; }, index);
+    const uint32_t entry = find_door(
+        list, kDrRoomWord, row, column, [](uint32_t kind) { return kind > 1; }, index);
     if (entry == 0) return leave_frame_with(0);
     reg(4) = entry;
     reg(5) = index;
@@ -274,8 +274,8 @@ void gf_ConnectionCheckAreaConnection() {
     if (sext16(load16(pool_word(kArModeWord))) != static_cast<int32_t>(kPlay)) return leave_frame_with(0);
     const uint32_t list = door_list(kArListTableWord, kArAreaWord);
     uint32_t index = 0;
-    const uint32_t entry =
-        find_door(list, kArRoomWord, row, column, [](uint32_t kind) { return kind == 1; }, index);
+    const uint32_t entry = find_door(
+        list, kArRoomWord, row, column, [](uint32_t kind) { return kind == 1; }, index);
     if (entry == 0) return leave_frame_with(0);
     store8(pool_word(kArLastDoorWord), load8(entry + 6));
     const uint32_t connections = pool_word(kArConnectionTableWord);

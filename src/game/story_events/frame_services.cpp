@@ -14,8 +14,7 @@ constexpr uint32_t kMaxHours = 99;
 constexpr uint32_t kPauseFade = 2, kDemoEndFade = 14, kDemoRunEndFade = 16;
 
 // One flush over `slots`: each pending shadow reaches its register and is emptied.
-template <size_t N>
-void flush_slots(const FlushSlot (&slots)[N]) {
+template <size_t N> void flush_slots(const FlushSlot (&slots)[N]) {
     for (const FlushSlot& slot : slots) {
         if (slot.width == 4) {
             const uint32_t horizontal = pool_word(slot.shadow_word);

@@ -81,11 +81,11 @@ inline constexpr uint32_t kSetAbilityCounterWord = 0x08074B78, kSetAbilityEvents
 inline constexpr uint32_t kSetCurrentAbilityWord = 0x08074B80, kSetAbilityEquipmentWord = 0x08074B84;
 inline constexpr uint32_t kSetAbilityTableWord = 0x08074B88;
 // Case bodies and jump targets of the story-event setter.
-inline constexpr uint32_t kBodyEvent0 = 0x08074A64, kBodySecurityReset = 0x08074A80,
-                          kBodyStep0 = 0x08074A8C, kBodyStep1 = 0x08074AA0, kBodyStep2 = 0x08074AB4,
-                          kBodyStep3 = 0x08074AC8, kBodyMusic76 = 0x08074AE4, kBodyOutage = 0x08074AEE,
-                          kBodyRestore = 0x08074B10, kBodyAbilityEvent = 0x08074B38,
-                          kBodyCommonEnd = 0x08074B3A, kBodyAbilitySearch = 0x08074B3E;
+inline constexpr uint32_t kBodyEvent0 = 0x08074A64, kBodySecurityReset = 0x08074A80, kBodyStep0 = 0x08074A8C,
+                          kBodyStep1 = 0x08074AA0, kBodyStep2 = 0x08074AB4, kBodyStep3 = 0x08074AC8,
+                          kBodyMusic76 = 0x08074AE4, kBodyOutage = 0x08074AEE, kBodyRestore = 0x08074B10,
+                          kBodyAbilityEvent = 0x08074B38, kBodyCommonEnd = 0x08074B3A,
+                          kBodyAbilitySearch = 0x08074B3E;
 
 // Transition check: pose record, counter per stretch, the escape bytes, the tables and cutscene bytes.
 inline constexpr uint32_t kTrRavikWord = 0x08074BEC, kTrDoorCounterWord = 0x08074BF0,
@@ -99,8 +99,8 @@ inline constexpr uint32_t kTrElevatorCounterWord = 0x08074CEC, kTrElevatorGuardW
 inline constexpr uint32_t kAcPreviousCutsceneWord = 0x08074D18, kAcCurrentCutsceneWord = 0x08074D1C,
                           kAcCutsceneTableWord = 0x08074D40;
 // Room-entry trigger.
-inline constexpr uint32_t kRtCounterWord = 0x08074D9C, kRtTriggerWord = 0x08074DA0,
-                          kRtTableWord = 0x08074DA4, kRtAreaWord = 0x08074DA8;
+inline constexpr uint32_t kRtCounterWord = 0x08074D9C, kRtTriggerWord = 0x08074DA0, kRtTableWord = 0x08074DA4,
+                          kRtAreaWord = 0x08074DA8;
 inline constexpr uint32_t kRtStartWord = 0x08074DE8, kRtCatchUpTableWord = 0x08074DEC,
                           kRtCatchUpByteWord = 0x08074DF0, kRtSearchCatchUpByteWord = 0x08074E24;
 // Trigger rectangle.
@@ -147,18 +147,19 @@ struct FlushSlot {
     uint32_t register_word; // 0: the display control register
 };
 inline constexpr FlushSlot kFlushSlots[] = {
-    {2, 0x08068760, 0, 0},          {2, 0x08068764, 0, 0x08068768}, {1, 0x0806876C, 0, 0x08068770},
+    {2, 0x08068760, 0, 0},          {2, 0x08068764, 0, 0x08068768},          {1, 0x0806876C, 0, 0x08068770},
     {1, 0x08068774, 0, 0x08068778}, {4, 0x0806877C, 0x08068780, 0x08068784}, {2, 0x08068788, 0, 0x0806878C},
 };
 inline constexpr FlushSlot kTransitionFlushSlots[] = {
-    {2, 0x08068830, 0, 0},          {2, 0x08068834, 0, 0x08068838}, {1, 0x0806883C, 0, 0x08068840},
+    {2, 0x08068830, 0, 0},          {2, 0x08068834, 0, 0x08068838},          {1, 0x0806883C, 0, 0x08068840},
     {1, 0x08068844, 0, 0x08068848}, {4, 0x0806884C, 0x08068850, 0x08068854}, {2, 0x08068858, 0, 0x0806885C},
     {2, 0x08068860, 0, 0x08068864}, {2, 0x08068868, 0, 0x0806886C},
 };
 // Pause request.
 inline constexpr uint32_t kPaBlockingHalfWord = 0x080688AC, kPaBlockingRecordWord = 0x080688B0,
-                          kPaDisableWord = 0x080688B4, kPaRavikWord = 0x080688B8, kPaPoseTableWord = 0x080688BC,
-                          kPaDemoByteWord = 0x08068958, kPaSelectorWord = 0x0806895C;
+                          kPaDisableWord = 0x080688B4, kPaRavikWord = 0x080688B8,
+                          kPaPoseTableWord = 0x080688BC, kPaDemoByteWord = 0x08068958,
+                          kPaSelectorWord = 0x0806895C;
 inline constexpr uint32_t kPauseRefuse = 0x0806893C, kPauseJoin = 0x0806893E;
 
 // Demos.
@@ -190,8 +191,7 @@ inline constexpr uint32_t kDeStateWord = 0x0807195C, kDeDmaBlockWord = 0x0807196
 
 // --- Resume points: the return address of each call. The routines' code layout is not pinned, so
 // each is an address chosen inside its routine, clear of its literal pools. ---
-inline constexpr ResumeLabel kResumeEventSetList[] = {
-    {0x08074A94, 1}, {0x08074B60, 2}, {0x08074B6C, 3}};
+inline constexpr ResumeLabel kResumeEventSetList[] = {{0x08074A94, 1}, {0x08074B60, 2}, {0x08074B6C, 3}};
 inline constexpr auto kResumeEventSet = resume_addresses(kResumeEventSetList);
 inline constexpr ResumeLabel kResumeOnTransitionList[] = {
     {0x08074BE4, 1}, {0x08074C80, 2}, {0x08074C9C, 3}, {0x08074CE0, 4}};

@@ -154,7 +154,8 @@ void gf_EventCheckRoomEventTrigger() {
     const int32_t x = static_cast<int32_t>(load16(ravik + 22));
     const int32_t y = static_cast<int32_t>(load16(ravik + 24));
     cost(6);
-    if (static_cast<int32_t>(load8(record + 2) * 64) > x || static_cast<int32_t>(load8(record + 4) * 64) < x ||
+    if (static_cast<int32_t>(load8(record + 2) * 64) > x ||
+        static_cast<int32_t>(load8(record + 4) * 64) < x ||
         static_cast<int32_t>(load8(record + 3) * 64) > y || static_cast<int32_t>(load8(record + 5) * 64) < y)
         return leave_frame();
     reg(0) = load8(pool_word(kRrTriggerWord));

@@ -30,8 +30,12 @@ class ConnectionTest : public StoryTest {
                   {0x04, 5, 10, 12, 3, 5, 0},
                   {0x02, 5, 10, 12, 3, 6, 1},
                   {0x01, 5, 20, 22, 3, 5, 6}});
-        doors(3, {{0x03, 0x30, 0, 0, 0, 0, 0}, {0x03, 0x31, 0, 0, 0, 0, 0}, {0x03, 0x32, 0, 0, 0, 0, 0},
-                  {0x03, 0x33, 0, 0, 0, 0, 0}, {0x03, 0x34, 0, 0, 0, 0, 0}, {0x03, 0x35, 0, 0, 0, 0, 0},
+        doors(3, {{0x03, 0x30, 0, 0, 0, 0, 0},
+                  {0x03, 0x31, 0, 0, 0, 0, 0},
+                  {0x03, 0x32, 0, 0, 0, 0, 0},
+                  {0x03, 0x33, 0, 0, 0, 0, 0},
+                  {0x03, 0x34, 0, 0, 0, 0, 0},
+                  {0x03, 0x35, 0, 0, 0, 0, 0},
                   {0x03, 0x36, 0, 0, 0, 0, 0}});
     }
     uint32_t door(uint32_t row, uint32_t column) {
@@ -93,12 +97,12 @@ TEST_F(ConnectionTest, TheFirstDoorOfTheRoomHoldingTheBlockIsEntered) {
 
 TEST_F(ConnectionTest, EnteringADoorSetsUpTheTransition) {
     machine.poke16(kScroll, (1 << 6) + 63); // scroll column 1: the door lies right of column 9
-    hatch(0, 0x01, 0xFF, 9, 2);  // one right of column 9: the door's first column, rows 2-5
-    hatch(1, 0x11, 0x09, 11, 3); // one left of column 11
-    hatch(2, 0x00, 0xF8, 9, 3);  // not in use: only its timer is cleared
-    hatch(3, 0x01, 0x3B, 9, 4);  // starts below the door's first row
-    hatch(4, 0x11, 0x00, 0, 3);  // column 0 with the left side: no door column
-    hatch(5, 0x01, 0x00, 9, 0);  // rows 0-3 reach the first row
+    hatch(0, 0x01, 0xFF, 9, 2);             // one right of column 9: the door's first column, rows 2-5
+    hatch(1, 0x11, 0x09, 11, 3);            // one left of column 11
+    hatch(2, 0x00, 0xF8, 9, 3);             // not in use: only its timer is cleared
+    hatch(3, 0x01, 0x3B, 9, 4);             // starts below the door's first row
+    hatch(4, 0x11, 0x00, 0, 3);             // column 0 with the left side: no door column
+    hatch(5, 0x01, 0x00, 9, 0);             // rows 0-3 reach the first row
     EXPECT_EQ(door(4, 11), 1u);
     EXPECT_EQ(machine.peek8(kLastDoorUsed), 0);
     EXPECT_EQ(machine.peek16(kSubGameMode), 3);
@@ -165,8 +169,11 @@ TEST_F(ConnectionTest, TheStorysReactionChangesTheFadeAndTheSubMode) {
 }
 
 TEST_F(ConnectionTest, AnEventBasedDoorTakesTheLatestApplyingReplacement) {
-    doors(2, {{0x03, 4, 10, 12, 3, 5, 7}, {0x24, 5, 10, 12, 3, 5, 2}, {0x03, 0x21, 0, 0, 0, 0, 0},
-              {0x03, 0x23, 0, 0, 0, 0, 0}, {0x03, 0x24, 0, 0, 0, 0, 0}});
+    doors(2, {{0x03, 4, 10, 12, 3, 5, 7},
+              {0x24, 5, 10, 12, 3, 5, 2},
+              {0x03, 0x21, 0, 0, 0, 0, 0},
+              {0x03, 0x23, 0, 0, 0, 0, 0},
+              {0x03, 0x24, 0, 0, 0, 0, 0}});
     // Entry: area, door, event, replacement.
     cart.blob(kEventDoors + 4 * 3, std::array<uint8_t, 4>{2, 1, 30, 3});
     cart.blob(kEventDoors + 4 * 10, std::array<uint8_t, 4>{2, 1, 40, 4});
@@ -273,7 +280,8 @@ TEST_F(BlockListTest, EveryOddSlotInsideTheMapIsWritten) {
     slots[0] = 6 << 8 | 6;
     slots[33] = 200 << 8 | 1; // outside the map: skipped
     slots[35] = 1 << 8 | 8;
-    for (uint32_t i = 0; i < 64; ++i) machine.poke16(kMakeSolidBlocks + 2 * i, slots[i]);
+    for (uint32_t i = 0; i < 64; ++i)
+        machine.poke16(kMakeSolidBlocks + 2 * i, slots[i]);
     set_args({0x1F00A});
     call_routine(kRoomMapWriteBlockList);
     std::vector<uint16_t> expected(kWidth * (kHeight + 2), 0xC5C5);
@@ -281,7 +289,8 @@ TEST_F(BlockListTest, EveryOddSlotInsideTheMapIsWritten) {
         const uint32_t row = slots[slot] & 0xFF, column = slots[slot] >> 8;
         if (slots[slot] != 0 && row < kHeight && column < kWidth) expected[row * kWidth + column] = 0xF00A;
     }
-    for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(machine.peek16(kMap + 2 * i), expected[i]) << i;
+    for (uint32_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(machine.peek16(kMap + 2 * i), expected[i]) << i;
 }
 
 } // namespace

@@ -17,7 +17,8 @@ class DemoTest : public StoryTest {
         machine.poke8(kStartFlag, 0);
         machine.poke8(kRunEnd, 0);
         for (uint32_t m : {kMusicInfo, kHalfMusic, kEarlyMusic})
-            for (uint32_t i = 0; i < 40; ++i) machine.poke8(m + i, static_cast<uint8_t>(0xB0 + i));
+            for (uint32_t i = 0; i < 40; ++i)
+                machine.poke8(m + i, static_cast<uint8_t>(0xB0 + i));
         machine.poke8(kColorFading, 14);
     }
     uint8_t music_mode(uint32_t record) { return machine.peek8(record + 33); }
@@ -30,7 +31,8 @@ TEST_F(DemoTest, TheFirstDemoFollowsTheCountersParityOnce) {
         uint16_t high;
         uint8_t demo;
     };
-    for (Case c : {Case{0x21, 0x0300, 0}, Case{0x21, 0x0200, 6}, Case{0xFF, 0x01FF, 0}, Case{0x80, 0x81FF, 6}}) {
+    for (Case c :
+         {Case{0x21, 0x0300, 0}, Case{0x21, 0x0200, 6}, Case{0xFF, 0x01FF, 0}, Case{0x80, 0x81FF, 6}}) {
         machine.poke8(kStartFlag, 0);
         machine.poke8(kCurrentDemo, 0xD3);
         machine.poke8(kFrameCounter8, c.low);
@@ -95,10 +97,13 @@ class LoadRamTest : public DemoTest {
         DemoTest::SetUp();
         cart.byte(kRamIndexes + 3, 1);
         std::array<uint8_t, 28> record{};
-        for (uint32_t i = 0; i < 28; ++i) record[i] = static_cast<uint8_t>(0x81 + 3 * i);
+        for (uint32_t i = 0; i < 28; ++i)
+            record[i] = static_cast<uint8_t>(0x81 + 3 * i);
         cart.blob(kStartRecords + 28, record);
-        for (uint32_t i = 0; i < 44; ++i) machine.poke8(kRavikData + i, 0xA0);
-        for (uint32_t i = 0; i < 16; ++i) machine.poke8(kEquipment + i, 0xA1);
+        for (uint32_t i = 0; i < 44; ++i)
+            machine.poke8(kRavikData + i, 0xA0);
+        for (uint32_t i = 0; i < 16; ++i)
+            machine.poke8(kEquipment + i, 0xA1);
         seed_pattern(kOwn + 0x70, 0x30);
         machine.poke8(kCurrentDemo, 0x83);
     }
@@ -163,7 +168,8 @@ TEST_F(DemoTest, EndingADemoQueuesTheNextOrEndsTheRun) {
         machine.poke8(kDemoState, 2);
         machine.poke8(kColorFading, c.fade_type);
         machine.poke8(kRunEnd, 0);
-        for (uint32_t m : {kMusicInfo, kHalfMusic, kEarlyMusic}) machine.poke8(m + 33, 0x11);
+        for (uint32_t m : {kMusicInfo, kHalfMusic, kEarlyMusic})
+            machine.poke8(m + 33, 0x11);
         trace.clear();
         fade_all->calls.clear();
         fade_music->calls.clear();

@@ -13,7 +13,8 @@ class EventSetTest : public StoryTest {
     void SetUp() override {
         StoryTest::SetUp();
         machine.poke8(kEventCounter, 0xC3);
-        for (uint32_t i = 0; i < 16; ++i) machine.poke8(kEquipment + i, static_cast<uint8_t>(0x81 + i));
+        for (uint32_t i = 0; i < 16; ++i)
+            machine.poke8(kEquipment + i, static_cast<uint8_t>(0x81 + i));
         machine.poke8(kHatchLevel, 0xA7);
         machine.poke8(kHatchLevelBackup, 0xFF);
         machine.poke8(kAbilityCount, 0xB1);

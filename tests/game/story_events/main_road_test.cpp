@@ -15,7 +15,8 @@ class MainRoadTest : public StoryTest {
     }
     void SetUp() override {
         StoryTest::SetUp();
-        for (uint32_t i = 0; i < 16; ++i) machine.poke8(kEquipment + i, 0);
+        for (uint32_t i = 0; i < 16; ++i)
+            machine.poke8(kEquipment + i, 0);
         machine.poke8(kEquipment + 13, 255);
         machine.poke8(kHatchLevel, 0);
         machine.poke8(kHatchLevelBackup, 255);
@@ -30,7 +31,8 @@ class MainRoadTest : public StoryTest {
         machine.poke8(kElevatorGuard, 0);
         machine.poke8(kSkipDoorTransition, 0);
         machine.poke16(kScroll, 0);
-        for (uint32_t h = 0; h < 6; ++h) machine.poke32(kHatchData + 4 * h, 0);
+        for (uint32_t h = 0; h < 6; ++h)
+            machine.poke32(kHatchData + 4 * h, 0);
     }
     void set(uint32_t event) {
         set_args({event});

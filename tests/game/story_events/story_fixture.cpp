@@ -220,14 +220,20 @@ const std::vector<Word>& words() {
             w.push_back({kSetStepTableWords[i], kSecurityTables + 0x40 * i});
         }
         // The flushes: the play flush's slots, then the transition flush's own.
-        const uint32_t play[][3] = {{kShadowDispcnt, 0, 0},        {kShadowBldcnt, 0, kRegBldcnt},
-                                    {kShadowWininH, 0, kRegWininH}, {kShadowWinoutL, 0, kRegWinoutL},
-                                    {kShadowWin1H, kShadowWin1V, kRegWin1H}, {kShadowBldalpha, 0, kRegBldalpha}};
-        const uint32_t transition[][3] = {
-            {kShadowDispcnt, 0, 0},          {kShadowBldy, 0, kRegBldy},
-            {kShadowWinoutL, 0, kRegWinoutL}, {kShadowWininH, 0, kRegWininH},
-            {kShadowWin1H, kShadowWin1V, kRegWin1H}, {kShadowMosaicH, 0, kRegMosaic},
-            {kShadowBg3, 0, kRegBg3},        {kShadowBg1, 0, kRegBg1}};
+        const uint32_t play[][3] = {{kShadowDispcnt, 0, 0},
+                                    {kShadowBldcnt, 0, kRegBldcnt},
+                                    {kShadowWininH, 0, kRegWininH},
+                                    {kShadowWinoutL, 0, kRegWinoutL},
+                                    {kShadowWin1H, kShadowWin1V, kRegWin1H},
+                                    {kShadowBldalpha, 0, kRegBldalpha}};
+        const uint32_t transition[][3] = {{kShadowDispcnt, 0, 0},
+                                          {kShadowBldy, 0, kRegBldy},
+                                          {kShadowWinoutL, 0, kRegWinoutL},
+                                          {kShadowWininH, 0, kRegWininH},
+                                          {kShadowWin1H, kShadowWin1V, kRegWin1H},
+                                          {kShadowMosaicH, 0, kRegMosaic},
+                                          {kShadowBg3, 0, kRegBg3},
+                                          {kShadowBg1, 0, kRegBg1}};
         for (uint32_t i = 0; i < 6; ++i) {
             w.push_back({kFlushSlots[i].shadow_word, play[i][0]});
             if (kFlushSlots[i].second_word != 0) w.push_back({kFlushSlots[i].second_word, play[i][1]});
@@ -292,10 +298,12 @@ void StoryTest::SetUp() {
 
     for (const Word& w : words())
         if ((group_of(w.word) & groups()) != 0) cart.word(w.word, w.value);
-    for (const Variable& v : kVariables) relocate_variable(v.address, v.size, v.name);
+    for (const Variable& v : kVariables)
+        relocate_variable(v.address, v.size, v.name);
 
     // The setter's jump table: every event a pure store, the lowest events of each body named.
-    for (uint32_t e = 0; e < 108; ++e) jump(e, kBodyCommonEnd);
+    for (uint32_t e = 0; e < 108; ++e)
+        jump(e, kBodyCommonEnd);
     jump(0, kBodyEvent0);
     jump(3, kBodySecurityReset);
     jump(7, kBodyAbilityEvent);
@@ -311,16 +319,27 @@ void StoryTest::SetUp() {
     for (uint32_t k = 0; k < 4; ++k)
         for (uint32_t i = 0; i < 4; ++i) {
             const uint32_t e = kSecurityTables + 0x40 * k + 8 * i;
-            const std::array<uint8_t, 8> entry = {static_cast<uint8_t>(0x10 * k + i + 1), static_cast<uint8_t>(0xE0 + i),
-                                                  0xEE, 0xEE, static_cast<uint8_t>(0x40 + 0x10 * k + i), 0, 0, 0};
+            const std::array<uint8_t, 8> entry = {static_cast<uint8_t>(0x10 * k + i + 1),
+                                                  static_cast<uint8_t>(0xE0 + i),
+                                                  0xEE,
+                                                  0xEE,
+                                                  static_cast<uint8_t>(0x40 + 0x10 * k + i),
+                                                  0,
+                                                  0,
+                                                  0};
             cart.blob(e, entry);
         }
     // Abilities: no event grants any; entry i ORs distinct bits.
     fill(cart, kAbilityEvents, 20, 0xFE);
     for (uint32_t i = 0; i < 19; ++i) {
-        const std::array<uint8_t, 8> entry = {static_cast<uint8_t>(1u << (i % 8)), static_cast<uint8_t>(0x80u >> (i % 8)),
-                                              static_cast<uint8_t>(0x11 * (i % 15 + 1)), 0, 0, 0,
-                                              static_cast<uint8_t>(i), 0};
+        const std::array<uint8_t, 8> entry = {static_cast<uint8_t>(1u << (i % 8)),
+                                              static_cast<uint8_t>(0x80u >> (i % 8)),
+                                              static_cast<uint8_t>(0x11 * (i % 15 + 1)),
+                                              0,
+                                              0,
+                                              0,
+                                              static_cast<uint8_t>(i),
+                                              0};
         cart.blob(kAbilityTable + 8 * i, entry);
     }
     fill(cart, kPairs, 0x40, 0xEE);
@@ -343,14 +362,16 @@ void StoryTest::SetUp() {
     }
     cart.byte(kConnections, 255);
     fill(cart, kEventDoors, 240, 0xEE);
-    for (uint32_t i = 0; i < 31; ++i) table_word(kPoseTable + 4 * i, kPauseJoin | 1);
+    for (uint32_t i = 0; i < 31; ++i)
+        table_word(kPoseTable + 4 * i, kPauseJoin | 1);
     fill(cart, kDemoIndexes, 16, 0);
     fill(cart, kRamIndexes, 16, 0);
 }
 
 void StoryTest::table_word(uint32_t address, uint32_t value) {
     const std::array<uint8_t, 4> bytes = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+                                          static_cast<uint8_t>(value >> 16),
+                                          static_cast<uint8_t>(value >> 24)};
     cart.blob(address, bytes);
 }
 
@@ -365,9 +386,9 @@ void StoryTest::doors(uint32_t area, const std::vector<Door>& list) {
     const uint32_t base = kDoorLists + 0x400 * area;
     for (size_t i = 0; i < list.size(); ++i) {
         const Door& d = list[i];
-        const std::array<uint8_t, 12> entry = {d.type,      d.room,        d.first_column, d.last_column,
-                                               d.first_row, d.last_row,    d.destination,  0xF8,
-                                               0x08,        0xEE,          0xEE,           0xEE};
+        const std::array<uint8_t, 12> entry = {d.type,      d.room,     d.first_column, d.last_column,
+                                               d.first_row, d.last_row, d.destination,  0xF8,
+                                               0x08,        0xEE,       0xEE,           0xEE};
         cart.blob(base + 12 * static_cast<uint32_t>(i), entry);
     }
     const std::array<uint8_t, 12> end = {0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};

@@ -29,11 +29,11 @@ inline constexpr uint32_t kEventCounter = 0x03000B87, kEquipment = 0x03001310, k
                           kHatchData = 0x03004DEC, kInGameTimer = 0x03000138, kMaxTimeFlag = 0x0300013C,
                           kDemoState = 0x03001242, kMusicInfo = 0x030019D0, kColorFading = 0x03004E58,
                           kMakeSolidBlocks = 0x02035D20, kBackgroundsData = 0x03000084,
-                          kHatchLevel = 0x0300001C, kHatchLevelBackup = 0x0300001D, kAbilityCount = 0x0300001B,
-                          kNavigationRoom = 0x03000048, kSkipDoorTransition = 0x03000024,
-                          kDisablePause = 0x0300002B, kFrameCounter8 = 0x03000BE5, kFrameCounter16 = 0x03000002,
-                          kDemoInputs = 0x03004812, kDemoInputDurations = 0x03004A12,
-                          kDemoInputCounter = 0x03004C12;
+                          kHatchLevel = 0x0300001C, kHatchLevelBackup = 0x0300001D,
+                          kAbilityCount = 0x0300001B, kNavigationRoom = 0x03000048,
+                          kSkipDoorTransition = 0x03000024, kDisablePause = 0x0300002B,
+                          kFrameCounter8 = 0x03000BE5, kFrameCounter16 = 0x03000002, kDemoInputs = 0x03004812,
+                          kDemoInputDurations = 0x03004A12, kDemoInputCounter = 0x03004C12;
 // The flush's shadows and registers.
 inline constexpr uint32_t kShadowDispcnt = 0x03000008, kShadowBldcnt = 0x03000006, kShadowWininH = 0x0300000C,
                           kShadowWinoutL = 0x0300000D, kShadowWin1H = 0x03004DD4, kShadowWin1V = 0x03004DD6,
@@ -47,19 +47,21 @@ inline constexpr uint32_t kRegBldcnt = 0x04000050, kRegWininH = 0x04000049, kReg
 inline constexpr uint32_t kOwn = 0x02020000;
 inline constexpr uint32_t kEvent0Flag = kOwn + 0x00, kRestoreMarker = kOwn + 0x04, kEscapeGuard = kOwn + 0x08,
                           kEscapeByte = kOwn + 0x0C, kCutscene9First = kOwn + 0x10,
-                          kCutscene9Second = kOwn + 0x14, kElevatorGuard = kOwn + 0x18, kStartByte = kOwn + 0x1C,
-                          kCatchUpByte = kOwn + 0x20, kSearchCatchUpByte = kOwn + 0x24, kScroll = kOwn + 0x28,
-                          kDoorFadeByte = kOwn + 0x2C, kBlockingHalf = kOwn + 0x30, kBlockingRecord = kOwn + 0x40,
-                          kSelector = kOwn + 0x60, kStartFlag = kOwn + 0x70, kClearedByte = kOwn + 0x74,
-                          kByte4 = kOwn + 0x78, kHalf6First = kOwn + 0x7C, kHalf6Second = kOwn + 0x80,
-                          kStepByte = kOwn + 0x84, kStepHalf = kOwn + 0x88, kRunEnd = kOwn + 0x8C,
-                          kSecurityCopy = kOwn + 0x90, kHalfMusic = kOwn + 0x600, kEarlyMusic = kOwn + 0x700;
+                          kCutscene9Second = kOwn + 0x14, kElevatorGuard = kOwn + 0x18,
+                          kStartByte = kOwn + 0x1C, kCatchUpByte = kOwn + 0x20,
+                          kSearchCatchUpByte = kOwn + 0x24, kScroll = kOwn + 0x28,
+                          kDoorFadeByte = kOwn + 0x2C, kBlockingHalf = kOwn + 0x30,
+                          kBlockingRecord = kOwn + 0x40, kSelector = kOwn + 0x60, kStartFlag = kOwn + 0x70,
+                          kClearedByte = kOwn + 0x74, kByte4 = kOwn + 0x78, kHalf6First = kOwn + 0x7C,
+                          kHalf6Second = kOwn + 0x80, kStepByte = kOwn + 0x84, kStepHalf = kOwn + 0x88,
+                          kRunEnd = kOwn + 0x8C, kSecurityCopy = kOwn + 0x90, kHalfMusic = kOwn + 0x600,
+                          kEarlyMusic = kOwn + 0x700;
 
 // --- Cartridge tables ---
 inline constexpr uint32_t kJumpTable = 0x08500000, kSecurityTables = 0x08500200, kAbilityEvents = 0x08500300,
                           kAbilityTable = 0x08500340, kPairs = 0x08500400, kCutscenes = 0x08500440,
-                          kAfterCutscenes = 0x08500480, kUnlockTable = 0x08500500,
-                          kTriggers = 0x08501000, kCatchUpTriggers = 0x08502000, kRectTriggers = 0x08503000,
+                          kAfterCutscenes = 0x08500480, kUnlockTable = 0x08500500, kTriggers = 0x08501000,
+                          kCatchUpTriggers = 0x08502000, kRectTriggers = 0x08503000,
                           kNavTriggers = 0x08504000, kNavTable = 0x08505000, kDataTriggers = 0x08506000,
                           kDoorLists = 0x08507000, kConnections = 0x08508000, kEventDoors = 0x08509000,
                           kDemoIndexes = 0x0850A000, kDemoInputTable = 0x0850A100, kRamIndexes = 0x0850A040,
@@ -102,11 +104,11 @@ class StoryTest : public GameRoutineTest {
     void table_word(uint32_t address, uint32_t value);
 
     std::string trace;
-    StubRecord *sound_event = nullptr, *ability_music = nullptr, *suit_init = nullptr, *event_effect = nullptr,
-               *navigation = nullptr, *music = nullptr, *palette_copy = nullptr, *fade = nullptr,
-               *faded_palette = nullptr, *animated = nullptr, *lower_music = nullptr, *sound = nullptr,
-               *vblank = nullptr, *clear_state = nullptr, *dma = nullptr, *sram = nullptr, *fade_all = nullptr,
-               *fade_music = nullptr, *audio = nullptr;
+    StubRecord *sound_event = nullptr, *ability_music = nullptr, *suit_init = nullptr,
+               *event_effect = nullptr, *navigation = nullptr, *music = nullptr, *palette_copy = nullptr,
+               *fade = nullptr, *faded_palette = nullptr, *animated = nullptr, *lower_music = nullptr,
+               *sound = nullptr, *vblank = nullptr, *clear_state = nullptr, *dma = nullptr, *sram = nullptr,
+               *fade_all = nullptr, *fade_music = nullptr, *audio = nullptr;
 };
 
 } // namespace tovaquarn::test

@@ -27,9 +27,10 @@ class TransitionCheckTest : public StoryTest {
     }
     void entry(uint32_t table, uint32_t i, uint8_t event, uint8_t pair, uint8_t side, uint8_t cutscene,
                uint16_t before, uint16_t after) {
-        cart.blob(table + 8 * i, std::array<uint8_t, 8>{event, pair, side, cutscene, static_cast<uint8_t>(before),
-                                                        static_cast<uint8_t>(before >> 8),
-                                                        static_cast<uint8_t>(after), static_cast<uint8_t>(after >> 8)});
+        cart.blob(table + 8 * i,
+                  std::array<uint8_t, 8>{event, pair, side, cutscene, static_cast<uint8_t>(before),
+                                         static_cast<uint8_t>(before >> 8), static_cast<uint8_t>(after),
+                                         static_cast<uint8_t>(after >> 8)});
     }
     uint32_t check(uint32_t room) {
         set_args({room});
@@ -44,8 +45,8 @@ TEST_F(TransitionCheckTest, ADoorTransitionOnlyKnowsTheEscapeIntoRoom77) {
         uint8_t pose, event, guard;
         uint32_t room, result;
     };
-    for (Case c : {Case{0, 93, 0, 0x14D, 3}, Case{22, 93, 1, 77, 0}, Case{0, 93, 0, 76, 0}, Case{0, 92, 0, 77, 0},
-                   Case{0, 12, 0, 34, 0}, Case{23, 93, 0, 77, 0}}) {
+    for (Case c : {Case{0, 93, 0, 0x14D, 3}, Case{22, 93, 1, 77, 0}, Case{0, 93, 0, 76, 0},
+                   Case{0, 92, 0, 77, 0}, Case{0, 12, 0, 34, 0}, Case{23, 93, 0, 77, 0}}) {
         machine.poke8(kRavikData + 1, c.pose);
         machine.poke8(kEventCounter, c.event);
         machine.poke8(kEscapeGuard, c.guard);

@@ -23,7 +23,8 @@ class TriggerTest : public StoryTest {
         machine.poke8(kStartByte, 0);
         seed_pattern(kCatchUpByte, 1);
         seed_pattern(kSearchCatchUpByte, 1);
-        for (uint32_t i = 0; i < 16; ++i) machine.poke8(kEquipment + i, static_cast<uint8_t>(0x90 + i));
+        for (uint32_t i = 0; i < 16; ++i)
+            machine.poke8(kEquipment + i, static_cast<uint8_t>(0x90 + i));
     }
     void enter(uint32_t room_plus_one) {
         set_args({room_plus_one});
@@ -230,8 +231,8 @@ TEST_F(UnlockTest, AskingGivesTheFirstEntrysLevelWithoutChangingAnything) {
         uint8_t level, area, event;
         uint32_t result;
     };
-    for (Case c : {Case{255, 3, 40, 3}, Case{0, 3, 40, 3}, Case{2, 3, 40, 3}, Case{3, 3, 40, 0}, Case{4, 3, 40, 0},
-                   Case{255, 3, 39, 0}, Case{255, 5, 40, 0}, Case{0, 2, 20, 1}}) {
+    for (Case c : {Case{255, 3, 40, 3}, Case{0, 3, 40, 3}, Case{2, 3, 40, 3}, Case{3, 3, 40, 0},
+                   Case{4, 3, 40, 0}, Case{255, 3, 39, 0}, Case{255, 5, 40, 0}, Case{0, 2, 20, 1}}) {
         machine.poke8(kEquipment + 13, c.level);
         machine.poke8(kCurrentArea, c.area);
         machine.poke8(kEventCounter, c.event);
