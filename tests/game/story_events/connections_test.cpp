@@ -263,7 +263,10 @@ TEST_F(ConnectionTest, AReactionOnAnAreaConnectionSetsOnlyTheFadeByte) {
     }
 }
 
-class BlockListTest : public ConnectionTest {};
+class BlockListTest : public ConnectionTest {
+  protected:
+    uint32_t groups() const override { return kBlockListGroup; }
+};
 
 TEST_F(BlockListTest, EveryOddSlotInsideTheMapIsWritten) {
     constexpr uint32_t kMap = 0x02030000, kWidth = 16, kHeight = 8;

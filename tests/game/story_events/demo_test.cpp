@@ -9,7 +9,7 @@ namespace {
 
 class DemoTest : public StoryTest {
   protected:
-    uint32_t groups() const override { return kDemoGroup; }
+    uint32_t groups() const override { return kDemoInitGroup | kDemoEndGroup; }
     void SetUp() override {
         StoryTest::SetUp();
         machine.poke8(kCurrentDemo, 0);
@@ -51,6 +51,7 @@ TEST_F(DemoTest, TheFirstDemoFollowsTheCountersParityOnce) {
 
 class LoadInputsTest : public DemoTest {
   protected:
+    uint32_t groups() const override { return kLoadInputsGroup; }
     void SetUp() override {
         DemoTest::SetUp();
         cart.byte(kDemoIndexes + 0, 2);
@@ -93,6 +94,7 @@ TEST_F(LoadInputsTest, InAnyOtherStateNothingIsCopied) {
 
 class LoadRamTest : public DemoTest {
   protected:
+    uint32_t groups() const override { return kLoadRamGroup; }
     void SetUp() override {
         DemoTest::SetUp();
         cart.byte(kRamIndexes + 3, 1);

@@ -11,7 +11,7 @@ namespace {
 class MainRoadTest : public StoryTest {
   protected:
     uint32_t groups() const override {
-        return kSetterGroup | kTransitionGroup | kTriggerGroup | kConnectionGroup | kFlushGroup;
+        return kSetterGroup | kTransitionGroup | kUnlockGroup | kConnectionGroup | kFlushGroup;
     }
     void SetUp() override {
         StoryTest::SetUp();

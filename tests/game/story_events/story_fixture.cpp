@@ -253,15 +253,32 @@ const std::vector<Word>& words() {
 
 // The group of the routine whose literal pool holds `word`.
 uint32_t group_of(uint32_t word) {
-    struct Range {
-        uint32_t first, last, group;
-    };
-    constexpr Range kRanges[] = {{0x08068660, 0x080686DF, 1},  {0x080686E0, 0x0806886F, 2},
-                                 {0x08068870, 0x08069183, 4},  {0x08069184, 0x080695B3, 8},
-                                 {0x080716F8, 0x0807488F, 16}, {0x08074890, 0x08074BA7, 32},
-                                 {0x08074BA8, 0x08074D53, 64}, {0x08074D54, 0x08074FFF, 128}};
-    for (const Range& r : kRanges)
-        if (word >= r.first && word <= r.last) return r.group;
+    constexpr uint32_t kEntries[] = {kInGameTimerUpdate,
+                                     kIoWriteRegisters,
+                                     kIoWriteRegistersDuringTransition,
+                                     kProcessPauseButtonPress,
+                                     kConnectionCheckEnterDoor,
+                                     kConnectionCheckAreaConnection,
+                                     kConnectionProcessDoorType,
+                                     kConnectionFindEventBasedDoor,
+                                     kRoomMapWriteBlockList,
+                                     kDemoVblankEmpty,
+                                     kDemoVblank,
+                                     kDemoLoadInputs,
+                                     kDemoLoadRam,
+                                     kDemoInit,
+                                     kDemoEnd,
+                                     kEventSet,
+                                     kEventCheckOnTransition,
+                                     kEventCheckUpdateAfterCutscene,
+                                     kEventCheckRoomHasEventTrigger,
+                                     kEventCheckRoomEventTrigger,
+                                     kEventCheckSetNavigationRoomEvent,
+                                     kEventCheckDownloadedDataItem,
+                                     kEventCheckUnlockSecurityLevel,
+                                     0x08075000};
+    for (uint32_t i = 0; i + 1 < std::size(kEntries); ++i)
+        if (word >= kEntries[i] && word < kEntries[i + 1]) return 1u << i;
     return 0;
 }
 

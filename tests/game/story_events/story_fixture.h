@@ -76,15 +76,32 @@ class StoryTest : public GameRoutineTest {
   protected:
     // The routines whose cartridge words a suite places (a suite places only what its routines
     // read, so the harness's unread-word warning keeps its meaning).
+    // One bit per routine, in the order of their entries; a word belongs to the routine whose code
+    // and literal pool it lies in.
     enum Group : uint32_t {
-        kClockGroup = 1,
-        kFlushGroup = 2,
-        kPauseGroup = 4,
-        kConnectionGroup = 8,
-        kDemoGroup = 16,
-        kSetterGroup = 32,
-        kTransitionGroup = 64,
-        kTriggerGroup = 128,
+        kClockGroup = 1u << 0,
+        kPlayFlushGroup = 1u << 1,
+        kTransitionFlushGroup = 1u << 2,
+        kFlushGroup = kPlayFlushGroup | kTransitionFlushGroup,
+        kPauseGroup = 1u << 3,
+        kDoorGroup = 1u << 4,
+        kAreaGroup = 1u << 5,
+        kDoorTypeGroup = 1u << 6,
+        kEventDoorGroup = 1u << 7,
+        kBlockListGroup = 1u << 8,
+        kConnectionGroup = kDoorGroup | kAreaGroup | kDoorTypeGroup | kEventDoorGroup,
+        kLoadInputsGroup = 1u << 11,
+        kLoadRamGroup = 1u << 12,
+        kDemoInitGroup = 1u << 13,
+        kDemoEndGroup = 1u << 14,
+        kSetterGroup = 1u << 15,
+        kTransitionGroup = 1u << 16,
+        kAfterCutsceneGroup = 1u << 17,
+        kRoomEntryGroup = 1u << 18,
+        kRectangleGroup = 1u << 19,
+        kNavigationGroup = 1u << 20,
+        kDataItemGroup = 1u << 21,
+        kUnlockGroup = 1u << 22,
     };
     virtual uint32_t groups() const = 0;
     void SetUp() override;

@@ -125,7 +125,21 @@ TEST_F(TransitionCheckTest, TheElevatorSceneNeedsNoEntryForEvent12) {
     EXPECT_EQ(sound_event->calls.size(), 1u);
 }
 
-class AfterCutsceneTest : public TransitionCheckTest {};
+TEST_F(TransitionCheckTest, EachStretchReadsTheCounterThroughItsOwnWord) {
+    cart.word(kTrDoorCounterWord, kOwn + 0x200);
+    cart.word(kTrElevatorCounterWord, kOwn + 0x201);
+    machine.poke8(kOwn + 0x200, 93);
+    machine.poke8(kOwn + 0x201, 12);
+    machine.poke8(kRavikData + 1, 0);
+    EXPECT_EQ(check(77), 3u);
+    machine.poke8(kRavikData + 1, 23);
+    EXPECT_EQ(check(34), 2u) << "no entry holds event 40";
+}
+
+class AfterCutsceneTest : public TransitionCheckTest {
+  protected:
+    uint32_t groups() const override { return kAfterCutsceneGroup; }
+};
 
 TEST_F(AfterCutsceneTest, TheCutsceneIsRecordedAndItsAfterMusicStarts) {
     entry(kAfterCutscenes, 1, 0xEE, 0, 0, 3, 0, 0x0155);

@@ -9,7 +9,7 @@ namespace {
 
 class TriggerTest : public StoryTest {
   protected:
-    uint32_t groups() const override { return kTriggerGroup; }
+    uint32_t groups() const override { return kRoomEntryGroup | kDataItemGroup; }
     void SetUp() override {
         StoryTest::SetUp();
         // The setter stores the event as the real one does, so the checks after it see it.
@@ -101,6 +101,7 @@ TEST_F(TriggerTest, TheCatchUpNeverReadsRecordZeroAndNeedsAStart) {
 
 class RectangleTest : public TriggerTest {
   protected:
+    uint32_t groups() const override { return kRectangleGroup; }
     void SetUp() override {
         TriggerTest::SetUp();
         machine.poke8(kRoomEventTrigger, 61);
@@ -154,6 +155,7 @@ TEST_F(RectangleTest, ThreeEventsStartTheirMusic) {
 
 class NavigationTest : public TriggerTest {
   protected:
+    uint32_t groups() const override { return kNavigationGroup; }
     void SetUp() override {
         TriggerTest::SetUp();
         trigger(kNavTriggers, 41, {0, 0, 0, 0, 0, 0, 0, 5, 0});
@@ -212,6 +214,7 @@ TEST_F(TriggerTest, ADataItemIsReportedAndSetOnlyOnRequest) {
 
 class UnlockTest : public TriggerTest {
   protected:
+    uint32_t groups() const override { return kUnlockGroup; }
     void SetUp() override {
         TriggerTest::SetUp();
         // Entries: level, area, required event, unlock event.
