@@ -64,7 +64,7 @@ class ConnectionTest : public StoryTest {
 };
 
 TEST_F(ConnectionTest, NoCheckActsOutsidePlay) {
-    for (uint16_t mode : {uint16_t{3}, uint16_t{0x8002}, uint16_t{0x0102}}) {
+    for (uint16_t mode : {uint16_t{3}, uint16_t{4}, uint16_t{0x8002}, uint16_t{0x0102}}) {
         machine.poke16(kSubGameMode, mode);
         EXPECT_EQ(door(4, 11), 0u);
         EXPECT_EQ(area(4, 11), 0u);

@@ -87,6 +87,16 @@ TEST_F(TriggerTest, AChainedWalkSetsTheLaterEventAndCatchesUp) {
     EXPECT_EQ(machine.peek8(kCatchUpByte), 0xA6);
 }
 
+TEST_F(TriggerTest, AChainedWalkThatSetsNothingStillCatchesUp) {
+    trigger(kTriggers, 41, {9, 9, 255, 0, 0, 0, 0, 0, 2});
+    machine.poke8(kStartByte, 40);
+    trigger(kCatchUpTriggers, 40, {0, 0, 0, 0, 0, 0, 0xB8, 0, 0});
+    enter(7);
+    EXPECT_TRUE(event_set->calls.empty());
+    EXPECT_EQ(machine.peek8(kRoomEventTrigger), 0);
+    EXPECT_EQ(machine.peek8(kCatchUpByte), 0xB8);
+}
+
 TEST_F(TriggerTest, TheCatchUpNeverReadsRecordZeroAndNeedsAStart) {
     trigger(kTriggers, 41, {9, 9, 255, 0, 0, 0, 0, 0, 2});
     trigger(kCatchUpTriggers, 0, {0, 0, 0, 0, 0, 0, 0xA0, 0, 0});
