@@ -20,6 +20,7 @@
 #include "game/sprite_paths/sprite_paths.h"
 #include "game/sprite_util_contact/sprite_util_contact.h"
 #include "game/sprite_util_state/sprite_util_state.h"
+#include "game/story_events/story_events.h"
 #include "game/system_core/system_core.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
@@ -34,7 +35,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
-            projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines()};
+            projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
+            story_events_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
