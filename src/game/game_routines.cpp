@@ -5,6 +5,7 @@
 #include "game/collision/collision.h"
 #include "game/destructible_terrain/destructible_terrain.h"
 #include "game/in_game/in_game.h"
+#include "game/parasites/parasites.h"
 #include "game/player_physics/player_physics.h"
 #include "game/player_poses/player_poses.h"
 #include "game/player_poses_special/player_poses_special.h"
@@ -27,7 +28,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
-            projectile_hits_routines()};
+            projectile_hits_routines(), parasites_routines()};
 }
 
 void register_game_routines() {
