@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
+#include "game/common/guest_routine.h"
 #include "game/parasites/parasites.h"
 #include "support/game_harness.h"
 
@@ -39,6 +41,9 @@ inline constexpr uint32_t kStatsTable = 0x08310000;
 inline constexpr uint32_t kHoverYTable = 0x08330000;
 inline constexpr uint32_t kHoverXTable = 0x08330100;
 inline constexpr uint32_t kHoverEnd = 0xFFFF8000; // -32768
+// Hover tables, each ended by the end marker.
+inline constexpr uint16_t kHoverY[] = {3, 0xFFFE, 5, 0xFFFA, 0x7FFF, 0x8000};
+inline constexpr uint16_t kHoverX[] = {0xFFFF, 4, 0x8000};
 inline constexpr uint32_t kMosaicTableBase = 0x08340000; // table n at base + n * 0x100
 
 // Mosaic tables, one per word that names one: entry i of table n is 0x8000 | n << 8 | i.
@@ -151,6 +156,8 @@ class ParasiteTest : public GameRoutineTest {
         cart.word(0x080622CC, kMosaicValue, "vanishing mosaic value");
         cart.word(0x080622D0, mosaic_table(kMosaicVanishing), "vanishing mosaic table");
 
+        for (uint32_t i = 0; i < std::size(kHoverY); ++i) cart.half(kHoverYTable + 2 * i, kHoverY[i]);
+        for (uint32_t i = 0; i < std::size(kHoverX); ++i) cart.half(kHoverXTable + 2 * i, kHoverX[i]);
         for (uint32_t t = kMosaicAppear; t <= kMosaicForming; ++t)
             for (uint32_t i = 0; i <= 44; ++i) cart.half(mosaic_table(t) + 2 * i, mosaic_entry(t, i));
 
