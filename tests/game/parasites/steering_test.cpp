@@ -172,6 +172,28 @@ TEST_F(SteeringTest, turns_of_both_axes_in_one_frame_request_both_sounds_horizon
     EXPECT_EQ(field8(kSpeedY), 1u);
 }
 
+TEST_F(SteeringTest, float_turns_flip_the_bit_restart_the_speed_and_play_the_callers_sound_only) {
+    StubRecord& sound = sound_nap();
+    AxisModel h{500, 9, 1, true}, v{600, 7, 1, false};
+    load(h, v);
+    set16(kWork, 2);
+    set8(kDrawOrder, 1);
+    set_args({600, 500, 40, 60});
+    call_routine(kFloatMovement, true, {0, 0xABCD0177});
+    ASSERT_EQ(sound.calls.size(), 2u);
+    EXPECT_EQ(sound.calls[0].r[0], 0x0177u);
+    EXPECT_EQ(sound.calls[0].lr, 0x08061440u | 1);
+    EXPECT_EQ(sound.calls[1].r[0], 0x0177u);
+    EXPECT_EQ(sound.calls[1].lr, 0x08061560u | 1);
+    EXPECT_EQ(field16(kStatus) & (kStatusRight | kStatusDown), kStatusDown);
+    EXPECT_EQ(field8(kSpeedX), 1u);
+    EXPECT_EQ(field8(kSpeedY), 1u);
+    EXPECT_EQ(field16(kX), 500u);
+    EXPECT_EQ(field16(kY), 600u);
+    EXPECT_EQ(field16(kWork), 2u) << "the float movement keeps no turn count";
+    EXPECT_EQ(field8(kDrawOrder), 1u) << "nor swaps the draw group";
+}
+
 TEST_F(SteeringTest, a_leftward_step_below_zero_is_not_taken_and_the_axis_turns) {
     StubRecord& sound = sound_nap();
     AxisModel h{2, 6, 7, false}, v{0x2000, 1, 0, true};
