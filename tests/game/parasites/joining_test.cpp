@@ -160,6 +160,22 @@ TEST_F(JoiningTest, vanishing_flickers_44_frames_and_is_removed_writing_entry_0_
     }
 }
 
+TEST_F(JoiningTest, countdowns_are_16_bit) {
+    cart.half(mosaic_table(kMosaicVanishing) + 2 * 0xFF, 0x7E57);
+    set16(kStatus, 0x8021);
+    set16(kTimer, 0x0100);
+    call_routine(kVanishing);
+    EXPECT_EQ(field16(kTimer), 0x00FFu);
+    EXPECT_EQ(field16(kStatus), 0x8025u);
+    EXPECT_EQ(machine.peek16(kMosaicValue), 0x7E57u);
+    stub(kCheckAnyQParasiteLeft, true, [] { reg(0) = 1; });
+    joined(0x0400, 0x0400, 1);
+    set16(kScale, 0x0100);
+    call_routine(kJoining);
+    EXPECT_EQ(field16(kScale), 0x00FFu);
+    EXPECT_EQ(field8(kPose), kPoseJoining) << "patience 0x00FF is not out";
+}
+
 // A host needing two parasites: the first joins, the second completes it, the first is removed.
 TEST_F(JoiningTest, two_parasites_complete_a_host_and_the_joined_one_is_removed) {
     stub(kMoveTowardPosition);

@@ -96,6 +96,17 @@ TEST_F(TurningTest, forming_counts_44_frames_writes_entries_43_to_1_then_applies
     EXPECT_EQ(field16(kStatus), 0xF025u & kFormingFirstMask & kFormingSecondMask);
 }
 
+TEST_F(TurningTest, the_forming_timer_is_16_bit) {
+    cart.half(mosaic_table(kMosaicForming) + 2 * 0x1FF, 0x6E11);
+    set16(kStatus, 0x8001);
+    set16(kTimer, 0x0200);
+    set8(kPose, kPoseReforming);
+    call_routine(kCountdownToPose);
+    EXPECT_EQ(field16(kTimer), 0x01FFu);
+    EXPECT_EQ(field8(kPose), kPoseReforming);
+    EXPECT_EQ(machine.peek16(kMosaicValue), 0x6E11u);
+}
+
 TEST_F(TurningTest, forming_writes_the_first_mask_then_the_pose_then_the_second_mask) {
     set16(kStatus, 0xFFFF);
     set16(kTimer, 1);
