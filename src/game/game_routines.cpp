@@ -41,7 +41,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
-    return {};
+    return {parasites_chosen_words()};
 }
 
 void register_game_routines() {
