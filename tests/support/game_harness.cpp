@@ -101,8 +101,10 @@ void run_stub(StubRecord& stub) {
     call.lr = g_cpu.R[14];
     call.order = ++g_sweep.stub_calls;
     stub.calls.push_back(call);
+    const size_t index = stub.calls.size() - 1;
     g_stub_sequence.push_back({stub.entry, call.r[0], call.r[1], call.r[2], call.r[3]});
     if (stub.behaviour) stub.behaviour();
+    stub.calls[index].return_position = g_stub_machine->log.size();
     if (g_sweep.active && !g_sweep.unwind_routine && g_sweep.stub_calls == g_sweep.unwind_at) {
         // The callee halts or yields after its work: its return stays pending and the host stack
         // unwinds to the session, which resumes it later.
@@ -389,7 +391,7 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
             const size_t order = static_cast<size_t>(c.order);
             if (order > first_stub_call && order - first_stub_call <= stub_calls) {
                 returns[order - first_stub_call - 1] = c.lr;
-                positions[order - first_stub_call - 1] = c.log_position;
+                positions[order - first_stub_call - 1] = c.return_position;
             }
         }
     }
@@ -414,11 +416,13 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
         runtime_dispatch(entry & ~1u);
         uint32_t parked_lr = 0, parked_entry = 0;
         size_t resumed_at = SIZE_MAX;
+        uint32_t resumed_sp = 0;
         for (uint64_t step = 0; step < 100000; ++step) {
             if (g_cpu.R[15] == kHarnessReturn || g_cpu.R[15] == kMissStop) break;
             if (g_cpu.R[15] == kParkedStub && g_sweep.parked) {
                 g_sweep.parked = false;
                 resumed_at = machine.log.size();
+                resumed_sp = g_cpu.R[13];
                 parked_lr = g_sweep.parked_lr;
                 parked_entry = g_sweep.parked_entry;
                 game::ret(parked_lr, true);
@@ -453,10 +457,17 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
             std::vector<std::array<uint32_t, 5>> unwound_calls(g_stub_sequence.begin() + static_cast<long>(sequence_before.size()),
                                                                g_stub_sequence.end());
             if (sweep_compares_accesses && resumed_at != SIZE_MAX && positions[k - 1] != SIZE_MAX) {
-                auto data = [](const std::vector<BusAccess>& log, size_t from) {
+                // The frames of the waiting routines: from the stack pointer at the resumed return
+                // up to the stack pointer the harness called with (its stacked arguments excluded).
+                const uint32_t frames_end = start.cpu.R[13];
+                auto frame_read = [&](const BusAccess& a) {
+                    return sweep_skips_frame_reads && !a.write && a.address >= resumed_sp && a.address < frames_end;
+                };
+                auto data = [&](const std::vector<BusAccess>& log, size_t from) {
                     std::vector<BusAccess> out;
                     for (size_t i = from; i < log.size(); ++i)
-                        if (log[i].write || log[i].address < 0x08000000 || log[i].address >= 0x0E000000)
+                        if ((log[i].write || log[i].address < 0x08000000 || log[i].address >= 0x0E000000) &&
+                            !frame_read(log[i]))
                             out.push_back(log[i]);
                     return out;
                 };

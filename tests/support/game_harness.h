@@ -35,6 +35,7 @@ struct StubCall {
     size_t log_position;
     uint32_t lr = 0;
     uint64_t order = 0;  // 1-based index among all stub calls of the test
+    size_t return_position = 0;  // length of the access log after the stub's behaviour ran
 };
 struct StubRecord {
     uint32_t entry = 0;
@@ -136,7 +137,14 @@ protected:
     // also equal the plain run's after that stub call, address, width, value and order alike, so a
     // resume label that reaches a variable through another word (see `alias`) or with another
     // width fails although the memories end alike.
-    bool sweep_compares_accesses = false;
+    bool sweep_compares_accesses = true;
+    // A narrow allowance of that comparison: reads of the guest stack between the stack pointer at
+    // the resumed return and the one the harness called with (the waiting routines' frames) are left out
+    // of both runs. A routine that keeps its working values in its frame reads them back at a
+    // resume label where the plain run still had them in host locals; no other code writes a
+    // frame while its routine waits, so such a read cannot change the result. Writes and every
+    // other access are still compared.
+    bool sweep_skips_frame_reads = false;
     // Registers compared between the plain run and each unwound run (bit n = rn).
     uint32_t sweep_register_mask = 0x2FF1;
     // Unwound runs made by the sweeps of this test (tests of the harness read it).

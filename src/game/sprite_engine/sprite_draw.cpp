@@ -142,9 +142,10 @@ bool group_parameter(const GroupCall& c, uint32_t stage) {
     return true;
 }
 
-// The sprite's own group from call `index` (0-3: the form's PA, PB, then PC, PD) and `stage`.
-bool own_group(uint32_t index, uint32_t stage) {
-    const bool mirrored = load16(pool_word(kCurrentSpriteWord) + kStatus) & kStatusXFlip;
+// The sprite's own group from call `index` (0-3: the form's PA, PB, then PC, PD) and `stage`, in
+// the mirrored or the plain form. The form is read from the status once, before the first call; a
+// resume goes on in the form its return address belongs to.
+bool own_group(bool mirrored, uint32_t index, uint32_t stage) {
     const GroupCall* first = mirrored ? kMirroredCalls : kPlainCalls;
     for (; index < 4; ++index, stage = 0) {
         const GroupCall& c = index < 2 ? first[index] : kSharedCalls[index - 2];
@@ -153,12 +154,14 @@ bool own_group(uint32_t index, uint32_t stage) {
     return true;
 }
 
-// Where a resume address of the own-group step enters it.
-bool own_group_resume(uint32_t resume, uint32_t& index, uint32_t& stage) {
+// Where a resume address of the own-group step enters it (the shared calls PC and PD are alike in
+// both forms).
+bool own_group_resume(uint32_t resume, bool& mirrored, uint32_t& index, uint32_t& stage) {
     const uint32_t* lists[] = {kGroupMirroredResume, kGroupPlainResume, kGroupSharedResume};
     for (uint32_t list = 0; list < 3; ++list) {
         for (uint32_t k = 0; k < 4; ++k) {
             if (lists[list][k] != resume) continue;
+            mirrored = list == 0;
             index = (list == 2 ? 2 : 0) + k / 2;
             stage = k % 2 + 1;
             return true;
@@ -195,8 +198,9 @@ void gf_SpriteDraw() {
     if (resume == kModPerformed) return;
     if (resume != 0) {
         uint32_t index = 0, stage = 0;
-        if (own_group_resume(resume, index, stage)) {
-            if (own_group(index, stage)) leave();
+        bool mirrored = false;
+        if (own_group_resume(resume, mirrored, index, stage)) {
+            if (own_group(mirrored, index, stage)) leave();
             return;
         }
         for (uint32_t address : kPartGroupsResume) {
@@ -244,7 +248,10 @@ void gf_SpriteDraw() {
         write_part(oam + kEntrySize * (d.first_entry + i), d.parts + kPartSize * i, d, reg(kGroupReg));
     store8(pool_word(kNextOamWriteWord), d.first_entry + d.part_count);
     cost(3);
-    if ((d.status & kStatusRotation) && !own_group(0, 0)) return;
+    if (d.status & kStatusRotation) {
+        const bool mirrored = load16(pool_word(kCurrentSpriteWord) + kStatus) & kStatusXFlip;
+        if (!own_group(mirrored, 0, 0)) return;
+    }
     leave();
 }
 

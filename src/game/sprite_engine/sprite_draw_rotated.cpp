@@ -32,8 +32,9 @@ constexpr uint32_t kPartSize = 6;
 constexpr uint32_t kBias = 64;
 constexpr uint32_t kGroupField = 0x3E00;
 
-// Registers that keep PC and PD across the calls of the group step.
-constexpr int kPcReg = 9, kPdReg = 10;
+// Registers that keep PC and PD across the calls of the group step, and the group pair (the status's
+// mosaic bit, read once before the first call: a resume goes on with the pair it started with).
+constexpr int kPcReg = 9, kPdReg = 10, kPairSetReg = 4;
 
 uint32_t h16(uint32_t v) {
     return v & 0xFFFF;
@@ -112,10 +113,10 @@ void store_parameter(bool pair_set, uint32_t index, uint32_t value) {
 }
 
 // The group step from pair call `index` and `stage` (0: the reciprocal, 1: the product with r0 =
-// the reciprocal, 2: the use of r0); false when a call unwound.
+// the reciprocal, 2: the use of r0); false when a call unwound. The group pair is in kPairSetReg.
 bool group_step(uint32_t index, uint32_t stage) {
     const uint32_t sprite = pool_word(kCurrentSpriteWord);
-    const bool pair_set = load16(sprite + kStatus) & kStatusMosaic;
+    const bool pair_set = reg(kPairSetReg) != 0;
     for (; index < 6; ++index, stage = 0) {
         const PairCall& c = kPairCalls[index];
         if (stage == 0) {
@@ -167,6 +168,7 @@ bool draw_rotated_parts(const DrawSetup& d) {
                        pair_set);
     }
     store8(pool_word(kNextOamWord), next & 0xFF);
+    reg(kPairSetReg) = load16(pool_word(kCurrentSpriteWord) + kStatus) & kStatusMosaic;
     return group_step(0, 0);
 }
 

@@ -44,9 +44,8 @@ Contact load_contact() {
 }
 
 Outcome respond_solid(const Contact& c, uint32_t step) {
-    const int32_t hb_top = ravik_offset(kRavikHitboxTop);
-    const int32_t hb_left = ravik_offset(kRavikHitboxLeft);
-    const int32_t hb_right = ravik_offset(kRavikHitboxRight);
+    const HitboxOffsets hb = hitbox_offsets(step);
+    const int32_t hb_top = hb.top, hb_left = hb.left, hb_right = hb.right;
     const bool on_left = (c.side & kSideLeft) != 0;
     // The sideways push: the new x puts the box's near edge on the sprite's edge; the probe looks
     // at the far edge of the moved box.
@@ -114,9 +113,8 @@ after_bump_probe:
 }
 
 Outcome respond_barrier(const Contact& c, uint32_t step) {
-    const int32_t hb_top = ravik_offset(kRavikHitboxTop);
-    const int32_t hb_left = ravik_offset(kRavikHitboxLeft);
-    const int32_t hb_right = ravik_offset(kRavikHitboxRight);
+    const HitboxOffsets hb = hitbox_offsets(step);
+    const int32_t hb_top = hb.top, hb_left = hb.left, hb_right = hb.right;
     const bool on_left = (c.side & kSideLeft) != 0;
     cost(6);
     switch (step) {

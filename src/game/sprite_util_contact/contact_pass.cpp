@@ -2,7 +2,8 @@
 // flags of a contact, the response of the sprite's contact kind (or the solid response for a
 // frozen sprite), the two ways a response ends (the scan goes on or stops) and the end-of-pass
 // countdown of the contact-ignore timers. The pass keeps its working values in a guest stack
-// frame and the slot index in r4, so every call's resume point rebuilds them.
+// frame and the slot index in r4 (a response's hitbox offsets in r5-r7), so every call's resume
+// point rebuilds them.
 #include "game/sprite_util_contact/contact_responses.h"
 
 namespace tovaquarn::game {

@@ -65,6 +65,20 @@ Outcome respond_fixed_push(const Contact& c, uint32_t step);
 inline int32_t ravik_offset(uint32_t field) {
     return static_cast<int16_t>(load16(kRavikData + field));
 }
+// The player's hitbox offsets that a response uses after its calls: read when the response
+// starts (step 0) and kept in r5-r7 across the calls (the callees keep r4-r11), so a resumed
+// response goes on with the values the response started with, not with what RAM holds by then.
+struct HitboxOffsets {
+    int32_t top, left, right;
+};
+inline HitboxOffsets hitbox_offsets(uint32_t step) {
+    if (step == 0) {
+        reg(5) = static_cast<uint32_t>(ravik_offset(kRavikHitboxTop));
+        reg(6) = static_cast<uint32_t>(ravik_offset(kRavikHitboxLeft));
+        reg(7) = static_cast<uint32_t>(ravik_offset(kRavikHitboxRight));
+    }
+    return {static_cast<int32_t>(reg(5)), static_cast<int32_t>(reg(6)), static_cast<int32_t>(reg(7))};
+}
 inline uint32_t energy() {
     return load16(kEquipment + kEnergy);
 }

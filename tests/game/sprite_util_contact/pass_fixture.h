@@ -39,6 +39,10 @@ class PassTest : public ContactTest {
         vortex = &stub(kScCheckRavikPseudoVortex, true, [this] { g_cpu.R[0] = vortex_result; });
         sweep_keeps(damaging_result);
         sweep_keeps(vortex_result);
+        // The pass keeps the contact's boxes, side and kind in its stack frame; a resumed response
+        // reads them back from there where the plain run had them in host locals. Only those frame
+        // reads are left out of the access comparison.
+        sweep_skips_frame_reads = true;
     }
 
     // A sprite in `slot` whose box is `b` (its y and x with offsets chosen so), contact kind `kind`,
