@@ -9,6 +9,11 @@ namespace {
 constexpr uint32_t kSourceCheck = 0x0BA4;
 constexpr uint32_t kAreaMask = 0x0E000000;
 
+constexpr ResumeLabel kCopyOrFillResume[] = {{0x0B56, kAtAfterCheck}};
+constexpr ResumeLabel kFastCopyOrFillResume[] = {{0x0BD4, kAtAfterCheck}};
+constexpr auto kCopyOrFillResumeAddresses = resume_addresses(kCopyOrFillResume);
+constexpr auto kFastCopyOrFillResumeAddresses = resume_addresses(kFastCopyOrFillResume);
+
 bool before(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(a) < static_cast<int32_t>(b);
 }
@@ -23,11 +28,22 @@ void copy_exit() {
 } // namespace
 
 void FirmwareCopyOrFill() {
-    if (routine_entry(0x0B4C, true) == kModPerformed) return;
+    switch (resume_case(kCopyOrFillResume, routine_entry(0x0B4C, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x0B4C);
+        break;
+    }
     push(kR4 | kR5 | kLr);
     reg(4) = (reg(2) << 11) >> 9;
     cost(2);
     if (!call(0x0B9C, 0x0B56)) return;
+after_check:
     if (flag_z()) return copy_exit();
     reg(5) = 0;
     cost(3);
@@ -108,12 +124,23 @@ void FirmwareFastCopyOrFillThumbEntry() {
 }
 
 void FirmwareFastCopyOrFill() {
-    if (routine_entry(0x0BC4, false) == kModPerformed) return;
+    switch (resume_case(kFastCopyOrFillResume, routine_entry(0x0BC4, false))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x0BC4);
+        break;
+    }
     push(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kLr);
     reg(10) = reg(2) << 11;
     reg(12) = reg(10) >> 9;
     cost(2);
     if (!call(kSourceCheck, 0x0BD4)) return;
+after_check:
     if (!flag_z()) {
         reg(10) = reg(1) + (reg(10) >> 9);
         const bool fill = (reg(2) >> 24) & 1u;
@@ -151,11 +178,11 @@ void FirmwareFastCopyOrFill() {
 
 namespace {
 constexpr GuestRoutine kCopyRoutines[] = {
-    TOVAQUARN_FIRMWARE_ROUTINE(0x0B4C, 1, FirmwareCopyOrFill),
+    GuestRoutine{0x0B4C, 1, FirmwareCopyOrFill, "FirmwareCopyOrFill", kCopyOrFillResumeAddresses},
     TOVAQUARN_FIRMWARE_ROUTINE(0x0B9C, 1, FirmwareSourceAreaCheckThumbEntry),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0BA4, 0, FirmwareSourceAreaCheck),
     TOVAQUARN_FIRMWARE_ROUTINE(0x0BC0, 1, FirmwareFastCopyOrFillThumbEntry),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x0BC4, 0, FirmwareFastCopyOrFill),
+    GuestRoutine{0x0BC4, 0, FirmwareFastCopyOrFill, "FirmwareFastCopyOrFill", kFastCopyOrFillResumeAddresses},
 };
 } // namespace
 

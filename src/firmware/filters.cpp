@@ -7,6 +7,8 @@ namespace tovaquarn::firmware {
 namespace {
 
 constexpr uint32_t kSourceCheckThumbEntry = 0x0B9C;
+constexpr ResumeLabel kDiff16Resume[] = {{0x13A4, kAtAfterCheck}};
+constexpr auto kDiff16ResumeAddresses = resume_addresses(kDiff16Resume);
 
 bool positive(uint32_t value) {
     return static_cast<int32_t>(value) > 0;
@@ -165,11 +167,24 @@ void FirmwareDiff8UnfilterVram() {
 }
 
 void FirmwareDiff16Unfilter() {
-    if (routine_entry(0x1398, true) == kModPerformed) return;
+    switch (resume_case(kDiff16Resume, routine_entry(0x1398, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x1398);
+        break;
+    }
     push(kR4 | kLr);
-    bool refused = false;
-    if (!header_and_check(0x139A, 0x13A4, refused) && !refused) return;
-    if (!refused) {
+    {
+        bool refused = false;
+        if (!header_and_check(0x139A, 0x13A4, refused) && !refused) return;
+    }
+after_check:
+    if (!flag_z()) {
         uint32_t value = ldrh(reg(0));
         reg(0) += 2;
         str16(reg(1), value);
@@ -198,7 +213,7 @@ constexpr GuestRoutine kFilterRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x12C0, 1, FirmwareRunLengthDecodeVram),
     TOVAQUARN_FIRMWARE_ROUTINE(0x1332, 1, FirmwareDiff8UnfilterWram),
     TOVAQUARN_FIRMWARE_ROUTINE(0x135C, 1, FirmwareDiff8UnfilterVram),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x1398, 1, FirmwareDiff16Unfilter),
+    GuestRoutine{0x1398, 1, FirmwareDiff16Unfilter, "FirmwareDiff16Unfilter", kDiff16ResumeAddresses},
 };
 } // namespace
 

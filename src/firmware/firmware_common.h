@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/common/guest_routine.h"
+#include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
 namespace tovaquarn::firmware {
@@ -41,6 +42,16 @@ using game::sp;
 using game::store16;
 using game::store32;
 using game::store8;
+
+using game::kResumeMod;
+using game::resume_addresses;
+using game::resume_case;
+using game::resume_unknown;
+using game::ResumeLabel;
+
+// The label of the services' one resume point: the instruction after the call of the source-area
+// check (the firmware's own return address), where a service goes on from registers and flags.
+inline constexpr uint32_t kAtAfterCheck = 1;
 
 inline constexpr uint32_t kR11 = 1u << 11;
 inline constexpr uint32_t kR12 = 1u << 12;

@@ -5,6 +5,8 @@
 namespace tovaquarn::firmware {
 namespace {
 constexpr uint32_t kLongestWalk = 256;
+constexpr ResumeLabel kHuffmanResume[] = {{0x1024, kAtAfterCheck}};
+constexpr auto kHuffmanResumeAddresses = resume_addresses(kHuffmanResume);
 } // namespace
 
 void FirmwareHuffmanDecodeThumbEntry() {
@@ -15,12 +17,23 @@ void FirmwareHuffmanDecodeThumbEntry() {
 }
 
 void FirmwareHuffmanDecode() {
-    if (routine_entry(0x1014, false) == kModPerformed) return;
+    switch (resume_case(kHuffmanResume, routine_entry(0x1014, false))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x1014);
+        break;
+    }
     push(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kR11 | kLr);
     sp() -= 8;
     reg(12) = 0x02000000;
     cost(2);
     if (!call(0x0BA4, 0x1024)) return;
+after_check:
     if (!flag_z()) {
         reg(2) = reg(0) + 4;
         reg(7) = reg(2) + 1;
@@ -91,7 +104,7 @@ void FirmwareHuffmanDecode() {
 namespace {
 constexpr GuestRoutine kHuffmanRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x1010, 1, FirmwareHuffmanDecodeThumbEntry),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x1014, 0, FirmwareHuffmanDecode),
+    GuestRoutine{0x1014, 0, FirmwareHuffmanDecode, "FirmwareHuffmanDecode", kHuffmanResumeAddresses},
 };
 } // namespace
 

@@ -6,6 +6,8 @@ namespace tovaquarn::firmware {
 namespace {
 
 constexpr uint32_t kSourceCheck = 0x0BA4;
+constexpr ResumeLabel kLz77WramResume[] = {{0x1114, kAtAfterCheck}};
+constexpr auto kLz77WramResumeAddresses = resume_addresses(kLz77WramResume);
 
 bool positive(uint32_t value) {
     return static_cast<int32_t>(value) > 0;
@@ -33,7 +35,17 @@ void FirmwareLz77DecodeWramThumbEntry() {
 }
 
 void FirmwareLz77DecodeWram() {
-    if (routine_entry(0x10FC, false) == kModPerformed) return;
+    switch (resume_case(kLz77WramResume, routine_entry(0x10FC, false))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x10FC);
+        break;
+    }
     push(kR4 | kR5 | kR6 | kLr);
     at(0x1100);
     reg(2) = ldr32(reg(0)) >> 8;
@@ -42,6 +54,7 @@ void FirmwareLz77DecodeWram() {
     cost(3);
     // The caller's lr waits on the stack: lr holds the flag byte from here on.
     if (!call(kSourceCheck, 0x1114)) return;
+after_check:
     if (!flag_z()) {
         while (positive(reg(2))) {
             at(0x1118);
@@ -155,7 +168,7 @@ void FirmwareLz77DecodeVram() {
 namespace {
 constexpr GuestRoutine kLz77Routines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x10F8, 1, FirmwareLz77DecodeWramThumbEntry),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x10FC, 0, FirmwareLz77DecodeWram),
+    GuestRoutine{0x10FC, 0, FirmwareLz77DecodeWram, "FirmwareLz77DecodeWram", kLz77WramResumeAddresses},
     TOVAQUARN_FIRMWARE_ROUTINE(0x1194, 0, FirmwareLz77DecodeVram),
 };
 } // namespace

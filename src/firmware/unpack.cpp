@@ -3,6 +3,10 @@
 #include "firmware/firmware_topics.h"
 
 namespace tovaquarn::firmware {
+namespace {
+constexpr ResumeLabel kBitUnpackResume[] = {{0x0F74, kAtAfterCheck}};
+constexpr auto kBitUnpackResumeAddresses = resume_addresses(kBitUnpackResume);
+} // namespace
 
 void FirmwareBitUnpackThumbEntry() {
     if (routine_entry(0x0F5C, true) == kModPerformed) return;
@@ -12,16 +16,27 @@ void FirmwareBitUnpackThumbEntry() {
 }
 
 void FirmwareBitUnpack() {
-    if (routine_entry(0x0F60, false) == kModPerformed) return;
+    switch (resume_case(kBitUnpackResume, routine_entry(0x0F60, false))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x0F60);
+        break;
+    }
     push(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kR11 | kLr);
     sp() -= 8;
-    const uint32_t header = reg(2);
     at(0x0F68);
-    reg(7) = ldrh(header);
+    reg(7) = ldrh(reg(2));
     reg(12) = reg(7);
     cost(2);
     if (!call(0x0BA4, 0x0F74)) return;
+after_check:
     if (!flag_z()) {
+        const uint32_t header = reg(2); // the check keeps r2
         at(0x0F74);
         reg(6) = load8(header + 2);
         reg(10) = 8 - reg(6);
@@ -77,7 +92,7 @@ void FirmwareBitUnpack() {
 namespace {
 constexpr GuestRoutine kUnpackRoutines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x0F5C, 1, FirmwareBitUnpackThumbEntry),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x0F60, 0, FirmwareBitUnpack),
+    GuestRoutine{0x0F60, 0, FirmwareBitUnpack, "FirmwareBitUnpack", kBitUnpackResumeAddresses},
 };
 } // namespace
 
