@@ -133,8 +133,8 @@ protected:
     // registered routine; else the run fails naming the call. Stub behaviours must not keep state
     // of their own across calls (a counter in the lambda): switch the sweep off for such tests.
     bool unwind_sweep = true;
-    // Opt-in: the unwound run's accesses after the stub's return (cartridge reads left out) must
-    // also equal the plain run's after that stub call, address, width, value and order alike, so a
+    // On by default: the unwound run's accesses after the stub's return (cartridge reads left out) must
+    // also equal the plain run's after that stub's return, address, width, value and order alike, so a
     // resume label that reaches a variable through another word (see `alias`) or with another
     // width fails although the memories end alike.
     bool sweep_compares_accesses = true;

@@ -93,7 +93,52 @@ void hard_coded() {
     ret(lr(), true);
 }
 
+// Keeps the variable in a host local across a call of a callee that changes nothing; a resume
+// reads it again (from RAM, or from the routine's own stack frame).
+constexpr uint32_t kRereads = 0x08011600, kFrameKeeper = 0x08011700, kQuiet = 0x08011800;
+constexpr ResumeLabel kRereadsResume[] = {{kRereads + 8, kAtAfter}};
+constexpr auto kRereadsResumeAddresses = resume_addresses(kRereadsResume);
+constexpr ResumeLabel kFrameKeeperResume[] = {{kFrameKeeper + 8, kAtAfter}};
+constexpr auto kFrameKeeperResumeAddresses = resume_addresses(kFrameKeeperResume);
+
+void rereads() {
+    uint32_t value = 0;
+    switch (resume_case(kRereadsResume, routine_entry(kRereads, true))) {
+        case 0: break;
+        case kResumeMod: return;
+        case kAtAfter: value = load16(kVariable); goto after;  // a second read the plain run lacks
+        default: break;
+    }
+    push(kLr);
+    value = load16(kVariable);
+    if (!call(kQuiet, kRereads + 8)) return;
+after:
+    store16(kResult, value + 1);
+    ret(pop(kPc), false);
+}
+
+void frame_keeper() {
+    uint32_t value = 0;
+    switch (resume_case(kFrameKeeperResume, routine_entry(kFrameKeeper, true))) {
+        case 0: break;
+        case kResumeMod: return;
+        case kAtAfter: value = load32(sp()); goto after;  // back from the routine's own frame
+        default: break;
+    }
+    push(kLr);
+    sp() -= 4;
+    value = load16(kVariable);
+    store32(sp(), value);
+    if (!call(kQuiet, kFrameKeeper + 8)) return;
+after:
+    store16(kResult, value + 1);
+    sp() += 4;
+    ret(pop(kPc), false);
+}
+
 const GuestRoutine kRoutines[] = {
+    {kRereads, 1, rereads, "rereads", kRereadsResumeAddresses},
+    {kFrameKeeper, 1, frame_keeper, "frame_keeper", kFrameKeeperResumeAddresses},
     {kGood, 1, good, "good", kGoodResumeAddresses},
     {kInsideBl, 1, inside_bl, "inside_bl", kInsideBlResumeAddresses},
     {kForgets, 1, forgets, "forgets", kForgetsResumeAddresses},
@@ -161,6 +206,31 @@ TEST_F(UnwindSweepTest, StubsRecordTheReturnAddress) {
     call_routine(kGood);
     ASSERT_EQ(callee->calls.size(), 1u);
     EXPECT_EQ(callee->calls[0].lr, (kGood + 8) | 1u);
+}
+
+TEST_F(UnwindSweepTest, ResumeLabelThatReadsAVariableAgainFails) {
+    stub(kQuiet);
+    EXPECT_TRUE(sweep_compares_accesses);  // on by default
+    const std::string text = failures_of(kRereads);
+    EXPECT_NE(text.find("access 0 after the resume differs from the plain run: write16 [0x03001240] <- 0x8002 vs "
+                        "read16 [0x03001230]"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("memory differs"), std::string::npos) << text;
+}
+
+TEST_F(UnwindSweepTest, FrameReadsAfterAResumeAreAllowedOnlyWhenAsked) {
+    stub(kQuiet);
+    const std::string strict = failures_of(kFrameKeeper);
+    EXPECT_NE(strict.find("access 0 after the resume differs from the plain run: write16 [0x03001240] <- 0x8002 vs "
+                          "read32 [0x03007EF8]"),
+              std::string::npos)
+        << strict;
+    sweep_skips_frame_reads = true;
+    EXPECT_EQ(failures_of(kFrameKeeper), "");
+    EXPECT_EQ(machine.peek16(kResult), 0x8002);
+    // The allowance covers frame reads only: a second read of the variable still fails.
+    EXPECT_NE(failures_of(kRereads).find("read16 [0x03001230]"), std::string::npos);
 }
 
 TEST(SeedHelpers, HighBitsSetTheTopBitOfTheWidth) {
