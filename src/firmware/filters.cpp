@@ -7,7 +7,15 @@ namespace tovaquarn::firmware {
 namespace {
 
 constexpr uint32_t kSourceCheckThumbEntry = 0x0B9C;
+constexpr ResumeLabel kRunLengthWramResume[] = {{0x1286, kAtAfterCheck}};
+constexpr ResumeLabel kRunLengthVramResume[] = {{0x12D0, kAtAfterCheck}};
+constexpr ResumeLabel kDiff8WramResume[] = {{0x133E, kAtAfterCheck}};
+constexpr ResumeLabel kDiff8VramResume[] = {{0x136A, kAtAfterCheck}};
 constexpr ResumeLabel kDiff16Resume[] = {{0x13A4, kAtAfterCheck}};
+constexpr auto kRunLengthWramResumeAddresses = resume_addresses(kRunLengthWramResume);
+constexpr auto kRunLengthVramResumeAddresses = resume_addresses(kRunLengthVramResume);
+constexpr auto kDiff8WramResumeAddresses = resume_addresses(kDiff8WramResume);
+constexpr auto kDiff8VramResumeAddresses = resume_addresses(kDiff8VramResume);
 constexpr auto kDiff16ResumeAddresses = resume_addresses(kDiff16Resume);
 
 bool positive(uint32_t value) {
@@ -92,23 +100,49 @@ void run_length(bool halfwords) {
 } // namespace
 
 void FirmwareRunLengthDecodeWram() {
-    if (routine_entry(0x1278, true) == kModPerformed) return;
     constexpr uint32_t kSaved = kR4 | kR5 | kR6 | kR7;
+    switch (resume_case(kRunLengthWramResume, routine_entry(0x1278, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x1278);
+        break;
+    }
     push(kSaved | kLr);
-    bool refused = false;
-    if (!header_and_check(0x127C, 0x1286, refused) && !refused) return;
-    if (!refused) run_length(false);
+    {
+        bool refused = false;
+        if (!header_and_check(0x127C, 0x1286, refused) && !refused) return;
+    }
+after_check:
+    if (!flag_z()) run_length(false);
     exit_through_r3(kSaved);
 }
 
 void FirmwareRunLengthDecodeVram() {
-    if (routine_entry(0x12C0, true) == kModPerformed) return;
     constexpr uint32_t kSaved = kR4 | kR5 | kR6 | kR7;
+    switch (resume_case(kRunLengthVramResume, routine_entry(0x12C0, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x12C0);
+        break;
+    }
     push(kSaved | kLr);
     sp() -= 12;
-    bool refused = false;
-    if (!header_and_check(0x12C4, 0x12D0, refused) && !refused) return;
-    if (!refused) {
+    {
+        bool refused = false;
+        if (!header_and_check(0x12C4, 0x12D0, refused) && !refused) return;
+    }
+after_check:
+    if (!flag_z()) {
         reg(5) = 0;
         reg(6) = 0;
         run_length(true);
@@ -118,11 +152,24 @@ void FirmwareRunLengthDecodeVram() {
 }
 
 void FirmwareDiff8UnfilterWram() {
-    if (routine_entry(0x1332, true) == kModPerformed) return;
+    switch (resume_case(kDiff8WramResume, routine_entry(0x1332, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x1332);
+        break;
+    }
     push(kR4 | kLr);
-    bool refused = false;
-    if (!header_and_check(0x1334, 0x133E, refused) && !refused) return;
-    if (!refused) {
+    {
+        bool refused = false;
+        if (!header_and_check(0x1334, 0x133E, refused) && !refused) return;
+    }
+after_check:
+    if (!flag_z()) {
         uint32_t value = load8(reg(0));
         reg(0) += 1;
         store8(reg(1), value);
@@ -143,12 +190,25 @@ void FirmwareDiff8UnfilterWram() {
 }
 
 void FirmwareDiff8UnfilterVram() {
-    if (routine_entry(0x135C, true) == kModPerformed) return;
     constexpr uint32_t kSaved = kR4 | kR5 | kR6 | kR7;
+    switch (resume_case(kDiff8VramResume, routine_entry(0x135C, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x135C);
+        break;
+    }
     push(kSaved | kLr);
-    bool refused = false;
-    if (!header_and_check(0x1360, 0x136A, refused) && !refused) return;
-    if (!refused) {
+    {
+        bool refused = false;
+        if (!header_and_check(0x1360, 0x136A, refused) && !refused) return;
+    }
+after_check:
+    if (!flag_z()) {
         reg(6) = 8;
         reg(7) = load8(reg(0));
         reg(0) += 1;
@@ -209,10 +269,10 @@ after_check:
 
 namespace {
 constexpr GuestRoutine kFilterRoutines[] = {
-    TOVAQUARN_FIRMWARE_ROUTINE(0x1278, 1, FirmwareRunLengthDecodeWram),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x12C0, 1, FirmwareRunLengthDecodeVram),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x1332, 1, FirmwareDiff8UnfilterWram),
-    TOVAQUARN_FIRMWARE_ROUTINE(0x135C, 1, FirmwareDiff8UnfilterVram),
+    GuestRoutine{0x1278, 1, FirmwareRunLengthDecodeWram, "FirmwareRunLengthDecodeWram", kRunLengthWramResumeAddresses},
+    GuestRoutine{0x12C0, 1, FirmwareRunLengthDecodeVram, "FirmwareRunLengthDecodeVram", kRunLengthVramResumeAddresses},
+    GuestRoutine{0x1332, 1, FirmwareDiff8UnfilterWram, "FirmwareDiff8UnfilterWram", kDiff8WramResumeAddresses},
+    GuestRoutine{0x135C, 1, FirmwareDiff8UnfilterVram, "FirmwareDiff8UnfilterVram", kDiff8VramResumeAddresses},
     GuestRoutine{0x1398, 1, FirmwareDiff16Unfilter, "FirmwareDiff16Unfilter", kDiff16ResumeAddresses},
 };
 } // namespace

@@ -8,6 +8,8 @@ namespace {
 constexpr uint32_t kSourceCheck = 0x0BA4;
 constexpr ResumeLabel kLz77WramResume[] = {{0x1114, kAtAfterCheck}};
 constexpr auto kLz77WramResumeAddresses = resume_addresses(kLz77WramResume);
+constexpr ResumeLabel kLz77VramResume[] = {{0x11B0, kAtAfterCheck}};
+constexpr auto kLz77VramResumeAddresses = resume_addresses(kLz77VramResume);
 
 bool positive(uint32_t value) {
     return static_cast<int32_t>(value) > 0;
@@ -99,7 +101,17 @@ after_check:
 }
 
 void FirmwareLz77DecodeVram() {
-    if (routine_entry(0x1194, false) == kModPerformed) return;
+    switch (resume_case(kLz77VramResume, routine_entry(0x1194, false))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAtAfterCheck:
+        goto after_check;
+    default:
+        resume_unknown(0x1194);
+        break;
+    }
     push(kR4 | kR5 | kR6 | kR7 | kR8 | kR9 | kR10 | kLr);
     reg(3) = 0;
     at(0x119C);
@@ -109,6 +121,7 @@ void FirmwareLz77DecodeVram() {
     reg(2) = 0;
     cost(4);
     if (!call(kSourceCheck, 0x11B0)) return;
+after_check:
     // One output byte into the pending halfword; a full halfword goes out.
     auto put = [](uint32_t byte) {
         reg(3) |= byte << reg(2);
@@ -169,7 +182,7 @@ namespace {
 constexpr GuestRoutine kLz77Routines[] = {
     TOVAQUARN_FIRMWARE_ROUTINE(0x10F8, 1, FirmwareLz77DecodeWramThumbEntry),
     GuestRoutine{0x10FC, 0, FirmwareLz77DecodeWram, "FirmwareLz77DecodeWram", kLz77WramResumeAddresses},
-    TOVAQUARN_FIRMWARE_ROUTINE(0x1194, 0, FirmwareLz77DecodeVram),
+    GuestRoutine{0x1194, 0, FirmwareLz77DecodeVram, "FirmwareLz77DecodeVram", kLz77VramResumeAddresses},
 };
 } // namespace
 

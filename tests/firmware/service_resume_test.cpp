@@ -26,6 +26,11 @@ constexpr Service kServices[] = {
     {"bit unpacking", 0x10, 0x0F60, false, kHeader},
     {"Huffman decoding", 0x13, 0x1014, false, 0},
     {"LZ77 decoding, byte writes", 0x11, 0x10FC, false, 0},
+    {"LZ77 decoding, 16-bit writes", 0x12, 0x1194, false, 0},
+    {"run-length decoding, byte writes", 0x14, 0x1278, true, 0},
+    {"run-length decoding, 16-bit writes", 0x15, 0x12C0, true, 0},
+    {"8-bit difference filter, byte writes", 0x16, 0x1332, true, 0},
+    {"8-bit difference filter, 16-bit writes", 0x17, 0x135C, true, 0},
     {"16-bit difference filter", 0x18, 0x1398, true, 0},
 };
 
@@ -52,11 +57,27 @@ class ServiceResume : public FirmwareTest {
             machine.poke32(kSrc + 8, 0x69000000);
             break;
         case 0x11: // a literal 0x9C, then five bytes back at displacement 1
+        case 0x12:
             machine.poke32(kSrc, 0x00000610);
             machine.poke8(kSrc + 4, 0x40);
             machine.poke8(kSrc + 5, 0x9C);
             machine.poke8(kSrc + 6, 0x20);
             machine.poke8(kSrc + 7, 0x00);
+            break;
+        case 0x14: // a literal block of two, then a run of four
+        case 0x15:
+            machine.poke32(kSrc, 0x00000600);
+            machine.poke8(kSrc + 4, 0x01);
+            machine.poke8(kSrc + 5, 0x9A);
+            machine.poke8(kSrc + 6, 0xB3);
+            machine.poke8(kSrc + 7, 0x81);
+            machine.poke8(kSrc + 8, 0xC4);
+            break;
+        case 0x16: // five bytes of differences
+        case 0x17:
+            machine.poke32(kSrc, 0x00000500);
+            for (uint32_t i = 0; i < 5; ++i)
+                machine.poke8(kSrc + 4 + i, 0x83 + 0x31 * i);
             break;
         case 0x18: // four halfwords of differences
             machine.poke32(kSrc, 0x00000800);
