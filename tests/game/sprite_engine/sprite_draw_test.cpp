@@ -120,6 +120,8 @@ class SpriteDrawTest : public SpriteTest {
         sweep_keeps(calls);
         stub(kSpritesFixedInverse, true, [this] {
             calls.push_back("FI " + std::to_string(s16v(g_cpu.R[0])));
+            if (inverse_flips_form)
+                machine.poke16(kCurrent + kStatus, machine.peek16(kCurrent + kStatus) ^ (kStatusXFlip | kStatusMosaic));
             g_cpu.R[0] = static_cast<uint32_t>(fixed_inverse(g_cpu.R[0]));
         });
         stub(kSpritesFixedMultiplication, true, [this] {
@@ -183,6 +185,9 @@ class SpriteDrawTest : public SpriteTest {
     }
 
     std::vector<std::string> calls;
+    // The reciprocal's stand-in flips the sprite's mirrored form and group pair each time it runs
+    // (an even number of times per drawing), as other code could while a call waits.
+    bool inverse_flips_form = false;
 };
 
 bool operator==(const Entry& a, const Entry& b) {
@@ -198,6 +203,9 @@ struct Model {
     std::vector<Entry> oam;
     uint32_t next;
     std::vector<std::string> calls;
+    // The reciprocal's stand-in flips the sprite's mirrored form and group pair each time it runs
+    // (an even number of times per drawing), as other code could while a call waits.
+    bool inverse_flips_form = false;
 };
 
 uint32_t screen(uint16_t position, uint16_t camera, bool fixed) {
@@ -355,6 +363,24 @@ TEST_F(SpriteDrawTest, SpritesAgainstTheModel) {
         for (uint32_t n = 0; n < 128; ++n)
             EXPECT_EQ(oam[n], m.oam[n]) << "entry " << n;
         EXPECT_EQ(machine.peek8(kNextOam), m.next);
+        EXPECT_EQ(calls, m.calls);
+    }
+}
+
+// The form (mirrored or plain) and the group pair are read once, before the first parameter call:
+// a status that changes while the calls wait changes neither the plain run nor a resumed one (the
+// unwind sweep resumes after each call and compares the end states).
+TEST_F(SpriteDrawTest, StatusChangedDuringTheGroupCallsKeepsTheFormAndPair) {
+    inverse_flips_form = true;
+    for (const SpriteCase& c : draw_cases()) {
+        if (!(c.status & (kStatusRotation | kStatusPartRotation))) continue;
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> before = set_up(c);
+        run(c);
+        const Model m = model(c, before);
+        const std::vector<Entry> oam = read_oam();
+        for (uint32_t n = 0; n < 128; ++n)
+            EXPECT_EQ(oam[n], m.oam[n]) << "entry " << n;
         EXPECT_EQ(calls, m.calls);
     }
 }
