@@ -54,6 +54,19 @@ TEST_F(SolidTest, LandingWithinTwentyFourUnitsOfTheTop) {
     EXPECT_EQ(clip->calls.size(), 1u);
 }
 
+// The hitbox offsets are taken when the response starts: a pose change while the pass-through check
+// waits (its stand-in narrows the box) moves neither the plain run's probe nor a resumed one's.
+TEST_F(SolidTest, HitboxChangedDuringTheChecksKeepsTheOffsetsOfTheStart) {
+    pass_through->behaviour = [this] {
+        g_cpu.R[0] = 0;
+        machine.poke16(kRavikData + kRavikHitboxTop, 0xFFD0);
+    };
+    run({kPlayerY - 23, 0x0440, 0x07E0, 0x0820}, {0});
+    ASSERT_EQ(clip->calls.size(), 1u);
+    EXPECT_EQ(clip->calls[0].r[0], kPlayerY - 22 - 0x40);
+    EXPECT_EQ(machine.peek16(kRavikData + kRavikY), kPlayerY - 22);
+}
+
 TEST_F(SolidTest, BumpingFromBelow) {
     // The player's top 0x03C0 + 16 > sprite bottom 0x03C8.
     for (uint32_t velocity : {0x0045u, 0xFFF0u}) {
