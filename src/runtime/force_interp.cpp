@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "armv4t/interpreter.h"
-#include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/cpu/cpu_state.h"
 #include "runtime/decode_cache.h"
 #include "runtime/diagnostics.h"
@@ -52,43 +51,35 @@ void runtime_force_interp_step(void) {
     g_runtime_force_interp_step_active = 0;
     if (yield & 0xFFu) return;
 
-    armv4t::CPUState state; // every field is loaded from g_cpu
-    tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
-    uint32_t pc = state.r[15];
-    uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
-    devices->set_fetch_context(pc, pc <= 0x3FFFu, state.thumb);
+    // The interpreter steps g_cpu itself; its status word keeps no bits 8-27.
+    g_cpu.cpsr &= tovaquarn::kCpsrDefinedBits;
+    thumb = armv4t::is_thumb(g_cpu);
+    const uint32_t pc = g_cpu.R[15];
+    const uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
+    devices->set_fetch_context(pc, pc <= 0x3FFFu, thumb);
     if (g_runtime_insn_trace) runtime_insn_fp();
 
     armv4t::Bus& console = devices->memory();
     // A copy: a software interrupt or an interrupt handler may run the bridge, which reuses the cache.
-    const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, pc, state.thumb);
+    const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, pc, thumb);
     ForceInterpBus bus(console);
     uint32_t cycles = 1;
-    armv4t::StepResult result = armv4t::Interpreter::step(state, bus, instr, &cycles);
+    const armv4t::StepResult result = armv4t::Interpreter::step(g_cpu, bus, instr, &cycles);
     ++g_exec_forced_interp;
     if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
         char line[256];
         std::snprintf(line, sizeof line,
                       "runtime_arm: FORCE-INTERP hit interpreter %s at pc=0x%08X. The reference interpreter cannot "
                       "execute this op; add its lowering in src/armv4t/interpreter.\n",
                       result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", pc);
-        // A guest-caused stop: the run ends, reported, with the state stored at the instruction.
+        // A guest-caused stop: the run ends, reported, with the state at the instruction.
         tovaquarn::request_guest_stop(line, 96);
         return;
     }
     if (result == armv4t::StepResult::SoftwareInterrupt) {
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
-        g_cpu.R[15] = pc + (state.thumb ? 2u : 4u);
+        g_cpu.R[15] = pc + (thumb ? 2u : 4u);
         runtime_swi(instr.imm);
     } else {
-        // Only an exception return, a status write or a block load with the user-bank bit touches the
-        // banks or the saved status words.
-        if (result == armv4t::StepResult::ExceptionReturn || instr.op == armv4t::IrOp::Msr ||
-            (instr.op == armv4t::IrOp::Ldm && instr.block.user_bank))
-            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
-        else
-            tovaquarn::store_interp_registers(state, g_cpu);
         if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
         g_tick_ctx = "finterp";
         runtime_tick(cycles);
