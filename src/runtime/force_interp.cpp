@@ -46,22 +46,27 @@ void runtime_force_interp_step(void) {
     if (devices == nullptr) return;
     bool thumb = (g_cpu.cpsr & tovaquarn::kCpsrT) != 0;
     if (tova_mod_function_entry(g_cpu.R[15], thumb ? 1u : 0u, &g_cpu)) return;
-    g_runtime_force_interp_step_active = 1;
-    uint32_t yield = runtime_should_yield();
-    g_runtime_force_interp_step_active = 0;
-    if (yield & 0xFFu) return;
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!tovaquarn::yield_quiet_here(frame)) {
+        g_runtime_force_interp_step_active = 1;
+        const uint32_t yield = runtime_should_yield_at(frame);
+        g_runtime_force_interp_step_active = 0;
+        if (yield & 0xFFu) return;
+    }
 
     // The interpreter steps g_cpu itself; its status word keeps no bits 8-27.
     g_cpu.cpsr &= tovaquarn::kCpsrDefinedBits;
     thumb = armv4t::is_thumb(g_cpu);
     const uint32_t pc = g_cpu.R[15];
     const uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
-    devices->set_fetch_context(pc, pc <= 0x3FFFu, thumb);
+    tovaquarn::set_fetch_context(pc, pc <= 0x3FFFu, thumb);
     if (g_runtime_insn_trace) runtime_insn_fp();
 
     armv4t::Bus& console = devices->memory();
-    // A copy: a software interrupt or an interrupt handler may run the bridge, which reuses the cache.
-    const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, pc, thumb);
+    // The cache slot stays valid through the step; a software interrupt or an interrupt handler may
+    // run the bridge after it, which reuses the cache, so the service number is taken now.
+    const armv4t::Instr& instr = tovaquarn::decode_guest_instruction(console, pc, thumb);
+    const uint32_t swi_number = instr.imm;
     ForceInterpBus bus(console);
     uint32_t cycles = 1;
     const armv4t::StepResult result = armv4t::Interpreter::step(g_cpu, bus, instr, &cycles);
@@ -78,16 +83,21 @@ void runtime_force_interp_step(void) {
     }
     if (result == armv4t::StepResult::SoftwareInterrupt) {
         g_cpu.R[15] = pc + (thumb ? 2u : 4u);
-        runtime_swi(instr.imm);
+        runtime_swi(swi_number);
     } else {
         if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
-        g_tick_ctx = "finterp";
-        runtime_tick(cycles);
-        g_tick_ctx = "gen";
+        // The ticking party is named only where device work may run (cycle-probe diagnostics).
+        if (static_cast<int64_t>(cycles) < g_tick_quiet_cycles) {
+            tovaquarn::tick(cycles);
+        } else {
+            g_tick_ctx = "finterp";
+            runtime_tick(cycles);
+            g_tick_ctx = "gen";
+        }
     }
-    uint32_t now = g_cpu.R[15];
-    devices->set_fetch_context(now, now <= 0x3FFFu, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
-    if (devices->halted() && now <= 0x3FFFu) devices->latch_firmware_fetch(now, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    const uint32_t now = g_cpu.R[15];
+    tovaquarn::set_fetch_context(now, now <= 0x3FFFu, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    if (now <= 0x3FFFu && devices->halted()) devices->latch_firmware_fetch(now, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
 }
 
 }  // extern "C"

@@ -20,6 +20,8 @@
 namespace {
 
 tovaquarn::RuntimeDevices* g_devices = nullptr;
+// The bus fields behind set_fetch_context, when the active devices expose them (all null otherwise).
+tovaquarn::FetchContextFields g_fetch_fields;
 
 // Host-service pacing of runtime_tick.
 uint64_t g_service_due = 0; // guest cycle of the next look at the host clock
@@ -298,6 +300,9 @@ namespace tovaquarn {
 
 void set_active_devices(RuntimeDevices* devices) {
     g_devices = devices;
+    g_fetch_fields = devices != nullptr ? devices->fetch_context_fields() : FetchContextFields{};
+    if (g_fetch_fields.pc == nullptr || g_fetch_fields.bios_readable == nullptr || g_fetch_fields.thumb == nullptr)
+        g_fetch_fields = {};
     g_sample_mirror.has_video.store(false, std::memory_order_relaxed);
     if (devices != nullptr) {
         refresh_horizon();
@@ -382,8 +387,17 @@ void refresh_horizon() {
 }
 
 void sync_bios_access() {
-    if (g_devices == nullptr) return;
-    g_devices->set_fetch_context(g_cpu.R[15], g_cpu.R[15] <= 0x3FFFu, (g_cpu.cpsr & kCpsrT) != 0);
+    set_fetch_context(g_cpu.R[15], g_cpu.R[15] <= 0x3FFFu, (g_cpu.cpsr & kCpsrT) != 0);
+}
+
+void set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) {
+    if (g_fetch_fields.pc != nullptr) {
+        *g_fetch_fields.pc = pc;
+        *g_fetch_fields.bios_readable = bios_readable;
+        *g_fetch_fields.thumb = thumb;
+        return;
+    }
+    if (g_devices != nullptr) g_devices->set_fetch_context(pc, bios_readable, thumb);
 }
 
 bool should_trace_unmapped_read(uint32_t address) { return address > 0x0DFFFFFFu; }

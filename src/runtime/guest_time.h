@@ -62,6 +62,20 @@ void flush_pending_cycles();
 void refresh_horizon();
 // Tells the bus r15, firmware readability and the Thumb state (as the reads do).
 void sync_bios_access();
+// Tells the active devices' bus who fetches (RuntimeDevices::set_fetch_context), through the bus's
+// fields when the devices expose them; nothing without devices.
+void set_fetch_context(uint32_t pc, bool bios_readable, bool thumb);
+// runtime_tick with its quiet span tested inline: the same effect, without a call between events.
+inline void tick(uint32_t cycles) {
+    if (static_cast<int64_t>(cycles) < g_tick_quiet_cycles) {
+        g_tick_quiet_cycles -= cycles;
+        g_runtime_cycles += cycles;
+        g_pending_cycles += cycles;
+        g_event_budget -= cycles;
+        return;
+    }
+    runtime_tick(cycles);
+}
 // True for addresses above 0x0DFFFFFF.
 bool should_trace_unmapped_read(uint32_t address);
 // Records a "mem_r" event for an unmapped read when tracing.

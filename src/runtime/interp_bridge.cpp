@@ -113,6 +113,8 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
     uint64_t since_frame = 0; // instructions since the last frame boundary the guest reached
 
     const TickContext tick_context;
+    // The host-stack guard measures this frame: the bridge tests the yield fast path inline.
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     for (;;) {
         const uint32_t cur = g_cpu.R[15];
         const bool cur_thumb = armv4t::is_thumb(g_cpu);
@@ -121,12 +123,14 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         // Halts, frame yields, quit and a guest stop reach interpreted code too: hand the slice back
         // with the state stored; the session (or the interrupt loop) resumes at r15 later. The whole
         // guest state is in g_cpu, so a frame yield may end the bridge at any instruction.
-        tovaquarn::g_yield_from_bridge = true;
-        const uint32_t yield = runtime_should_yield();
-        tovaquarn::g_yield_from_bridge = false;
-        if (yield & 0xFFu) {
-            g_interp_insns += count;
-            return 1;
+        if (!tovaquarn::yield_quiet_here(frame)) {
+            tovaquarn::g_yield_from_bridge = true;
+            const uint32_t yield = runtime_should_yield_at(frame);
+            tovaquarn::g_yield_from_bridge = false;
+            if (yield & 0xFFu) {
+                g_interp_insns += count;
+                return 1;
+            }
         }
         // A frame boundary that the guest reached (outside interrupt handlers, in user or system
         // mode) restarts the count of instructions without one.
@@ -138,11 +142,13 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         // A software interrupt or an interrupt handler run by generated code may have left status bits
         // 8-27 set; the interpreter's status word never holds them.
         g_cpu.cpsr &= tovaquarn::kCpsrDefinedBits;
-        devices->set_fetch_context(cur, cur < 0x4000u, cur_thumb);
+        tovaquarn::set_fetch_context(cur, cur < 0x4000u, cur_thumb);
         if (g_runtime_insn_trace) runtime_insn_fp();
 
-        // A copy: a nested bridge run (an interrupt handler, a software interrupt) reuses the cache.
-        const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, cur, cur_thumb);
+        // The cache slot stays valid through the step (nothing in it runs guest code); a nested
+        // bridge run (an interrupt handler, a software interrupt) may reuse it after, so what the
+        // loop needs after the step is taken now.
+        const armv4t::Instr& instr = tovaquarn::decode_guest_instruction(console, cur, cur_thumb);
         const armv4t::IrOp op = instr.op;
         const uint32_t swi_number = instr.imm;
         uint32_t cycles = 1;
@@ -168,7 +174,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         } else {
             if (result == armv4t::StepResult::ExceptionReturn)
                 runtime_note_interpreted_exception_return(old_mode);
-            runtime_tick(cycles);
+            tovaquarn::tick(cycles);
         }
         const uint32_t next = g_cpu.R[15] & ~1u;
         // Control reaches a static entry only by a jump: a branch, a return, an exception return or
@@ -225,7 +231,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
 
     g_interp_insns += count;
     const uint32_t end = g_cpu.R[15];
-    devices->set_fetch_context(end, end < 0x4000u, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    tovaquarn::set_fetch_context(end, end < 0x4000u, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
     // The bridge performed the innermost pending call's return itself: drop that entry, as the
     // return idiom of translated code would have.
     if (performed_return) runtime_call_stack_restore(saved_stack.data(), depth - 1);
