@@ -20,8 +20,6 @@
 namespace {
 
 tovaquarn::RuntimeDevices* g_devices = nullptr;
-// The bus fields behind set_fetch_context, when the active devices expose them (all null otherwise).
-tovaquarn::FetchContextFields g_fetch_fields;
 
 // Host-service pacing of runtime_tick.
 uint64_t g_service_due = 0; // guest cycle of the next look at the host clock
@@ -390,13 +388,9 @@ void sync_bios_access() {
     set_fetch_context(g_cpu.R[15], g_cpu.R[15] <= 0x3FFFu, (g_cpu.cpsr & kCpsrT) != 0);
 }
 
-void set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) {
-    if (g_fetch_fields.pc != nullptr) {
-        *g_fetch_fields.pc = pc;
-        *g_fetch_fields.bios_readable = bios_readable;
-        *g_fetch_fields.thumb = thumb;
-        return;
-    }
+FetchContextFields g_fetch_fields;
+
+void call_set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) {
     if (g_devices != nullptr) g_devices->set_fetch_context(pc, bios_readable, thumb);
 }
 
