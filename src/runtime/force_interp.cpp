@@ -45,7 +45,7 @@ void runtime_force_interp_step(void) {
     tovaquarn::RuntimeDevices* devices = tovaquarn::active_devices();
     if (devices == nullptr) return;
     bool thumb = (g_cpu.cpsr & tovaquarn::kCpsrT) != 0;
-    if (tova_mod_function_entry(g_cpu.R[15], thumb ? 1u : 0u, &g_cpu)) return;
+    if (tovaquarn::any_mod_hook_enabled() && tova_mod_function_entry(g_cpu.R[15], thumb ? 1u : 0u, &g_cpu)) return;
     const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (!tovaquarn::yield_quiet_here(frame)) {
         g_runtime_force_interp_step_active = 1;

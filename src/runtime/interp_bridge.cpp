@@ -119,7 +119,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         const uint32_t cur = g_cpu.R[15];
         const bool cur_thumb = armv4t::is_thumb(g_cpu);
         const uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
-        if (tova_mod_function_entry(cur, cur_thumb ? 1u : 0u, &g_cpu)) break;
+        if (tovaquarn::any_mod_hook_enabled() && tova_mod_function_entry(cur, cur_thumb ? 1u : 0u, &g_cpu)) break;
         // Halts, frame yields, quit and a guest stop reach interpreted code too: hand the slice back
         // with the state stored; the session (or the interrupt loop) resumes at r15 later. The whole
         // guest state is in g_cpu, so a frame yield may end the bridge at any instruction.
