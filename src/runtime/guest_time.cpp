@@ -93,10 +93,28 @@ bool in_io(uint32_t address) { return (address & 0xFF000000u) == 0x04000000u; }
 
 // Steps 1-2 of a translated-code read: device catch-up and epoch accounting. Returns whether the
 // read may be traced as unmapped.
+// Whether a read of `width` bytes at I/O address `address` sees only the video status registers
+// (DISPSTAT, VCOUNT): reading them changes no device state.
+inline bool reads_video_status_only(uint32_t address, uint32_t width) {
+    return address >= 0x04000004u && address + width <= 0x04000008u;
+}
+
 bool before_read(uint32_t address, uint32_t width) {
     if (in_io(address)) {
-        tovaquarn::note_device_change();
-        if (!g_session_execution && !g_runtime_shadow_tick) tovaquarn::flush_pending_cycles();
+        if (!g_session_execution && !g_runtime_shadow_tick && !g_in_device_tick && g_event_budget > 0 &&
+            reads_video_status_only(address, width)) {
+            // A polled status register: the devices catch up to the current cycle, but no device event
+            // lies within the pending cycles and the read changes nothing, so the quiet spans (counted
+            // to that event) go on.
+            const int64_t quiet_cycles = g_tick_quiet_cycles;
+            const uint32_t yield_quiet = g_yield_quiet;
+            tovaquarn::flush_pending_cycles();
+            g_tick_quiet_cycles = quiet_cycles;
+            g_yield_quiet = yield_quiet;
+        } else {
+            tovaquarn::note_device_change();
+            if (!g_session_execution && !g_runtime_shadow_tick) tovaquarn::flush_pending_cycles();
+        }
         g_last_mmio_read_addr = address;
         g_last_mmio_read_width = width;
         g_last_mmio_read_pc = g_cpu.R[15];
