@@ -1,7 +1,7 @@
 // Headless speed of the whole program on a compiled guest program that waits for every frame by polling
 // the line counter (poll_vcount), as a multiple of real time (59.7275 frames per second): with the normal
-// back end after self-healing (a warm-up run fills the cartridge's heal cache, so the measured runs start
-// with generated code) and under forced interpretation. The difference of a short and a long run cancels
+// back end and self-healing on (a warm-up run fills the cartridge's heal cache, so the measured runs start
+// with its generated code installed) and under forced interpretation. The difference of a short and a long run cancels
 // start-up and shut-down.
 #include <benchmark/benchmark.h>
 
@@ -62,7 +62,10 @@ class PollFolder {
         request.working_directory = dir_.string();
         request.unset = {"TOVAQUARN_FORCE_INTERP", "TOVAQUARN_HEAL_CACHE", "TOVAQUARN_BIOS_HLE",
                          "TOVAQUARN_HANG_WATCHDOG", "TOVAQUARN_YIELD_ON_VBLANK", "TOVAQUARN_PRESENT_IN_PLACE"};
-        if (forced) request.environment = {{"TOVAQUARN_FORCE_INTERP", "1"}};
+        if (forced)
+            request.environment = {{"TOVAQUARN_FORCE_INTERP", "1"}};
+        else
+            request.environment = {{"TOVAQUARN_SELFHEAL_RECOMPILE", "1"}};
         const auto start = std::chrono::steady_clock::now();
         const auto result = tovaquarn::platform::run_process(request);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
