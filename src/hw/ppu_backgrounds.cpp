@@ -2,6 +2,9 @@
 // extended view), affine backgrounds (with its bilinear filter) and bitmap backgrounds.
 #include <algorithm>
 #include <cstring>
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#endif
 
 #include "hw/ppu_line.h"
 #include "hw/ppu_wide.h"
@@ -72,6 +75,60 @@ inline void decode_bits(const LineInput& in, const TextLayout& layout, uint16_t 
             out[i] = pixels[(nibbles >> (i * 4)) & 0xF];
     }
 }
+
+// Decodes `count` 16-colour tile rows (map entries and row data) into 8 packed pixels each, in screen
+// order, through the line's packed background palette `pixels`.
+void decode_rows16_scalar(const uint16_t* entries, const uint64_t* bits, uint32_t count, const uint32_t* pixels,
+                          uint32_t* out) {
+    for (uint32_t t = 0; t < count; ++t, out += 8) {
+        const uint32_t* bank = pixels + (entries[t] >> 12) * 16;
+        const auto nibbles = static_cast<uint32_t>(bits[t]);
+        if (entries[t] & 0x400) {
+#pragma GCC unroll 8
+            for (uint32_t i = 0; i < 8; ++i)
+                out[i] = bank[(nibbles >> ((7 - i) * 4)) & 0xF];
+        } else {
+#pragma GCC unroll 8
+            for (uint32_t i = 0; i < 8; ++i)
+                out[i] = bank[(nibbles >> (i * 4)) & 0xF];
+        }
+    }
+}
+
+#if TOVA_LOAD_TIME_DISPATCH
+__attribute__((target("default"))) void decode_rows16(const uint16_t* entries, const uint64_t* bits,
+                                                      uint32_t count, const uint32_t* pixels, uint32_t* out) {
+    decode_rows16_scalar(entries, bits, count, pixels, out);
+}
+// With 256-bit vectors (chosen at load time where the processor has them): a tile row is eight lanes,
+// each shifting its texel's nibble down (a flip reverses the shift amounts: 28 - s = 28 ^ s) and picking
+// its colour from the bank's 16 entries by two 8-entry permutes, bit 3 of the nibble choosing between
+// them.
+__attribute__((target("avx2"))) void decode_rows16(const uint16_t* entries, const uint64_t* bits,
+                                                   uint32_t count, const uint32_t* pixels, uint32_t* out) {
+    const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    for (uint32_t t = 0; t < count; ++t, out += 8) {
+        const uint32_t entry = entries[t];
+        const __m256i flip = _mm256_set1_epi32(static_cast<int>(((entry >> 10) & 1) * 28));
+        const __m256i nibbles = _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits[t])),
+                                                  _mm256_xor_si256(shifts, flip));
+        const uint32_t* bank = pixels + (entry >> 12) * 16;
+        const __m256i low = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bank)), nibbles);
+        const __m256i high = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bank + 8)), nibbles);
+        const __m256 chosen =
+            _mm256_blendv_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
+                             _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_castps_si256(chosen));
+    }
+}
+#else
+void decode_rows16(const uint16_t* entries, const uint64_t* bits, uint32_t count, const uint32_t* pixels,
+                   uint32_t* out) {
+    decode_rows16_scalar(entries, bits, count, pixels, out);
+}
+#endif
 
 // Decodes the row of map entry `entry` into 8 packed pixels in screen order.
 void decode_tile_row(const LineInput& in, const TextLayout& layout, uint16_t entry, uint32_t* out) {
@@ -186,9 +243,13 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) 
     uint64_t bits[kMaxLineTiles];
     for (uint32_t t = 0; t < count; ++t)
         bits[t] = tile_row_bits(in, tiles, entries[t]);
-    uint32_t* out = row.px;
-    for (uint32_t t = 0; t < count; ++t, out += 8)
-        decode_bits(in, tiles, entries[t], bits[t], out);
+    if (tiles.colour_256) {
+        uint32_t* out = row.px;
+        for (uint32_t t = 0; t < count; ++t, out += 8)
+            decode_bits(in, tiles, entries[t], bits[t], out);
+    } else {
+        decode_rows16(entries, bits, count, in.text_pixels, row.px);
+    }
 
     // The tile-map hook of the extended view replaces the entries of margin pixels, tile by tile.
     if (!in.hooks || !g_ws_tilemap_provider) return;
