@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#endif
 
 #include "hw/ppu_foreign.h"
 #include "hw/ppu_line.h"
@@ -366,6 +369,135 @@ inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, con
     return insert_texels<0>(in, row, column, indices, count, key, flags, allowed);
 }
 
+// Inserts the pixels of an object's row (of any kind) into the object row, texel runs as for_each_texel
+// gives them; `window` is the line's window control, or null without windows. Returns whether any pixel
+// landed.
+bool draw_object_row_generic(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi,
+                             const uint8_t* window, uint16_t key, uint32_t flags, ObjectRow& row) {
+    bool landed = false;
+    const auto draw = [&](auto allowed) {
+        for_each_texel(in, obj, lo, hi, in.left, [&](uint32_t column, const uint32_t* indices, int32_t n) {
+            landed |= insert_run(in, row, column, indices, n, key, flags, allowed);
+        });
+    };
+    if (window) {
+        draw([&](uint32_t column) { return static_cast<uint32_t>(window[column] >> 4) & 1; });
+    } else {
+        draw([](uint32_t) { return 1u; });
+    }
+    return landed;
+}
+
+#if TOVA_LOAD_TIME_DISPATCH
+// The row of a regular 16-colour object (neither affine nor scaled); the generic way here.
+__attribute__((target("default"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo,
+                                                           int32_t hi, const uint8_t* window, uint16_t key,
+                                                           uint32_t flags, ObjectRow& row) {
+    return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
+}
+// With 256-bit vectors (chosen at load time where the processor has them): each tile row decodes into
+// eight pixels at once, its texels shifted down lane by lane (a flip reverses the shift amounts) and their
+// colours picked from the bank's 16 colours by two 8-entry permutes; a whole tile row is then inserted
+// in vectors (the keys of each rank in one 128-bit vector, the pixels in one 256-bit vector), a run cut by
+// the line's edge pixel by pixel.
+__attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo,
+                                                        int32_t hi, const uint8_t* window, uint16_t key,
+                                                        uint32_t flags, ObjectRow& row) {
+    const int32_t first = std::max(0, lo - obj.x);
+    const int32_t last = std::min(obj.box_width, hi - obj.x);
+    const auto sy = static_cast<uint32_t>(obj.vflip ? obj.height - 1 - obj.row : obj.row);
+    const uint32_t row_stride = (in.dispcnt & 0x40) ? static_cast<uint32_t>(obj.width) / 8 : 32;
+    const uint32_t row_base = kObjTileBase + (obj.tile + (sy / 8) * row_stride) * 32 + (sy % 8) * 4;
+
+    const uint8_t* bank = in.palette + 512 + obj.bank * 32;
+    const __m256i extra = _mm256_set1_epi32(static_cast<int>(flags));
+    const __m256i low_colours =
+        _mm256_or_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bank))), extra);
+    const __m256i high_colours = _mm256_or_si256(
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bank + 16))), extra);
+    const __m256i shifts = _mm256_xor_si256(_mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28),
+                                            _mm256_set1_epi32(obj.hflip ? 28 : 0));
+    const __m256i nibble_mask = _mm256_set1_epi32(0xF);
+    const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i keys = _mm_set1_epi16(static_cast<int16_t>(key));
+    const __m128i flipped_keys = _mm_xor_si128(keys, sign);
+    const __m128i objects_bit = _mm_set1_epi8(kWinObjects);
+    const auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+
+    uint32_t landed = 0;
+    for (int32_t j = first; j < last;) {
+        const auto sx = static_cast<uint32_t>(obj.hflip ? obj.width - 1 - j : j);
+        const uint32_t in_tile = sx % 8;
+        const int32_t run = std::min<int32_t>(
+            obj.hflip ? static_cast<int32_t>(in_tile) + 1 : 8 - static_cast<int32_t>(in_tile), last - j);
+        const auto column = static_cast<uint32_t>(obj.x + j + in.left);
+        const uint32_t address = row_base + (sx / 8) * 32;
+        j += run;
+        if (address >= kObjTileEnd) continue;
+        const uint32_t bits = load32(in.vram, address);
+        if (bits == 0) continue;
+        // The tile row's eight pixels in screen order; 0 where the texel is transparent.
+        const __m256i nibbles =
+            _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits)), shifts), nibble_mask);
+        const __m256i transparent = _mm256_cmpeq_epi32(nibbles, _mm256_setzero_si256());
+        const __m256i colours = _mm256_castps_si256(
+            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low_colours, nibbles)),
+                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high_colours, nibbles)),
+                             _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28))));
+        const __m256i pixels = _mm256_andnot_si256(transparent, colours);
+        if (run != 8) {
+            alignas(32) uint32_t px[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(px), pixels);
+            const uint32_t from = obj.hflip ? 7 - in_tile : in_tile;
+            for (int32_t k = 0; k < run; ++k) {
+                const uint32_t c = column + static_cast<uint32_t>(k);
+                const uint32_t p = px[from + static_cast<uint32_t>(k)];
+                if (p == 0 || (window && !(window[c] & kWinObjects))) continue;
+                landed = 1;
+                if (key < row.key[c]) {
+                    row.key2[c] = row.key[c];
+                    row.key[c] = key;
+                    row.px[c] = p;
+                } else if (key < row.key2[c]) {
+                    row.key2[c] = key;
+                }
+            }
+            continue;
+        }
+        __m128i show = _mm_xor_si128(_mm_packs_epi32(_mm256_castsi256_si128(transparent),
+                                                     _mm256_extracti128_si256(transparent, 1)),
+                                     _mm_set1_epi32(-1));
+        if (window) {
+            const __m128i allowed = _mm_cmpeq_epi8(
+                _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + column)), objects_bit),
+                objects_bit);
+            show = _mm_and_si128(show, _mm_unpacklo_epi8(allowed, allowed));
+        }
+        __m128i* key_at = reinterpret_cast<__m128i*>(row.key + column);
+        __m128i* key2_at = reinterpret_cast<__m128i*>(row.key2 + column);
+        __m256i* px_at = reinterpret_cast<__m256i*>(row.px + column);
+        const __m128i key1 = _mm_loadu_si128(key_at), key2 = _mm_loadu_si128(key2_at);
+        // Unsigned 16-bit "key < k" as a signed comparison with the sign bits flipped.
+        const __m128i front = _mm_and_si128(show, _mm_cmplt_epi16(flipped_keys, _mm_xor_si128(key1, sign)));
+        const __m128i second = _mm_andnot_si128(
+            front, _mm_and_si128(show, _mm_cmplt_epi16(flipped_keys, _mm_xor_si128(key2, sign))));
+        _mm_storeu_si128(key2_at, select(front, key1, select(second, keys, key2)));
+        _mm_storeu_si128(key_at, select(front, keys, key1));
+        _mm256_storeu_si256(px_at, _mm256_blendv_epi8(_mm256_loadu_si256(px_at), pixels,
+                                                      _mm256_cvtepi16_epi32(front)));
+        landed |= static_cast<uint32_t>(_mm_movemask_epi8(show) != 0);
+    }
+    return landed != 0;
+}
+#else
+bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi, const uint8_t* window,
+                        uint16_t key, uint32_t flags, ObjectRow& row) {
+    return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
+}
+#endif
+
 // Inserts an object pixel of key `key` at `column` by the insertion rule (equal keys never replace).
 inline void insert_object(ObjectRow& row, uint32_t column, uint16_t key, uint32_t px) {
     if (key < row.key[column]) {
@@ -412,18 +544,10 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
         if (!(focus ? apply_focus(in, y, obj) : place_row(in, y, obj))) continue;
         const auto key = static_cast<uint16_t>(obj.priority * 256 + slot);
         const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
-        bool landed = false;
-        const auto draw = [&](auto allowed) {
-            for_each_texel(in, obj, lo, hi, in.left,
-                           [&](uint32_t column, const uint32_t* indices, int32_t n) {
-                               landed |= insert_run(in, row, column, indices, n, key, flags, allowed);
-                           });
-        };
-        if (windowed) {
-            draw([&](uint32_t column) { return static_cast<uint32_t>(layers.window[column] >> 4) & 1; });
-        } else {
-            draw([](uint32_t) { return 1u; });
-        }
+        const uint8_t* window = windowed ? layers.window : nullptr;
+        const bool landed = !obj.affine && !obj.scaled && !obj.colour_256
+                                ? draw_regular16_row(in, obj, lo, hi, window, key, flags, row)
+                                : draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
         if (landed) {
             layers.obj_priorities |= 1u << obj.priority;
             if (obj.mode == 1) layers.any_semi = true;
