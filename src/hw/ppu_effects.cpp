@@ -102,10 +102,13 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
             const uint32_t effect_mask = 0u - effects;
             uint32_t top = backdrop | (backdrop_first & effect_mask);
             uint32_t below = empty;
+            // A pixel shows where it is valid (kPxValid, bit 19, moved to the sign) and its window lets
+            // it; the selects on a sign compile to vector blends.
             const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
-                uint32_t show = (px >> 19) & 1; // kPxValid
-                if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
-                push_pixel(show, px | flags | (first & effect_mask), top, below);
+                bool show = static_cast<int32_t>(px << 12) < 0;
+                if constexpr (kWindowed) show = show && (window & bit) != 0;
+                below = show ? top : below;
+                top = show ? (px | flags | (first & effect_mask)) : top;
             };
             push(src0[x], flags0, first0, bit0);
             push(src1[x], flags1, first1, bit1);
@@ -113,23 +116,26 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
             push(src3[x], flags3, first3, bit3);
 
             if constexpr (kObjects) {
-                const uint32_t key2 = row.key2[x];
-                const uint32_t has2 = static_cast<uint32_t>(key2 != kNoObjectKey);
-                const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
+                // An object goes in front of an entry when its priority (the key's high byte) is at most
+                // the entry's depth; kNoObjectKey's 255 never is. The values are small, so signed
+                // comparisons serve.
+                const auto priority2 = static_cast<int32_t>(row.key2[x] >> 8);
+                const auto front2 =
+                    static_cast<uint32_t>(priority2 <= static_cast<int32_t>(depth_of(top)));
                 const uint32_t middle2 =
-                    has2 & ~front2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(below)) & 1;
+                    ~front2 & static_cast<uint32_t>(priority2 <= static_cast<int32_t>(depth_of(below))) & 1;
                 below = pick(front2, top, pick(middle2, marker, below));
                 top = pick(front2, marker, top);
 
-                const uint32_t key1 = row.key[x];
+                const auto priority1 = static_cast<int32_t>(row.key[x] >> 8);
                 const uint32_t opx = row.px[x];
                 const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
                 const uint32_t object =
                     (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
-                const uint32_t has1 = static_cast<uint32_t>(key1 != kNoObjectKey);
-                const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
+                const auto front1 =
+                    static_cast<uint32_t>(priority1 <= static_cast<int32_t>(depth_of(top)));
                 const uint32_t middle1 =
-                    has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
+                    ~front1 & static_cast<uint32_t>(priority1 <= static_cast<int32_t>(depth_of(below))) & 1;
                 below = pick(front1, top, pick(middle1, object, below));
                 top = pick(front1, object, top);
             }
