@@ -320,6 +320,29 @@ template <int32_t kCount, typename Allowed>
     return landed != 0;
 }
 #if defined(__SSE2__)
+// The key update of eight columns from `column` for an object of key `key` that shows where the 16-bit
+// lanes of `show` are all ones: the keys of each rank are one 128-bit vector. Returns the lanes where the
+// object became the front one (its pixel goes there).
+[[gnu::always_inline]] inline __m128i insert_keys8(ObjectRow& row, uint32_t column, __m128i show,
+                                                   uint16_t key) {
+    const auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    __m128i* key_at = reinterpret_cast<__m128i*>(row.key + column);
+    __m128i* key2_at = reinterpret_cast<__m128i*>(row.key2 + column);
+    // Unsigned 16-bit "key < k" as a signed comparison with the sign bits flipped.
+    const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i keys = _mm_set1_epi16(static_cast<int16_t>(key));
+    const __m128i key1 = _mm_loadu_si128(key_at), key2 = _mm_loadu_si128(key2_at);
+    const __m128i flipped = _mm_xor_si128(keys, sign);
+    const __m128i front = _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key1, sign)));
+    const __m128i second =
+        _mm_andnot_si128(front, _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key2, sign))));
+    _mm_storeu_si128(key2_at, select(front, key1, select(second, keys, key2)));
+    _mm_storeu_si128(key_at, select(front, keys, key1));
+    return front;
+}
+
 // insert_texels for a whole tile row in 128-bit vectors: the eight keys of each rank are one vector, the
 // eight pixels two.
 template <typename Allowed>
@@ -341,16 +364,7 @@ template <typename Allowed>
     const __m128i transparent =
         _mm_packs_epi32(_mm_cmpeq_epi32(load(indices), zero), _mm_cmpeq_epi32(load(indices + 4), zero));
     const __m128i show = _mm_andnot_si128(transparent, load(allow));
-    // Unsigned 16-bit "key < k" as a signed comparison with the sign bits flipped.
-    const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-    const __m128i keys = _mm_set1_epi16(static_cast<int16_t>(key));
-    const __m128i key1 = load(row.key + column), key2 = load(row.key2 + column);
-    const __m128i flipped = _mm_xor_si128(keys, sign);
-    const __m128i front = _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key1, sign)));
-    const __m128i second =
-        _mm_andnot_si128(front, _mm_and_si128(show, _mm_cmplt_epi16(flipped, _mm_xor_si128(key2, sign))));
-    store(row.key2 + column, select(front, key1, select(second, keys, key2)));
-    store(row.key + column, select(front, keys, key1));
+    const __m128i front = insert_keys8(row, column, show, key);
     store(row.px + column, select(_mm_unpacklo_epi16(front, front), load(colour), load(row.px + column)));
     store(row.px + column + 4,
           select(_mm_unpackhi_epi16(front, front), load(colour + 4), load(row.px + column + 4)));
@@ -367,6 +381,17 @@ inline bool insert_run(const LineInput& in, ObjectRow& row, uint32_t column, con
     if (count == 8) return insert_texels<8>(in, row, column, indices, count, key, flags, allowed);
 #endif
     return insert_texels<0>(in, row, column, indices, count, key, flags, allowed);
+}
+
+// Inserts an object pixel of key `key` at `column` by the insertion rule (equal keys never replace).
+inline void insert_object(ObjectRow& row, uint32_t column, uint16_t key, uint32_t px) {
+    if (key < row.key[column]) {
+        row.key2[column] = row.key[column];
+        row.key[column] = key;
+        row.px[column] = px;
+    } else if (key < row.key2[column]) {
+        row.key2[column] = key;
+    }
 }
 
 // Inserts the pixels of an object's row (of any kind) into the object row, texel runs as for_each_texel
@@ -418,13 +443,7 @@ __attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, con
     const __m256i shifts = _mm256_xor_si256(_mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28),
                                             _mm256_set1_epi32(obj.hflip ? 28 : 0));
     const __m256i nibble_mask = _mm256_set1_epi32(0xF);
-    const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-    const __m128i keys = _mm_set1_epi16(static_cast<int16_t>(key));
-    const __m128i flipped_keys = _mm_xor_si128(keys, sign);
     const __m128i objects_bit = _mm_set1_epi8(kWinObjects);
-    const auto select = [](__m128i mask, __m128i a, __m128i b) {
-        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-    };
 
     uint32_t landed = 0;
     for (int32_t j = first; j < last;) {
@@ -456,13 +475,7 @@ __attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, con
                 const uint32_t p = px[from + static_cast<uint32_t>(k)];
                 if (p == 0 || (window && !(window[c] & kWinObjects))) continue;
                 landed = 1;
-                if (key < row.key[c]) {
-                    row.key2[c] = row.key[c];
-                    row.key[c] = key;
-                    row.px[c] = p;
-                } else if (key < row.key2[c]) {
-                    row.key2[c] = key;
-                }
+                insert_object(row, c, key, p);
             }
             continue;
         }
@@ -475,16 +488,8 @@ __attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, con
                 objects_bit);
             show = _mm_and_si128(show, _mm_unpacklo_epi8(allowed, allowed));
         }
-        __m128i* key_at = reinterpret_cast<__m128i*>(row.key + column);
-        __m128i* key2_at = reinterpret_cast<__m128i*>(row.key2 + column);
+        const __m128i front = insert_keys8(row, column, show, key);
         __m256i* px_at = reinterpret_cast<__m256i*>(row.px + column);
-        const __m128i key1 = _mm_loadu_si128(key_at), key2 = _mm_loadu_si128(key2_at);
-        // Unsigned 16-bit "key < k" as a signed comparison with the sign bits flipped.
-        const __m128i front = _mm_and_si128(show, _mm_cmplt_epi16(flipped_keys, _mm_xor_si128(key1, sign)));
-        const __m128i second = _mm_andnot_si128(
-            front, _mm_and_si128(show, _mm_cmplt_epi16(flipped_keys, _mm_xor_si128(key2, sign))));
-        _mm_storeu_si128(key2_at, select(front, key1, select(second, keys, key2)));
-        _mm_storeu_si128(key_at, select(front, keys, key1));
         _mm256_storeu_si256(px_at, _mm256_blendv_epi8(_mm256_loadu_si256(px_at), pixels,
                                                       _mm256_cvtepi16_epi32(front)));
         landed |= static_cast<uint32_t>(_mm_movemask_epi8(show) != 0);
@@ -497,17 +502,6 @@ bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo, 
     return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
 }
 #endif
-
-// Inserts an object pixel of key `key` at `column` by the insertion rule (equal keys never replace).
-inline void insert_object(ObjectRow& row, uint32_t column, uint16_t key, uint32_t px) {
-    if (key < row.key[column]) {
-        row.key2[column] = row.key[column];
-        row.key[column] = key;
-        row.px[column] = px;
-    } else if (key < row.key2[column]) {
-        row.key2[column] = key;
-    }
-}
 
 } // namespace
 
