@@ -78,8 +78,8 @@ inline void decode_bits(const LineInput& in, const TextLayout& layout, uint16_t 
 
 // Decodes `count` 16-colour tile rows (map entries and row data) into 8 packed pixels each, in screen
 // order, through the line's packed background palette `pixels`.
-void decode_rows16_scalar(const uint16_t* entries, const uint64_t* bits, uint32_t count, const uint32_t* pixels,
-                          uint32_t* out) {
+void decode_rows16_scalar(const uint16_t* entries, const uint64_t* bits, uint32_t count,
+                          const uint32_t* pixels, uint32_t* out) {
     for (uint32_t t = 0; t < count; ++t, out += 8) {
         const uint32_t* bank = pixels + (entries[t] >> 12) * 16;
         const auto nibbles = static_cast<uint32_t>(bits[t]);
@@ -110,16 +110,15 @@ __attribute__((target("avx2"))) void decode_rows16(const uint16_t* entries, cons
     for (uint32_t t = 0; t < count; ++t, out += 8) {
         const uint32_t entry = entries[t];
         const __m256i flip = _mm256_set1_epi32(static_cast<int>(((entry >> 10) & 1) * 28));
-        const __m256i nibbles = _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits[t])),
-                                                  _mm256_xor_si256(shifts, flip));
+        const __m256i nibbles =
+            _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits[t])), _mm256_xor_si256(shifts, flip));
         const uint32_t* bank = pixels + (entry >> 12) * 16;
-        const __m256i low = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bank)), nibbles);
+        const __m256i low =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bank)), nibbles);
         const __m256i high = _mm256_permutevar8x32_epi32(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bank + 8)), nibbles);
-        const __m256 chosen =
-            _mm256_blendv_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
-                             _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28)));
+        const __m256 chosen = _mm256_blendv_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
+                                               _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_castps_si256(chosen));
     }
 }

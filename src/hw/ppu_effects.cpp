@@ -120,8 +120,7 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
                 // the entry's depth; kNoObjectKey's 255 never is. The values are small, so signed
                 // comparisons serve.
                 const auto priority2 = static_cast<int32_t>(row.key2[x] >> 8);
-                const auto front2 =
-                    static_cast<uint32_t>(priority2 <= static_cast<int32_t>(depth_of(top)));
+                const auto front2 = static_cast<uint32_t>(priority2 <= static_cast<int32_t>(depth_of(top)));
                 const uint32_t middle2 =
                     ~front2 & static_cast<uint32_t>(priority2 <= static_cast<int32_t>(depth_of(below))) & 1;
                 below = pick(front2, top, pick(middle2, marker, below));
@@ -132,8 +131,7 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
                 const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
                 const uint32_t object =
                     (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
-                const auto front1 =
-                    static_cast<uint32_t>(priority1 <= static_cast<int32_t>(depth_of(top)));
+                const auto front1 = static_cast<uint32_t>(priority1 <= static_cast<int32_t>(depth_of(top)));
                 const uint32_t middle1 =
                     ~front1 & static_cast<uint32_t>(priority1 <= static_cast<int32_t>(depth_of(below))) & 1;
                 below = pick(front1, top, pick(middle1, object, below));

@@ -413,21 +413,56 @@ bool draw_object_row_generic(const LineInput& in, const LineObject& obj, int32_t
     return landed;
 }
 
+// Inserts pixels px[0..count - 1] (0 = transparent) at columns from `column` one by one; `window` as for
+// draw_object_row_generic. Returns whether any pixel landed.
+inline bool insert_pixels(ObjectRow& row, uint32_t column, const uint32_t* px, int32_t count,
+                          const uint8_t* window, uint16_t key) {
+    bool landed = false;
+    for (int32_t k = 0; k < count; ++k) {
+        const uint32_t c = column + static_cast<uint32_t>(k);
+        if (px[k] == 0 || (window && !(window[c] & kWinObjects))) continue;
+        landed = true;
+        insert_object(row, c, key, px[k]);
+    }
+    return landed;
+}
+
 #if TOVA_LOAD_TIME_DISPATCH
+// Inserts eight pixels (0 = transparent) at columns `column` to `column` + 7 at once: the keys of each rank
+// in one 128-bit vector, the pixels in one 256-bit vector. Returns whether any pixel landed.
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) bool
+insert_pixels8(ObjectRow& row, uint32_t column, __m256i pixels, const uint8_t* window, uint16_t key) {
+    const __m256i transparent = _mm256_cmpeq_epi32(pixels, _mm256_setzero_si256());
+    __m128i show = _mm_xor_si128(
+        _mm_packs_epi32(_mm256_castsi256_si128(transparent), _mm256_extracti128_si256(transparent, 1)),
+        _mm_set1_epi32(-1));
+    if (window) {
+        const __m128i objects_bit = _mm_set1_epi8(kWinObjects);
+        const __m128i allowed = _mm_cmpeq_epi8(
+            _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + column)), objects_bit),
+            objects_bit);
+        show = _mm_and_si128(show, _mm_unpacklo_epi8(allowed, allowed));
+    }
+    const __m128i front = insert_keys8(row, column, show, key);
+    __m256i* px_at = reinterpret_cast<__m256i*>(row.px + column);
+    _mm256_storeu_si256(px_at,
+                        _mm256_blendv_epi8(_mm256_loadu_si256(px_at), pixels, _mm256_cvtepi16_epi32(front)));
+    return _mm_movemask_epi8(show) != 0;
+}
+
 // The row of a regular 16-colour object (neither affine nor scaled); the generic way here.
-__attribute__((target("default"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo,
-                                                           int32_t hi, const uint8_t* window, uint16_t key,
-                                                           uint32_t flags, ObjectRow& row) {
+__attribute__((target("default"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj,
+                                                           int32_t lo, int32_t hi, const uint8_t* window,
+                                                           uint16_t key, uint32_t flags, ObjectRow& row) {
     return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
 }
 // With 256-bit vectors (chosen at load time where the processor has them): each tile row decodes into
 // eight pixels at once, its texels shifted down lane by lane (a flip reverses the shift amounts) and their
-// colours picked from the bank's 16 colours by two 8-entry permutes; a whole tile row is then inserted
-// in vectors (the keys of each rank in one 128-bit vector, the pixels in one 256-bit vector), a run cut by
-// the line's edge pixel by pixel.
-__attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo,
-                                                        int32_t hi, const uint8_t* window, uint16_t key,
-                                                        uint32_t flags, ObjectRow& row) {
+// colours picked from the bank's 16 colours by two 8-entry permutes; a whole tile row is then inserted at
+// once, a run cut by the line's edge pixel by pixel.
+__attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj,
+                                                        int32_t lo, int32_t hi, const uint8_t* window,
+                                                        uint16_t key, uint32_t flags, ObjectRow& row) {
     const int32_t first = std::max(0, lo - obj.x);
     const int32_t last = std::min(obj.box_width, hi - obj.x);
     const auto sy = static_cast<uint32_t>(obj.vflip ? obj.height - 1 - obj.row : obj.row);
@@ -436,16 +471,15 @@ __attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, con
 
     const uint8_t* bank = in.palette + 512 + obj.bank * 32;
     const __m256i extra = _mm256_set1_epi32(static_cast<int>(flags));
-    const __m256i low_colours =
-        _mm256_or_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bank))), extra);
+    const __m256i low_colours = _mm256_or_si256(
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bank))), extra);
     const __m256i high_colours = _mm256_or_si256(
         _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bank + 16))), extra);
     const __m256i shifts = _mm256_xor_si256(_mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28),
                                             _mm256_set1_epi32(obj.hflip ? 28 : 0));
     const __m256i nibble_mask = _mm256_set1_epi32(0xF);
-    const __m128i objects_bit = _mm_set1_epi8(kWinObjects);
 
-    uint32_t landed = 0;
+    bool landed = false;
     for (int32_t j = first; j < last;) {
         const auto sx = static_cast<uint32_t>(obj.hflip ? obj.width - 1 - j : j);
         const uint32_t in_tile = sx % 8;
@@ -458,47 +492,125 @@ __attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, con
         const uint32_t bits = load32(in.vram, address);
         if (bits == 0) continue;
         // The tile row's eight pixels in screen order; 0 where the texel is transparent.
-        const __m256i nibbles =
-            _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits)), shifts), nibble_mask);
-        const __m256i transparent = _mm256_cmpeq_epi32(nibbles, _mm256_setzero_si256());
+        const __m256i nibbles = _mm256_and_si256(
+            _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits)), shifts), nibble_mask);
         const __m256i colours = _mm256_castps_si256(
             _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low_colours, nibbles)),
                              _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high_colours, nibbles)),
                              _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28))));
-        const __m256i pixels = _mm256_andnot_si256(transparent, colours);
-        if (run != 8) {
+        const __m256i pixels =
+            _mm256_andnot_si256(_mm256_cmpeq_epi32(nibbles, _mm256_setzero_si256()), colours);
+        if (run == 8) {
+            landed |= insert_pixels8(row, column, pixels, window, key);
+        } else {
             alignas(32) uint32_t px[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(px), pixels);
-            const uint32_t from = obj.hflip ? 7 - in_tile : in_tile;
-            for (int32_t k = 0; k < run; ++k) {
-                const uint32_t c = column + static_cast<uint32_t>(k);
-                const uint32_t p = px[from + static_cast<uint32_t>(k)];
-                if (p == 0 || (window && !(window[c] & kWinObjects))) continue;
-                landed = 1;
-                insert_object(row, c, key, p);
-            }
-            continue;
+            landed |= insert_pixels(row, column, px + (obj.hflip ? 7 - in_tile : in_tile), run, window, key);
         }
-        __m128i show = _mm_xor_si128(_mm_packs_epi32(_mm256_castsi256_si128(transparent),
-                                                     _mm256_extracti128_si256(transparent, 1)),
-                                     _mm_set1_epi32(-1));
-        if (window) {
-            const __m128i allowed = _mm_cmpeq_epi8(
-                _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + column)), objects_bit),
-                objects_bit);
-            show = _mm_and_si128(show, _mm_unpacklo_epi8(allowed, allowed));
-        }
-        const __m128i front = insert_keys8(row, column, show, key);
-        __m256i* px_at = reinterpret_cast<__m256i*>(row.px + column);
-        _mm256_storeu_si256(px_at, _mm256_blendv_epi8(_mm256_loadu_si256(px_at), pixels,
-                                                      _mm256_cvtepi16_epi32(front)));
-        landed |= static_cast<uint32_t>(_mm_movemask_epi8(show) != 0);
     }
-    return landed != 0;
+    return landed;
+}
+
+// The row of an affine object; the generic way here.
+__attribute__((target("default"))) bool draw_affine_row(const LineInput& in, const LineObject& obj,
+                                                        int32_t lo, int32_t hi, const uint8_t* window,
+                                                        uint16_t key, uint32_t flags, ObjectRow& row) {
+    return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
+}
+// With 256-bit vectors: eight columns at a time, their texel coordinates by the affine parameters, the
+// texels (aligned 32-bit words, masked to the picture and to object video RAM) and colours (aligned 32-bit
+// words of the object palette) gathered, the eight pixels inserted at once; a last group that reaches past
+// the object's span goes pixel by pixel.
+__attribute__((target("avx2"))) bool draw_affine_row(const LineInput& in, const LineObject& obj, int32_t lo,
+                                                     int32_t hi, const uint8_t* window, uint16_t key,
+                                                     uint32_t flags, ObjectRow& row) {
+    const int32_t first = std::max(0, lo - obj.x);
+    const int32_t last = std::min(obj.box_width, hi - obj.x);
+    const int32_t iy = obj.row - obj.box_height / 2;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i pa = _mm256_set1_epi32(obj.pa), pc = _mm256_set1_epi32(obj.pc);
+    // Texture coordinates in 1/256 texel of the group's first column, advanced by 8 columns a group.
+    const int32_t jx = first - obj.box_width / 2;
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(iy * obj.pb + jx * obj.pa), _mm256_mullo_epi32(lanes, pa));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(iy * obj.pd + jx * obj.pc), _mm256_mullo_epi32(lanes, pc));
+    const __m256i u_step = _mm256_set1_epi32(obj.pa * 8), v_step = _mm256_set1_epi32(obj.pc * 8);
+    const __m256i half_w = _mm256_set1_epi32(obj.width / 2), half_h = _mm256_set1_epi32(obj.height / 2);
+    const __m256i last_x = _mm256_set1_epi32(obj.width - 1), last_y = _mm256_set1_epi32(obj.height - 1);
+    const __m256i zero = _mm256_setzero_si256();
+    const bool one_d = in.dispcnt & 0x40;
+    const auto width_tiles = static_cast<uint32_t>(obj.width) / 8;
+    const bool c256 = obj.colour_256;
+    // Tile steps: per tile column and per tile row, in tiles of 32 bytes.
+    const __m256i tile_x_step = _mm256_set1_epi32(c256 ? 2 : 1);
+    const __m256i tile_row_step =
+        _mm256_set1_epi32(static_cast<int>(one_d ? (c256 ? width_tiles * 2 : width_tiles) : 32));
+    const __m256i tile_base = _mm256_set1_epi32(static_cast<int>(kObjTileBase + obj.tile * 32));
+    const __m256i tile_end = _mm256_set1_epi32(static_cast<int>(kObjTileEnd));
+    const __m256i seven = _mm256_set1_epi32(7), three = _mm256_set1_epi32(3),
+                  low_byte = _mm256_set1_epi32(0xFF);
+    const __m256i bank = _mm256_set1_epi32(static_cast<int>(obj.bank * 16));
+    const __m256i extra = _mm256_set1_epi32(static_cast<int>(flags));
+    const auto* vram = reinterpret_cast<const int*>(in.vram);
+    const auto* palette = reinterpret_cast<const int*>(in.palette);
+
+    bool landed = false;
+    for (int32_t j = first; j < last; j += 8) {
+        const __m256i tx = _mm256_add_epi32(_mm256_srai_epi32(u, 8), half_w);
+        const __m256i ty = _mm256_add_epi32(_mm256_srai_epi32(v, 8), half_h);
+        u = _mm256_add_epi32(u, u_step);
+        v = _mm256_add_epi32(v, v_step);
+        // Inside the picture: 0 <= tx <= width - 1 and 0 <= ty <= height - 1.
+        const __m256i outside =
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, _mm256_or_si256(tx, ty)),
+                            _mm256_or_si256(_mm256_cmpgt_epi32(tx, last_x), _mm256_cmpgt_epi32(ty, last_y)));
+        const __m256i tile = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(tx, 3), tile_x_step),
+                                              _mm256_mullo_epi32(_mm256_srli_epi32(ty, 3), tile_row_step));
+        const __m256i fine_x = _mm256_and_si256(tx, seven), fine_y = _mm256_and_si256(ty, seven);
+        const __m256i in_row =
+            c256 ? _mm256_add_epi32(_mm256_slli_epi32(fine_y, 3), fine_x)
+                 : _mm256_add_epi32(_mm256_slli_epi32(fine_y, 2), _mm256_srli_epi32(fine_x, 1));
+        const __m256i address =
+            _mm256_add_epi32(_mm256_add_epi32(tile_base, _mm256_slli_epi32(tile, 5)), in_row);
+        const __m256i fetch = _mm256_andnot_si256(outside, _mm256_cmpgt_epi32(tile_end, address));
+        const __m256i words =
+            _mm256_mask_i32gather_epi32(zero, vram, _mm256_andnot_si256(three, address), fetch, 1);
+        __m256i index = _mm256_and_si256(
+            _mm256_srlv_epi32(words, _mm256_slli_epi32(_mm256_and_si256(address, three), 3)), low_byte);
+        if (!c256) {
+            const __m256i nibble = _mm256_and_si256(
+                _mm256_srlv_epi32(index, _mm256_slli_epi32(_mm256_and_si256(tx, _mm256_set1_epi32(1)), 2)),
+                _mm256_set1_epi32(0xF));
+            index = _mm256_andnot_si256(_mm256_cmpeq_epi32(nibble, zero), _mm256_add_epi32(bank, nibble));
+        }
+        const __m256i opaque = _mm256_xor_si256(_mm256_cmpeq_epi32(index, zero), _mm256_set1_epi32(-1));
+        if (_mm256_testz_si256(opaque, opaque)) continue;
+        // Colour `index` of the object palette from the aligned word that holds it.
+        const __m256i offset = _mm256_add_epi32(_mm256_set1_epi32(512), _mm256_slli_epi32(index, 1));
+        const __m256i colour_words =
+            _mm256_mask_i32gather_epi32(zero, palette, _mm256_andnot_si256(three, offset), opaque, 1);
+        const __m256i colours = _mm256_and_si256(
+            _mm256_srlv_epi32(colour_words,
+                              _mm256_slli_epi32(_mm256_and_si256(offset, _mm256_set1_epi32(2)), 3)),
+            _mm256_set1_epi32(0xFFFF));
+        const __m256i pixels = _mm256_and_si256(opaque, _mm256_or_si256(colours, extra));
+        const auto column = static_cast<uint32_t>(obj.x + j + in.left);
+        if (last - j >= 8) {
+            landed |= insert_pixels8(row, column, pixels, window, key);
+        } else {
+            alignas(32) uint32_t px[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(px), pixels);
+            landed |= insert_pixels(row, column, px, last - j, window, key);
+        }
+    }
+    return landed;
 }
 #else
-bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi, const uint8_t* window,
-                        uint16_t key, uint32_t flags, ObjectRow& row) {
+bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi,
+                        const uint8_t* window, uint16_t key, uint32_t flags, ObjectRow& row) {
+    return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
+}
+bool draw_affine_row(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi,
+                     const uint8_t* window, uint16_t key, uint32_t flags, ObjectRow& row) {
     return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
 }
 #endif
@@ -539,9 +651,14 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
         const auto key = static_cast<uint16_t>(obj.priority * 256 + slot);
         const uint32_t flags = kPxValid | (obj.mode == 1 ? kPxSemiTransparent : 0);
         const uint8_t* window = windowed ? layers.window : nullptr;
-        const bool landed = !obj.affine && !obj.scaled && !obj.colour_256
-                                ? draw_regular16_row(in, obj, lo, hi, window, key, flags, row)
-                                : draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
+        bool landed;
+        if (obj.affine) {
+            landed = draw_affine_row(in, obj, lo, hi, window, key, flags, row);
+        } else if (!obj.scaled && !obj.colour_256) {
+            landed = draw_regular16_row(in, obj, lo, hi, window, key, flags, row);
+        } else {
+            landed = draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
+        }
         if (landed) {
             layers.obj_priorities |= 1u << obj.priority;
             if (obj.mode == 1) layers.any_semi = true;
