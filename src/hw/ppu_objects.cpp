@@ -450,24 +450,43 @@ insert_pixels8(ObjectRow& row, uint32_t column, __m256i pixels, const uint8_t* w
     return _mm_movemask_epi8(show) != 0;
 }
 
-// The row of a regular 16-colour object (neither affine nor scaled); the generic way here.
-__attribute__((target("default"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj,
-                                                           int32_t lo, int32_t hi, const uint8_t* window,
-                                                           uint16_t key, uint32_t flags, ObjectRow& row) {
+// Packed pixels of object palette colours `index` (0-255) where `opaque`, with `extra` ORed in; 0
+// elsewhere. Each colour comes from the aligned 32-bit word of palette memory that holds it.
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i
+object_pixels(const uint8_t* palette, __m256i index, __m256i opaque, __m256i extra) {
+    const __m256i offset = _mm256_add_epi32(_mm256_set1_epi32(512), _mm256_slli_epi32(index, 1));
+    const __m256i words =
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(palette),
+                                    _mm256_andnot_si256(_mm256_set1_epi32(3), offset), opaque, 1);
+    const __m256i colours = _mm256_and_si256(
+        _mm256_srlv_epi32(words, _mm256_slli_epi32(_mm256_and_si256(offset, _mm256_set1_epi32(2)), 3)),
+        _mm256_set1_epi32(0xFFFF));
+    return _mm256_and_si256(opaque, _mm256_or_si256(colours, extra));
+}
+
+// The row of a regular object (neither affine nor scaled); the generic way here.
+__attribute__((target("default"))) bool draw_regular_row(const LineInput& in, const LineObject& obj,
+                                                         int32_t lo, int32_t hi, const uint8_t* window,
+                                                         uint16_t key, uint32_t flags, ObjectRow& row) {
     return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
 }
 // With 256-bit vectors (chosen at load time where the processor has them): each tile row decodes into
-// eight pixels at once, its texels shifted down lane by lane (a flip reverses the shift amounts) and their
-// colours picked from the bank's 16 colours by two 8-entry permutes; a whole tile row is then inserted at
-// once, a run cut by the line's edge pixel by pixel.
-__attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, const LineObject& obj,
-                                                        int32_t lo, int32_t hi, const uint8_t* window,
-                                                        uint16_t key, uint32_t flags, ObjectRow& row) {
+// eight pixels at once. A 16-colour row's texels are shifted down lane by lane (a flip reverses the shift
+// amounts) and take their colours from the bank's 16 colours by two 8-entry permutes; a 256-colour row's
+// bytes (reversed for a flip) are widened and their colours gathered. A whole tile row is then inserted
+// at once, a run cut by the line's edge pixel by pixel.
+__attribute__((target("avx2"))) bool draw_regular_row(const LineInput& in, const LineObject& obj, int32_t lo,
+                                                      int32_t hi, const uint8_t* window, uint16_t key,
+                                                      uint32_t flags, ObjectRow& row) {
     const int32_t first = std::max(0, lo - obj.x);
     const int32_t last = std::min(obj.box_width, hi - obj.x);
     const auto sy = static_cast<uint32_t>(obj.vflip ? obj.height - 1 - obj.row : obj.row);
-    const uint32_t row_stride = (in.dispcnt & 0x40) ? static_cast<uint32_t>(obj.width) / 8 : 32;
-    const uint32_t row_base = kObjTileBase + (obj.tile + (sy / 8) * row_stride) * 32 + (sy % 8) * 4;
+    const bool c256 = obj.colour_256;
+    const uint32_t row_stride =
+        (in.dispcnt & 0x40) ? static_cast<uint32_t>(obj.width) / 8 * (c256 ? 2 : 1) : 32;
+    const uint32_t row_base =
+        kObjTileBase + (obj.tile + (sy / 8) * row_stride) * 32 + (sy % 8) * (c256 ? 8 : 4);
+    const uint32_t tile_bytes = c256 ? 64 : 32;
 
     const uint8_t* bank = in.palette + 512 + obj.bank * 32;
     const __m256i extra = _mm256_set1_epi32(static_cast<int>(flags));
@@ -486,20 +505,32 @@ __attribute__((target("avx2"))) bool draw_regular16_row(const LineInput& in, con
         const int32_t run = std::min<int32_t>(
             obj.hflip ? static_cast<int32_t>(in_tile) + 1 : 8 - static_cast<int32_t>(in_tile), last - j);
         const auto column = static_cast<uint32_t>(obj.x + j + in.left);
-        const uint32_t address = row_base + (sx / 8) * 32;
+        const uint32_t address = row_base + (sx / 8) * tile_bytes;
         j += run;
+        // A row starting below the end lies wholly inside.
         if (address >= kObjTileEnd) continue;
-        const uint32_t bits = load32(in.vram, address);
-        if (bits == 0) continue;
         // The tile row's eight pixels in screen order; 0 where the texel is transparent.
-        const __m256i nibbles = _mm256_and_si256(
-            _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits)), shifts), nibble_mask);
-        const __m256i colours = _mm256_castps_si256(
-            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low_colours, nibbles)),
-                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high_colours, nibbles)),
-                             _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28))));
-        const __m256i pixels =
-            _mm256_andnot_si256(_mm256_cmpeq_epi32(nibbles, _mm256_setzero_si256()), colours);
+        __m256i pixels;
+        if (c256) {
+            uint64_t bytes;
+            std::memcpy(&bytes, in.vram + address, 8);
+            if (bytes == 0) continue;
+            if (obj.hflip) bytes = __builtin_bswap64(bytes);
+            const __m256i index = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
+            const __m256i opaque =
+                _mm256_xor_si256(_mm256_cmpeq_epi32(index, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
+            pixels = object_pixels(in.palette, index, opaque, extra);
+        } else {
+            const uint32_t bits = load32(in.vram, address);
+            if (bits == 0) continue;
+            const __m256i nibbles = _mm256_and_si256(
+                _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits)), shifts), nibble_mask);
+            const __m256i colours = _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low_colours, nibbles)),
+                                 _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high_colours, nibbles)),
+                                 _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28))));
+            pixels = _mm256_andnot_si256(_mm256_cmpeq_epi32(nibbles, _mm256_setzero_si256()), colours);
+        }
         if (run == 8) {
             landed |= insert_pixels8(row, column, pixels, window, key);
         } else {
@@ -551,7 +582,6 @@ __attribute__((target("avx2"))) bool draw_affine_row(const LineInput& in, const 
     const __m256i bank = _mm256_set1_epi32(static_cast<int>(obj.bank * 16));
     const __m256i extra = _mm256_set1_epi32(static_cast<int>(flags));
     const auto* vram = reinterpret_cast<const int*>(in.vram);
-    const auto* palette = reinterpret_cast<const int*>(in.palette);
 
     bool landed = false;
     for (int32_t j = first; j < last; j += 8) {
@@ -584,15 +614,7 @@ __attribute__((target("avx2"))) bool draw_affine_row(const LineInput& in, const 
         }
         const __m256i opaque = _mm256_xor_si256(_mm256_cmpeq_epi32(index, zero), _mm256_set1_epi32(-1));
         if (_mm256_testz_si256(opaque, opaque)) continue;
-        // Colour `index` of the object palette from the aligned word that holds it.
-        const __m256i offset = _mm256_add_epi32(_mm256_set1_epi32(512), _mm256_slli_epi32(index, 1));
-        const __m256i colour_words =
-            _mm256_mask_i32gather_epi32(zero, palette, _mm256_andnot_si256(three, offset), opaque, 1);
-        const __m256i colours = _mm256_and_si256(
-            _mm256_srlv_epi32(colour_words,
-                              _mm256_slli_epi32(_mm256_and_si256(offset, _mm256_set1_epi32(2)), 3)),
-            _mm256_set1_epi32(0xFFFF));
-        const __m256i pixels = _mm256_and_si256(opaque, _mm256_or_si256(colours, extra));
+        const __m256i pixels = object_pixels(in.palette, index, opaque, extra);
         const auto column = static_cast<uint32_t>(obj.x + j + in.left);
         if (last - j >= 8) {
             landed |= insert_pixels8(row, column, pixels, window, key);
@@ -605,8 +627,8 @@ __attribute__((target("avx2"))) bool draw_affine_row(const LineInput& in, const 
     return landed;
 }
 #else
-bool draw_regular16_row(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi,
-                        const uint8_t* window, uint16_t key, uint32_t flags, ObjectRow& row) {
+bool draw_regular_row(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi,
+                      const uint8_t* window, uint16_t key, uint32_t flags, ObjectRow& row) {
     return draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
 }
 bool draw_affine_row(const LineInput& in, const LineObject& obj, int32_t lo, int32_t hi,
@@ -654,8 +676,8 @@ void draw_objects(const LineInput& in, LineLayers& layers) {
         bool landed;
         if (obj.affine) {
             landed = draw_affine_row(in, obj, lo, hi, window, key, flags, row);
-        } else if (!obj.scaled && !obj.colour_256) {
-            landed = draw_regular16_row(in, obj, lo, hi, window, key, flags, row);
+        } else if (!obj.scaled) {
+            landed = draw_regular_row(in, obj, lo, hi, window, key, flags, row);
         } else {
             landed = draw_object_row_generic(in, obj, lo, hi, window, key, flags, row);
         }
