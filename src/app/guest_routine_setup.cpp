@@ -1,11 +1,13 @@
 // The choice of host routines for a run, its status lines and their registration before the tables are built.
 #include "app/guest_routine_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
 #include "app/game_recognition.h"
+#include "app/literal_words.h"
 #include "firmware/firmware_routines.h"
 #include "game/game_routines.h"
 
@@ -25,6 +27,17 @@ RoutineSetChoice choose(const ImageRecognition& recognition, bool forced, size_t
     return {true, routines, recognition.reason};
 }
 
+bool build_or_refuse(std::string& error) {
+    try {
+        build_dispatch_tables();
+    } catch (const std::invalid_argument& refused) {
+        clear_guest_routines();
+        error = refused.what();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 GuestRoutineChoice choose_guest_routines(const GuestRoutineImages& images) {
@@ -33,6 +46,11 @@ GuestRoutineChoice choose_guest_routines(const GuestRoutineImages& images) {
     choice.game =
         choose(recognise_cartridge(images.cartridge, images.cartridge_sha1, images.supported_cartridge_sha1),
                forced, game_routine_count());
+    if (choice.game.on) {
+        choice.game.left_to_guest_code = routines_with_unloaded_words(
+            images.cartridge, game::game_routine_arrays(), game::game_chosen_word_arrays());
+        choice.game.routines -= choice.game.left_to_guest_code.size();
+    }
     choice.firmware =
         choose(recognise_firmware(images.firmware, images.firmware_sha1, images.supported_firmware_sha1),
                forced, firmware::firmware_routines().size());
@@ -46,28 +64,33 @@ std::string routine_status_line(std::string_view name, const RoutineSetChoice& c
             "=ON (" + std::to_string(choice.routines) + (choice.routines == 1 ? " routine, " : " routines, ");
     else
         line += "=OFF (";
-    return line + choice.reason + ")";
+    line += choice.reason;
+    if (const size_t left = choice.left_to_guest_code.size(); left != 0)
+        line += "; " + std::to_string(left) + " left to guest code (literal words not found)";
+    return line + ")";
 }
 
 bool register_routine_arrays(std::span<const std::span<const GuestRoutine>> arrays, std::string& error) {
     clear_guest_routines();
     for (std::span<const GuestRoutine> routines : arrays)
         register_guest_routines(routines);
-    try {
-        build_dispatch_tables();
-    } catch (const std::invalid_argument& refused) {
-        clear_guest_routines();
-        error = refused.what();
-        return false;
-    }
-    return true;
+    return build_or_refuse(error);
 }
 
 bool register_chosen_routines(const GuestRoutineChoice& choice, std::string& error) {
     std::vector<std::span<const GuestRoutine>> arrays;
     if (choice.game.on) arrays = game::game_routine_arrays();
     if (choice.firmware.on) arrays.push_back(firmware::firmware_routines());
-    return register_routine_arrays(arrays, error);
+    const std::vector<uint32_t>& left = choice.game.left_to_guest_code;
+    if (left.empty()) return register_routine_arrays(arrays, error);
+    // The kept routines, copied (the registry keeps the copy until it is cleared).
+    std::vector<GuestRoutine> kept;
+    for (std::span<const GuestRoutine> array : arrays)
+        for (const GuestRoutine& routine : array)
+            if (!std::binary_search(left.begin(), left.end(), routine.entry)) kept.push_back(routine);
+    clear_guest_routines();
+    register_guest_routine_copy(std::move(kept));
+    return build_or_refuse(error);
 }
 
 bool install_guest_routines(const GuestRoutineImages& images, bool quiet) {

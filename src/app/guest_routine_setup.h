@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/dispatch.h"
 
@@ -28,21 +29,26 @@ struct RoutineSetChoice {
     bool on = false;
     size_t routines = 0; // registration records, when on
     std::string reason;
+    // Entries of routines left to the guest code: a word chosen for them is not in their literal pool.
+    std::vector<uint32_t> left_to_guest_code = {};
 };
 struct GuestRoutineChoice {
     RoutineSetChoice game;
     RoutineSetChoice firmware;
 };
 
-// Decides from the images alone; reads nothing else.
+// Decides from the images alone; reads nothing else. On the game's cartridge, every routine with a
+// chosen literal word (game/common/chosen_words.h) that its code does not load is left to the guest code.
 GuestRoutineChoice choose_guest_routines(const GuestRoutineImages& images);
-// "<name>=ON (<n> routines, <reason>)" or "<name>=OFF (<reason>)".
+// "<name>=ON (<n> routines, <reason>)" or "<name>=OFF (<reason>)"; with routines left to the guest
+// code, "; <m> left to guest code (literal words not found)" follows the reason.
 std::string routine_status_line(std::string_view name, const RoutineSetChoice& choice);
 // Replaces the runtime's registered routines by `arrays` and builds the dispatch tables (and the code
 // symbol maps). False, with `error` saying why and nothing registered, when the merged table is refused
 // (a duplicate entry, a misaligned address).
 bool register_routine_arrays(std::span<const std::span<const GuestRoutine>> arrays, std::string& error);
-// The same with the chosen sets: the game's arrays when the game is on, the firmware's when it is on.
+// The same with the chosen sets: the game's arrays when the game is on (without the routines left to the
+// guest code), the firmware's when it is on.
 bool register_chosen_routines(const GuestRoutineChoice& choice, std::string& error);
 
 // The session's step: chooses, prints the "game_routines=" and "firmware_routines=" status lines (unless

@@ -5,7 +5,14 @@
 #include "game/collision/collision.h"
 #include "game/destructible_terrain/destructible_terrain.h"
 #include "game/in_game/in_game.h"
+#include "game/player_collision/player_collision.h"
+#include "game/player_graphics/player_graphics.h"
 #include "game/player_physics/player_physics.h"
+#include "game/player_pose/player_pose.h"
+#include "game/player_poses/player_poses.h"
+#include "game/player_poses_special/player_poses_special.h"
+#include "game/projectile_hits/projectile_hits.h"
+#include "game/projectiles/projectiles.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/sprite_engine/sprite_engine.h"
@@ -23,7 +30,13 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             tilemap_streaming_routines(), camera_routines(), tile_animation_routines(),
             collision_routines(), destructible_terrain_routines(), sprite_engine_routines(),
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
-            player_physics_routines()};
+            player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
+            projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
+            projectiles_routines(), player_graphics_routines()};
+}
+
+std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
+    return {};
 }
 
 void register_game_routines() {

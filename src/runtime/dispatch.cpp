@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ using tovaquarn::DispatchEntry;
 using tovaquarn::GuestRoutine;
 
 std::vector<std::span<const GuestRoutine>> g_registered;
+// Arrays the registry keeps itself (a filtered copy of a library's array); a deque keeps each vector,
+// and so the spans into it, in place while more are added.
+std::deque<std::vector<GuestRoutine>> g_owned;
 bool g_registry_dirty = false;
 std::vector<DispatchEntry> g_cart_table;
 std::vector<DispatchEntry> g_bios_table;
@@ -292,8 +296,14 @@ void register_guest_routines(std::span<const GuestRoutine> routines) {
     g_registry_dirty = true;
 }
 
+void register_guest_routine_copy(std::vector<GuestRoutine> routines) {
+    g_owned.push_back(std::move(routines));
+    register_guest_routines(g_owned.back());
+}
+
 void clear_guest_routines() {
     g_registered.clear();
+    g_owned.clear();
     g_cart_table.clear();
     g_bios_table.clear();
     g_derived_cart_symbols.clear();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 extern "C" {
 
@@ -81,6 +82,8 @@ struct GuestRoutine {
 // Adds a library's registration array (not copied; it must outlive the run). Takes effect at the
 // next `build_dispatch_tables` (or `runtime_init`).
 void register_guest_routines(std::span<const GuestRoutine> routines);
+// The same for an array the registry keeps itself until `clear_guest_routines`.
+void register_guest_routine_copy(std::vector<GuestRoutine> routines);
 // Forgets every registered array and empties the tables (tests and shut-down).
 void clear_guest_routines();
 // Merges the registered arrays into the sorted cartridge and firmware tables (addresses up to

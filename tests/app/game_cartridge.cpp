@@ -1,10 +1,13 @@
 // The game-shaped synthetic cartridge: start-up code, literal words, tables, handler and stand-ins.
 #include "game_cartridge.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <utility>
 
+#include "game/game_routines.h"
 #include "game/system_core/resume_points.h"
 #include "game/system_core/system_core.h"
 #include "support/guest_program.h"
@@ -23,6 +26,11 @@ constexpr uint32_t kClearedEveryFrame = 0x03001A08, kRebootGame = 0x03001A09, kT
 class Image {
   public:
     explicit Image(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    uint16_t read_half(uint32_t address) const {
+        uint16_t value = 0;
+        std::memcpy(&value, &bytes_[address - kBase], 2);
+        return value;
+    }
     void word(uint32_t address, uint32_t value) { std::memcpy(&bytes_[address - kBase], &value, 4); }
     void half(uint32_t address, uint16_t value) { std::memcpy(&bytes_[address - kBase], &value, 2); }
     void blob(uint32_t address, const std::vector<uint8_t>& data) {
@@ -103,6 +111,30 @@ void place_reached_routines(Image& cart) {
         cart.word(w, 0xFFFFF800);
 }
 
+// The routines' chosen literal words as the game's pools would hold them: each loaded by a Thumb
+// PC-relative load planted in an unused halfword of its routine (the routines run as host functions, so
+// the planted code never runs), which the program's check of chosen words looks for.
+void place_chosen_word_loads(Image& cart) {
+    std::set<uint32_t> reserved;
+    for (std::span<const ChosenWord> words : game_chosen_word_arrays())
+        for (const ChosenWord& choice : words)
+            for (uint32_t b = 0; b < 4; ++b) reserved.insert(choice.word + b);
+    for (std::span<const ChosenWord> words : game_chosen_word_arrays()) {
+        for (const ChosenWord& choice : words) {
+            const uint32_t first = std::max(choice.entry, choice.word > 1020 ? choice.word - 1020 : 0u);
+            for (uint32_t at = first; at + 2 <= choice.word; at += 2) {
+                if (reserved.count(at) || reserved.count(at + 1) || cart.read_half(at) != 0) continue;
+                const uint32_t base = (at + 4) & ~3u;
+                if (choice.word < base) continue;
+                cart.half(at, static_cast<uint16_t>(0x4800 | (choice.word - base) / 4));
+                reserved.insert(at);
+                reserved.insert(at + 1);
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<uint32_t> stand_in_routines() {
@@ -125,6 +157,7 @@ bool make_game_cartridge(std::vector<uint8_t>& bytes, std::string& error) {
         cart.half(entry, 0x2000);     // MOVS r0, #0
         cart.half(entry + 2, 0x4770); // BX lr
     }
+    place_chosen_word_loads(cart);
     return true;
 }
 
