@@ -37,6 +37,9 @@ struct LayerPlan {
     // The layer's bit in a column's window control (0 for empty slots; kWinAlways for rows that applied
     // the windows themselves).
     uint32_t window_bit[4];
+    // The window control of each column widened to 32 bits (set while windows are active): with every
+    // value of the column loop 16 or 32 bits wide, it vectorises at the full vector width.
+    const uint32_t* window = nullptr;
 };
 
 // Pushes a pixel onto a column's stack when `show` is 1: it becomes the front and the front moves down.
@@ -90,23 +93,28 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
                    flags3 = plan.flags[3];
     const uint32_t first0 = plan.first[0], first1 = plan.first[1], first2 = plan.first[2],
                    first3 = plan.first[3];
-    const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
-                   bit3 = plan.window_bit[3];
+    // Shifts that move each layer's bit of the window control to the sign (an empty slot's bit is 0: its
+    // row is transparent anyway).
+    const auto to_sign = [](uint32_t bit) { return bit ? static_cast<uint32_t>(std::countl_zero(bit)) : 0u; };
+    const uint32_t bit0 = to_sign(plan.window_bit[0]), bit1 = to_sign(plan.window_bit[1]),
+                   bit2 = to_sign(plan.window_bit[2]), bit3 = to_sign(plan.window_bit[3]);
     // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
     for (size_t block = 0; block < span; block += 16)
         for (size_t k = 0; k < 16; ++k) {
             const size_t x = block + k;
             uint32_t window = kWinAll;
-            if constexpr (kWindowed) window = layers.window[x];
+            if constexpr (kWindowed) window = plan.window[x];
             const uint32_t effects = (window >> 5) & 1;
             const uint32_t effect_mask = 0u - effects;
             uint32_t top = backdrop | (backdrop_first & effect_mask);
             uint32_t below = empty;
             // A pixel shows where it is valid (kPxValid, bit 19, moved to the sign) and its window lets
-            // it; the selects on a sign compile to vector blends.
-            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
-                bool show = static_cast<int32_t>(px << 12) < 0;
-                if constexpr (kWindowed) show = show && (window & bit) != 0;
+            // it (the layer's window bit moved to the sign); the selects on a sign compile to vector
+            // blends.
+            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit_to_sign) {
+                uint32_t shown = px << 12;
+                if constexpr (kWindowed) shown &= window << bit_to_sign;
+                const bool show = static_cast<int32_t>(shown) < 0;
                 below = show ? top : below;
                 top = show ? (px | flags | (first & effect_mask)) : top;
             };
@@ -359,6 +367,12 @@ TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& laye
         backdrop_first = 0;
     }
     const uint32_t object_second = (bldcnt & 0x1000) ? kPxSecondTarget : 0;
+    uint32_t window_words[kLineColumns];
+    if (layers.windows_active) {
+        for (size_t x = 0; x < in.span(); ++x)
+            window_words[x] = layers.window[x];
+        plan.window = window_words;
+    }
 
     const uint32_t effect = (bldcnt >> 6) & 3;
     const uint16_t bldalpha = in.reg(0x52);
