@@ -68,10 +68,10 @@ constexpr std::array<uint32_t, 64> make_box_heights() {
 }
 constexpr auto kBoxHeights = make_box_heights();
 
-// Fills `slots` with the attribute slots, 127 down to 0, whose box covers the line and that are not
-// hidden; returns their number: the per-line object list. The coverage test of all 128 slots runs as
-// vector code, then the covering slots are gathered without branches.
-TOVA_VECTOR_CLONES uint32_t collect_line_objects(const LineInput& in, uint8_t* slots) {
+// Coverage bits of the 128 attribute slots into mask[0] (slots 0-63) and mask[1] (64-127): the box covers
+// the line and the object is not hidden. The test runs as vector code over all slots, then eight coverage
+// bytes (0 or 1) become eight mask bits with one multiply.
+void coverage_masks_generic(const LineInput& in, uint64_t* mask) {
     uint8_t covers[128];
     const auto line = static_cast<uint32_t>(in.line);
     for (size_t slot = 0; slot < 128; ++slot) {
@@ -82,15 +82,62 @@ TOVA_VECTOR_CLONES uint32_t collect_line_objects(const LineInput& in, uint8_t* s
         const uint32_t top = y >= kScreenHeight ? y - 256 : y;
         covers[slot] = static_cast<uint8_t>((line - top) < height);
     }
-    // Eight coverage bytes (0 or 1) become eight mask bits with one multiply; the list then visits only
-    // the covering slots, highest first.
-    uint64_t mask[2] = {0, 0};
+    mask[0] = mask[1] = 0;
     for (uint32_t group = 0; group < 16; ++group) {
         uint64_t bytes;
         std::memcpy(&bytes, covers + group * 8, 8);
         if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
         mask[group / 8] |= ((bytes * 0x0102040810204080ull) >> 56) << (group % 8 * 8);
     }
+}
+
+#if TOVA_LOAD_TIME_DISPATCH
+__attribute__((target("default"))) void coverage_masks(const LineInput& in, uint64_t* mask) {
+    coverage_masks_generic(in, mask);
+}
+// With 256-bit vectors: eight slots a step, their first attribute words picked from two 32-byte loads,
+// the box heights gathered, and the eight results turned into mask bits by one sign-bit extraction.
+__attribute__((target("avx2"))) void coverage_masks(const LineInput& in, uint64_t* mask) {
+    const __m256i line = _mm256_set1_epi32(in.line);
+    const __m256i last_line = _mm256_set1_epi32(static_cast<int>(kScreenHeight) - 1);
+    const __m256i wrap = _mm256_set1_epi32(256), low_byte = _mm256_set1_epi32(0xFF);
+    const __m256i zero = _mm256_setzero_si256();
+    const auto* heights = reinterpret_cast<const int*>(kBoxHeights.data());
+    mask[0] = mask[1] = 0;
+    for (uint32_t slot = 0; slot < 128; slot += 8) {
+        const __m256 first = _mm256_loadu_ps(reinterpret_cast<const float*>(in.oam + slot * 8));
+        const __m256 second = _mm256_loadu_ps(reinterpret_cast<const float*>(in.oam + slot * 8 + 32));
+        // Even words of both loads (slots 0, 1, 4, 5 | 2, 3, 6, 7), then in slot order; attribute 0 in
+        // the low half of each (x86-64 is little-endian).
+        const __m256i attrs =
+            _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(first, second, 0x88)), 0xD8);
+        const __m256i index = _mm256_or_si256(
+            _mm256_or_si256(
+                _mm256_and_si256(_mm256_srli_epi32(attrs, 4), _mm256_set1_epi32(0x30)),
+                _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(attrs, 14), _mm256_set1_epi32(3)), 2)),
+            _mm256_srli_epi32(attrs, 30));
+        const __m256i height = _mm256_i32gather_epi32(heights, index, 4);
+        const __m256i y = _mm256_and_si256(attrs, low_byte);
+        const __m256i top = _mm256_sub_epi32(y, _mm256_and_si256(_mm256_cmpgt_epi32(y, last_line), wrap));
+        const __m256i row = _mm256_sub_epi32(line, top);
+        const __m256i covers =
+            _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, row), _mm256_cmpgt_epi32(height, row));
+        const auto bits = static_cast<uint64_t>(_mm256_movemask_ps(_mm256_castsi256_ps(covers)));
+        mask[slot / 64] |= bits << (slot % 64);
+    }
+}
+#else
+void coverage_masks(const LineInput& in, uint64_t* mask) {
+    coverage_masks_generic(in, mask);
+}
+#endif
+
+// Fills `slots` with the attribute slots, 127 down to 0, whose box covers the line and that are not
+// hidden; returns their number: the per-line object list. The list visits only the covering slots,
+// highest first.
+uint32_t collect_line_objects(const LineInput& in, uint8_t* slots) {
+    uint64_t mask[2];
+    coverage_masks(in, mask);
     uint32_t count = 0;
     for (uint32_t half = 2; half-- > 0;) {
         for (uint64_t bits = mask[half]; bits != 0;) {
