@@ -1,0 +1,46 @@
+// The registration array of the room-effects subsystem.
+#include <array>
+
+#include "game/room_effects/room_effects.h"
+
+namespace tovaquarn::game {
+
+using namespace room_effects;
+
+namespace {
+
+constexpr std::array kRoutines = {
+    GuestRoutine{kRoomEffectSetTransparency, 1, gf_RoomEffectSetTransparency, "gf_RoomEffectSetTransparency",
+                 kResumeTransparency},
+    GuestRoutine{kRoomEffectGetBgSizeFlag, 1, gf_RoomEffectGetBgSizeFlag, "gf_RoomEffectGetBgSizeFlag", {}},
+    GuestRoutine{kRoomEffectCheckLightingConditions, 1, gf_RoomEffectCheckLightingConditions,
+                 "gf_RoomEffectCheckLightingConditions", kResumeLighting},
+    GuestRoutine{kRoomEffectCheckRoomIsDim, 1, gf_RoomEffectCheckRoomIsDim, "gf_RoomEffectCheckRoomIsDim", {}},
+    GuestRoutine{kRoomEffectCheckMainElevatorIsActive, 1, gf_RoomEffectCheckMainElevatorIsActive,
+                 "gf_RoomEffectCheckMainElevatorIsActive", {}},
+    GuestRoutine{kRoomEffectCheckSetMeltdownEffect, 1, gf_RoomEffectCheckSetMeltdownEffect,
+                 "gf_RoomEffectCheckSetMeltdownEffect", {}},
+    GuestRoutine{kRoomEffectCheckRoomIsDark, 1, gf_RoomEffectCheckRoomIsDark, "gf_RoomEffectCheckRoomIsDark", {}},
+    GuestRoutine{kRoomEffectCheckSetCurrentEventBased, 1, gf_RoomEffectCheckSetCurrentEventBased,
+                 "gf_RoomEffectCheckSetCurrentEventBased", kResumeCheckSetCurrent},
+    GuestRoutine{kRoomEffectSetCurrentEventBased, 1, gf_RoomEffectSetCurrentEventBased,
+                 "gf_RoomEffectSetCurrentEventBased", {}},
+    GuestRoutine{kRoomEffectStartStopEventBased, 1, gf_RoomEffectStartStopEventBased,
+                 "gf_RoomEffectStartStopEventBased", {}},
+    GuestRoutine{kRoomEffectUpdateEventBased, 1, gf_RoomEffectUpdateEventBased, "gf_RoomEffectUpdateEventBased",
+                 kResumeUpdate},
+    GuestRoutine{kRoomEffectCheckStopEventBased, 1, gf_RoomEffectCheckStopEventBased,
+                 "gf_RoomEffectCheckStopEventBased", kResumeCheckStop},
+};
+
+} // namespace
+
+std::span<const GuestRoutine> room_effects_routines() {
+    return kRoutines;
+}
+
+std::span<const ChosenWord> room_effects_chosen_words() {
+    return {};
+}
+
+} // namespace tovaquarn::game

@@ -1,0 +1,91 @@
+// The room-effects subsystem of the game: the room's look at every room load (layer priorities,
+// blending, window 1, lighting), the lighting predicates of dim, dark, elevator and meltdown rooms,
+// the event-based effect state (current, queued, active) and its per-frame start check and update,
+// as host functions of guest routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "game/common/chosen_words.h"
+#include "game/common/resume_list.h"
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+namespace room_effects {
+
+// --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kRoomEffectSetTransparency = 0x080626F4;
+inline constexpr uint32_t kRoomEffectGetBgSizeFlag = 0x08062C88;
+inline constexpr uint32_t kRoomEffectCheckLightingConditions = 0x08062CB4;
+inline constexpr uint32_t kRoomEffectCheckRoomIsDim = 0x08062CF8;
+inline constexpr uint32_t kRoomEffectCheckMainElevatorIsActive = 0x08062D68;
+inline constexpr uint32_t kRoomEffectCheckSetMeltdownEffect = 0x08062DB0;
+inline constexpr uint32_t kRoomEffectCheckRoomIsDark = 0x08062DD8;
+inline constexpr uint32_t kRoomEffectCheckSetCurrentEventBased = 0x080633FC;
+inline constexpr uint32_t kRoomEffectSetCurrentEventBased = 0x0806342C;
+inline constexpr uint32_t kRoomEffectStartStopEventBased = 0x0806368C;
+inline constexpr uint32_t kRoomEffectUpdateEventBased = 0x080636B4;
+inline constexpr uint32_t kRoomEffectCheckStopEventBased = 0x080636DC;
+
+// --- Guest entries of routines these call, built elsewhere or later ---
+inline constexpr uint32_t kRoomEffectProcessEventBased = 0x08063820;
+inline constexpr uint32_t kRoomEffectCheckUnlockHatches = 0x08063C8C;
+inline constexpr uint32_t kFxSoundPlay3b1c = 0x08003B1C;
+inline constexpr uint32_t kFxCallViaR1 = 0x080A3430;
+
+// --- Guest variables reached without a cartridge word of their own ---
+inline constexpr uint32_t kIoRegisters = 0x03000070;        // 20 bytes
+inline constexpr uint32_t kCurrentRoomEntry = 0x030000A4;   // RoomEntry
+inline constexpr uint32_t kWindow1Border = 0x030000E8;      // left, right, top, bottom, step counter
+inline constexpr uint32_t kEventCounter = 0x03000B87;       // u8 story-event counter
+inline constexpr uint32_t kRavikData = 0x03001244;          // the player's record
+inline constexpr uint32_t kColorFading = 0x03004E58;        // +0 u8 fade type
+
+// --- Display registers written directly ---
+inline constexpr uint32_t kRegBg1Control = 0x0400000A, kRegBg2Control = 0x0400000C;
+inline constexpr uint32_t kRegWin0H = 0x04000040, kRegWin1H = 0x04000042, kRegWin0V = 0x04000044,
+                          kRegWin1V = 0x04000046, kRegWininHigh = 0x04000049, kRegWinoutLow = 0x0400004A;
+
+// --- Resume points: the return addresses of calls whose callee may unwind. The routines' code
+// layout is not pinned, so each is an address inside its calling routine, clear of its literal
+// pools, handled by its entry switch. ---
+inline constexpr ResumeLabel kResumeTransparencyList[] = {
+    {0x080626F4 + 0x1C, 1}, {0x080626F4 + 0xD4, 2}, {0x080626F4 + 0xFC, 3}, {0x080626F4 + 0x55C, 4}};
+inline constexpr auto kResumeTransparency = resume_addresses(kResumeTransparencyList);
+inline constexpr ResumeLabel kResumeLightingList[] = {
+    {0x08062CB4 + 0x14, 1}, {0x08062CB4 + 0x1C, 2}, {0x08062CB4 + 0x24, 3}, {0x08062CB4 + 0x2C, 4}};
+inline constexpr auto kResumeLighting = resume_addresses(kResumeLightingList);
+inline constexpr ResumeLabel kResumeCheckSetCurrentList[] = {{0x080633FC + 0x1C, 1}};
+inline constexpr auto kResumeCheckSetCurrent = resume_addresses(kResumeCheckSetCurrentList);
+inline constexpr ResumeLabel kResumeUpdateList[] = {
+    {0x080636B4 + 0x0C, 1}, {0x080636B4 + 0x12, 2}, {0x080636B4 + 0x16, 3}};
+inline constexpr auto kResumeUpdate = resume_addresses(kResumeUpdateList);
+inline constexpr ResumeLabel kResumeCheckStopList[] = {
+    {0x080636DC + 0xC4, 1}, {0x080636DC + 0x118, 2}, {0x080636DC + 0x12C, 3}};
+inline constexpr auto kResumeCheckStop = resume_addresses(kResumeCheckStopList);
+
+} // namespace room_effects
+
+// --- Host functions ---
+void gf_RoomEffectSetTransparency();
+void gf_RoomEffectGetBgSizeFlag();
+void gf_RoomEffectCheckLightingConditions();
+void gf_RoomEffectCheckRoomIsDim();
+void gf_RoomEffectCheckMainElevatorIsActive();
+void gf_RoomEffectCheckSetMeltdownEffect();
+void gf_RoomEffectCheckRoomIsDark();
+void gf_RoomEffectCheckSetCurrentEventBased();
+void gf_RoomEffectSetCurrentEventBased();
+void gf_RoomEffectStartStopEventBased();
+void gf_RoomEffectUpdateEventBased();
+void gf_RoomEffectCheckStopEventBased();
+
+// The registration array of this subsystem.
+std::span<const GuestRoutine> room_effects_routines();
+// The cartridge words this subsystem's routines read at chosen places (none so far).
+std::span<const ChosenWord> room_effects_chosen_words();
+
+} // namespace tovaquarn::game
