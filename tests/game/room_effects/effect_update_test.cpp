@@ -190,3 +190,31 @@ TEST_F(EffectUpdateTest, UpdateRunsTheStepOrTheCheckThenTheUnlock) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+// Per-frame update, main road: effect 2 made current during play starts in the update's first run
+// and takes its first step in the next frame; the unlock check runs in every frame.
+TEST_F(EffectUpdateTest, EffectStartsThenStepsFromTheNextFrame) {
+    StubRecord& step = stub(kRoomEffectProcessEventBased);
+    StubRecord& unlock = stub(kRoomEffectCheckUnlockHatches);
+    set_effect(2);
+    ASSERT_TRUE(call_routine(kRoomEffectUpdateEventBased).returned);
+    EXPECT_EQ(current(), 0x82);
+    EXPECT_EQ(stage(), 0);
+    EXPECT_EQ(timer(), 0);
+    EXPECT_TRUE(step.calls.empty());
+    ASSERT_TRUE(call_routine(kRoomEffectUpdateEventBased).returned);
+    EXPECT_EQ(step.calls.size(), 1u);
+    EXPECT_EQ(unlock.calls.size(), 2u);
+    // A current effect 1 never starts by itself.
+    set_effect(1);
+    ASSERT_TRUE(call_routine(kRoomEffectUpdateEventBased).returned);
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(step.calls.size(), 1u);
+    EXPECT_EQ(unlock.calls.size(), 3u);
+}
+
+} // namespace
+} // namespace tovaquarn::test

@@ -170,8 +170,9 @@ protected:
         cart.word(0x08062C80, kOverride);
         for (uint32_t k = 0; k < 52; ++k) cart.word(0x0806281C + 4 * k, layer_of(k).body);
         for (uint32_t k = 8; k <= 51; ++k) cart.word(0x08062994 + 4 * (k - 8), blend_of(k).body);
-        lighting = &stub(kRoomEffectCheckLightingConditions, true,
-                         [this] { g_cpu.R[0] = machine.peek16(kLightingResult); });
+        if (stub_lighting)
+            lighting = &stub(kRoomEffectCheckLightingConditions, true,
+                             [this] { g_cpu.R[0] = machine.peek16(kLightingResult); });
     }
 
     void place(const Room& r) {
@@ -228,6 +229,7 @@ protected:
         EXPECT_EQ(machine.peek8(0x0400004B), 0xC5);
     }
     StubRecord* lighting = nullptr;
+    bool stub_lighting = true;
 };
 
 TEST_F(TransparencyTest, EveryTransparencyKind) {
@@ -349,6 +351,53 @@ TEST_F(TransparencyTest, BackgroundSizeCodes) {
         const CallResult r = call_routine(kRoomEffectGetBgSizeFlag);
         ASSERT_TRUE(r.returned);
         EXPECT_EQ(r.r(0), size_bits(code)) << "code " << code;
+    }
+}
+
+} // namespace
+} // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+// Room load, main road: the look of a meltdown room during the meltdown, with the real lighting
+// predicates (the meltdown predicate makes effect 6 current), then the hand-over of the queued
+// effect: a queued 4 leaves effect 6, a queued 22 replaces it.
+class RoomLoadMainRoadTest : public TransparencyTest {
+protected:
+    void SetUp() override {
+        stub_lighting = false;  // the lighting and its predicates run for real
+        TransparencyTest::SetUp();
+        cart.word(0x08062CF4, 0xFEFF);
+        cart.word(0x08062DD4, kCurrentEffect);
+        cart.word(0x08063420, kPause);
+        cart.word(0x08063424, 0x02031240);
+    }
+};
+
+TEST_F(RoomLoadMainRoadTest, MeltdownRoomGetsItsLookAndItsEffect) {
+    for (uint8_t queued : {4, 22}) {
+        SCOPED_TRACE(testing::Message() << "queued " << int(queued));
+        Room r;
+        r.bg0_kind = 72;
+        r.transparency = 20;
+        place(r);
+        machine.poke8(kEventCounter, 59);
+        set_effect(0);
+        machine.poke8(kQueuedEffect, queued);
+        ASSERT_TRUE(call_routine(kRoomEffectSetTransparency).returned);
+        EXPECT_EQ(machine.peek16(kIoRegisters), 0x5F00) << "background 0 shown";
+        EXPECT_EQ(machine.peek8(kIoRegisters + 4), 16);
+        EXPECT_EQ(machine.peek8(kIoRegisters + 5), 16);
+        EXPECT_EQ(current(), 6);
+        ASSERT_TRUE(call_routine(kRoomEffectCheckSetCurrentEventBased).returned);
+        EXPECT_EQ(current(), queued == 22 ? 22 : 6);
+        // After the meltdown the overlay is hidden and no effect is chosen.
+        machine.poke8(kEventCounter, 61);
+        set_effect(0);
+        ASSERT_TRUE(call_routine(kRoomEffectSetTransparency).returned);
+        EXPECT_EQ(machine.peek16(kIoRegisters), 0x5E00);
+        EXPECT_EQ(current(), 0);
     }
 }
 
