@@ -31,7 +31,21 @@ constexpr std::array kRoutines = {
                  kResumeUpdate},
     GuestRoutine{kRoomEffectCheckStopEventBased, 1, gf_RoomEffectCheckStopEventBased,
                  "gf_RoomEffectCheckStopEventBased", kResumeCheckStop},
+    GuestRoutine{kRoomEffectFade, 1, gf_RoomEffectFade, "gf_RoomEffectFade", {}},
+    GuestRoutine{kRoomEffectStartHatchLockAnimation, 1, gf_RoomEffectStartHatchLockAnimation,
+                 "gf_RoomEffectStartHatchLockAnimation", kResumeHatchLockAnimation},
+    GuestRoutine{kRoomEffectLockHatches, 1, gf_RoomEffectLockHatches, "gf_RoomEffectLockHatches",
+                 kResumeLockHatches},
+    GuestRoutine{kRoomEffectLockHatchesWithTimer, 1, gf_RoomEffectLockHatchesWithTimer,
+                 "gf_RoomEffectLockHatchesWithTimer", kResumeLockHatchesWithTimer},
+    GuestRoutine{kRoomEffectCheckLockHatchesWithTimer, 1, gf_RoomEffectCheckLockHatchesWithTimer,
+                 "gf_RoomEffectCheckLockHatchesWithTimer", kResumeCheckLockWithTimer},
 };
+
+constexpr ChosenWord kChosenWords[] = {{kRoomEffectFade, kFadeHoldWord},
+                                       {kRoomEffectFade, kFadeInFlagWord},
+                                       {kRoomEffectLockHatchesWithTimer, kTimedLockMaskWord},
+                                       {kRoomEffectCheckLockHatchesWithTimer, kTimedLockStateWord}};
 
 } // namespace
 
@@ -40,7 +54,7 @@ std::span<const GuestRoutine> room_effects_routines() {
 }
 
 std::span<const ChosenWord> room_effects_chosen_words() {
-    return {};
+    return kChosenWords;
 }
 
 } // namespace tovaquarn::game

@@ -29,12 +29,18 @@ inline constexpr uint32_t kRoomEffectSetCurrentEventBased = 0x0806342C;
 inline constexpr uint32_t kRoomEffectStartStopEventBased = 0x0806368C;
 inline constexpr uint32_t kRoomEffectUpdateEventBased = 0x080636B4;
 inline constexpr uint32_t kRoomEffectCheckStopEventBased = 0x080636DC;
+inline constexpr uint32_t kRoomEffectFade = 0x08062DF0;
+inline constexpr uint32_t kRoomEffectStartHatchLockAnimation = 0x08063008;
+inline constexpr uint32_t kRoomEffectLockHatches = 0x08063070;
+inline constexpr uint32_t kRoomEffectLockHatchesWithTimer = 0x08063100;
+inline constexpr uint32_t kRoomEffectCheckLockHatchesWithTimer = 0x08063DE8;
 
 // --- Guest entries of routines these call, built elsewhere or later ---
 inline constexpr uint32_t kRoomEffectProcessEventBased = 0x08063820;
 inline constexpr uint32_t kRoomEffectCheckUnlockHatches = 0x08063C8C;
 inline constexpr uint32_t kFxSoundPlay3b1c = 0x08003B1C;
 inline constexpr uint32_t kFxCallViaR1 = 0x080A3430;
+inline constexpr uint32_t kFxBgClipUpdateHatchAnimation = 0x0806C930;
 
 // --- Guest variables reached without a cartridge word of their own ---
 inline constexpr uint32_t kIoRegisters = 0x03000070;        // 20 bytes
@@ -43,6 +49,19 @@ inline constexpr uint32_t kWindow1Border = 0x030000E8;      // left, right, top,
 inline constexpr uint32_t kEventCounter = 0x03000B87;       // u8 story-event counter
 inline constexpr uint32_t kRavikData = 0x03001244;          // the player's record
 inline constexpr uint32_t kColorFading = 0x03004E58;        // +0 u8 fade type
+inline constexpr uint32_t kWrittenToBldalpha = 0x03000004;  // u16 blend-alpha mailbox
+inline constexpr uint32_t kDefaultTransparency = 0x03004FBC; // mode, EVB, EVA
+inline constexpr uint32_t kHatchData = 0x03004DEC;          // six 4-byte records
+inline constexpr uint32_t kHatchDoorIds = 0x03004E04;       // six bytes
+inline constexpr uint32_t kLockedHatches = 0x03004E3B;      // u8 mask
+inline constexpr uint32_t kLastDoorUsed = 0x0300002E;       // u8
+
+// --- Chosen words: values the routines read from their literal pools at places not given (each
+// after the routine's last instruction; checked against the cartridge at start-up) ---
+inline constexpr uint32_t kFadeHoldWord = 0x08063000;          // the byte that holds every fade back
+inline constexpr uint32_t kFadeInFlagWord = 0x08063004;        // kind 7's fade-in flag
+inline constexpr uint32_t kTimedLockMaskWord = 0x08063180;     // gLockedHatchesWithTimer
+inline constexpr uint32_t kTimedLockStateWord = 0x08063DFC;    // gTimedHatchLockState
 
 // --- Display registers written directly ---
 inline constexpr uint32_t kRegBg1Control = 0x0400000A, kRegBg2Control = 0x0400000C;
@@ -66,6 +85,15 @@ inline constexpr auto kResumeUpdate = resume_addresses(kResumeUpdateList);
 inline constexpr ResumeLabel kResumeCheckStopList[] = {
     {0x080636DC + 0xC4, 1}, {0x080636DC + 0x118, 2}, {0x080636DC + 0x12C, 3}};
 inline constexpr auto kResumeCheckStop = resume_addresses(kResumeCheckStopList);
+inline constexpr ResumeLabel kResumeHatchLockAnimationList[] = {{0x08063008 + 0x40, 1}};
+inline constexpr auto kResumeHatchLockAnimation = resume_addresses(kResumeHatchLockAnimationList);
+inline constexpr ResumeLabel kResumeLockHatchesList[] = {{0x08063070 + 0x60, 1}, {0x08063070 + 0x6C, 1}};
+inline constexpr auto kResumeLockHatches = resume_addresses(kResumeLockHatchesList);
+inline constexpr ResumeLabel kResumeLockHatchesWithTimerList[] = {{0x08063100 + 0x60, 1}, {0x08063100 + 0x6C, 1}};
+inline constexpr auto kResumeLockHatchesWithTimer = resume_addresses(kResumeLockHatchesWithTimerList);
+// After the one call of the short routine: push, mov, then the BL's two halfwords.
+inline constexpr ResumeLabel kResumeCheckLockWithTimerList[] = {{0x08063DE8 + 0x08, 1}};
+inline constexpr auto kResumeCheckLockWithTimer = resume_addresses(kResumeCheckLockWithTimerList);
 
 } // namespace room_effects
 
@@ -82,10 +110,15 @@ void gf_RoomEffectSetCurrentEventBased();
 void gf_RoomEffectStartStopEventBased();
 void gf_RoomEffectUpdateEventBased();
 void gf_RoomEffectCheckStopEventBased();
+void gf_RoomEffectFade();
+void gf_RoomEffectStartHatchLockAnimation();
+void gf_RoomEffectLockHatches();
+void gf_RoomEffectLockHatchesWithTimer();
+void gf_RoomEffectCheckLockHatchesWithTimer();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> room_effects_routines();
-// The cartridge words this subsystem's routines read at chosen places (none so far).
+// The cartridge words this subsystem's routines read at chosen places.
 std::span<const ChosenWord> room_effects_chosen_words();
 
 } // namespace tovaquarn::game
