@@ -40,12 +40,33 @@ constexpr std::array kRoutines = {
                  "gf_RoomEffectLockHatchesWithTimer", kResumeLockHatchesWithTimer},
     GuestRoutine{kRoomEffectCheckLockHatchesWithTimer, 1, gf_RoomEffectCheckLockHatchesWithTimer,
                  "gf_RoomEffectCheckLockHatchesWithTimer", kResumeCheckLockWithTimer},
+    GuestRoutine{kRoomEffectCheckUnlockHatches, 1, gf_RoomEffectCheckUnlockHatches, "gf_RoomEffectCheckUnlockHatches",
+                 kResumeCheckUnlock},
+    GuestRoutine{kRoomEffectCheckUnlockProximityHatches, 1, gf_RoomEffectCheckUnlockProximityHatches,
+                 "gf_RoomEffectCheckUnlockProximityHatches", {}},
+    GuestRoutine{kRoomEffectSetCurrentNavigationRoom, 1, gf_RoomEffectSetCurrentNavigationRoom,
+                 "gf_RoomEffectSetCurrentNavigationRoom", {}},
+    GuestRoutine{kRoomEffectDetermineNavigationRoomHatchesToLock, 1, gf_RoomEffectDetermineNavigationRoomHatchesToLock,
+                 "gf_RoomEffectDetermineNavigationRoomHatchesToLock", kResumeNavigationLock},
+    GuestRoutine{kRoomEffectCheckHatchLockEvents, 1, gf_RoomEffectCheckHatchLockEvents,
+                 "gf_RoomEffectCheckHatchLockEvents", kResumeEventLock},
 };
 
 constexpr ChosenWord kChosenWords[] = {{kRoomEffectFade, kFadeHoldWord},
                                        {kRoomEffectFade, kFadeInFlagWord},
                                        {kRoomEffectLockHatchesWithTimer, kTimedLockMaskWord},
-                                       {kRoomEffectCheckLockHatchesWithTimer, kTimedLockStateWord}};
+                                       {kRoomEffectCheckLockHatchesWithTimer, kTimedLockStateWord},
+                                       {kRoomEffectCheckUnlockHatches, kUnlockMaskWord},
+                                       {kRoomEffectCheckUnlockHatches, kUnlockStateWord},
+                                       {kRoomEffectSetCurrentNavigationRoom, kNavigationListWord},
+                                       {kRoomEffectDetermineNavigationRoomHatchesToLock, kNavigationDmaWord},
+                                       {kRoomEffectDetermineNavigationRoomHatchesToLock, kNavigationDmaSourceWord},
+                                       {kRoomEffectDetermineNavigationRoomHatchesToLock, kNavigationDmaDestinationWord},
+                                       {kRoomEffectDetermineNavigationRoomHatchesToLock, kNavigationDmaControlWord},
+                                       {kRoomEffectDetermineNavigationRoomHatchesToLock, kNavigationTableWord},
+                                       {kRoomEffectDetermineNavigationRoomHatchesToLock, kNavigationPauseWord},
+                                       {kRoomEffectCheckHatchLockEvents, kEventLockTableWord},
+                                       {kRoomEffectCheckHatchLockEvents, kEventLockDisableWord}};
 
 } // namespace
 

@@ -34,6 +34,10 @@ inline constexpr uint32_t kRoomEffectStartHatchLockAnimation = 0x08063008;
 inline constexpr uint32_t kRoomEffectLockHatches = 0x08063070;
 inline constexpr uint32_t kRoomEffectLockHatchesWithTimer = 0x08063100;
 inline constexpr uint32_t kRoomEffectCheckLockHatchesWithTimer = 0x08063DE8;
+inline constexpr uint32_t kRoomEffectCheckUnlockProximityHatches = 0x08063E00;
+inline constexpr uint32_t kRoomEffectSetCurrentNavigationRoom = 0x080631D0;
+inline constexpr uint32_t kRoomEffectDetermineNavigationRoomHatchesToLock = 0x08063230;
+inline constexpr uint32_t kRoomEffectCheckHatchLockEvents = 0x08063D40;
 
 // --- Guest entries of routines these call, built elsewhere or later ---
 inline constexpr uint32_t kRoomEffectProcessEventBased = 0x08063820;
@@ -55,6 +59,10 @@ inline constexpr uint32_t kHatchData = 0x03004DEC;          // six 4-byte record
 inline constexpr uint32_t kHatchDoorIds = 0x03004E04;       // six bytes
 inline constexpr uint32_t kLockedHatches = 0x03004E3B;      // u8 mask
 inline constexpr uint32_t kLastDoorUsed = 0x0300002E;       // u8
+inline constexpr uint32_t kCurrentArea = 0x0300002C, kCurrentRoom = 0x0300002D;  // u8 each
+inline constexpr uint32_t kDoorUnlockTimer = 0x03000046;    // s8 countdown
+inline constexpr uint32_t kCurrentNavigationRoom = 0x03000048; // u8
+inline constexpr uint32_t kFrameCounter8Bit = 0x03000BE5;   // u8
 
 // --- Chosen words: values the routines read from their literal pools at places not given (each
 // after the routine's last instruction; checked against the cartridge at start-up) ---
@@ -62,6 +70,16 @@ inline constexpr uint32_t kFadeHoldWord = 0x08063000;          // the byte that 
 inline constexpr uint32_t kFadeInFlagWord = 0x08063004;        // kind 7's fade-in flag
 inline constexpr uint32_t kTimedLockMaskWord = 0x08063180;     // gLockedHatchesWithTimer
 inline constexpr uint32_t kTimedLockStateWord = 0x08063DFC;    // gTimedHatchLockState
+inline constexpr uint32_t kUnlockMaskWord = 0x08063D38;        // gLockedHatchesWithTimer
+inline constexpr uint32_t kUnlockStateWord = 0x08063D3C;       // gTimedHatchLockState
+inline constexpr uint32_t kNavigationListWord = 0x0806322C;    // NavigationRoomList
+inline constexpr uint32_t kNavigationDmaWord = 0x080633E0;     // the DMA channel's register block
+inline constexpr uint32_t kNavigationDmaSourceWord = 0x080633E4, kNavigationDmaDestinationWord = 0x080633E8,
+                          kNavigationDmaControlWord = 0x080633EC;
+inline constexpr uint32_t kNavigationTableWord = 0x080633F0;   // NavigationHatchLockTable
+inline constexpr uint32_t kNavigationPauseWord = 0x080633F4;   // the pause-return flag
+inline constexpr uint32_t kEventLockTableWord = 0x08063DE0;    // EventHatchLockTable
+inline constexpr uint32_t kEventLockDisableWord = 0x08063DE4;  // gDisableEventHatchLock
 
 // --- Display registers written directly ---
 inline constexpr uint32_t kRegBg1Control = 0x0400000A, kRegBg2Control = 0x0400000C;
@@ -94,6 +112,12 @@ inline constexpr auto kResumeLockHatchesWithTimer = resume_addresses(kResumeLock
 // After the one call of the short routine: push, mov, then the BL's two halfwords.
 inline constexpr ResumeLabel kResumeCheckLockWithTimerList[] = {{0x08063DE8 + 0x08, 1}};
 inline constexpr auto kResumeCheckLockWithTimer = resume_addresses(kResumeCheckLockWithTimerList);
+inline constexpr ResumeLabel kResumeCheckUnlockList[] = {{0x08063C8C + 0x14, 1}};
+inline constexpr auto kResumeCheckUnlock = resume_addresses(kResumeCheckUnlockList);
+inline constexpr ResumeLabel kResumeNavigationLockList[] = {{0x08063230 + 0x150, 1}};
+inline constexpr auto kResumeNavigationLock = resume_addresses(kResumeNavigationLockList);
+inline constexpr ResumeLabel kResumeEventLockList[] = {{0x08063D40 + 0x80, 1}};
+inline constexpr auto kResumeEventLock = resume_addresses(kResumeEventLockList);
 
 } // namespace room_effects
 
@@ -115,6 +139,11 @@ void gf_RoomEffectStartHatchLockAnimation();
 void gf_RoomEffectLockHatches();
 void gf_RoomEffectLockHatchesWithTimer();
 void gf_RoomEffectCheckLockHatchesWithTimer();
+void gf_RoomEffectCheckUnlockHatches();
+void gf_RoomEffectCheckUnlockProximityHatches();
+void gf_RoomEffectSetCurrentNavigationRoom();
+void gf_RoomEffectDetermineNavigationRoomHatchesToLock();
+void gf_RoomEffectCheckHatchLockEvents();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> room_effects_routines();
