@@ -50,6 +50,10 @@ constexpr std::array kRoutines = {
                  "gf_RoomEffectDetermineNavigationRoomHatchesToLock", kResumeNavigationLock},
     GuestRoutine{kRoomEffectCheckHatchLockEvents, 1, gf_RoomEffectCheckHatchLockEvents,
                  "gf_RoomEffectCheckHatchLockEvents", kResumeEventLock},
+    GuestRoutine{kRoomEffectProcessOperationsRoom, 1, gf_RoomEffectProcessOperationsRoom,
+                 "gf_RoomEffectProcessOperationsRoom", kResumeOperations},
+    GuestRoutine{kRoomEffectProcessOmegaVorbakRoom, 1, gf_RoomEffectProcessOmegaVorbakRoom,
+                 "gf_RoomEffectProcessOmegaVorbakRoom", {}},
 };
 
 constexpr ChosenWord kChosenWords[] = {{kRoomEffectFade, kFadeHoldWord},

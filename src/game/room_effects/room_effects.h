@@ -38,6 +38,8 @@ inline constexpr uint32_t kRoomEffectCheckUnlockProximityHatches = 0x08063E00;
 inline constexpr uint32_t kRoomEffectSetCurrentNavigationRoom = 0x080631D0;
 inline constexpr uint32_t kRoomEffectDetermineNavigationRoomHatchesToLock = 0x08063230;
 inline constexpr uint32_t kRoomEffectCheckHatchLockEvents = 0x08063D40;
+inline constexpr uint32_t kRoomEffectProcessOperationsRoom = 0x080644C0;
+inline constexpr uint32_t kRoomEffectProcessOmegaVorbakRoom = 0x08064548;
 
 // --- Guest entries of routines these call, built elsewhere or later ---
 inline constexpr uint32_t kRoomEffectProcessEventBased = 0x08063820;
@@ -45,6 +47,11 @@ inline constexpr uint32_t kRoomEffectCheckUnlockHatches = 0x08063C8C;
 inline constexpr uint32_t kFxSoundPlay3b1c = 0x08003B1C;
 inline constexpr uint32_t kFxCallViaR1 = 0x080A3430;
 inline constexpr uint32_t kFxBgClipUpdateHatchAnimation = 0x0806C930;
+inline constexpr uint32_t kFxSoundPlay = 0x0800270C;
+inline constexpr uint32_t kFxSoundStop = 0x08002738;
+inline constexpr uint32_t kFxSoundEventUpdate = 0x08070164;
+inline constexpr uint32_t kFxScreenShakeStartVertical = 0x0806258C;
+inline constexpr uint32_t kFxScreenShakeStartHorizontal = 0x080625C0;
 
 // --- Guest variables reached without a cartridge word of their own ---
 inline constexpr uint32_t kIoRegisters = 0x03000070;        // 20 bytes
@@ -118,6 +125,9 @@ inline constexpr ResumeLabel kResumeNavigationLockList[] = {{0x08063230 + 0x150,
 inline constexpr auto kResumeNavigationLock = resume_addresses(kResumeNavigationLockList);
 inline constexpr ResumeLabel kResumeEventLockList[] = {{0x08063D40 + 0x80, 1}};
 inline constexpr auto kResumeEventLock = resume_addresses(kResumeEventLockList);
+inline constexpr ResumeLabel kResumeOperationsList[] = {
+    {0x080644C0 + 0x30, 1}, {0x080644C0 + 0x50, 2}, {0x080644C0 + 0x58, 3}, {0x080644C0 + 0x80, 4}};
+inline constexpr auto kResumeOperations = resume_addresses(kResumeOperationsList);
 
 } // namespace room_effects
 
@@ -144,6 +154,8 @@ void gf_RoomEffectCheckUnlockProximityHatches();
 void gf_RoomEffectSetCurrentNavigationRoom();
 void gf_RoomEffectDetermineNavigationRoomHatchesToLock();
 void gf_RoomEffectCheckHatchLockEvents();
+void gf_RoomEffectProcessOperationsRoom();
+void gf_RoomEffectProcessOmegaVorbakRoom();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> room_effects_routines();
