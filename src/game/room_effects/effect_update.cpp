@@ -1,6 +1,7 @@
 // The per-frame update of the event-based effects: the start check of the current effect or the
 // active effect's step, then the hatch-unlock check; and the start check's conditions per effect.
 #include "game/common/guest_routine.h"
+#include "game/room_effects/jump_tables.h"
 #include "game/room_effects/room_effects.h"
 
 namespace tovaquarn::game {
@@ -64,20 +65,6 @@ Start condition(uint32_t own) {
     }
 }
 
-// The effect whose code entry `index` of the table runs: its own, the own-code entry whose table
-// word it shares, or 0 for the exit.
-uint32_t code_of(uint32_t table, uint32_t index) {
-    const uint32_t effect = index + kFirstEffect;
-    for (uint32_t own : kOwnCode)
-        if (own == effect) return own;
-    const uint32_t target = table_word(table, index);
-    for (uint32_t own : kOwnCode) {
-        cost(3);
-        if (table_word(table, own - kFirstEffect) == target) return own;
-    }
-    return 0;
-}
-
 } // namespace
 
 void gf_RoomEffectUpdateEventBased() {
@@ -133,7 +120,7 @@ void gf_RoomEffectCheckStopEventBased() {
         const uint32_t n = load8(pool_word(kCheckCurrentWord));
         cost(4);
         if (n - kFirstEffect > kTableEntries - 1) goto done;
-        const uint32_t own = code_of(pool_word(kCheckTableWord), n - kFirstEffect);
+        const uint32_t own = case_of(pool_word(kCheckTableWord), n - kFirstEffect, kFirstEffect, kOwnCode);
         switch (own == 0 ? Start::kNever : condition(own)) {
         case Start::kNever:
             goto done;

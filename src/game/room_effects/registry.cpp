@@ -54,6 +54,8 @@ constexpr std::array kRoutines = {
                  "gf_RoomEffectProcessOperationsRoom", kResumeOperations},
     GuestRoutine{kRoomEffectProcessOmegaVorbakRoom, 1, gf_RoomEffectProcessOmegaVorbakRoom,
                  "gf_RoomEffectProcessOmegaVorbakRoom", {}},
+    GuestRoutine{kRoomEffectSetupCurrentEventBased, 1, gf_RoomEffectSetupCurrentEventBased,
+                 "gf_RoomEffectSetupCurrentEventBased", kResumeSetup},
 };
 
 constexpr ChosenWord kChosenWords[] = {{kRoomEffectFade, kFadeHoldWord},

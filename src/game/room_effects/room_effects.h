@@ -40,6 +40,7 @@ inline constexpr uint32_t kRoomEffectDetermineNavigationRoomHatchesToLock = 0x08
 inline constexpr uint32_t kRoomEffectCheckHatchLockEvents = 0x08063D40;
 inline constexpr uint32_t kRoomEffectProcessOperationsRoom = 0x080644C0;
 inline constexpr uint32_t kRoomEffectProcessOmegaVorbakRoom = 0x08064548;
+inline constexpr uint32_t kRoomEffectSetupCurrentEventBased = 0x08063444;
 
 // --- Guest entries of routines these call, built elsewhere or later ---
 inline constexpr uint32_t kRoomEffectProcessEventBased = 0x08063820;
@@ -52,6 +53,10 @@ inline constexpr uint32_t kFxSoundStop = 0x08002738;
 inline constexpr uint32_t kFxSoundEventUpdate = 0x08070164;
 inline constexpr uint32_t kFxScreenShakeStartVertical = 0x0806258C;
 inline constexpr uint32_t kFxScreenShakeStartHorizontal = 0x080625C0;
+inline constexpr uint32_t kFxSpriteUtilCheckSpriteIdFlagClear = 0x0802C738;
+inline constexpr uint32_t kFxScanlineEffectStart = 0x0806EF08;
+inline constexpr uint32_t kFxColorEffectCopyPalramToEwramPal2And1 = 0x0806CF0C;
+inline constexpr uint32_t kFxAnimatedPaletteCheckDisableOnTransition = 0x0807000C;
 
 // --- Guest variables reached without a cartridge word of their own ---
 inline constexpr uint32_t kIoRegisters = 0x03000070;        // 20 bytes
@@ -128,6 +133,10 @@ inline constexpr auto kResumeEventLock = resume_addresses(kResumeEventLockList);
 inline constexpr ResumeLabel kResumeOperationsList[] = {
     {0x080644C0 + 0x30, 1}, {0x080644C0 + 0x50, 2}, {0x080644C0 + 0x58, 3}, {0x080644C0 + 0x80, 4}};
 inline constexpr auto kResumeOperations = resume_addresses(kResumeOperationsList);
+inline constexpr ResumeLabel kResumeSetupList[] = {
+    {0x0806344C, 1}, {0x0806345C, 2}, {0x08063540, 3}, {0x0806354A, 4},  {0x08063552, 5},  {0x08063588, 6},
+    {0x080635A0, 7}, {0x08063600, 8}, {0x080635AC, 9}, {0x08063676, 10}, {0x08063470, 11}};
+inline constexpr auto kResumeSetup = resume_addresses(kResumeSetupList);
 
 } // namespace room_effects
 
@@ -156,6 +165,7 @@ void gf_RoomEffectDetermineNavigationRoomHatchesToLock();
 void gf_RoomEffectCheckHatchLockEvents();
 void gf_RoomEffectProcessOperationsRoom();
 void gf_RoomEffectProcessOmegaVorbakRoom();
+void gf_RoomEffectSetupCurrentEventBased();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> room_effects_routines();
