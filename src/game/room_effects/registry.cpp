@@ -56,6 +56,8 @@ constexpr std::array kRoutines = {
                  "gf_RoomEffectProcessOmegaVorbakRoom", {}},
     GuestRoutine{kRoomEffectSetupCurrentEventBased, 1, gf_RoomEffectSetupCurrentEventBased,
                  "gf_RoomEffectSetupCurrentEventBased", kResumeSetup},
+    GuestRoutine{kRoomEffectProcessEventBased, 1, gf_RoomEffectProcessEventBased, "gf_RoomEffectProcessEventBased",
+                 kResumeProcess},
 };
 
 constexpr ChosenWord kChosenWords[] = {{kRoomEffectFade, kFadeHoldWord},

@@ -45,6 +45,7 @@ inline constexpr uint32_t kRoomEffectSetupCurrentEventBased = 0x08063444;
 // --- Guest entries of routines these call, built elsewhere or later ---
 inline constexpr uint32_t kRoomEffectProcessEventBased = 0x08063820;
 inline constexpr uint32_t kRoomEffectCheckUnlockHatches = 0x08063C8C;
+inline constexpr uint32_t kRoomEffectRecoveringSuitCutscene = 0x08063EE8;
 inline constexpr uint32_t kFxSoundPlay3b1c = 0x08003B1C;
 inline constexpr uint32_t kFxCallViaR1 = 0x080A3430;
 inline constexpr uint32_t kFxBgClipUpdateHatchAnimation = 0x0806C930;
@@ -137,6 +138,13 @@ inline constexpr ResumeLabel kResumeSetupList[] = {
     {0x0806344C, 1}, {0x0806345C, 2}, {0x08063540, 3}, {0x0806354A, 4},  {0x08063552, 5},  {0x08063588, 6},
     {0x080635A0, 7}, {0x08063600, 8}, {0x080635AC, 9}, {0x08063676, 10}, {0x08063470, 11}};
 inline constexpr auto kResumeSetup = resume_addresses(kResumeSetupList);
+// The effect step: one row per call site, in the order of the step's label enumeration.
+inline constexpr ResumeLabel kResumeProcessList[] = {
+    {0x080638B4, 1},  {0x08063910, 2},  {0x08063954, 3},  {0x0806395C, 4},  {0x08063978, 5},  {0x08063988, 6},
+    {0x080639B8, 7},  {0x080639B2, 8},  {0x08063A40, 9},  {0x08063A64, 10}, {0x08063A6C, 11}, {0x08063A80, 12},
+    {0x08063B44, 13}, {0x08063B68, 14}, {0x08063BF8, 15}, {0x08063C10, 16}, {0x08063B04, 17}, {0x08063C18, 18},
+    {0x08063ACC, 19}, {0x08063AE4, 20}, {0x08063AEC, 21}, {0x08063C20, 22}};
+inline constexpr auto kResumeProcess = resume_addresses(kResumeProcessList);
 
 } // namespace room_effects
 
@@ -166,6 +174,7 @@ void gf_RoomEffectCheckHatchLockEvents();
 void gf_RoomEffectProcessOperationsRoom();
 void gf_RoomEffectProcessOmegaVorbakRoom();
 void gf_RoomEffectSetupCurrentEventBased();
+void gf_RoomEffectProcessEventBased();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> room_effects_routines();
