@@ -58,6 +58,12 @@ constexpr std::array kRoutines = {
                  "gf_RoomEffectSetupCurrentEventBased", kResumeSetup},
     GuestRoutine{kRoomEffectProcessEventBased, 1, gf_RoomEffectProcessEventBased, "gf_RoomEffectProcessEventBased",
                  kResumeProcess},
+    GuestRoutine{kRoomEffectRecoveringSuitInit, 1, gf_RoomEffectRecoveringSuitInit, "gf_RoomEffectRecoveringSuitInit",
+                 {}},
+    GuestRoutine{kRoomEffectRecoveringSuitCutscene, 1, gf_RoomEffectRecoveringSuitCutscene,
+                 "gf_RoomEffectRecoveringSuitCutscene", kResumeSuit},
+    GuestRoutine{kRoomEffectCalculateSuitFlashOffset, 1, gf_RoomEffectCalculateSuitFlashOffset,
+                 "gf_RoomEffectCalculateSuitFlashOffset", {}},
 };
 
 constexpr ChosenWord kChosenWords[] = {{kRoomEffectFade, kFadeHoldWord},

@@ -41,6 +41,8 @@ inline constexpr uint32_t kRoomEffectCheckHatchLockEvents = 0x08063D40;
 inline constexpr uint32_t kRoomEffectProcessOperationsRoom = 0x080644C0;
 inline constexpr uint32_t kRoomEffectProcessOmegaVorbakRoom = 0x08064548;
 inline constexpr uint32_t kRoomEffectSetupCurrentEventBased = 0x08063444;
+inline constexpr uint32_t kRoomEffectRecoveringSuitInit = 0x08063190;
+inline constexpr uint32_t kRoomEffectCalculateSuitFlashOffset = 0x08064470;
 
 // --- Guest entries of routines these call, built elsewhere or later ---
 inline constexpr uint32_t kRoomEffectProcessEventBased = 0x08063820;
@@ -58,6 +60,7 @@ inline constexpr uint32_t kFxSpriteUtilCheckSpriteIdFlagClear = 0x0802C738;
 inline constexpr uint32_t kFxScanlineEffectStart = 0x0806EF08;
 inline constexpr uint32_t kFxColorEffectCopyPalramToEwramPal2And1 = 0x0806CF0C;
 inline constexpr uint32_t kFxAnimatedPaletteCheckDisableOnTransition = 0x0807000C;
+inline constexpr uint32_t kFxParticleSpawn = 0x080730E4;
 
 // --- Guest variables reached without a cartridge word of their own ---
 inline constexpr uint32_t kIoRegisters = 0x03000070;        // 20 bytes
@@ -145,6 +148,9 @@ inline constexpr ResumeLabel kResumeProcessList[] = {
     {0x08063B44, 13}, {0x08063B68, 14}, {0x08063BF8, 15}, {0x08063C10, 16}, {0x08063B04, 17}, {0x08063C18, 18},
     {0x08063ACC, 19}, {0x08063AE4, 20}, {0x08063AEC, 21}, {0x08063C20, 22}};
 inline constexpr auto kResumeProcess = resume_addresses(kResumeProcessList);
+inline constexpr ResumeLabel kResumeSuitList[] = {
+    {0x080640C0, 1}, {0x080640CC, 2}, {0x080640D6, 3}, {0x08064290, 4}, {0x080642C4, 5}};
+inline constexpr auto kResumeSuit = resume_addresses(kResumeSuitList);
 
 } // namespace room_effects
 
@@ -175,6 +181,9 @@ void gf_RoomEffectProcessOperationsRoom();
 void gf_RoomEffectProcessOmegaVorbakRoom();
 void gf_RoomEffectSetupCurrentEventBased();
 void gf_RoomEffectProcessEventBased();
+void gf_RoomEffectRecoveringSuitInit();
+void gf_RoomEffectRecoveringSuitCutscene();
+void gf_RoomEffectCalculateSuitFlashOffset();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> room_effects_routines();
