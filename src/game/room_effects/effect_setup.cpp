@@ -29,8 +29,17 @@ constexpr uint32_t kE20IoWord = 0x080635C8, kE20AlphaWord = 0x080635CC, kE20Comp
 constexpr uint32_t kFirstEffect = 1, kEntries = 20;
 constexpr uint32_t kOwnCode[] = {1, 3, 4, 6, 8, 10, 11, 13, 14, 16, 18, 19, 20};
 enum Label : uint32_t {
-    kAfterNavigation = 1, kAfterEventLocks, kAfterSpriteFlag, kAfterLockAll, kAfterScanline, kAfterEffect6Sound,
-    kAfterPalette, kAfterEffect10Sound, kAfterEffect11Sound, kAfterOmega, kAfterAnimatedPalette
+    kAfterNavigation = 1,
+    kAfterEventLocks,
+    kAfterSpriteFlag,
+    kAfterLockAll,
+    kAfterScanline,
+    kAfterEffect6Sound,
+    kAfterPalette,
+    kAfterEffect10Sound,
+    kAfterEffect11Sound,
+    kAfterOmega,
+    kAfterAnimatedPalette
 };
 
 uint32_t resume_at(Label label) {

@@ -9,17 +9,18 @@ using namespace room_effects;
 
 namespace {
 
-constexpr uint32_t kHandOverPauseWord = 0x08063420;     // s8 pause-return flag
-constexpr uint32_t kHandOverHalfwordWord = 0x08063424;  // u16 cleared at every room load
-constexpr uint32_t kHandOverQueuedWord = 0x08063428;    // gQueuedEventBasedEffect
-constexpr uint32_t kSetCurrentWord = 0x08063440;        // gCurrentEventBasedEffect
-constexpr uint32_t kStartCurrentWord = 0x080636AC;      // gCurrentEventBasedEffect
-constexpr uint32_t kStartInfoWord = 0x080636B0;         // gEventBasedEffectInfo (stage, timer)
+constexpr uint32_t kHandOverPauseWord = 0x08063420;    // s8 pause-return flag
+constexpr uint32_t kHandOverHalfwordWord = 0x08063424; // u16 cleared at every room load
+constexpr uint32_t kHandOverQueuedWord = 0x08063428;   // gQueuedEventBasedEffect
+constexpr uint32_t kSetCurrentWord = 0x08063440;       // gCurrentEventBasedEffect
+constexpr uint32_t kStartCurrentWord = 0x080636AC;     // gCurrentEventBasedEffect
+constexpr uint32_t kStartInfoWord = 0x080636B0;        // gEventBasedEffectInfo (stage, timer)
 
 } // namespace
 
 void gf_RoomEffectCheckSetCurrentEventBased() {
-    switch (resume_case(kResumeCheckSetCurrentList, routine_entry(kRoomEffectCheckSetCurrentEventBased, true))) {
+    switch (
+        resume_case(kResumeCheckSetCurrentList, routine_entry(kRoomEffectCheckSetCurrentEventBased, true))) {
     case 0:
         break;
     case kResumeMod:

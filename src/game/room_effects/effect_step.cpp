@@ -14,7 +14,8 @@ namespace {
 constexpr uint32_t kInfoWord = 0x08063848, kCurrentWord = 0x0806384C, kTableWord = 0x08063850;
 // The tail's words: outcome 1, outcome 2, outcome 3, and the end of effect 22.
 constexpr uint32_t kNextInfoWord = 0x08063C88;
-constexpr uint32_t kReleaseTimerWord = 0x08063C54, kReleaseCurrentWord = 0x08063C50, kReleaseInfoWord = 0x08063C58;
+constexpr uint32_t kReleaseTimerWord = 0x08063C54, kReleaseCurrentWord = 0x08063C50,
+                   kReleaseInfoWord = 0x08063C58;
 constexpr uint32_t kFinishCurrentWord = 0x08063C6C, kFinishInfoWord = 0x08063C70;
 constexpr uint32_t kEndQueuedWord = 0x08063C4C, kEndCurrentWord = 0x08063C50;
 // Per-effect words.
@@ -39,10 +40,28 @@ constexpr uint32_t kFirstEffect = 1, kEntries = 22, kTrigger = 11;
 constexpr uint32_t kOwnCode[] = {1, 2, 3, 5, 6, 7, 8, 9, 11, 12, 13, 16, 17, 18, 19, 20, 22};
 
 enum Label : uint32_t {
-    kE1AfterFade = 1, kE1AfterPace, kE5AfterPlay, kE5AfterStop, kE5AfterEndStop, kE5AfterShake, kStage0Event,
-    kSharedPace, kE7AfterEndEvent, kE8AfterEvent, kE8AfterShake, kE8AfterEndEvent, kE11AfterSound,
-    kE12AfterEvent, kE16AfterFade, kE17AfterScript, kE20AfterPace, kE18AfterScript, kE19AfterPace,
-    kE20AfterShake, kE20AfterSound, kE22AfterScript
+    kE1AfterFade = 1,
+    kE1AfterPace,
+    kE5AfterPlay,
+    kE5AfterStop,
+    kE5AfterEndStop,
+    kE5AfterShake,
+    kStage0Event,
+    kSharedPace,
+    kE7AfterEndEvent,
+    kE8AfterEvent,
+    kE8AfterShake,
+    kE8AfterEndEvent,
+    kE11AfterSound,
+    kE12AfterEvent,
+    kE16AfterFade,
+    kE17AfterScript,
+    kE20AfterPace,
+    kE18AfterScript,
+    kE19AfterPace,
+    kE20AfterShake,
+    kE20AfterSound,
+    kE22AfterScript
 };
 
 uint32_t at(Label label) {

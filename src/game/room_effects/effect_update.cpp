@@ -11,7 +11,8 @@ using namespace room_effects;
 namespace {
 
 constexpr uint32_t kUpdateCurrentWord = 0x080636CC;
-constexpr uint32_t kCheckCurrentWord = 0x080636F8, kCheckTableWord = 0x080636FC, kStartCurrentWord = 0x0806381C;
+constexpr uint32_t kCheckCurrentWord = 0x080636F8, kCheckTableWord = 0x080636FC,
+                   kStartCurrentWord = 0x0806381C;
 constexpr uint32_t kTableEntries = 21, kFirstEffect = 2;
 constexpr uint32_t kEvent5Word = 0x08063760, kEvent6Word = 0x08063770, kEvent7Word = 0x08063780,
                    kEvent17Word = 0x080637D8;

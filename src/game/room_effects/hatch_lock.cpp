@@ -71,7 +71,8 @@ void lock_hatches(uint32_t entry, std::span<const ResumeLabel> resume, const uin
 } // namespace
 
 void gf_RoomEffectStartHatchLockAnimation() {
-    switch (resume_case(kResumeHatchLockAnimationList, routine_entry(kRoomEffectStartHatchLockAnimation, true))) {
+    switch (
+        resume_case(kResumeHatchLockAnimationList, routine_entry(kRoomEffectStartHatchLockAnimation, true))) {
     case 0:
         break;
     case kResumeMod:
@@ -105,7 +106,8 @@ void gf_RoomEffectLockHatchesWithTimer() {
 }
 
 void gf_RoomEffectCheckLockHatchesWithTimer() {
-    switch (resume_case(kResumeCheckLockWithTimerList, routine_entry(kRoomEffectCheckLockHatchesWithTimer, true))) {
+    switch (resume_case(kResumeCheckLockWithTimerList,
+                        routine_entry(kRoomEffectCheckLockHatchesWithTimer, true))) {
     case 0:
         break;
     case kResumeMod:

@@ -28,7 +28,8 @@ void gf_RoomEffectSetCurrentNavigationRoom() {
         for (uint32_t pairs = 0;; ++pairs) {
             const uint32_t i = load8(kCurrentNavigationRoom);
             cost(8);
-            if (load8(list + 2 * i) == load8(kCurrentArea) && ((load8(list + 2 * i + 1) - 1) & 0xFF) == room) break;
+            if (load8(list + 2 * i) == load8(kCurrentArea) && ((load8(list + 2 * i + 1) - 1) & 0xFF) == room)
+                break;
             store8(kCurrentNavigationRoom, (i + 1) & 0xFF);
             if (load8(list + 2 * ((i + 1) & 0xFF)) == 255 || pairs >= 255) {
                 store8(kCurrentNavigationRoom, 0);
@@ -153,7 +154,8 @@ void gf_RoomEffectCheckHatchLockEvents() {
             cost(6);
             if (entry_event < event) continue;
             if (entry_event > event) break;
-            if (load8(entry + 1) != load8(kCurrentArea) || ((load8(entry + 2) - 1) & 0xFF) != load8(kCurrentRoom))
+            if (load8(entry + 1) != load8(kCurrentArea) ||
+                ((load8(entry + 2) - 1) & 0xFF) != load8(kCurrentRoom))
                 continue;
             const uint32_t disabled = load8(pool_word(kEventLockDisableWord));
             cost(4);

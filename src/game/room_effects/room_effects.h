@@ -63,39 +63,39 @@ inline constexpr uint32_t kFxAnimatedPaletteCheckDisableOnTransition = 0x0807000
 inline constexpr uint32_t kFxParticleSpawn = 0x080730E4;
 
 // --- Guest variables reached without a cartridge word of their own ---
-inline constexpr uint32_t kIoRegisters = 0x03000070;        // 20 bytes
-inline constexpr uint32_t kCurrentRoomEntry = 0x030000A4;   // RoomEntry
-inline constexpr uint32_t kWindow1Border = 0x030000E8;      // left, right, top, bottom, step counter
-inline constexpr uint32_t kEventCounter = 0x03000B87;       // u8 story-event counter
-inline constexpr uint32_t kRavikData = 0x03001244;          // the player's record
-inline constexpr uint32_t kColorFading = 0x03004E58;        // +0 u8 fade type
-inline constexpr uint32_t kWrittenToBldalpha = 0x03000004;  // u16 blend-alpha mailbox
+inline constexpr uint32_t kIoRegisters = 0x03000070;         // 20 bytes
+inline constexpr uint32_t kCurrentRoomEntry = 0x030000A4;    // RoomEntry
+inline constexpr uint32_t kWindow1Border = 0x030000E8;       // left, right, top, bottom, step counter
+inline constexpr uint32_t kEventCounter = 0x03000B87;        // u8 story-event counter
+inline constexpr uint32_t kRavikData = 0x03001244;           // the player's record
+inline constexpr uint32_t kColorFading = 0x03004E58;         // +0 u8 fade type
+inline constexpr uint32_t kWrittenToBldalpha = 0x03000004;   // u16 blend-alpha mailbox
 inline constexpr uint32_t kDefaultTransparency = 0x03004FBC; // mode, EVB, EVA
-inline constexpr uint32_t kHatchData = 0x03004DEC;          // six 4-byte records
-inline constexpr uint32_t kHatchDoorIds = 0x03004E04;       // six bytes
-inline constexpr uint32_t kLockedHatches = 0x03004E3B;      // u8 mask
-inline constexpr uint32_t kLastDoorUsed = 0x0300002E;       // u8
-inline constexpr uint32_t kCurrentArea = 0x0300002C, kCurrentRoom = 0x0300002D;  // u8 each
-inline constexpr uint32_t kDoorUnlockTimer = 0x03000046;    // s8 countdown
-inline constexpr uint32_t kCurrentNavigationRoom = 0x03000048; // u8
-inline constexpr uint32_t kFrameCounter8Bit = 0x03000BE5;   // u8
+inline constexpr uint32_t kHatchData = 0x03004DEC;           // six 4-byte records
+inline constexpr uint32_t kHatchDoorIds = 0x03004E04;        // six bytes
+inline constexpr uint32_t kLockedHatches = 0x03004E3B;       // u8 mask
+inline constexpr uint32_t kLastDoorUsed = 0x0300002E;        // u8
+inline constexpr uint32_t kCurrentArea = 0x0300002C, kCurrentRoom = 0x0300002D; // u8 each
+inline constexpr uint32_t kDoorUnlockTimer = 0x03000046;                        // s8 countdown
+inline constexpr uint32_t kCurrentNavigationRoom = 0x03000048;                  // u8
+inline constexpr uint32_t kFrameCounter8Bit = 0x03000BE5;                       // u8
 
 // --- Chosen words: values the routines read from their literal pools at places not given (each
 // after the routine's last instruction; checked against the cartridge at start-up) ---
-inline constexpr uint32_t kFadeHoldWord = 0x08063000;          // the byte that holds every fade back
-inline constexpr uint32_t kFadeInFlagWord = 0x08063004;        // kind 7's fade-in flag
-inline constexpr uint32_t kTimedLockMaskWord = 0x08063180;     // gLockedHatchesWithTimer
-inline constexpr uint32_t kTimedLockStateWord = 0x08063DFC;    // gTimedHatchLockState
-inline constexpr uint32_t kUnlockMaskWord = 0x08063D38;        // gLockedHatchesWithTimer
-inline constexpr uint32_t kUnlockStateWord = 0x08063D3C;       // gTimedHatchLockState
-inline constexpr uint32_t kNavigationListWord = 0x0806322C;    // NavigationRoomList
-inline constexpr uint32_t kNavigationDmaWord = 0x080633E0;     // the DMA channel's register block
+inline constexpr uint32_t kFadeHoldWord = 0x08063000;       // the byte that holds every fade back
+inline constexpr uint32_t kFadeInFlagWord = 0x08063004;     // kind 7's fade-in flag
+inline constexpr uint32_t kTimedLockMaskWord = 0x08063180;  // gLockedHatchesWithTimer
+inline constexpr uint32_t kTimedLockStateWord = 0x08063DFC; // gTimedHatchLockState
+inline constexpr uint32_t kUnlockMaskWord = 0x08063D38;     // gLockedHatchesWithTimer
+inline constexpr uint32_t kUnlockStateWord = 0x08063D3C;    // gTimedHatchLockState
+inline constexpr uint32_t kNavigationListWord = 0x0806322C; // NavigationRoomList
+inline constexpr uint32_t kNavigationDmaWord = 0x080633E0;  // the DMA channel's register block
 inline constexpr uint32_t kNavigationDmaSourceWord = 0x080633E4, kNavigationDmaDestinationWord = 0x080633E8,
                           kNavigationDmaControlWord = 0x080633EC;
-inline constexpr uint32_t kNavigationTableWord = 0x080633F0;   // NavigationHatchLockTable
-inline constexpr uint32_t kNavigationPauseWord = 0x080633F4;   // the pause-return flag
-inline constexpr uint32_t kEventLockTableWord = 0x08063DE0;    // EventHatchLockTable
-inline constexpr uint32_t kEventLockDisableWord = 0x08063DE4;  // gDisableEventHatchLock
+inline constexpr uint32_t kNavigationTableWord = 0x080633F0;  // NavigationHatchLockTable
+inline constexpr uint32_t kNavigationPauseWord = 0x080633F4;  // the pause-return flag
+inline constexpr uint32_t kEventLockTableWord = 0x08063DE0;   // EventHatchLockTable
+inline constexpr uint32_t kEventLockDisableWord = 0x08063DE4; // gDisableEventHatchLock
 
 // --- Display registers written directly ---
 inline constexpr uint32_t kRegBg1Control = 0x0400000A, kRegBg2Control = 0x0400000C;
@@ -123,7 +123,8 @@ inline constexpr ResumeLabel kResumeHatchLockAnimationList[] = {{0x08063008 + 0x
 inline constexpr auto kResumeHatchLockAnimation = resume_addresses(kResumeHatchLockAnimationList);
 inline constexpr ResumeLabel kResumeLockHatchesList[] = {{0x08063070 + 0x60, 1}, {0x08063070 + 0x6C, 1}};
 inline constexpr auto kResumeLockHatches = resume_addresses(kResumeLockHatchesList);
-inline constexpr ResumeLabel kResumeLockHatchesWithTimerList[] = {{0x08063100 + 0x60, 1}, {0x08063100 + 0x6C, 1}};
+inline constexpr ResumeLabel kResumeLockHatchesWithTimerList[] = {{0x08063100 + 0x60, 1},
+                                                                  {0x08063100 + 0x6C, 1}};
 inline constexpr auto kResumeLockHatchesWithTimer = resume_addresses(kResumeLockHatchesWithTimerList);
 // After the one call of the short routine: push, mov, then the BL's two halfwords.
 inline constexpr ResumeLabel kResumeCheckLockWithTimerList[] = {{0x08063DE8 + 0x08, 1}};
@@ -138,15 +139,16 @@ inline constexpr ResumeLabel kResumeOperationsList[] = {
     {0x080644C0 + 0x30, 1}, {0x080644C0 + 0x50, 2}, {0x080644C0 + 0x58, 3}, {0x080644C0 + 0x80, 4}};
 inline constexpr auto kResumeOperations = resume_addresses(kResumeOperationsList);
 inline constexpr ResumeLabel kResumeSetupList[] = {
-    {0x0806344C, 1}, {0x0806345C, 2}, {0x08063540, 3}, {0x0806354A, 4},  {0x08063552, 5},  {0x08063588, 6},
+    {0x0806344C, 1}, {0x0806345C, 2}, {0x08063540, 3}, {0x0806354A, 4},  {0x08063552, 5}, {0x08063588, 6},
     {0x080635A0, 7}, {0x08063600, 8}, {0x080635AC, 9}, {0x08063676, 10}, {0x08063470, 11}};
 inline constexpr auto kResumeSetup = resume_addresses(kResumeSetupList);
 // The effect step: one row per call site, in the order of the step's label enumeration.
 inline constexpr ResumeLabel kResumeProcessList[] = {
-    {0x080638B4, 1},  {0x08063910, 2},  {0x08063954, 3},  {0x0806395C, 4},  {0x08063978, 5},  {0x08063988, 6},
-    {0x080639B8, 7},  {0x080639B2, 8},  {0x08063A40, 9},  {0x08063A64, 10}, {0x08063A6C, 11}, {0x08063A80, 12},
-    {0x08063B44, 13}, {0x08063B68, 14}, {0x08063BF8, 15}, {0x08063C10, 16}, {0x08063B04, 17}, {0x08063C18, 18},
-    {0x08063ACC, 19}, {0x08063AE4, 20}, {0x08063AEC, 21}, {0x08063C20, 22}};
+    {0x080638B4, 1},  {0x08063910, 2},  {0x08063954, 3},  {0x0806395C, 4},  {0x08063978, 5},
+    {0x08063988, 6},  {0x080639B8, 7},  {0x080639B2, 8},  {0x08063A40, 9},  {0x08063A64, 10},
+    {0x08063A6C, 11}, {0x08063A80, 12}, {0x08063B44, 13}, {0x08063B68, 14}, {0x08063BF8, 15},
+    {0x08063C10, 16}, {0x08063B04, 17}, {0x08063C18, 18}, {0x08063ACC, 19}, {0x08063AE4, 20},
+    {0x08063AEC, 21}, {0x08063C20, 22}};
 inline constexpr auto kResumeProcess = resume_addresses(kResumeProcessList);
 inline constexpr ResumeLabel kResumeSuitList[] = {
     {0x080640C0, 1}, {0x080640CC, 2}, {0x080640D6, 3}, {0x08064290, 4}, {0x080642C4, 5}};

@@ -14,8 +14,8 @@ constexpr uint32_t kOperationsInfoWord = 0x080644D8, kOperationsStartWord = 0x08
                    kOperationsEndWord = 0x08064524, kOperationsSignalWord = 0x08064528,
                    kOperationsSoundWord = 0x0806452C;
 constexpr uint32_t kOmegaRecordWord = 0x080645A8, kOmegaFirstWord = 0x080645AC, kOmegaSecondWord = 0x080645B0,
-                   kOmegaDmaWord = 0x080645B4, kOmegaPaletteWord = 0x080645B8, kOmegaDestinationWord = 0x080645BC,
-                   kOmegaControlWord = 0x080645C0;
+                   kOmegaDmaWord = 0x080645B4, kOmegaPaletteWord = 0x080645B8,
+                   kOmegaDestinationWord = 0x080645BC, kOmegaControlWord = 0x080645C0;
 constexpr uint32_t kShakeFrames = 240, kSoundEvent = 154, kTriggerKind = 11;
 
 void advance_stage() {

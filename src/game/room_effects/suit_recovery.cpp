@@ -45,7 +45,13 @@ constexpr uint32_t kStages = 20;
 constexpr uint32_t kOwnStages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19};
 // The background-0 control register lies this far below DMA channel 3's register block.
 constexpr uint32_t kBg0BelowDma = 0xCC;
-enum Label : uint32_t { kAfterSpawn1 = 1, kAfterSpawn2, kAfterSound, kAfterCloseVertical, kAfterCloseHorizontal };
+enum Label : uint32_t {
+    kAfterSpawn1 = 1,
+    kAfterSpawn2,
+    kAfterSound,
+    kAfterCloseVertical,
+    kAfterCloseHorizontal
+};
 
 struct Box {
     uint32_t sx, ex, sy, ey;
@@ -54,7 +60,8 @@ struct Box {
 // The 2 x 2 box at the player's screen position.
 Box player_box() {
     const uint32_t ravik = pool_word(kRavikWord);
-    const int32_t dx = static_cast<int32_t>(load16(ravik + 22)) - static_cast<int32_t>(load16(pool_word(kViewXWord)));
+    const int32_t dx =
+        static_cast<int32_t>(load16(ravik + 22)) - static_cast<int32_t>(load16(pool_word(kViewXWord)));
     const int32_t dy =
         static_cast<int32_t>(load16(ravik + 24)) - 96 - static_cast<int32_t>(load16(pool_word(kViewYWord)));
     Box box{};
@@ -99,11 +106,15 @@ bool step_toward(uint32_t address, uint32_t goal) {
 bool open_window(uint32_t border, uint32_t low_edge, uint32_t high_edge, uint32_t step, uint32_t limit) {
     uint32_t finished = 0;
     const uint32_t low = load8(border + low_edge);
-    if (low == 0) ++finished;
-    else store8(border + low_edge, low <= step ? 0 : low - step);
+    if (low == 0)
+        ++finished;
+    else
+        store8(border + low_edge, low <= step ? 0 : low - step);
     const uint32_t high = load8(border + high_edge);
-    if (high >= limit) ++finished;
-    else store8(border + high_edge, high + step > limit ? limit : high + step);
+    if (high >= limit)
+        ++finished;
+    else
+        store8(border + high_edge, high + step > limit ? limit : high + step);
     cost(10);
     return finished == 2;
 }
@@ -114,8 +125,10 @@ bool close_window(uint32_t border, uint32_t first_edge, uint32_t second_edge, ui
                   uint32_t moves) {
     uint32_t finished = 0;
     const uint32_t e1 = load8(border + first_edge);
-    if (e1 >= t1) ++finished;
-    else store8(border + first_edge, e1 + ((moves >> 8) & 0xFF) > t1 ? t1 : e1 + ((moves >> 8) & 0xFF));
+    if (e1 >= t1)
+        ++finished;
+    else
+        store8(border + first_edge, e1 + ((moves >> 8) & 0xFF) > t1 ? t1 : e1 + ((moves >> 8) & 0xFF));
     const int32_t e2 = static_cast<int32_t>(load8(border + second_edge));
     if (e2 <= static_cast<int32_t>(t2)) {
         ++finished;
@@ -160,8 +173,10 @@ void gf_RoomEffectCalculateSuitFlashOffset() {
     const int32_t step = static_cast<int32_t>(reg(0) & 0xFF);
     const int32_t a = static_cast<int32_t>(reg(1) & 0xFF), b = static_cast<int32_t>(reg(2) & 0xFF);
     int32_t move_a = step, move_b = step;
-    if (a > b) move_b = b > a - step ? b - (a - step) : 0;
-    else if (a < b) move_a = a > b - step ? a - (b - step) : 0;
+    if (a > b)
+        move_b = b > a - step ? b - (a - step) : 0;
+    else if (a < b)
+        move_a = a > b - step ? a - (b - step) : 0;
     reg(0) = (static_cast<uint32_t>(move_a) & 0xFF) << 8 | (static_cast<uint32_t>(move_b) & 0xFF);
     cost(12);
     ret(lr(), true);
@@ -216,11 +231,15 @@ void gf_RoomEffectRecoveringSuitCutscene() {
             const uint32_t evb_address = pool_word(kS2EvbWord), eva_address = pool_word(kS2EvaWord);
             uint32_t finished = 0;
             const uint32_t evb = load16(evb_address);
-            if (evb == 16) ++finished;
-            else store16(evb_address, evb + 1 > 16 ? 16 : evb + 1);
+            if (evb == 16)
+                ++finished;
+            else
+                store16(evb_address, evb + 1 > 16 ? 16 : evb + 1);
             const uint32_t eva = load16(eva_address);
-            if (eva == 0) ++finished;
-            else store16(eva_address, eva - 1);
+            if (eva == 0)
+                ++finished;
+            else
+                store16(eva_address, eva - 1);
             const uint32_t new_evb = load16(evb_address);
             const uint32_t new_eva = load16(eva_address);
             store16(pool_word(kAlphaWord), (new_evb << 8) | new_eva);
@@ -347,7 +366,7 @@ void gf_RoomEffectRecoveringSuitCutscene() {
         }
         goto mailboxes;
     }
-spawn1: {
+spawn1 : {
     const uint32_t ravik = pool_word(kRavikWord);
     const int32_t half_top = static_cast<int16_t>(load16(ravik + 38)) / 2;
     reg(0) = (load16(ravik + 24) + static_cast<uint32_t>(half_top)) & 0xFFFF;
@@ -356,7 +375,7 @@ spawn1: {
     cost(8);
     if (!call(kFxParticleSpawn, kResumeSuit[kAfterSpawn1 - 1])) return;
 }
-after_spawn1: {
+after_spawn1 : {
     const uint32_t ravik = pool_word(kRavikWord);
     const int32_t half_top = static_cast<int16_t>(load16(ravik + 38)) / 2;
     reg(0) = (load16(ravik + 24) + static_cast<uint32_t>(half_top)) & 0xFFFF;
@@ -370,16 +389,16 @@ after_spawn2:
     if (!call(kFxSoundPlay3b1c, kResumeSuit[kAfterSound - 1])) return;
     advance();
     goto mailboxes;
-after_close_vertical: {
+after_close_vertical : {
     const Box box = player_box();
     if (close_window(pool_word(kS13BorderWord), 2, 3, box.sy, box.ey, reg(0))) advance();
     goto mailboxes;
 }
-after_close_horizontal: {
+after_close_horizontal : {
     const Box box = player_box();
     if (close_window(pool_word(kS14BorderWord), 0, 1, box.sx, box.ex, reg(0))) advance();
 }
-mailboxes: {
+mailboxes : {
     const uint32_t border = pool_word(kMailboxBorderWord);
     const uint32_t left = load8(border), right = load8(border + 1);
     store16(pool_word(kWin1HWord), (left << 8) | right);

@@ -11,7 +11,8 @@ using namespace room_effects;
 namespace {
 
 constexpr uint32_t kPauseWord = 0x08062768, kKeepLightingWord = 0x0806276C;
-constexpr uint32_t kRebuildAlphaWord = 0x08062780, kSetupAlphaWord = 0x08062B04, kOverrideAlphaWord = 0x08062C84;
+constexpr uint32_t kRebuildAlphaWord = 0x08062780, kSetupAlphaWord = 0x08062B04,
+                   kOverrideAlphaWord = 0x08062C84;
 constexpr uint32_t kOnTopClearWord = 0x080627B4, kOnTopKind6Word = 0x08062948, kOnTopKind7Word = 0x08062988;
 constexpr uint32_t kBg0ConstWord = 0x08062804, kBg1ConstWord = 0x08062808, kBg2ConstWord = 0x0806280C,
                    kBg3ConstWord = 0x08062810;
@@ -37,9 +38,8 @@ struct LayerBody {
     uint32_t address, bg0, bg1, bg2, on_top_word;
 };
 constexpr LayerBody kLayerDefault{0x080628EC, 0, 1, 2, 0};
-constexpr LayerBody kLayerBodies[] = {{0x08062902, 1, 0, 2, 0},
-                                      {0x08062922, 1, 0, 2, kOnTopKind6Word},
-                                      {0x0806294C, 2, 0, 1, kOnTopKind7Word}};
+constexpr LayerBody kLayerBodies[] = {
+    {0x08062902, 1, 0, 2, 0}, {0x08062922, 1, 0, 2, kOnTopKind6Word}, {0x0806294C, 2, 0, 1, kOnTopKind7Word}};
 
 // The coefficient bodies: a first-target coefficient (mode 1, EVB 16) or a second-target one.
 struct BlendBody {
@@ -47,9 +47,9 @@ struct BlendBody {
 };
 constexpr BlendBody kBlendDefault{0x08062A6E, 16, 0, 0};
 constexpr BlendBody kBlendBodies[] = {
-    {0x08062A60, 7, 16, 1},  {0x08062A64, 10, 16, 1}, {0x08062A68, 13, 16, 1}, {0x08062A6C, 16, 16, 1},
-    {0x08062A44, 16, 0, 0},  {0x08062A48, 13, 3, 0},  {0x08062A4C, 10, 6, 0},  {0x08062A50, 7, 9, 0},
-    {0x08062A54, 5, 11, 0},  {0x08062A58, 3, 13, 0},  {0x08062A5C, 0, 16, 0}};
+    {0x08062A60, 7, 16, 1}, {0x08062A64, 10, 16, 1}, {0x08062A68, 13, 16, 1}, {0x08062A6C, 16, 16, 1},
+    {0x08062A44, 16, 0, 0}, {0x08062A48, 13, 3, 0},  {0x08062A4C, 10, 6, 0},  {0x08062A50, 7, 9, 0},
+    {0x08062A54, 5, 11, 0}, {0x08062A58, 3, 13, 0},  {0x08062A5C, 0, 16, 0}};
 
 LayerBody layer_body(uint32_t kind) {
     if (kind >= kLayerEntries) return kLayerDefault;
@@ -212,8 +212,10 @@ after_bg3_size:
         // Steps 10 and 11: the blend control.
         uint32_t control = kind <= 7 ? 0x3F40 : pool_word(kBlendControlWord) & 0xFFFF;
         const uint32_t first = load8(kCurrentRoomEntry + kRoomFirstTarget);
-        if (first == 9) control |= 8;
-        else if (first == 10) control |= 4;
+        if (first == 9)
+            control |= 8;
+        else if (first == 10)
+            control |= 4;
         store16(kIoRegisters + kIoBldcnt, control);
         if (load8(kCurrentRoomEntry + kRoomBg0Kind) == 20) {
             const uint32_t masked = load16(kIoRegisters + kIoBldcnt) & pool_word(kKind20MaskWord);
@@ -223,26 +225,25 @@ after_bg3_size:
     }
     // Step 12: the displayed layers.
     if (!call(kRoomEffectCheckLightingConditions, kResumeTransparency[3])) return;
-after_lighting:
-    {
-        uint32_t dispcnt = 0x5F00;
-        if ((reg(0) & 0xFFFF) != 0) dispcnt &= reg(0);
-        store16(kIoRegisters + kIoDispcnt, dispcnt);
-        // Step 13: the room's blend override.
-        if (load8(pool_word(kOverrideFlagWord)) != 0) {
-            const uint32_t override = pool_word(kOverrideWord);
-            if (load16(override + 2) != 0) {
-                store8(kIoRegisters + kIoEva, load8(override + 3));
-                store8(kIoRegisters + kIoEvb, load8(override + 2));
-                const uint32_t evb = load8(kIoRegisters + kIoEvb);
-                const uint32_t eva = load8(kIoRegisters + kIoEva);
-                store16(pool_word(kOverrideAlphaWord), (evb << 8) | eva);
-            }
-            const uint32_t control = load16(override);
-            if (control != 0) store16(kIoRegisters + kIoBldcnt, control);
+after_lighting : {
+    uint32_t dispcnt = 0x5F00;
+    if ((reg(0) & 0xFFFF) != 0) dispcnt &= reg(0);
+    store16(kIoRegisters + kIoDispcnt, dispcnt);
+    // Step 13: the room's blend override.
+    if (load8(pool_word(kOverrideFlagWord)) != 0) {
+        const uint32_t override = pool_word(kOverrideWord);
+        if (load16(override + 2) != 0) {
+            store8(kIoRegisters + kIoEva, load8(override + 3));
+            store8(kIoRegisters + kIoEvb, load8(override + 2));
+            const uint32_t evb = load8(kIoRegisters + kIoEvb);
+            const uint32_t eva = load8(kIoRegisters + kIoEva);
+            store16(pool_word(kOverrideAlphaWord), (evb << 8) | eva);
         }
-        cost(16);
+        const uint32_t control = load16(override);
+        if (control != 0) store16(kIoRegisters + kIoBldcnt, control);
     }
+    cost(16);
+}
 done:
     sp() += kFrameSize;
     pop(kR4 | kR5);

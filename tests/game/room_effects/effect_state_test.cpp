@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kPauseFlag = 0x02031000, kLoadHalfword = 0x02031010;
 
 class EffectStateTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(0x08063420, kPauseFlag);
@@ -26,12 +26,12 @@ TEST_F(EffectStateTest, StartActivatesOnlyTheCurrentEffect) {
         bool starts;
     };
     const Case cases[] = {
-        {5, 3, false},        // another effect is current
-        {3, 3, true},         // the current one: active bit, stage and timer cleared
-        {3, 0xFFFFFF03, true},  // only the low 8 bits of the argument count
-        {0x83, 3, false},     // already active: the plain number no longer matches
-        {0x83, 0x83, true},   // the whole byte matches
-        {0, 0, true},         // no effect: 0x80 with stage and timer cleared
+        {5, 3, false},         // another effect is current
+        {3, 3, true},          // the current one: active bit, stage and timer cleared
+        {3, 0xFFFFFF03, true}, // only the low 8 bits of the argument count
+        {0x83, 3, false},      // already active: the plain number no longer matches
+        {0x83, 0x83, true},    // the whole byte matches
+        {0, 0, true},          // no effect: 0x80 with stage and timer cleared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "current " << int(c.current) << " argument " << c.argument);
@@ -71,11 +71,11 @@ TEST_F(EffectStateTest, HandOverOfTheQueuedEffect) {
         bool halfword_cleared;
     };
     const Case cases[] = {
-        {0, 4, 9, 9, true},       // a queued 4 is never made current
-        {0, 0, 9, 9, true},       // nothing queued
-        {0, 22, 9, 22, true},     // the queued effect replaces the room's own
-        {0, 22, 0x96, 22, true},  // also an active one
-        {0x80, 22, 0x89, 0x89, false},  // rebuilt after the pause screen: nothing changes
+        {0, 4, 9, 9, true},            // a queued 4 is never made current
+        {0, 0, 9, 9, true},            // nothing queued
+        {0, 22, 9, 22, true},          // the queued effect replaces the room's own
+        {0, 22, 0x96, 22, true},       // also an active one
+        {0x80, 22, 0x89, 0x89, false}, // rebuilt after the pause screen: nothing changes
         {1, 7, 0, 0, false},
     };
     for (const Case& c : cases) {

@@ -13,47 +13,59 @@
 namespace tovaquarn::test {
 namespace {
 
-constexpr uint32_t kV = 0x02031D00;  // the effects' variables, each at its own offset
+constexpr uint32_t kV = 0x02031D00; // the effects' variables, each at its own offset
 constexpr uint32_t kRequest = kV + 0x00, kWait = kV + 0x01, kEndByte = kV + 0x02, kDma = kV + 0x04,
                    kE2Start = kV + 0x10, kE2End = kV + 0x12, kE2Dest = kV + 0x14, kE2Source = kV + 0x20,
                    kE3Flag = kV + 0x15, kE5Wait = kV + 0x16, kE5Counter = kV + 0x30, kE5R1 = kV + 0x18,
                    kE5R2 = kV + 0x19, kE5Hold = kV + 0x1A, kE6Wait = kV + 0x1C, kE7Start = kV + 0x40,
                    kE7End = kV + 0x42, kE7Dest = kV + 0x44, kE7Source = kV + 0x50, kE11Ravik = kV + 0x80,
                    kE12Half = kV + 0x46, kE13Gate = kV + 0x48, kE13Half = kV + 0x4A, kE13Copy = kV + 0x4C,
-                   kE16Cond = kV + 0x4E, kE16Flag = kV + 0x4F, kE16Counter = kV + 0x6E, kE19Nibble = kV + 0x6F,
-                   kFadeResult = kV + 0x70, kScriptResult = kV + 0x71;
+                   kE16Cond = kV + 0x4E, kE16Flag = kV + 0x4F, kE16Counter = kV + 0x6E,
+                   kE19Nibble = kV + 0x6F, kFadeResult = kV + 0x70, kScriptResult = kV + 0x71;
 constexpr uint32_t kTable = 0x08063854;
 
 class EffectStepTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
-        for (uint32_t w : {0x08063848u, 0x08063C58u, 0x08063C70u, 0x08063C88u}) cart.word(w, kEffectInfo);
-        for (uint32_t w : {0x0806384Cu, 0x08063C50u, 0x08063C6Cu}) cart.word(w, kCurrentEffect);
+        for (uint32_t w : {0x08063848u, 0x08063C58u, 0x08063C70u, 0x08063C88u})
+            cart.word(w, kEffectInfo);
+        for (uint32_t w : {0x0806384Cu, 0x08063C50u, 0x08063C6Cu})
+            cart.word(w, kCurrentEffect);
         cart.word(0x08063C4C, kQueuedEffect);
         cart.word(0x08063C54, kDoorUnlockTimer);
         cart.word(0x08063850, kTable);
         const std::map<uint32_t, uint32_t> words = {
-            {0x080638C4, kRequest}, {0x080638EC, kWait}, {0x080638F0, kDma}, {0x080638F4, 0x02020000},
-            {0x080638F8, 0x84000080}, {0x08063924, kEndByte}, {0x080639EC, kE2Start}, {0x08063A08, kE2End},
-            {0x08063A0C, kE2Dest}, {0x08063A10, kE2Source}, {0x08063B2C, kE3Flag}, {0x0806394C, kE5Wait},
-            {0x08063994, kE5Counter}, {0x08063998, 0x00FF0000}, {0x0806399C, kE5R1}, {0x080639A0, kE5R2},
-            {0x080639A4, kE5Hold}, {0x080639BC, kE6Wait}, {0x08063A28, kE7Start}, {0x08063A50, kE7End},
-            {0x08063A54, kE7Dest}, {0x08063A58, kE7Source}, {0x08063B4C, kE11Ravik}, {0x08063B50, 0x8800},
-            {0x08063B54, 0x0155}, {0x08063B70, kE12Half}, {0x08063B8C, kE13Gate}, {0x08063B90, kE13Half},
-            {0x08063B94, 0xFFFF0FF0}, {0x08063B98, kE13Copy}, {0x08063BBC, kE16Cond}, {0x08063BC0, kE16Flag},
-            {0x08063BE0, kE16Flag}, {0x08063C04, kE16Counter}, {0x08063AD8, kE19Nibble}, {0x08063AFC, 0x0166}};
-        for (const auto& [word, value] : words) cart.word(word, value);
+            {0x080638C4, kRequest},    {0x080638EC, kWait},      {0x080638F0, kDma},
+            {0x080638F4, 0x02020000},  {0x080638F8, 0x84000080}, {0x08063924, kEndByte},
+            {0x080639EC, kE2Start},    {0x08063A08, kE2End},     {0x08063A0C, kE2Dest},
+            {0x08063A10, kE2Source},   {0x08063B2C, kE3Flag},    {0x0806394C, kE5Wait},
+            {0x08063994, kE5Counter},  {0x08063998, 0x00FF0000}, {0x0806399C, kE5R1},
+            {0x080639A0, kE5R2},       {0x080639A4, kE5Hold},    {0x080639BC, kE6Wait},
+            {0x08063A28, kE7Start},    {0x08063A50, kE7End},     {0x08063A54, kE7Dest},
+            {0x08063A58, kE7Source},   {0x08063B4C, kE11Ravik},  {0x08063B50, 0x8800},
+            {0x08063B54, 0x0155},      {0x08063B70, kE12Half},   {0x08063B8C, kE13Gate},
+            {0x08063B90, kE13Half},    {0x08063B94, 0xFFFF0FF0}, {0x08063B98, kE13Copy},
+            {0x08063BBC, kE16Cond},    {0x08063BC0, kE16Flag},   {0x08063BE0, kE16Flag},
+            {0x08063C04, kE16Counter}, {0x08063AD8, kE19Nibble}, {0x08063AFC, 0x0166}};
+        for (const auto& [word, value] : words)
+            cart.word(word, value);
         // Own code at distinct places; effect 4 shares the code of 3, 21 that of 9; 10, 14, 15: the exit.
-        for (uint32_t n = 1; n <= 22; ++n) cart.word(kTable + 4 * (n - 1), (0x080638B0 + 0x10 * n) | 1);
-        for (uint32_t n : {10u, 14u, 15u}) cart.word(kTable + 4 * (n - 1), 0x08063C30 | 1);
+        for (uint32_t n = 1; n <= 22; ++n)
+            cart.word(kTable + 4 * (n - 1), (0x080638B0 + 0x10 * n) | 1);
+        for (uint32_t n : {10u, 14u, 15u})
+            cart.word(kTable + 4 * (n - 1), 0x08063C30 | 1);
         cart.word(kTable + 4 * 3, (0x080638B0 + 0x30) | 1);
         cart.word(kTable + 4 * 20, (0x080638B0 + 0x90) | 1);
-        const std::pair<uint32_t, char> names[] = {
-            {kRoomEffectFade, 'F'}, {kFxSoundPlay, 'P'}, {kFxSoundStop, 'X'}, {kFxSoundEventUpdate, 'E'},
-            {kFxScreenShakeStartVertical, 'V'}, {kFxScreenShakeStartHorizontal, 'H'},
-            {kRoomEffectProcessOperationsRoom, 'O'}, {kRoomEffectProcessOmegaVorbakRoom, 'W'},
-            {kRoomEffectRecoveringSuitCutscene, 'S'}};
+        const std::pair<uint32_t, char> names[] = {{kRoomEffectFade, 'F'},
+                                                   {kFxSoundPlay, 'P'},
+                                                   {kFxSoundStop, 'X'},
+                                                   {kFxSoundEventUpdate, 'E'},
+                                                   {kFxScreenShakeStartVertical, 'V'},
+                                                   {kFxScreenShakeStartHorizontal, 'H'},
+                                                   {kRoomEffectProcessOperationsRoom, 'O'},
+                                                   {kRoomEffectProcessOmegaVorbakRoom, 'W'},
+                                                   {kRoomEffectRecoveringSuitCutscene, 'S'}};
         for (const auto& [entry, letter] : names) {
             const bool fade = letter == 'F';
             stubs[letter] = &stub(entry, true, [this, fade, letter] {
@@ -79,8 +91,10 @@ protected:
             }
         std::sort(all.begin(), all.end());
         std::string out;
-        for (auto& a : all) out += (out.empty() ? "" : " ") + a.second;
-        for (auto& [letter, s] : stubs) s->calls.clear();
+        for (auto& a : all)
+            out += (out.empty() ? "" : " ") + a.second;
+        for (auto& [letter, s] : stubs)
+            s->calls.clear();
         return out;
     }
     void start(uint8_t effect) { set_effect(static_cast<uint8_t>(effect | 0x80), 0, 0); }
@@ -127,11 +141,13 @@ TEST_F(EffectStepTest, Effect1FadesCopiesThePaletteAndReleases) {
     EXPECT_EQ(machine.peek32(kDma + 4), 0x02020000u);
     EXPECT_EQ(machine.peek32(kDma + 8), 0x84000080u);
     EXPECT_EQ(stage(), 2);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(frame(), "");
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(frame(), "");
     EXPECT_EQ(frame(), "F2") << "the ninth frame";
     EXPECT_EQ(timer(), 0) << "restarted also when the fade refuses";
     machine.poke8(kFadeResult, 1);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(frame(), "");
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(frame(), "");
     EXPECT_EQ(frame(), "F2");
     EXPECT_EQ(machine.peek8(kEndByte), 30);
     EXPECT_EQ(current(), 0x80);
@@ -168,7 +184,8 @@ TEST_F(EffectStepTest, Effects6And7SoundEventsAndWaits) {
     start(6);
     machine.poke16(kE6Wait, 0);
     EXPECT_EQ(frame(), "E81,11");
-    for (int i = 1; i <= 8; ++i) frame();
+    for (int i = 1; i <= 8; ++i)
+        frame();
     machine.poke8(kFadeResult, 1);
     EXPECT_EQ(frame(), "F3");
     EXPECT_EQ(current(), 0x80);
@@ -187,7 +204,8 @@ TEST_F(EffectStepTest, Effects6And7SoundEventsAndWaits) {
 TEST_F(EffectStepTest, Effect8EndsOnTheTwentyFirstFrameOfStage1) {
     start(8);
     EXPECT_EQ(frame(), "E20,11 H30,1");
-    for (int i = 1; i <= 20; ++i) EXPECT_EQ(frame(), "") << i;
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(frame(), "") << i;
     EXPECT_EQ(frame(), "E21,11");
     EXPECT_EQ(current(), 0x80);
     EXPECT_EQ(machine.peek8(kDoorUnlockTimer), 1);
@@ -198,10 +216,12 @@ TEST_F(EffectStepTest, FadeOnlyEffectsNeverAdvanceTheStage) {
         SCOPED_TRACE(int(e));
         start(e);
         machine.poke8(kFadeResult, 0);
-        for (int i = 1; i <= 18; ++i) frame();
+        for (int i = 1; i <= 18; ++i)
+            frame();
         EXPECT_EQ(stage(), 0);
         machine.poke8(kFadeResult, 1);
-        for (int i = 1; i <= 8; ++i) frame();
+        for (int i = 1; i <= 8; ++i)
+            frame();
         EXPECT_EQ(frame(), e == 19 ? "F5" : "F4");
         EXPECT_EQ(current(), 0x80);
         EXPECT_EQ(machine.peek8(kDoorUnlockTimer), e == 19 ? 0 : 1);
@@ -213,11 +233,13 @@ TEST_F(EffectStepTest, FadeOnlyEffectsNeverAdvanceTheStage) {
 TEST_F(EffectStepTest, Effect20StagesAndEffect11Sound) {
     start(20);
     EXPECT_EQ(frame(), "V16,1 P358 E95,11");
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(frame(), "");
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(frame(), "");
     EXPECT_EQ(stage(), 1);
     EXPECT_EQ(frame(), "");
     EXPECT_EQ(stage(), 2) << "eleven frames in stage 1";
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(frame(), "");
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(frame(), "");
     machine.poke8(kFadeResult, 1);
     EXPECT_EQ(frame(), "F6");
     EXPECT_EQ(current(), 0x80);
@@ -240,7 +262,7 @@ TEST_F(EffectStepTest, ImmediateFinishers) {
     EXPECT_EQ(frame(), "");
     EXPECT_EQ(machine.peek8(kE3Flag), 1);
     EXPECT_EQ(current(), 0x80);
-    start(4);  // shares the code of effect 3 in this cartridge
+    start(4); // shares the code of effect 3 in this cartridge
     machine.poke8(kE3Flag, 0);
     EXPECT_EQ(frame(), "");
     EXPECT_EQ(machine.peek8(kE3Flag), 1);
@@ -297,13 +319,15 @@ TEST_F(EffectStepTest, Effect16FollowsTheConditionAfter61Frames) {
     machine.poke8(kE16Flag, 0);
     machine.poke8(kE16Cond, 128);
     machine.poke8(kE16Counter, 1);
-    for (int i = 1; i <= 60; ++i) EXPECT_EQ(frame(), "");
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(frame(), "");
     EXPECT_EQ(machine.peek8(kE16Flag), 0);
     machine.poke8(kE16Cond, 0);
     EXPECT_EQ(frame(), "") << "agreement restarts the count";
     EXPECT_EQ(timer(), 0);
     machine.poke8(kE16Cond, 128);
-    for (int i = 1; i <= 60; ++i) frame();
+    for (int i = 1; i <= 60; ++i)
+        frame();
     EXPECT_EQ(machine.peek8(kE16Flag), 0);
     frame();
     EXPECT_EQ(machine.peek8(kE16Flag), 1);

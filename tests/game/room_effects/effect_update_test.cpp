@@ -17,17 +17,16 @@ constexpr uint32_t kEventWords[] = {0x08063760, 0x08063770, 0x08063780, 0x080637
 constexpr uint32_t kEventCopies = 0x02031300;
 // The player's record through the words of effects 8, 9, 20, 12 and the control mode.
 constexpr uint32_t kRavikWords[] = {0x08063790, 0x080637A8, 0x080637B8, 0x080637C8, 0x08063818};
-constexpr uint32_t kRavikCopies = 0x02031400;  // 0x40 bytes each
+constexpr uint32_t kRavikCopies = 0x02031400; // 0x40 bytes each
 constexpr uint32_t kGuard = 0x02031600, kSetPoseTable = 0x08322000;
 constexpr uint32_t kThreshold8 = 0x8C40;
 constexpr uint32_t kCheckTable = 0x08063700;
 constexpr uint32_t kExit = 0x08063800;
 
 // The table's code addresses of the entries with code of their own.
-const std::map<uint32_t, uint32_t> kOwnBodies = {{2, 0x08063802}, {5, 0x08063754}, {6, 0x08063764},
-                                                 {7, 0x08063774}, {8, 0x08063784}, {9, 0x08063798},
-                                                 {12, 0x080637BC}, {17, 0x080637CC}, {20, 0x080637AC},
-                                                 {22, 0x080637DC}};
+const std::map<uint32_t, uint32_t> kOwnBodies = {
+    {2, 0x08063802}, {5, 0x08063754},  {6, 0x08063764},  {7, 0x08063774},  {8, 0x08063784},
+    {9, 0x08063798}, {12, 0x080637BC}, {17, 0x080637CC}, {20, 0x080637AC}, {22, 0x080637DC}};
 // The entries without code of their own in this cartridge: 4 shares the code of 2 (starts at once),
 // 10 that of 9, 21 that of 12; the others go to the exit.
 const std::map<uint32_t, uint32_t> kShared = {{4, 2}, {10, 9}, {21, 12}};
@@ -69,7 +68,7 @@ bool starts(uint32_t n, const World& w, bool& sound, bool& pose) {
 }
 
 class EffectUpdateTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(0x080636FC, kCheckTable);
@@ -79,17 +78,21 @@ protected:
             if (kShared.count(n)) body = kOwnBodies.at(kShared.at(n));
             cart.word(kCheckTable + 4 * (n - 2), body | 1);
         }
-        for (uint32_t i = 0; i < 4; ++i) cart.word(kEventWords[i], kEventCopies + i);
-        for (uint32_t i = 0; i < 5; ++i) cart.word(kRavikWords[i], kRavikCopies + 0x40 * i);
+        for (uint32_t i = 0; i < 4; ++i)
+            cart.word(kEventWords[i], kEventCopies + i);
+        for (uint32_t i = 0; i < 5; ++i)
+            cart.word(kRavikWords[i], kRavikCopies + 0x40 * i);
         cart.word(0x08063794, kThreshold8);
         cart.word(0x08063810, kGuard);
         cart.word(0x08063814, kSetPoseTable);
-        for (uint32_t m = 0; m < 4; ++m) cart.word(kSetPoseTable + 4 * m, 0x08330001 + 0x100 * m);
+        for (uint32_t m = 0; m < 4; ++m)
+            cart.word(kSetPoseTable + 4 * m, 0x08330001 + 0x100 * m);
         sound = &stub(kFxSoundPlay3b1c);
         call_via = &stub(kFxCallViaR1);
     }
     void place(const World& w) {
-        for (uint32_t i = 0; i < 4; ++i) machine.poke8(kEventCopies + i, w.event);
+        for (uint32_t i = 0; i < 4; ++i)
+            machine.poke8(kEventCopies + i, w.event);
         for (uint32_t i = 0; i < 5; ++i) {
             const uint32_t r = kRavikCopies + 0x40 * i;
             machine.poke8(r, w.mode);
@@ -103,18 +106,22 @@ protected:
 };
 
 TEST_F(EffectUpdateTest, StartCheckOfEveryEffect) {
-    unwind_sweep = false;  // swept in the focused tests
+    unwind_sweep = false; // swept in the focused tests
     std::vector<World> worlds;
-    for (uint8_t event : {0, 31, 32, 60, 61, 73, 74, 102, 103, 255}) worlds.push_back({event, 0x81, 1, 0x8000, 1, 1});
-    for (uint8_t pose : {23, 57, 58, 0x97}) worlds.push_back({0, pose, 1, 0x8000, 1, 1});
-    for (uint32_t y : {kThreshold8 - 1, kThreshold8, kThreshold8 + 1, 0xFFFFu}) worlds.push_back({0, 23, 1, static_cast<uint16_t>(y), 1, 1});
+    for (uint8_t event : {0, 31, 32, 60, 61, 73, 74, 102, 103, 255})
+        worlds.push_back({event, 0x81, 1, 0x8000, 1, 1});
+    for (uint8_t pose : {23, 57, 58, 0x97})
+        worlds.push_back({0, pose, 1, 0x8000, 1, 1});
+    for (uint32_t y : {kThreshold8 - 1, kThreshold8, kThreshold8 + 1, 0xFFFFu})
+        worlds.push_back({0, 23, 1, static_cast<uint16_t>(y), 1, 1});
     for (auto g : {std::pair<uint8_t, uint8_t>{0, 0}, {0, 1}, {0x80, 0}})
         worlds.push_back({0, 23, 3, 0, g.first, g.second});
-    for (uint32_t n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u,
-                       20u, 21u, 22u, 23u, 0x7Fu})
+    for (uint32_t n : {0u,  1u,  2u,  3u,  4u,  5u,  6u,  7u,  8u,  9u,  10u, 11u,  12u,
+                       13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u, 0x7Fu})
         for (const World& w : worlds) {
-            SCOPED_TRACE(testing::Message() << "effect " << n << " event " << int(w.event) << " pose " << int(w.pose)
-                                            << " y " << w.y << " guard " << int(w.guard0) << "/" << int(w.guard16));
+            SCOPED_TRACE(testing::Message()
+                         << "effect " << n << " event " << int(w.event) << " pose " << int(w.pose) << " y "
+                         << w.y << " guard " << int(w.guard0) << "/" << int(w.guard16));
             place(w);
             set_effect(static_cast<uint8_t>(n));
             sound->calls.clear();

@@ -75,7 +75,7 @@ Blend model(uint32_t kind, uint32_t eva, uint32_t evb, uint32_t def_evb, uint32_
 }
 
 class FadeTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(kFadeHoldWord, kHold);
@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(FadeTest, EveryKindAgreesWithTheRules) {
-    unwind_sweep = false;  // no calls to sweep
+    unwind_sweep = false; // no calls to sweep
     const uint32_t values[] = {0, 1, 2, 3, 9, 15, 16, 17, 20};
     const uint32_t defaults[][2] = {{16, 0}, {3, 13}, {9, 9}, {0, 16}};
     for (uint32_t kind : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 255u})
@@ -108,8 +108,9 @@ TEST_F(FadeTest, EveryKindAgreesWithTheRules) {
                 for (const auto& d : defaults)
                     for (uint8_t flag : {0, 0x80}) {
                         if (kind != 7 && flag) continue;
-                        SCOPED_TRACE(testing::Message() << "kind " << kind << " eva " << eva << " evb " << evb
-                                                        << " defaults " << d[0] << "/" << d[1] << " flag " << int(flag));
+                        SCOPED_TRACE(testing::Message()
+                                     << "kind " << kind << " eva " << eva << " evb " << evb << " defaults "
+                                     << d[0] << "/" << d[1] << " flag " << int(flag));
                         place(eva, evb, d[0], d[1], flag);
                         const Blend want = model(kind, eva, evb, d[0], d[1], flag != 0);
                         const CallResult r = fade(kind);

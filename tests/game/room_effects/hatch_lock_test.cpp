@@ -16,11 +16,12 @@ constexpr uint32_t kTimedMask = 0x02031800, kTimedState = 0x02031801;
 constexpr uint32_t kDrawn = 0x02031810;
 
 // Six records: exists or not, stage, side, type, state, timer bits; distinct per hatch.
-constexpr std::array<uint32_t, 6> kRecords = {0x0C0A4F71, 0x1D0B2A40, 0x0E0CF89B, 0x1F0D5B27, 0x100E0EC5, 0x110F9013};
+constexpr std::array<uint32_t, 6> kRecords = {0x0C0A4F71, 0x1D0B2A40, 0x0E0CF89B,
+                                              0x1F0D5B27, 0x100E0EC5, 0x110F9013};
 constexpr std::array<uint8_t, 6> kDoors = {7, 3, 9, 3, 12, 5};
 
 class HatchLockTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(kTimedLockMaskWord, kTimedMask);
@@ -55,7 +56,8 @@ protected:
                 byte1 |= 4;
                 byte0 = (byte0 & 0x1F) | 0xA0;
                 const bool entry = kDoors[i] == last;
-                drawn = static_cast<uint16_t>(((byte0 & ~0x0Eu) | 8) | ((byte1 & ~3u) | (entry ? 1 : 3)) << 8);
+                drawn =
+                    static_cast<uint16_t>(((byte0 & ~0x0Eu) | 8) | ((byte1 & ~3u) | (entry ? 1 : 3)) << 8);
                 byte0 &= ~0x0Eu;
                 byte1 = (byte1 & ~3u) | (entry ? 3 : 0);
             }
@@ -116,7 +118,8 @@ TEST_F(HatchLockTest, StartAnimationUsesTheLowBitsOfTheFinalState) {
         ASSERT_EQ(draw->calls.size(), 1u);
         EXPECT_EQ(draw->calls[0].r[0], 4u);
         EXPECT_EQ(machine.peek16(kDrawn + 8), ((b0 & ~0x0Eu) | 8) | ((b1 & ~3u) | c.drawn_state) << 8);
-        EXPECT_EQ(machine.peek32(kHatchData + 16), (r & 0xFFFF0000u) | ((b1 & ~3u) | c.end_state) << 8 | (b0 & ~0x0Eu));
+        EXPECT_EQ(machine.peek32(kHatchData + 16),
+                  (r & 0xFFFF0000u) | ((b1 & ~3u) | c.end_state) << 8 | (b0 & ~0x0Eu));
         draw->calls.clear();
     }
 }

@@ -12,17 +12,19 @@ namespace {
 
 constexpr uint32_t kTimedMask = 0x02031900, kTimedState = 0x02031901;
 // Records: hatches 0, 2, 3, 5 exist; 0, 3, 4, 5 have the lock flag; distinct other bits.
-constexpr std::array<uint32_t, 6> kRecords = {0x140AFD2B, 0x150B7DC2, 0x160CF969, 0x170D2EF5, 0x180E1F04, 0x190F3CB7};
+constexpr std::array<uint32_t, 6> kRecords = {0x140AFD2B, 0x150B7DC2, 0x160CF969,
+                                              0x170D2EF5, 0x180E1F04, 0x190F3CB7};
 
 class HatchUnlockTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(kUnlockMaskWord, kTimedMask);
         cart.word(kUnlockStateWord, kTimedState);
     }
     void place_records() {
-        for (uint32_t i = 0; i < 6; ++i) machine.poke32(kHatchData + 4 * i, kRecords[i]);
+        for (uint32_t i = 0; i < 6; ++i)
+            machine.poke32(kHatchData + 4 * i, kRecords[i]);
     }
     static uint32_t unlocked(uint32_t r) {
         const uint32_t b0 = (r & 0xFF) & ~0x0Eu, b1 = (((r >> 8) & 0xF8) | 1);
@@ -35,10 +37,11 @@ TEST_F(HatchUnlockTest, CountdownAndTimedRelease) {
     struct Case {
         uint8_t timer, mask, state;
     };
-    const Case cases[] = {{0, 0xFF, 1}, {1, 0xFF, 1}, {1, 0x3D, 0x80}, {1, 0, 1}, {1, 0xFF, 0}, {2, 0xFF, 1},
-                          {0x7F, 0x29, 1}, {0x80, 0xFF, 1}, {0xFF, 0xFF, 1}};
+    const Case cases[] = {{0, 0xFF, 1}, {1, 0xFF, 1},    {1, 0x3D, 0x80}, {1, 0, 1},      {1, 0xFF, 0},
+                          {2, 0xFF, 1}, {0x7F, 0x29, 1}, {0x80, 0xFF, 1}, {0xFF, 0xFF, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "timer " << int(c.timer) << " mask " << int(c.mask) << " state " << int(c.state));
+        SCOPED_TRACE(testing::Message()
+                     << "timer " << int(c.timer) << " mask " << int(c.mask) << " state " << int(c.state));
         place_records();
         machine.poke8(kDoorUnlockTimer, c.timer);
         machine.poke8(kTimedMask, c.mask);
@@ -105,16 +108,17 @@ TEST_F(HatchUnlockTest, ProximitySlotsAndMasks) {
         bool opens;
     };
     const Case cases[] = {
-        {0x0B, 0x08, 0x140A07B1, true},   // slot 3
-        {0x0E, 0xFF, 0x140A07B1, false},  // slot 6: no hatch
-        {0x0F, 0xFF, 0x140A07B1, false},  // slot 7
-        {0x0B, 0xF7, 0x140A07B1, false},  // no mask bit
-        {0x0B, 0x08, 0x140A03B1, false},  // no lock flag
-        {0x0B, 0x08, 0x140A07B0, false},  // does not exist
+        {0x0B, 0x08, 0x140A07B1, true},  // slot 3
+        {0x0E, 0xFF, 0x140A07B1, false}, // slot 6: no hatch
+        {0x0F, 0xFF, 0x140A07B1, false}, // slot 7
+        {0x0B, 0xF7, 0x140A07B1, false}, // no mask bit
+        {0x0B, 0x08, 0x140A03B1, false}, // no lock flag
+        {0x0B, 0x08, 0x140A07B0, false}, // does not exist
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << int(c.frame) << " mask " << int(c.mask));
-        for (uint32_t i = 0; i < 6; ++i) machine.poke32(kHatchData + 4 * i, 0x140A07B1);
+        for (uint32_t i = 0; i < 6; ++i)
+            machine.poke32(kHatchData + 4 * i, 0x140A07B1);
         machine.poke32(kHatchData + 12, c.record);
         machine.poke8(kLockedHatches, c.mask);
         machine.poke8(kFrameCounter8Bit, c.frame);
@@ -124,7 +128,8 @@ TEST_F(HatchUnlockTest, ProximitySlotsAndMasks) {
         ASSERT_TRUE(call_routine(kRoomEffectCheckUnlockProximityHatches).returned);
         EXPECT_EQ(machine.peek32(kHatchData + 12), c.opens ? unlocked(c.record) : c.record);
         EXPECT_EQ(machine.peek8(kLockedHatches), c.opens ? (c.mask & ~8) : c.mask);
-        for (uint32_t i : {0u, 1u, 2u, 4u, 5u}) EXPECT_EQ(machine.peek32(kHatchData + 4 * i), 0x140A07B1u);
+        for (uint32_t i : {0u, 1u, 2u, 4u, 5u})
+            EXPECT_EQ(machine.peek32(kHatchData + 4 * i), 0x140A07B1u);
     }
 }
 

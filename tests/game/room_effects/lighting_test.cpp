@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kDimTest = 0x02031100, kDimEffect = 0x02031101, kElevatorTest = 0x02031102,
                    kElevatorEffect = 0x02031103, kMeltdownEffect = 0x02031104;
 constexpr uint32_t kDimTable = 0x08321000;
-constexpr uint32_t kMask = 0x0000FEFF & 0xBEFF;  // bit 8 clear, other display bits partly kept
+constexpr uint32_t kMask = 0x0000FEFF & 0xBEFF; // bit 8 clear, other display bits partly kept
 constexpr uint8_t kUnwritten = 0xC5;
 
 // The dim-room table: {event, flag}.
@@ -47,7 +47,8 @@ Outcome model(const Inputs& in) {
         }
         break;
     case 19:
-        if (in.event < 13 || in.event > 61) p = 1;
+        if (in.event < 13 || in.event > 61)
+            p = 1;
         else if (in.event == 13 && in.pose == 23 && in.elevator_test == 1) {
             out.elevator_effect = 9;
             p = 1;
@@ -70,7 +71,7 @@ Outcome model(const Inputs& in) {
 }
 
 class LightingTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(0x08062CF4, kMask);
@@ -97,15 +98,17 @@ protected:
         set_args({0xDEADBEEF});
         const CallResult r = call_routine(kRoomEffectCheckLightingConditions);
         EXPECT_TRUE(r.returned);
-        return {r.r(0), machine.peek8(kDimEffect), machine.peek8(kElevatorEffect), machine.peek8(kMeltdownEffect)};
+        return {r.r(0), machine.peek8(kDimEffect), machine.peek8(kElevatorEffect),
+                machine.peek8(kMeltdownEffect)};
     }
 };
 
 TEST_F(LightingTest, EveryKindAndEventAgreesWithTheRules) {
     const uint8_t kinds[] = {18, 19, 20, 68, 69, 72, 0, 0x92};
-    const uint8_t events[] = {0, 7, 8, 9, 10, 12, 13, 14, 39, 40, 41, 57, 58, 59, 60, 61, 62, 89, 90, 91, 255};
+    const uint8_t events[] = {0,  7,  8,  9,  10, 12, 13, 14, 39, 40, 41,
+                              57, 58, 59, 60, 61, 62, 89, 90, 91, 255};
     const std::array<uint8_t, 3> tests[] = {{23, 32, 1}, {22, 31, 1}, {23, 32, 0}};
-    unwind_sweep = false;  // the sweep of every call runs in the focused tests below
+    unwind_sweep = false; // the sweep of every call runs in the focused tests below
     for (uint8_t kind : kinds)
         for (uint8_t event : events)
             for (const auto& t : tests) {
@@ -126,10 +129,19 @@ TEST_F(LightingTest, EdgeCasesWithTheSweep) {
         uint32_t p;
     };
     const Case cases[] = {
-        {{69, 13, 0, 0, 0}, 1},  {{69, 14, 0, 0, 0}, 0},   {{19, 12, 0, 0, 0}, 1}, {{19, 62, 0, 0, 0}, 1},
-        {{19, 61, 23, 0, 1}, 0}, {{19, 13, 23, 0, 1}, 1},  {{19, 13, 22, 0, 1}, 0}, {{72, 57, 0, 0, 0}, 0},
+        {{69, 13, 0, 0, 0}, 1},
+        {{69, 14, 0, 0, 0}, 0},
+        {{19, 12, 0, 0, 0}, 1},
+        {{19, 62, 0, 0, 0}, 1},
+        {{19, 61, 23, 0, 1}, 0},
+        {{19, 13, 23, 0, 1}, 1},
+        {{19, 13, 22, 0, 1}, 0},
+        {{72, 57, 0, 0, 0}, 0},
         // An entry whose event equals the counter does not stop the walk (40, 40, then 90: flag 0 XOR 1).
-        {{72, 60, 0, 0, 0}, 1},  {{18, 8, 0, 32, 0}, 1},   {{18, 40, 0, 0, 0}, 1},  {{18, 95, 0, 0, 0}, 0},
+        {{72, 60, 0, 0, 0}, 1},
+        {{18, 8, 0, 32, 0}, 1},
+        {{18, 40, 0, 0, 0}, 1},
+        {{18, 95, 0, 0, 0}, 0},
         {{18, 9, 0, 0, 0}, 0},
     };
     for (const Case& c : cases) {

@@ -16,11 +16,12 @@ constexpr uint32_t kDmaBlock = 0x02031A00, kPause = 0x02031A10, kDisable = 0x020
 
 // Hatches 0 (side set, locked), 1 (side clear), 2 (absent), 3 (side clear, locked), 4 (side set),
 // 5 (side clear); distinct stage, type and timer bits.
-constexpr std::array<uint32_t, 6> kRecords = {0x140A2D77, 0x150B3AE5, 0x160C4D62, 0x170D0CA9, 0x180E7B1B, 0x190F11CD};
+constexpr std::array<uint32_t, 6> kRecords = {0x140A2D77, 0x150B3AE5, 0x160C4D62,
+                                              0x170D0CA9, 0x180E7B1B, 0x190F11CD};
 constexpr std::array<uint8_t, 6> kDoors = {4, 8, 2, 6, 1, 9};
 
 class NavigationTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(kNavigationListWord, kList);
@@ -62,16 +63,18 @@ TEST_F(NavigationTest, ListSearch) {
         uint32_t room;
         uint8_t want;
     };
-    const Case cases[] = {{2, 8, 1}, {1, 3, 2}, {3, 0x1F, 3}, {1, 4, 0}, {1, 5, 0}, {2, 9, 0}, {4, 8, 0},
-                          {2, 0x108, 1}};
-    for (const Case& c : cases) EXPECT_EQ(navigation_of(c.area, c.room), c.want) << int(c.area) << "/" << c.room;
+    const Case cases[] = {{2, 8, 1}, {1, 3, 2}, {3, 0x1F, 3}, {1, 4, 0},
+                          {1, 5, 0}, {2, 9, 0}, {4, 8, 0},    {2, 0x108, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(navigation_of(c.area, c.room), c.want) << int(c.area) << "/" << c.room;
 }
 
 TEST_F(NavigationTest, EmptyAndUnterminatedLists) {
     list({{255, 1}});
     EXPECT_EQ(navigation_of(255, 0), 0);
     // A list without its end mark: the walk ends after 256 pairs with no navigation room.
-    for (uint32_t i = 0; i < 256; ++i) list({{7, 7}});
+    for (uint32_t i = 0; i < 256; ++i)
+        list({{7, 7}});
     for (uint32_t i = 0; i < 256; ++i) {
         cart.byte(kList + 2 * i, 7);
         cart.byte(kList + 2 * i + 1, 7);
@@ -86,15 +89,17 @@ struct NavWorld {
 TEST_F(NavigationTest, NavigationLocksAgainstTheRules) {
     // Entries: event 20 locks rooms 1 (both sides), 6 (side set) and 11 (side clear); event 20 again
     // (never reached); event 30 locks nothing; event 40: room 9 side clear only, bits 22-23 set.
-    const uint8_t entries[][4] = {{10, 0, 0, 0}, {20, 0x03, 0x04, 0x20}, {20, 0xFF, 0xFF, 0xFF},
-                                  {30, 0, 0, 0}, {40, 0, 0, 0xC2}};
+    const uint8_t entries[][4] = {
+        {10, 0, 0, 0}, {20, 0x03, 0x04, 0x20}, {20, 0xFF, 0xFF, 0xFF}, {30, 0, 0, 0}, {40, 0, 0, 0xC2}};
     for (uint32_t e = 0; e < 89; ++e)
-        for (uint32_t b = 0; b < 4; ++b) cart.byte(kNavTable + 4 * e + b, e < 5 ? entries[e][b] : (b ? 0xFF : 200));
+        for (uint32_t b = 0; b < 4; ++b)
+            cart.byte(kNavTable + 4 * e + b, e < 5 ? entries[e][b] : (b ? 0xFF : 200));
     std::vector<NavWorld> worlds;
     for (uint8_t nav : {1, 6, 9, 11, 12})
         for (uint8_t event : {20, 30, 40, 41})
             for (uint8_t pause : {0, 0x80})
-                for (uint8_t last : {1, 6}) worlds.push_back({nav, event, pause, last});
+                for (uint8_t last : {1, 6})
+                    worlds.push_back({nav, event, pause, last});
     unwind_sweep = false;
     StubRecord& start = stub(kRoomEffectStartHatchLockAnimation);
     for (const NavWorld& w : worlds) {
@@ -138,14 +143,17 @@ TEST_F(NavigationTest, NavigationLocksAgainstTheRules) {
                 } else if (b) {
                     mask |= 1u << i;
                     rec |= 0x400;
-                    if (kDoors[i] == w.last) rec = (rec | 0x300) & ~0x0Eu;
-                    else drawn.push_back(i);
+                    if (kDoors[i] == w.last)
+                        rec = (rec | 0x300) & ~0x0Eu;
+                    else
+                        drawn.push_back(i);
                 }
             }
         }
         EXPECT_EQ(machine.peek8(kLockedHatches), mask);
         EXPECT_EQ(machine.peek8(kDoorUnlockTimer), timer);
-        for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(machine.peek32(kHatchData + 4 * i), records[i]) << "hatch " << i;
+        for (uint32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(machine.peek32(kHatchData + 4 * i), records[i]) << "hatch " << i;
         ASSERT_EQ(start.calls.size(), drawn.size());
         for (size_t c = 0; c < drawn.size(); ++c) {
             EXPECT_EQ(start.calls[c].r[0], drawn[c]);
@@ -183,7 +191,8 @@ TEST_F(NavigationTest, NotANavigationRoomAndTheSweep) {
 
 TEST_F(NavigationTest, StoryHatchLocksReadAtMost75Entries) {
     // 75 entries below the counter, then one that would match: never read.
-    for (uint32_t e = 0; e < 75; ++e) cart.word(kEventTable + 4 * e, 0x01030201);
+    for (uint32_t e = 0; e < 75; ++e)
+        cart.word(kEventTable + 4 * e, 0x01030201);
     cart.word(kEventTable + 4 * 75, 0x3F040150);
     StubRecord& lock = stub(kRoomEffectLockHatches);
     machine.poke8(kEventCounter, 0x50);
@@ -197,23 +206,25 @@ TEST_F(NavigationTest, StoryHatchLocksReadAtMost75Entries) {
 
 TEST_F(NavigationTest, StoryHatchLocks) {
     // Entries in rising event order, then entries of event 255 (above every tested counter).
-    const uint8_t entries[][4] = {{10, 1, 3, 0x01}, {50, 2, 8, 0xC6}, {50, 1, 4, 0x3F}, {60, 1, 4, 0x08},
+    const uint8_t entries[][4] = {{10, 1, 3, 0x01}, {50, 2, 8, 0xC6}, {50, 1, 4, 0x3F},  {60, 1, 4, 0x08},
                                   {55, 1, 4, 0x10}, {99, 1, 4, 0x21}, {100, 1, 4, 0x22}, {255, 0, 0, 0}};
     for (uint32_t e = 0; e < 75; ++e)
-        for (uint32_t b = 0; b < 4; ++b) cart.byte(kEventTable + 4 * e + b, e < 8 ? entries[e][b] : (b == 0 ? 255 : 1));
+        for (uint32_t b = 0; b < 4; ++b)
+            cart.byte(kEventTable + 4 * e + b, e < 8 ? entries[e][b] : (b == 0 ? 255 : 1));
     StubRecord& lock = stub(kRoomEffectLockHatches);
     struct Case {
         uint8_t event, area, room, disable;
         uint32_t result;
-        int mask;  // -1: no lock
+        int mask; // -1: no lock
     };
     const Case cases[] = {
-        {50, 2, 7, 0, 1, 0x06}, {50, 1, 3, 0, 1, 0x3F}, {50, 5, 1, 0, 0, -1}, {55, 1, 3, 0, 0, -1},
-        {60, 1, 3, 0, 1, 0x08}, {99, 1, 3, 1, 1, -1},   {100, 1, 3, 0x80, 1, -1}, {99, 1, 3, 0, 1, 0x21},
+        {50, 2, 7, 0, 1, 0x06},    {50, 1, 3, 0, 1, 0x3F}, {50, 5, 1, 0, 0, -1},     {55, 1, 3, 0, 0, -1},
+        {60, 1, 3, 0, 1, 0x08},    {99, 1, 3, 1, 1, -1},   {100, 1, 3, 0x80, 1, -1}, {99, 1, 3, 0, 1, 0x21},
         {10, 1, 2, 0x80, 1, 0x01}, {9, 1, 2, 0, 0, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "event " << int(c.event) << " area " << int(c.area) << " room " << int(c.room));
+        SCOPED_TRACE(testing::Message()
+                     << "event " << int(c.event) << " area " << int(c.area) << " room " << int(c.room));
         machine.poke8(kEventCounter, c.event);
         machine.poke8(kCurrentArea, c.area);
         machine.poke8(kCurrentRoom, c.room);

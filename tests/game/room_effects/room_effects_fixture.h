@@ -20,7 +20,7 @@ using namespace tovaquarn::game::room_effects;
 inline constexpr uint32_t kCurrentEffect = 0x0300004A, kQueuedEffect = 0x0300004B, kEffectInfo = 0x03004FA0;
 
 class RoomEffectsTest : public GameRoutineTest {
-protected:
+  protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(room_effects_routines());

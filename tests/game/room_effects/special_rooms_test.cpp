@@ -15,7 +15,7 @@ constexpr uint32_t kOmega = 0x02031B10, kFirst = 0x02031B20, kSecond = 0x02031B3
 constexpr uint32_t kPalette = 0x08326000, kDestination = 0x050001A0, kControl = 0x84000008;
 
 class SpecialRoomsTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(0x080644D8, kEffectInfo);
@@ -48,7 +48,8 @@ TEST_F(SpecialRoomsTest, OperationsRoomScript) {
     machine.poke16(kEnd, 0x8001);
     machine.poke8(kSignal + 2, 0xC5);
     // Stage 0 waits for the start halfword.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(operations(), 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(operations(), 0u);
     EXPECT_EQ(stage(), 0);
     EXPECT_TRUE(event->calls.empty());
     machine.poke16(kStart, 0x8000);
@@ -104,7 +105,7 @@ TEST_F(SpecialRoomsTest, OmegaRoomCycling) {
     for (int call = 1; call <= 25; ++call) {
         machine.poke32(kDma, 0);
         ASSERT_TRUE(call_routine(kRoomEffectProcessOmegaVorbakRoom).returned);
-        if (call == 2) machine.poke8(kSecond + 4, 0);  // once started, the cycling goes on
+        if (call == 2) machine.poke8(kSecond + 4, 0); // once started, the cycling goes on
         if (machine.peek32(kDma) != 0) {
             rows.push_back((machine.peek32(kDma) - kPalette) / 32);
             EXPECT_EQ(machine.peek32(kDma + 4), kDestination);

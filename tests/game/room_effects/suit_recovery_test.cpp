@@ -13,46 +13,55 @@ namespace {
 
 constexpr uint32_t kV = 0x02031E00;
 constexpr uint32_t kRequest = kV + 0x00, kRelease = kV + 0x01, kViewX = kV + 0x02, kViewY = kV + 0x04,
-                   kWin1H = kV + 0x06, kWin1V = kV + 0x08, kEvb = kV + 0x0A, kEva = kV + 0x0C, kAlpha = kV + 0x0E,
-                   kS3Dest = kV + 0x10, kS3Source = kV + 0x12, kS7Dest = kV + 0x14, kS7Source = kV + 0x16,
-                   kLayersA = kV + 0x18, kLayersB = kV + 0x19, kTargetA = kV + 0x1A, kTargetB = kV + 0x1C,
-                   kEvent = kV + 0x1E, kCleared = kV + 0x1F, kFreeze = kV + 0x20, kDispcnt = kV + 0x22,
-                   kWinout = kV + 0x24, kWinin = kV + 0x25, kBldcnt = kV + 0x26, kS17Dest = kV + 0x28,
-                   kS17Source = kV + 0x2A, kEquipment = kV + 0x30, kDma = 0x040000D4, kBg0 = 0x04000008;
+                   kWin1H = kV + 0x06, kWin1V = kV + 0x08, kEvb = kV + 0x0A, kEva = kV + 0x0C,
+                   kAlpha = kV + 0x0E, kS3Dest = kV + 0x10, kS3Source = kV + 0x12, kS7Dest = kV + 0x14,
+                   kS7Source = kV + 0x16, kLayersA = kV + 0x18, kLayersB = kV + 0x19, kTargetA = kV + 0x1A,
+                   kTargetB = kV + 0x1C, kEvent = kV + 0x1E, kCleared = kV + 0x1F, kFreeze = kV + 0x20,
+                   kDispcnt = kV + 0x22, kWinout = kV + 0x24, kWinin = kV + 0x25, kBldcnt = kV + 0x26,
+                   kS17Dest = kV + 0x28, kS17Source = kV + 0x2A, kEquipment = kV + 0x30, kDma = 0x040000D4,
+                   kBg0 = 0x04000008;
 constexpr uint32_t kAbilities = 0x08327000, kStageTable = 0x08063F80;
 
 class SuitRecoveryTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         const std::map<uint32_t, uint32_t> words = {
             {0x080631C0, kCurrentEffect}, {0x080631C4, kQueuedEffect}, {0x080631C8, kEffectInfo},
-            {0x080631CC, kRequest}, {0x08063F0C, kRavikData}, {0x08063F10, kViewX}, {0x08063F38, kViewY},
-            {0x08063F78, kEffectInfo}, {0x08064460, kEffectInfo}, {0x08063F7C, kStageTable},
-            {0x08063FDC, kRelease}, {0x08063FF0, kEvb}, {0x08064024, kEvb}, {0x08064344, kEvb},
-            {0x080643C4, kEvb}, {0x08063FF8, kEva}, {0x08064044, kEva}, {0x08064348, kEva}, {0x080643F0, kEva},
-            {0x08064410, kAlpha}, {0x08064340, kAlpha}, {0x08064068, kS3Dest}, {0x0806406C, kS3Source},
-            {0x08064070, 0xFFFF7FF7}, {0x08064074, kDma}, {0x08064078, 0x08500000}, {0x0806407C, 0x06001000},
-            {0x08064080, 0x80000004}, {0x080640A4, 0xABCD1234}, {0x080640A8, kDma}, {0x080640AC, 0x06002000},
-            {0x080640B0, 0x81000001}, {0x08064128, kS7Dest}, {0x0806412C, kS7Source}, {0x08064130, kLayersA},
-            {0x08064134, kLayersB}, {0x08064138, kTargetA}, {0x0806413C, 0x1F3E}, {0x08064140, kTargetB},
-            {0x08064144, 0x0A0B}, {0x080641F8, kEvent}, {0x080641FC, kEquipment}, {0x08064200, kAbilities},
-            {0x08064204, kFreeze}, {0x08064358, kFreeze}, {0x0806445C, kFreeze}, {0x0806432C, kDispcnt},
-            {0x08064334, 0xFFFFBEFF}, {0x08064338, kWinout}, {0x0806433C, kWinin}, {0x0806434C, kBldcnt},
-            {0x08064354, kCleared}, {0x08064378, kDma}, {0x0806437C, 0x08510000}, {0x08064380, 0x06003000},
-            {0x08064384, 0x80000003}, {0x08064398, kS17Dest}, {0x0806439C, kS17Source},
-            {0x08064468, kWin1H}, {0x0806446C, kWin1V}};
-        for (const auto& [word, value] : words) cart.word(word, value);
-        for (uint32_t w : {0x08063F74u, 0x08064148u, 0x08064248u, 0x0806426Cu, 0x080642B0u, 0x080642D4u, 0x08064350u,
-                           0x08064464u})
+            {0x080631CC, kRequest},       {0x08063F0C, kRavikData},    {0x08063F10, kViewX},
+            {0x08063F38, kViewY},         {0x08063F78, kEffectInfo},   {0x08064460, kEffectInfo},
+            {0x08063F7C, kStageTable},    {0x08063FDC, kRelease},      {0x08063FF0, kEvb},
+            {0x08064024, kEvb},           {0x08064344, kEvb},          {0x080643C4, kEvb},
+            {0x08063FF8, kEva},           {0x08064044, kEva},          {0x08064348, kEva},
+            {0x080643F0, kEva},           {0x08064410, kAlpha},        {0x08064340, kAlpha},
+            {0x08064068, kS3Dest},        {0x0806406C, kS3Source},     {0x08064070, 0xFFFF7FF7},
+            {0x08064074, kDma},           {0x08064078, 0x08500000},    {0x0806407C, 0x06001000},
+            {0x08064080, 0x80000004},     {0x080640A4, 0xABCD1234},    {0x080640A8, kDma},
+            {0x080640AC, 0x06002000},     {0x080640B0, 0x81000001},    {0x08064128, kS7Dest},
+            {0x0806412C, kS7Source},      {0x08064130, kLayersA},      {0x08064134, kLayersB},
+            {0x08064138, kTargetA},       {0x0806413C, 0x1F3E},        {0x08064140, kTargetB},
+            {0x08064144, 0x0A0B},         {0x080641F8, kEvent},        {0x080641FC, kEquipment},
+            {0x08064200, kAbilities},     {0x08064204, kFreeze},       {0x08064358, kFreeze},
+            {0x0806445C, kFreeze},        {0x0806432C, kDispcnt},      {0x08064334, 0xFFFFBEFF},
+            {0x08064338, kWinout},        {0x0806433C, kWinin},        {0x0806434C, kBldcnt},
+            {0x08064354, kCleared},       {0x08064378, kDma},          {0x0806437C, 0x08510000},
+            {0x08064380, 0x06003000},     {0x08064384, 0x80000003},    {0x08064398, kS17Dest},
+            {0x0806439C, kS17Source},     {0x08064468, kWin1H},        {0x0806446C, kWin1V}};
+        for (const auto& [word, value] : words)
+            cart.word(word, value);
+        for (uint32_t w : {0x08063F74u, 0x08064148u, 0x08064248u, 0x0806426Cu, 0x080642B0u, 0x080642D4u,
+                           0x08064350u, 0x08064464u})
             cart.word(w, kWindow1Border);
-        for (uint32_t w : {0x08063FF4u, 0x08064330u, 0x08064388u, 0x080643C8u}) cart.word(w, kIoRegisters);
+        for (uint32_t w : {0x08063FF4u, 0x08064330u, 0x08064388u, 0x080643C8u})
+            cart.word(w, kIoRegisters);
         relocate_variable(kWindow1Border, 5, "window 1");
         relocate_variable(kIoRegisters, 20, "io registers");
         relocate_variable(kRavikData, 0x30, "player");
-        for (uint32_t s = 0; s < 20; ++s) cart.word(kStageTable + 4 * s, (0x08063FD0 + 0x20 * s) | 1);
-        cart.word(kStageTable + 4 * 12, (0x08063FD0 + 0x20 * 6) | 1);  // stage 12 runs the step of stage 6
-        for (uint32_t e = 0; e < 16; ++e) cart.word(kAbilities + 8 * e, 0x00A00000u | (e << 16) | 0x0101);
+        for (uint32_t s = 0; s < 20; ++s)
+            cart.word(kStageTable + 4 * s, (0x08063FD0 + 0x20 * s) | 1);
+        cart.word(kStageTable + 4 * 12, (0x08063FD0 + 0x20 * 6) | 1); // stage 12 runs the step of stage 6
+        for (uint32_t e = 0; e < 16; ++e)
+            cart.word(kAbilities + 8 * e, 0x00A00000u | (e << 16) | 0x0101);
         cart.blob(0x08500000, std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8});
         cart.blob(0x08510000, std::vector<uint8_t>{9, 10, 11, 12, 13, 14});
         spawn = &stub(kFxParticleSpawn);
@@ -68,11 +77,13 @@ protected:
     }
     void border(uint8_t l, uint8_t r, uint8_t t, uint8_t b, uint8_t counter = 0) {
         const uint8_t v[5] = {l, r, t, b, counter};
-        for (uint32_t i = 0; i < 5; ++i) machine.poke8(kWindow1Border + i, v[i]);
+        for (uint32_t i = 0; i < 5; ++i)
+            machine.poke8(kWindow1Border + i, v[i]);
     }
     std::vector<uint8_t> window() {
         std::vector<uint8_t> v;
-        for (uint32_t i = 0; i < 5; ++i) v.push_back(machine.peek8(kWindow1Border + i));
+        for (uint32_t i = 0; i < 5; ++i)
+            v.push_back(machine.peek8(kWindow1Border + i));
         return v;
     }
     // One frame as the effect step runs it: the timer first.
@@ -80,8 +91,10 @@ protected:
         machine.poke16(kEffectInfo + 2, static_cast<uint16_t>(timer() + 1));
         const CallResult r = call_routine(kRoomEffectRecoveringSuitCutscene);
         EXPECT_TRUE(r.returned);
-        EXPECT_EQ(machine.peek16(kWin1H), machine.peek8(kWindow1Border) << 8 | machine.peek8(kWindow1Border + 1));
-        EXPECT_EQ(machine.peek16(kWin1V), machine.peek8(kWindow1Border + 2) << 8 | machine.peek8(kWindow1Border + 3));
+        EXPECT_EQ(machine.peek16(kWin1H),
+                  machine.peek8(kWindow1Border) << 8 | machine.peek8(kWindow1Border + 1));
+        EXPECT_EQ(machine.peek16(kWin1V),
+                  machine.peek8(kWindow1Border + 2) << 8 | machine.peek8(kWindow1Border + 3));
         return r.r(0);
     }
     // Frames until the stage changes; returns how many.
@@ -114,8 +127,9 @@ TEST_F(SuitRecoveryTest, RequestOnlyFromNoEffectOrActiveEffect16) {
 }
 
 TEST_F(SuitRecoveryTest, EdgeMoves) {
-    const uint32_t cases[][4] = {{3, 10, 8, 0x0301}, {3, 0, 0, 0x0303}, {3, 2, 10, 0x0003}, {9, 5, 2, 0x0906},
-                                 {3, 10, 4, 0x0300}, {9, 0xFFFFFF05, 0x102, 0x0906}, {9, 200, 0, 0x0900}};
+    const uint32_t cases[][4] = {{3, 10, 8, 0x0301}, {3, 0, 0, 0x0303},  {3, 2, 10, 0x0003},
+                                 {9, 5, 2, 0x0906},  {3, 10, 4, 0x0300}, {9, 0xFFFFFF05, 0x102, 0x0906},
+                                 {9, 200, 0, 0x0900}};
     for (const auto& c : cases) {
         set_args({c[0], c[1], c[2]});
         const CallResult r = call_routine(kRoomEffectCalculateSuitFlashOffset);
@@ -129,7 +143,10 @@ TEST_F(SuitRecoveryTest, BoxAtThePlayer) {
         int dx, dy;
         uint8_t sx, sy;
     };
-    const Case cases[] = {{-4, 95, 0, 0}, {952, 96 + 632, 238, 158}, {951, 96 + 631, 237, 157}, {2000, 2000, 238, 158},
+    const Case cases[] = {{-4, 95, 0, 0},
+                          {952, 96 + 632, 238, 158},
+                          {951, 96 + 631, 237, 157},
+                          {2000, 2000, 238, 158},
                           {400, 336, 100, 60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
@@ -137,7 +154,8 @@ TEST_F(SuitRecoveryTest, BoxAtThePlayer) {
         at_stage(7);
         border(1, 2, 3, 4, 9);
         frame();
-        EXPECT_EQ(window(), (std::vector<uint8_t>{c.sx, static_cast<uint8_t>(c.sx + 2), c.sy, static_cast<uint8_t>(c.sy + 2), 0}));
+        EXPECT_EQ(window(), (std::vector<uint8_t>{c.sx, static_cast<uint8_t>(c.sx + 2), c.sy,
+                                                  static_cast<uint8_t>(c.sy + 2), 0}));
     }
     EXPECT_EQ(machine.peek8(kLayersA), 63);
     EXPECT_EQ(machine.peek8(kLayersB), 30);
@@ -175,7 +193,8 @@ TEST_F(SuitRecoveryTest, BlendSlideOfStage2) {
 TEST_F(SuitRecoveryTest, StageLengths) {
     at_stage(0);
     machine.poke8(kRelease, 1);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), 0u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(stage(), 0);
     machine.poke8(kRelease, 2);
     EXPECT_EQ(frames_in_stage(), 1);
@@ -223,7 +242,8 @@ TEST_F(SuitRecoveryTest, ClosingOntoTheBox) {
 }
 
 TEST_F(SuitRecoveryTest, SuitBitsRestorationAndEnd) {
-    for (auto [event, entry] : std::vector<std::pair<uint8_t, uint32_t>>{{51, 8}, {81, 14}, {50, 0}, {0x80, 0}}) {
+    for (auto [event, entry] :
+         std::vector<std::pair<uint8_t, uint32_t>>{{51, 8}, {81, 14}, {50, 0}, {0x80, 0}}) {
         at_stage(11);
         machine.poke8(kEvent, event);
         machine.poke8(kEquipment + 12, 0x01);
@@ -233,7 +253,8 @@ TEST_F(SuitRecoveryTest, SuitBitsRestorationAndEnd) {
     }
     // Stage 15 puts the display back from the room's copies.
     const uint8_t io[20] = {0x00, 0x5F, 0x41, 0x3F, 0x07, 0x09, 0x3B, 0x21, 0x34, 0x92};
-    for (uint32_t i = 0; i < 20; ++i) machine.poke8(kIoRegisters + i, i < 10 ? io[i] : 0xEE);
+    for (uint32_t i = 0; i < 20; ++i)
+        machine.poke8(kIoRegisters + i, i < 10 ? io[i] : 0xEE);
     machine.poke16(kEvb, 9);
     machine.poke16(kEva, 7);
     at_stage(15);

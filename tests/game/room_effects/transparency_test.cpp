@@ -30,12 +30,12 @@ struct Layer {
 };
 constexpr Layer kLayerDefault{0x080628EC, 0, 1, 2, false};
 constexpr Layer kLayer5{0x08062902, 1, 0, 2, false}, kLayer6{0x08062922, 1, 0, 2, true},
-                kLayer7{0x0806294C, 2, 0, 1, true};
+    kLayer7{0x0806294C, 2, 0, 1, true};
 struct Blend {
     uint32_t body, eva, evb, mode;
 };
-constexpr Blend kBlends[] = {{0x08062A60, 7, 16, 1}, {0x08062A64, 10, 16, 1}, {0x08062A68, 13, 16, 1},
-                             {0x08062A6C, 16, 16, 1}, {0x08062A44, 16, 0, 0}, {0x08062A48, 13, 3, 0},
+constexpr Blend kBlends[] = {{0x08062A60, 7, 16, 1},  {0x08062A64, 10, 16, 1}, {0x08062A68, 13, 16, 1},
+                             {0x08062A6C, 16, 16, 1}, {0x08062A44, 16, 0, 0},  {0x08062A48, 13, 3, 0},
                              {0x08062A4C, 10, 6, 0},  {0x08062A50, 7, 9, 0},   {0x08062A54, 5, 11, 0},
                              {0x08062A58, 3, 13, 0},  {0x08062A5C, 0, 16, 0}};
 constexpr Blend kBlendDefault{0x08062A6E, 16, 0, 0};
@@ -99,7 +99,8 @@ Look model(const Room& r) {
     const Blend blend = blend_of(r.transparency);
     l.io[4] = blend.eva;
     l.io[5] = blend.evb;
-    l.defaults = {static_cast<uint8_t>(blend.mode), static_cast<uint8_t>(blend.evb), static_cast<uint8_t>(blend.eva)};
+    l.defaults = {static_cast<uint8_t>(blend.mode), static_cast<uint8_t>(blend.evb),
+                  static_cast<uint8_t>(blend.eva)};
     l.alpha_setup = static_cast<uint16_t>(blend.evb << 8 | blend.eva);
     l.cycle = {static_cast<uint8_t>(r.bg0_kind == 18), 0};
     if (r.fade == 13) {
@@ -107,7 +108,8 @@ Look model(const Room& r) {
         uint32_t left = static_cast<uint32_t>(dx) & 0xFF, top = static_cast<uint32_t>(dy) & 0xFF;
         // Floor division of a negative difference: the same low bits as the shift.
         if (int64_t{r.px} - r.vx < 0) left = static_cast<uint32_t>((int64_t{r.px} - r.vx) >> 2) & 0xFF;
-        if (int64_t{r.py} - r.vy - 63 < 0) top = static_cast<uint32_t>((int64_t{r.py} - r.vy - 63) >> 2) & 0xFF;
+        if (int64_t{r.py} - r.vy - 63 < 0)
+            top = static_cast<uint32_t>((int64_t{r.py} - r.vy - 63) >> 2) & 0xFF;
         if (left > 240) left = r.px >= r.vx ? 240 : 0;
         if (top > 160) top = int64_t{r.py} - 63 >= r.vy ? 160 : 0;
         l.window = {static_cast<uint8_t>(left), static_cast<uint8_t>(left), static_cast<uint8_t>(top),
@@ -142,7 +144,7 @@ Look model(const Room& r) {
 }
 
 class TransparencyTest : public RoomEffectsTest {
-protected:
+  protected:
     void SetUp() override {
         RoomEffectsTest::SetUp();
         cart.word(0x08062768, kPause);
@@ -168,8 +170,10 @@ protected:
         cart.word(0x08062C78, kKind20Mask);
         cart.word(0x08062C7C, kOverrideFlag);
         cart.word(0x08062C80, kOverride);
-        for (uint32_t k = 0; k < 52; ++k) cart.word(0x0806281C + 4 * k, layer_of(k).body);
-        for (uint32_t k = 8; k <= 51; ++k) cart.word(0x08062994 + 4 * (k - 8), blend_of(k).body);
+        for (uint32_t k = 0; k < 52; ++k)
+            cart.word(0x0806281C + 4 * k, layer_of(k).body);
+        for (uint32_t k = 8; k <= 51; ++k)
+            cart.word(0x08062994 + 4 * (k - 8), blend_of(k).body);
         if (stub_lighting)
             lighting = &stub(kRoomEffectCheckLightingConditions, true,
                              [this] { g_cpu.R[0] = machine.peek16(kLightingResult); });
@@ -187,7 +191,8 @@ protected:
         machine.poke16(kViewX, r.vx);
         machine.poke16(kViewY, r.vy);
         machine.poke8(kOverrideFlag, r.override_flag);
-        for (uint32_t i = 0; i < 4; ++i) machine.poke8(kOverride + i, r.override[i]);
+        for (uint32_t i = 0; i < 4; ++i)
+            machine.poke8(kOverride + i, r.override[i]);
         machine.poke16(kLightingResult, r.lighting);
         machine.poke8(kPause, 0);
         machine.poke8(kKeep, 0x80);
@@ -204,10 +209,14 @@ protected:
         place(r);
         ASSERT_TRUE(call_routine(kRoomEffectSetTransparency).returned);
         const Look want = model(r);
-        for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(machine.peek8(kIoRegisters + i), want.io[i]) << "io +" << i;
-        for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(machine.peek8(kDefaults + i), want.defaults[i]) << "default +" << i;
-        for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(machine.peek8(kCycle + i), want.cycle[i]) << "cycle +" << i;
-        for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(machine.peek8(kWindow1Border + i), want.window[i]) << "window +" << i;
+        for (uint32_t i = 0; i < 20; ++i)
+            EXPECT_EQ(machine.peek8(kIoRegisters + i), want.io[i]) << "io +" << i;
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(machine.peek8(kDefaults + i), want.defaults[i]) << "default +" << i;
+        for (uint32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(machine.peek8(kCycle + i), want.cycle[i]) << "cycle +" << i;
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(machine.peek8(kWindow1Border + i), want.window[i]) << "window +" << i;
         EXPECT_EQ(machine.peek8(kOnTop), want.on_top);
         EXPECT_EQ(machine.peek8(kCleared), 0);
         EXPECT_EQ(machine.peek16(kAlphaSetup), want.alpha_setup);
@@ -233,9 +242,9 @@ protected:
 };
 
 TEST_F(TransparencyTest, EveryTransparencyKind) {
-    unwind_sweep = false;  // swept in the focused tests below
-    for (uint32_t kind : {0u, 1u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u, 16u, 20u, 23u, 24u, 28u, 30u, 32u, 36u, 40u,
-                          44u, 48u, 50u, 51u, 52u, 200u}) {
+    unwind_sweep = false; // swept in the focused tests below
+    for (uint32_t kind : {0u,  1u,  4u,  5u,  6u,  7u,  8u,  9u,  10u, 12u, 16u, 20u, 23u,
+                          24u, 28u, 30u, 32u, 36u, 40u, 44u, 48u, 50u, 51u, 52u, 200u}) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         Room r;
         r.transparency = static_cast<uint8_t>(kind);
@@ -306,10 +315,10 @@ TEST_F(TransparencyTest, RebuildAfterThePauseScreenWritesTheStoredCopies) {
         size_t lighting_calls;
     };
     const Case cases[] = {
-        {0, 0, 0x5E00, 0x5E00, 1},        // no lighting kind: untouched
-        {0, 0xBEFF, 0x5E00, 0x1E00, 1},   // background 0 on, then the mask
+        {0, 0, 0x5E00, 0x5E00, 1},      // no lighting kind: untouched
+        {0, 0xBEFF, 0x5E00, 0x1E00, 1}, // background 0 on, then the mask
         {0, 0xBFFF, 0x5E00, 0x1F00, 1},
-        {0x80, 0xBEFF, 0x5F00, 0x5F00, 0},  // the lighting is kept
+        {0x80, 0xBEFF, 0x5F00, 0x5F00, 0}, // the lighting is kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "keep " << int(c.keep) << " lighting " << c.lighting);
@@ -318,18 +327,22 @@ TEST_F(TransparencyTest, RebuildAfterThePauseScreenWritesTheStoredCopies) {
         lighting->calls.clear();
         const uint8_t io[20] = {0x00, 0x5E, 0x41, 0x3F, 0x87, 0x8A, 0x9B, 0xAC, 0x01, 0x11,
                                 0x02, 0x92, 0x03, 0x93, 0x04, 0x94, 0x05, 0x95, 0x06, 0x96};
-        for (uint32_t i = 0; i < 20; ++i) machine.poke8(kIoRegisters + i, io[i]);
+        for (uint32_t i = 0; i < 20; ++i)
+            machine.poke8(kIoRegisters + i, io[i]);
         machine.poke16(kIoRegisters, c.dispcnt_before);
         const uint8_t window[5] = {0x91, 0xE2, 0x83, 0x9C, 0xF5};
-        for (uint32_t i = 0; i < 5; ++i) machine.poke8(kWindow1Border + i, window[i]);
+        for (uint32_t i = 0; i < 5; ++i)
+            machine.poke8(kWindow1Border + i, window[i]);
         machine.poke8(kPause, 0x80);
         machine.poke8(kKeep, c.keep);
         machine.poke16(kLightingResult, c.lighting);
         ASSERT_TRUE(call_routine(kRoomEffectSetTransparency).returned);
         EXPECT_EQ(lighting->calls.size(), c.lighting_calls);
         EXPECT_EQ(machine.peek16(kIoRegisters), c.dispcnt_after);
-        for (uint32_t i = 2; i < 20; ++i) EXPECT_EQ(machine.peek8(kIoRegisters + i), io[i]) << "io +" << i;
-        for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(machine.peek8(kWindow1Border + i), window[i]);
+        for (uint32_t i = 2; i < 20; ++i)
+            EXPECT_EQ(machine.peek8(kIoRegisters + i), io[i]) << "io +" << i;
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(machine.peek8(kWindow1Border + i), window[i]);
         EXPECT_EQ(machine.peek16(0x0400000A), 0x9202);
         EXPECT_EQ(machine.peek16(0x0400000C), 0x9303);
         EXPECT_EQ(machine.peek8(0x0400004A), 0xAC);
@@ -364,9 +377,9 @@ namespace {
 // predicates (the meltdown predicate makes effect 6 current), then the hand-over of the queued
 // effect: a queued 4 leaves effect 6, a queued 22 replaces it.
 class RoomLoadMainRoadTest : public TransparencyTest {
-protected:
+  protected:
     void SetUp() override {
-        stub_lighting = false;  // the lighting and its predicates run for real
+        stub_lighting = false; // the lighting and its predicates run for real
         TransparencyTest::SetUp();
         cart.word(0x08062CF4, 0xFEFF);
         cart.word(0x08062DD4, kCurrentEffect);
