@@ -345,3 +345,59 @@ TEST_F(EffectStepTest, Effect16FollowsTheConditionAfter61Frames) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+// The frame loop's part of the room effects run together: hatches locked with the timer at entry,
+// effect 2 started by the update, waiting on its two halfwords, then finishing with the release
+// outcome, whose countdown of 1 opens the locked hatches in the same frame's unlock check.
+TEST_F(EffectStepTest, FinishingEffectReleasesTheTimedHatchesInTheSameFrame) {
+    constexpr uint32_t kTimedMask = 0x02031F00, kTimedState = 0x02031F01;
+    cart.word(kTimedLockMaskWord, kTimedMask);
+    cart.word(kTimedLockStateWord, kTimedState);
+    cart.word(kUnlockMaskWord, kTimedMask);
+    cart.word(kUnlockStateWord, kTimedState);
+    cart.word(0x080636CC, kCurrentEffect);
+    cart.word(0x080636F8, kCurrentEffect);
+    cart.word(0x0806381C, kCurrentEffect);
+    cart.word(0x080636FC, 0x08328000);
+    for (uint32_t n = 2; n <= 22; ++n)
+        cart.word(0x08328000 + 4 * (n - 2), (0x08063740 + 4 * n) | 1);
+    stub(kFxBgClipUpdateHatchAnimation);
+    for (uint32_t i = 0; i < 6; ++i) {
+        machine.poke32(kHatchData + 4 * i, 0x10080001u | (i << 16) | (i == 4 ? 0 : 0x10));
+        machine.poke8(kHatchDoorIds + i, static_cast<uint8_t>(i + 1));
+    }
+    machine.poke8(kLastDoorUsed, 200);
+    ASSERT_TRUE(call_routine(kRoomEffectCheckLockHatchesWithTimer).returned);
+    EXPECT_EQ(machine.peek8(kTimedMask), 0x3F);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(machine.peek8(kHatchData + 4 * i + 1) & 7, 4);
+    set_effect(2, 0x8001, 0x8002);
+    machine.poke16(kE2Start, 0);
+    machine.poke16(kE2End, 0x8000);
+    auto update = [this] { ASSERT_TRUE(call_routine(kRoomEffectUpdateEventBased).returned); };
+    update();
+    EXPECT_EQ(current(), 0x82) << "started by the update";
+    update();
+    update();
+    EXPECT_EQ(stage(), 0);
+    machine.poke16(kE2Start, 1);
+    update();
+    EXPECT_EQ(stage(), 1);
+    update();
+    EXPECT_EQ(current(), 0x82);
+    machine.poke16(kE2End, 0);
+    update();
+    EXPECT_EQ(current(), 0x80);
+    EXPECT_EQ(machine.peek8(kDoorUnlockTimer), 0xFF) << "the countdown ran out in the same frame";
+    EXPECT_EQ(machine.peek8(kTimedMask), 0);
+    for (uint32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(machine.peek8(kHatchData + 4 * i + 1) & 7, 1) << "opening, unlocked: hatch " << i;
+        EXPECT_EQ(machine.peek8(kHatchData + 4 * i) >> 5, 5) << "keeps the locked type";
+    }
+}
+
+} // namespace
+} // namespace tovaquarn::test
