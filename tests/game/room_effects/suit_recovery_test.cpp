@@ -322,3 +322,35 @@ TEST_F(SuitRecoveryTest, CopiesParticlesCounterAndStagesOutOfRange) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+// The edge-move routine stubbed by a model of the rules, so that the sweep unwinds the closing's
+// calls as well; the window closes as with the routine itself.
+TEST_F(SuitRecoveryTest, ClosingCallsUnwindAndResume) {
+    stub(kRoomEffectCalculateSuitFlashOffset, true, [] {
+        const int step = static_cast<int>(g_cpu.R[0] & 0xFF), a = static_cast<int>(g_cpu.R[1] & 0xFF),
+                  b = static_cast<int>(g_cpu.R[2] & 0xFF);
+        int ma = step, mb = step;
+        if (a > b) mb = b > a - step ? b - (a - step) : 0;
+        if (a < b) ma = a > b - step ? a - (b - step) : 0;
+        g_cpu.R[0] = static_cast<uint32_t>((ma & 0xFF) << 8 | (mb & 0xFF));
+    });
+    at_stage(13);
+    border(0, 240, 50, 66);
+    const uint32_t runs = sweep_runs;
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(stage(), 14);
+    EXPECT_EQ(window()[2], 60);
+    EXPECT_EQ(window()[3], 62);
+    for (int i = 0; i < 40 && stage() == 14; ++i)
+        frame();
+    EXPECT_EQ(window()[0], 100);
+    EXPECT_EQ(window()[1], 102);
+    EXPECT_GT(sweep_runs - runs, 5u);
+}
+
+} // namespace
+} // namespace tovaquarn::test

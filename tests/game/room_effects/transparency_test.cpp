@@ -416,3 +416,25 @@ TEST_F(RoomLoadMainRoadTest, MeltdownRoomGetsItsLookAndItsEffect) {
 
 } // namespace
 } // namespace tovaquarn::test
+
+namespace tovaquarn::test {
+namespace {
+
+// The size calls stubbed too, so that the sweep unwinds each of the set-up's three calls.
+TEST_F(TransparencyTest, EveryCallUnwindsAndResumes) {
+    StubRecord& size =
+        stub(kRoomEffectGetBgSizeFlag, true, [] { g_cpu.R[0] = size_bits(g_cpu.R[0] & 0xFF); });
+    Room r;
+    r.bg0_kind = 0x40 | 18;
+    r.bg0_size = 2;
+    r.bg3_size = 1;
+    r.transparency = 7;
+    r.lighting = 0xBEFF;
+    const uint32_t runs = sweep_runs;
+    check(r);
+    EXPECT_EQ(size.calls.size(), 2u);
+    EXPECT_EQ(sweep_runs - runs, 3u) << "two size calls and the lighting";
+}
+
+} // namespace
+} // namespace tovaquarn::test
