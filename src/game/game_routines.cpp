@@ -15,6 +15,7 @@
 #include "game/player_poses_special/player_poses_special.h"
 #include "game/projectile_hits/projectile_hits.h"
 #include "game/projectiles/projectiles.h"
+#include "game/room_effects/room_effects.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/sprite_engine/sprite_engine.h"
@@ -37,7 +38,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
-            story_events_routines(), parasites_routines()};
+            story_events_routines(), parasites_routines(), room_effects_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
