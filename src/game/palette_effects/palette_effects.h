@@ -29,6 +29,15 @@ inline constexpr uint32_t kFadePaletteAll = 0x0806D3E8;
 inline constexpr uint32_t kFadePaletteSkipRavik = 0x0806D560;
 inline constexpr uint32_t kMakeObjPaletteMonochrome = 0x0806D828;
 inline constexpr uint32_t kMakeBgPaletteMonochrome = 0x0806D95C;
+inline constexpr uint32_t kUpdateBgCrossFade = 0x0806D6B8;
+inline constexpr uint32_t kPowerBombYellowTint = 0x0806D8B0;
+inline constexpr uint32_t kBlendFromWhite = 0x0806D9C8;
+inline constexpr uint32_t kBlendToWhite = 0x0806DA10;
+inline constexpr uint32_t kBlendFromBlack = 0x0806DA54;
+inline constexpr uint32_t kBlendToBlack = 0x0806DA8C;
+inline constexpr uint32_t kAnimatedPaletteUpdate = 0x0806FEC8;
+inline constexpr uint32_t kAnimatedPaletteCheckDisableOnTransition = 0x0807000C;
+inline constexpr uint32_t kAnimatedPaletteCheckDisabledFromEvent = 0x08070078;
 
 // --- Guest entries of other subsystems that these routines call ---
 inline constexpr uint32_t kDivideSigned = 0x080A3468;
@@ -63,6 +72,19 @@ void gf_ColorEffectFadePalette_SkipRavik();
 void gf_ColorEffectMakePaletteMonochrome();
 void gf_ColorEffectMakeObjPaletteMonochrome();
 void gf_ColorEffectMakeBgPaletteMonochrome();
+
+// Background cross-fade, power-bomb tint, single-colour blends.
+void gf_ColorEffectUpdateBgCrossFade();
+void gf_ColorEffectPowerBombYellowTint();
+void gf_ColorEffectBlendFromWhite();
+void gf_ColorEffectBlendToWhite();
+void gf_ColorEffectBlendFromBlack();
+void gf_ColorEffectBlendToBlack();
+
+// Animated room palette.
+void gf_AnimatedPaletteUpdate();
+void gf_AnimatedPaletteCheckDisableOnTransition();
+void gf_AnimatedPaletteCheckDisabledFromEvent();
 
 // The registration array of this subsystem, and the words it chose in the cartridge.
 std::span<const GuestRoutine> palette_effects_routines();

@@ -20,6 +20,7 @@ constexpr auto kMixedAddresses = resume_addresses(kCopyMixedResume);
 constexpr auto kMonoAddresses = resume_addresses(kMonoResume);
 constexpr auto kObjMonoAddresses = resume_addresses(kObjMonoResume);
 constexpr auto kBgMonoAddresses = resume_addresses(kBgMonoResume);
+constexpr auto kAnimatedSetUpAddresses = resume_addresses(kAnimatedSetUpResume);
 
 #define PALETTE_ROUTINE(entry, fn, resume)                                                                   \
     GuestRoutine {                                                                                           \
@@ -42,6 +43,16 @@ constexpr std::array kRoutines = {
     PALETTE_ROUTINE(kFadePaletteSkipRavik, gf_ColorEffectFadePalette_SkipRavik, {}),
     PALETTE_ROUTINE(kMakeObjPaletteMonochrome, gf_ColorEffectMakeObjPaletteMonochrome, kObjMonoAddresses),
     PALETTE_ROUTINE(kMakeBgPaletteMonochrome, gf_ColorEffectMakeBgPaletteMonochrome, kBgMonoAddresses),
+    PALETTE_ROUTINE(kUpdateBgCrossFade, gf_ColorEffectUpdateBgCrossFade, {}),
+    PALETTE_ROUTINE(kPowerBombYellowTint, gf_ColorEffectPowerBombYellowTint, {}),
+    PALETTE_ROUTINE(kBlendFromWhite, gf_ColorEffectBlendFromWhite, {}),
+    PALETTE_ROUTINE(kBlendToWhite, gf_ColorEffectBlendToWhite, {}),
+    PALETTE_ROUTINE(kBlendFromBlack, gf_ColorEffectBlendFromBlack, {}),
+    PALETTE_ROUTINE(kBlendToBlack, gf_ColorEffectBlendToBlack, {}),
+    PALETTE_ROUTINE(kAnimatedPaletteUpdate, gf_AnimatedPaletteUpdate, {}),
+    PALETTE_ROUTINE(kAnimatedPaletteCheckDisableOnTransition, gf_AnimatedPaletteCheckDisableOnTransition,
+                    kAnimatedSetUpAddresses),
+    PALETTE_ROUTINE(kAnimatedPaletteCheckDisabledFromEvent, gf_AnimatedPaletteCheckDisabledFromEvent, {}),
 };
 
 #undef PALETTE_ROUTINE

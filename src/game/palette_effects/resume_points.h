@@ -33,4 +33,8 @@ inline constexpr ResumeLabel kMonoResume[] = {{0x0806D0A8, kAfterDivide}};
 inline constexpr ResumeLabel kObjMonoResume[] = {{0x0806D85C, kAfterDivide}};
 inline constexpr ResumeLabel kBgMonoResume[] = {{0x0806D984, kAfterDivide}};
 
+// Animated palette set-up: after the story-state test (chosen).
+enum AnimatedSetUpLabel : uint32_t { kAfterDisabledTest = 1 };
+inline constexpr ResumeLabel kAnimatedSetUpResume[] = {{0x0807002C, kAfterDisabledTest}};
+
 } // namespace tovaquarn::game::palette_effects
