@@ -17,6 +17,7 @@
 #include "game/projectile_hits/projectile_hits.h"
 #include "game/projectiles/projectiles.h"
 #include "game/rooms/rooms.h"
+#include "game/screen_fades/screen_fades.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/sprite_engine/sprite_engine.h"
 #include "game/sprite_paths/sprite_paths.h"
@@ -38,7 +39,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
-            story_events_routines(), parasites_routines(), palette_effects_routines()};
+            story_events_routines(), parasites_routines(), palette_effects_routines(),
+            screen_fades_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
