@@ -57,7 +57,8 @@ void gf_AnimatedPaletteUpdate() {
 }
 
 void gf_AnimatedPaletteCheckDisableOnTransition() {
-    switch (resume_case(kAnimatedSetUpResume, routine_entry(kAnimatedPaletteCheckDisableOnTransition, true))) {
+    switch (
+        resume_case(kAnimatedSetUpResume, routine_entry(kAnimatedPaletteCheckDisableOnTransition, true))) {
     case 0:
         break;
     case kResumeMod:
@@ -77,22 +78,21 @@ void gf_AnimatedPaletteCheckDisableOnTransition() {
         cost(8);
         if (!call(kAnimatedPaletteCheckDisabledFromEvent, kAnimatedSetUpResume[0].address)) return;
     }
-after_test:
-    {
-        const uint32_t palette_record = pool_word(0x08070064);
-        cost(2);
-        if ((reg(0) & 0xFF) == 1) store8(palette_record, 0);
-        const uint32_t number = load8(palette_record);
-        if (number != 0) {
-            const uint32_t entry = pool_word(0x0807006C) + 8 * number;
-            const uint32_t source = load32(entry + 4);
-            const uint32_t block = pool_word(0x08070068);
-            const uint32_t destination = pool_word(0x08070070);
-            const uint32_t control = pool_word(0x08070074);
-            cost(8);
-            dma3_step(block, source, destination, control);
-        }
+after_test : {
+    const uint32_t palette_record = pool_word(0x08070064);
+    cost(2);
+    if ((reg(0) & 0xFF) == 1) store8(palette_record, 0);
+    const uint32_t number = load8(palette_record);
+    if (number != 0) {
+        const uint32_t entry = pool_word(0x0807006C) + 8 * number;
+        const uint32_t source = load32(entry + 4);
+        const uint32_t block = pool_word(0x08070068);
+        const uint32_t destination = pool_word(0x08070070);
+        const uint32_t control = pool_word(0x08070074);
+        cost(8);
+        dma3_step(block, source, destination, control);
     }
+}
     ret(pop(kPc), false);
 }
 

@@ -38,9 +38,17 @@ void blend(uint32_t entry, Blend kind) {
 
 } // namespace
 
-void gf_ColorEffectBlendFromWhite() { blend(kBlendFromWhite, Blend::FromWhite); }
-void gf_ColorEffectBlendToWhite() { blend(kBlendToWhite, Blend::ToWhite); }
-void gf_ColorEffectBlendFromBlack() { blend(kBlendFromBlack, Blend::FromBlack); }
-void gf_ColorEffectBlendToBlack() { blend(kBlendToBlack, Blend::ToBlack); }
+void gf_ColorEffectBlendFromWhite() {
+    blend(kBlendFromWhite, Blend::FromWhite);
+}
+void gf_ColorEffectBlendToWhite() {
+    blend(kBlendToWhite, Blend::ToWhite);
+}
+void gf_ColorEffectBlendFromBlack() {
+    blend(kBlendFromBlack, Blend::FromBlack);
+}
+void gf_ColorEffectBlendToBlack() {
+    blend(kBlendToBlack, Blend::ToBlack);
+}
 
 } // namespace tovaquarn::game

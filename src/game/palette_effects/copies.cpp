@@ -21,19 +21,20 @@ struct CopyWords {
     uint32_t control;
 };
 
-constexpr CopyWords kPal2{kCopyPalramToEwramPal2, 0x0806CF4C, 0, 0x0806CF50, 0x0806CF58, 0x0806CF5C, 0x0806CF54};
-constexpr CopyWords kPal1{kCopyPalramToEwramPal1, 0x0806CF8C, 0, 0x0806CF90, 0x0806CF98, 0x0806CF9C, 0x0806CF94};
-constexpr CopyWords k2To1{kCopyEwramPal2ToEwramPal1, 0x0806CFC8, 0x0806CFCC, 0x0806CFD0, 0x0806CFD8, 0x0806CFDC,
-                          0x0806CFD4};
-constexpr CopyWords k3To1{kCopyEwramPal3ToEwramPal1, 0x0806D008, 0x0806D00C, 0x0806D010, 0x0806D018, 0x0806D01C,
-                          0x0806D014};
-constexpr CopyWords kMixed{kCopyBgPal3AndObjPal2ToPal1, 0x0806D048, 0x0806D04C, 0x0806D050, 0x0806D058, 0x0806D05C,
-                           0x0806D054};
+constexpr CopyWords kPal2{
+    kCopyPalramToEwramPal2, 0x0806CF4C, 0, 0x0806CF50, 0x0806CF58, 0x0806CF5C, 0x0806CF54};
+constexpr CopyWords kPal1{
+    kCopyPalramToEwramPal1, 0x0806CF8C, 0, 0x0806CF90, 0x0806CF98, 0x0806CF9C, 0x0806CF94};
+constexpr CopyWords k2To1{
+    kCopyEwramPal2ToEwramPal1, 0x0806CFC8, 0x0806CFCC, 0x0806CFD0, 0x0806CFD8, 0x0806CFDC, 0x0806CFD4};
+constexpr CopyWords k3To1{
+    kCopyEwramPal3ToEwramPal1, 0x0806D008, 0x0806D00C, 0x0806D010, 0x0806D018, 0x0806D01C, 0x0806D014};
+constexpr CopyWords kMixed{
+    kCopyBgPal3AndObjPal2ToPal1, 0x0806D048, 0x0806D04C, 0x0806D050, 0x0806D058, 0x0806D05C, 0x0806D054};
 
 // Background half, wait, object half; the block stays in r4 and the control word in r5 across the
 // wait, so the resume label continues from them.
-template <size_t N>
-void single_copy(const CopyWords& w, const ResumeLabel (&resume)[N]) {
+template <size_t N> void single_copy(const CopyWords& w, const ResumeLabel (&resume)[N]) {
     switch (resume_case(resume, routine_entry(w.entry, true))) {
     case 0:
         break;
@@ -55,12 +56,11 @@ void single_copy(const CopyWords& w, const ResumeLabel (&resume)[N]) {
         dma3_step(reg(4), source, destination, reg(5));
         if (!call(kWaitForDma3, resume[0].address)) return;
     }
-object_half:
-    {
-        const uint32_t source = pool_word(w.obj_source);
-        const uint32_t destination = pool_word(w.obj_destination);
-        dma3_step(reg(4), source, destination, reg(5));
-    }
+object_half : {
+    const uint32_t source = pool_word(w.obj_source);
+    const uint32_t destination = pool_word(w.obj_destination);
+    dma3_step(reg(4), source, destination, reg(5));
+}
     pop(kR4 | kR5);
     ret(pop(kPc), false);
 }
@@ -123,10 +123,20 @@ done:
     ret(pop(kPc), false);
 }
 
-void gf_ColorEffectCopyPalramToEwramPal2() { single_copy(kPal2, kCopyPal2Resume); }
-void gf_ColorEffectCopyPalramToEwramPal1() { single_copy(kPal1, kCopyPal1Resume); }
-void gf_ColorEffectCopyEwramPal2ToEwramPal1() { single_copy(k2To1, kCopy2To1Resume); }
-void gf_ColorEffectCopyEwramPal3ToEwramPal1() { single_copy(k3To1, kCopy3To1Resume); }
-void gf_ColorEffectCopyBgPal3AndObjPal2ToPal1() { single_copy(kMixed, kCopyMixedResume); }
+void gf_ColorEffectCopyPalramToEwramPal2() {
+    single_copy(kPal2, kCopyPal2Resume);
+}
+void gf_ColorEffectCopyPalramToEwramPal1() {
+    single_copy(kPal1, kCopyPal1Resume);
+}
+void gf_ColorEffectCopyEwramPal2ToEwramPal1() {
+    single_copy(k2To1, kCopy2To1Resume);
+}
+void gf_ColorEffectCopyEwramPal3ToEwramPal1() {
+    single_copy(k3To1, kCopy3To1Resume);
+}
+void gf_ColorEffectCopyBgPal3AndObjPal2ToPal1() {
+    single_copy(kMixed, kCopyMixedResume);
+}
 
 } // namespace tovaquarn::game

@@ -113,8 +113,14 @@ void fade_palette(const FadeWords& w) {
 
 } // namespace
 
-void gf_ColorEffectFadePalette_All() { fade_palette(kAll); }
-void gf_ColorEffectFadePalette_SkipHud() { fade_palette(kSkipHud); }
-void gf_ColorEffectFadePalette_SkipRavik() { fade_palette(kSkipRavik); }
+void gf_ColorEffectFadePalette_All() {
+    fade_palette(kAll);
+}
+void gf_ColorEffectFadePalette_SkipHud() {
+    fade_palette(kSkipHud);
+}
+void gf_ColorEffectFadePalette_SkipRavik() {
+    fade_palette(kSkipRavik);
+}
 
 } // namespace tovaquarn::game

@@ -13,9 +13,15 @@ using namespace palette_effects;
 
 namespace {
 
-uint32_t red_of(uint32_t c) { return c & 0x1F; }
-uint32_t green_of(uint32_t c) { return (c & 0x3E0) >> 5; }
-uint32_t blue_of(uint32_t c) { return (c & 0x7C00) >> 10; }
+uint32_t red_of(uint32_t c) {
+    return c & 0x1F;
+}
+uint32_t green_of(uint32_t c) {
+    return (c & 0x3E0) >> 5;
+}
+uint32_t blue_of(uint32_t c) {
+    return (c & 0x7C00) >> 10;
+}
 
 // The grey colour of a quotient: capped at 31 (signed), then the same level in all three channels.
 uint32_t grey_of(uint32_t quotient, bool keep_five_bits) {
@@ -64,7 +70,8 @@ void gf_ColorEffectMakePaletteMonochrome() {
     for (;;) {
         {
             const uint32_t colour = load16(reg(5));
-            const uint32_t sum = reg(7) * red_of(colour) + reg(8) * green_of(colour) + reg(9) * blue_of(colour);
+            const uint32_t sum =
+                reg(7) * red_of(colour) + reg(8) * green_of(colour) + reg(9) * blue_of(colour);
             cost(12);
             if (!divide_by_three(sum, kMonoResume[0].address)) return;
         }
@@ -104,7 +111,8 @@ void gf_ColorEffectMakeObjPaletteMonochrome() {
         {
             const uint32_t colour = load16(reg(4));
             cost(8);
-            if (!divide_by_three(red_of(colour) + green_of(colour) + blue_of(colour), kObjMonoResume[0].address))
+            if (!divide_by_three(red_of(colour) + green_of(colour) + blue_of(colour),
+                                 kObjMonoResume[0].address))
                 return;
         }
     after_divide:
@@ -148,7 +156,8 @@ void gf_ColorEffectMakeBgPaletteMonochrome() {
         {
             const uint32_t colour = load16(reg(4));
             cost(8);
-            if (!divide_by_three(red_of(colour) + green_of(colour) + blue_of(colour), kBgMonoResume[0].address))
+            if (!divide_by_three(red_of(colour) + green_of(colour) + blue_of(colour),
+                                 kBgMonoResume[0].address))
                 return;
         }
     after_divide:

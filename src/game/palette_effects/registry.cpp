@@ -59,7 +59,11 @@ constexpr std::array kRoutines = {
 
 } // namespace
 
-std::span<const GuestRoutine> palette_effects_routines() { return kRoutines; }
-std::span<const ChosenWord> palette_effects_chosen_words() { return {}; }
+std::span<const GuestRoutine> palette_effects_routines() {
+    return kRoutines;
+}
+std::span<const ChosenWord> palette_effects_chosen_words() {
+    return {};
+}
 
 } // namespace tovaquarn::game

@@ -15,10 +15,12 @@ struct TransferWords {
     uint32_t record, block, bg_source, bg_control, obj_source, obj_destination, obj_control;
 };
 
-constexpr TransferWords kAllWords{0x0806D144, 0x0806D148, 0x0806D14C, 0x0806D150, 0x0806D154, 0x0806D158, 0x0806D150};
+constexpr TransferWords kAllWords{0x0806D144, 0x0806D148, 0x0806D14C, 0x0806D150,
+                                  0x0806D154, 0x0806D158, 0x0806D150};
 constexpr TransferWords kOtherModeWords{0x0806D220, 0x0806D224, 0x0806D228, 0x0806D22C,
                                         0x0806D230, 0x0806D234, 0x0806D22C};
-constexpr TransferWords kPlayWords{0x0806D1B4, 0x0806D1B8, 0x0806D1BC, 0x0806D1C0, 0x0806D1C4, 0x0806D1C8, 0x0806D1CC};
+constexpr TransferWords kPlayWords{0x0806D1B4, 0x0806D1B8, 0x0806D1BC, 0x0806D1C0,
+                                   0x0806D1C4, 0x0806D1C8, 0x0806D1CC};
 
 // Each requested half, background first; a half's bit is cleared right after its transfer, the
 // other bits written back as read (the play path toggles the bit it found set, the same result).

@@ -10,12 +10,12 @@ using namespace screen_fades;
 
 namespace {
 
-constexpr uint32_t kOutStageBodies[] = {0x0806E6AC, 0x0806E6B2, 0x0806E6D4, 0x0806E728, 0x0806E848, 0x0806E8B0};
+constexpr uint32_t kOutStageBodies[] = {0x0806E6AC, 0x0806E6B2, 0x0806E6D4,
+                                        0x0806E728, 0x0806E848, 0x0806E8B0};
 constexpr uint32_t kInStepBodies[] = {0x0806EB48, 0x0806EBA4, 0x0806EBD6, 0x0806EC80, 0x0806ECA6};
 
 // The body a stage table word names: its index in `bodies`, or `fallback` for any other word.
-template <size_t N>
-uint32_t body_index(const uint32_t (&bodies)[N], uint32_t word, uint32_t fallback) {
+template <size_t N> uint32_t body_index(const uint32_t (&bodies)[N], uint32_t word, uint32_t fallback) {
     for (uint32_t i = 0; i < N; ++i)
         if (bodies[i] == (word & ~1u)) return i;
     return fallback;
@@ -61,7 +61,8 @@ void gf_ColorFadingProcess_DoorTransition() {
     {
         const uint32_t stage = load8(pool_word(0x0806E68C) + kStage);
         cost(4);
-        const uint32_t body = stage > 5 ? 5 : body_index(kOutStageBodies, table_word(pool_word(0x0806E690), stage), 6);
+        const uint32_t body =
+            stage > 5 ? 5 : body_index(kOutStageBodies, table_word(pool_word(0x0806E690), stage), 6);
         switch (body) {
         case 0:
             if (!call(kStartDoorTransition, kDoorOutResume[0].address)) return;
@@ -129,34 +130,33 @@ after_suspend:
     goto done;
 after_decompress:
     if (!copy_0x1000(pool_word(0x0806E75C), pool_word(0x0806E760), kDoorOutResume[5].address)) return;
-after_panel_copy:
-    {
-        const uint32_t selector = load16(pool_word(0x0806E764));
-        const uint32_t positions = pool_word(selector == 0 ? 0x0806E800 : 0x0806E768);
-        store16(positions + kDoorTransitionX, selector == 0 ? 560 : 304);
-        const uint32_t y = load16(pool_word(0x0806E804) + 2);
-        const uint32_t camera_y = load16(pool_word(0x0806E808));
-        const uint32_t vertical = panel_position(y, camera_y);
-        store16(positions + kDoorTransitionY, vertical);
-        store16(pool_word(0x0806E80C), load16(positions + kDoorTransitionX));
-        store16(pool_word(0x0806E810), vertical);
-        store16(pool_word(0x0806E814), pool_word(0x0806E818) & 0xFFFF);
-        const uint32_t keep = load8(pool_word(0x0806E81C) + 1);
-        cost(16);
-        if (((keep - 67) & 0xFF) > 2) {
-            store16(pool_word(0x0806E820), 16);
-            store16(pool_word(0x0806E824), 0);
-        }
-        publish_blend(0x0806E820, 0x0806E824, 0x0806E828);
-        store16(pool_word(0x0806E82C), pool_word(0x0806E830) & 0xFFFF);
-        store16(pool_word(0x0806E834), load16(pool_word(0x0806E838)) | 1);
-        const uint32_t display = (load16(kDisplayControl) | 0x0800) & pool_word(0x0806E840);
-        store16(pool_word(0x0806E83C), display & 0xFFFF);
-        const uint32_t record = pool_word(0x0806E844);
-        store8(record + kStage, 4);
-        store8(record + kTimer, 0);
-        cost(14);
+after_panel_copy : {
+    const uint32_t selector = load16(pool_word(0x0806E764));
+    const uint32_t positions = pool_word(selector == 0 ? 0x0806E800 : 0x0806E768);
+    store16(positions + kDoorTransitionX, selector == 0 ? 560 : 304);
+    const uint32_t y = load16(pool_word(0x0806E804) + 2);
+    const uint32_t camera_y = load16(pool_word(0x0806E808));
+    const uint32_t vertical = panel_position(y, camera_y);
+    store16(positions + kDoorTransitionY, vertical);
+    store16(pool_word(0x0806E80C), load16(positions + kDoorTransitionX));
+    store16(pool_word(0x0806E810), vertical);
+    store16(pool_word(0x0806E814), pool_word(0x0806E818) & 0xFFFF);
+    const uint32_t keep = load8(pool_word(0x0806E81C) + 1);
+    cost(16);
+    if (((keep - 67) & 0xFF) > 2) {
+        store16(pool_word(0x0806E820), 16);
+        store16(pool_word(0x0806E824), 0);
     }
+    publish_blend(0x0806E820, 0x0806E824, 0x0806E828);
+    store16(pool_word(0x0806E82C), pool_word(0x0806E830) & 0xFFFF);
+    store16(pool_word(0x0806E834), load16(pool_word(0x0806E838)) | 1);
+    const uint32_t display = (load16(kDisplayControl) | 0x0800) & pool_word(0x0806E840);
+    store16(pool_word(0x0806E83C), display & 0xFFFF);
+    const uint32_t record = pool_word(0x0806E844);
+    store8(record + kStage, 4);
+    store8(record + kTimer, 0);
+    cost(14);
+}
 done:
     reg(0) = reg(4);
     sp() += 4;
@@ -267,25 +267,24 @@ void gf_ColorFadingUpdate_DoorTransition() {
 after_lock:
     advance_stage(pool_word(0x0806EC98));
     goto done;
-after_restore_copy:
-    {
-        const uint32_t backup = pool_word(0x0806EC70);
-        const uint32_t p = pool_word(0x0806EC6C);
-        store16(p, load16(backup + 16));
-        store16(p + 6, load16(backup + 14));
-        const uint32_t positions = pool_word(0x0806EBFC);
-        store16(positions + kDoorTransitionY, load16(positions + kBg3Y));
-        store16(positions + kDoorTransitionX, load16(positions + kBg3X));
-        const uint32_t scanline = pool_word(0x0806EC74);
-        const uint32_t flags = load8(scanline + 7);
-        if (flags & 0x7F) store8(scanline + 7, flags | 0x80);
-        const uint32_t q = pool_word(0x0806EC78);
-        store16(q, load16(backup + 2));
-        store16(q - 80, load16(backup + 0));
-        store8(pool_word(0x0806EC7C) + kTimer, 0);
-        advance_stage(pool_word(0x0806EC98));
-        cost(20);
-    }
+after_restore_copy : {
+    const uint32_t backup = pool_word(0x0806EC70);
+    const uint32_t p = pool_word(0x0806EC6C);
+    store16(p, load16(backup + 16));
+    store16(p + 6, load16(backup + 14));
+    const uint32_t positions = pool_word(0x0806EBFC);
+    store16(positions + kDoorTransitionY, load16(positions + kBg3Y));
+    store16(positions + kDoorTransitionX, load16(positions + kBg3X));
+    const uint32_t scanline = pool_word(0x0806EC74);
+    const uint32_t flags = load8(scanline + 7);
+    if (flags & 0x7F) store8(scanline + 7, flags | 0x80);
+    const uint32_t q = pool_word(0x0806EC78);
+    store16(q, load16(backup + 2));
+    store16(q - 80, load16(backup + 0));
+    store8(pool_word(0x0806EC7C) + kTimer, 0);
+    advance_stage(pool_word(0x0806EC98));
+    cost(20);
+}
     goto done;
 after_fade_in:
     if (reg(0) != 0) advance_stage(pool_word(0x0806EC98));
@@ -326,17 +325,16 @@ after_suspend:
     if (!call(kRoomRleDecompress, kFinishResume[1].address)) return;
 after_decompress:
     if (!copy_0x1000(pool_word(0x0806E398), pool_word(0x0806E39C), kFinishResume[2].address)) return;
-after_copy:
-    {
-        store16(pool_word(0x0806E3A0), pool_word(0x0806E3A4) & 0xFFFF);
-        const uint32_t positions = pool_word(0x0806E3A8);
-        store16(positions + kBg3Y, 64);
-        store16(positions + kDoorTransitionY, 64);
-        store16(pool_word(0x0806E3AC), 64);
-        store16(kDisplayControl, load16(kDisplayControl) | 0x0800);
-        program_dma(0x0806E3B0, 0x0806E3B4, 0x0806E3B8, 0x0806E3BC);
-        cost(10);
-    }
+after_copy : {
+    store16(pool_word(0x0806E3A0), pool_word(0x0806E3A4) & 0xFFFF);
+    const uint32_t positions = pool_word(0x0806E3A8);
+    store16(positions + kBg3Y, 64);
+    store16(positions + kDoorTransitionY, 64);
+    store16(pool_word(0x0806E3AC), 64);
+    store16(kDisplayControl, load16(kDisplayControl) | 0x0800);
+    program_dma(0x0806E3B0, 0x0806E3B4, 0x0806E3B8, 0x0806E3BC);
+    cost(10);
+}
     sp() += 4;
     ret(pop(kPc), false);
 }

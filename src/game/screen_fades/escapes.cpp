@@ -70,13 +70,12 @@ void gf_ColorFadingProcess_LabEscape() {
     default:
         return leave(0);
     }
-after_setup:
-    {
-        const uint32_t record = pool_word(0x0806E944);
-        store8(record + kTimer, 0);
-        advance_stage(record);
-        return leave(0);
-    }
+after_setup : {
+    const uint32_t record = pool_word(0x0806E944);
+    store8(record + kTimer, 0);
+    advance_stage(record);
+    return leave(0);
+}
 after_step:
     if (reg(0) != 0) advance_stage(pool_word(0x0806E944));
     reg(0) = 7;
@@ -125,17 +124,16 @@ void gf_ColorFadingProcess_EscapeFailed() {
     default:
         return leave(0);
     }
-after_setup:
-    {
-        const uint32_t request = pool_word(0x0806E9E4);
-        store8(request, 0);
-        store8(pool_word(0x0806E9E8), 0);
-        const uint32_t counter = load8(pool_word(0x0806E9EC));
-        store8(request, counter == 93 ? 11 : counter <= 102 ? 12 : 0x81);
-        advance_stage(pool_word(0x0806E9C0));
-        cost(8);
-        return leave(0);
-    }
+after_setup : {
+    const uint32_t request = pool_word(0x0806E9E4);
+    store8(request, 0);
+    store8(pool_word(0x0806E9E8), 0);
+    const uint32_t counter = load8(pool_word(0x0806E9EC));
+    store8(request, counter == 93 ? 11 : counter <= 102 ? 12 : 0x81);
+    advance_stage(pool_word(0x0806E9C0));
+    cost(8);
+    return leave(0);
+}
 after_step:
     cost(1);
     if (reg(0) == 0) return leave(0);

@@ -24,7 +24,8 @@ inline void count_timer(uint32_t record) {
 
 // Source, destination and control written to the block whose address is the word at `block_word`,
 // then the control word read back once.
-inline void program_dma(uint32_t block_word, uint32_t source_word, uint32_t destination_word, uint32_t control_word) {
+inline void program_dma(uint32_t block_word, uint32_t source_word, uint32_t destination_word,
+                        uint32_t control_word) {
     const uint32_t block = pool_word(block_word);
     const uint32_t source = pool_word(source_word);
     const uint32_t destination = pool_word(destination_word);

@@ -59,23 +59,21 @@ after_step:
         store8(pool_word(0x0806ED34), 255);
     }
     return ret(pop(kPc), false);
-after_start_20:
-    {
-        const uint32_t byte = pool_word(0x0806ED58);
-        cost(2);
-        if (load8(byte) != 0) {
-            store8(byte, 0);
-            if (!call(kScanlineEffectSuspend, kMonoResume[2].address)) return;
-        }
+after_start_20 : {
+    const uint32_t byte = pool_word(0x0806ED58);
+    cost(2);
+    if (load8(byte) != 0) {
+        store8(byte, 0);
+        if (!call(kScanlineEffectSuspend, kMonoResume[2].address)) return;
     }
+}
 save_palette:
     if (!call(kCopyPalramToEwramPal2And1, kMonoResume[4].address)) return;
-after_copy:
-    {
-        const uint32_t state_word = pool_word(0x0806ED80);
-        store8(state_word, load8(state_word) | 0x80);
-        cost(3);
-    }
+after_copy : {
+    const uint32_t state_word = pool_word(0x0806ED80);
+    store8(state_word, load8(state_word) | 0x80);
+    cost(3);
+}
     ret(pop(kPc), false);
 }
 

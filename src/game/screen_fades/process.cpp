@@ -18,9 +18,9 @@ struct CaseBody {
     uint32_t address;
     uint32_t type;
 };
-constexpr CaseBody kBodies[] = {{0x0806E534, 1},  {0x0806E540, 3},  {0x0806E5C0, 7},  {0x0806E54C, 9},
-                                {0x0806E546, 10}, {0x0806E574, 12}, {0x0806E5EC, 13}, {0x0806E568, 14},
-                                {0x0806E552, 18}};
+constexpr CaseBody kBodies[] = {{0x0806E534, 1},  {0x0806E540, 3},  {0x0806E5C0, 7},
+                                {0x0806E54C, 9},  {0x0806E546, 10}, {0x0806E574, 12},
+                                {0x0806E5EC, 13}, {0x0806E568, 14}, {0x0806E552, 18}};
 
 uint32_t body_type(uint32_t word) {
     for (const CaseBody& b : kBodies)
@@ -33,9 +33,12 @@ struct ProcessCall {
     uint32_t type, routine, resume, result;
 };
 constexpr ProcessCall kProcessCalls[] = {
-    {1, kProcessDefault, kProcessResume[0].address, 2},     {3, kProcessDoorTransition, kProcessResume[1].address, 1},
-    {10, kProcessLabEscape, kProcessResume[2].address, 1},  {9, kProcessEscapeFailed, kProcessResume[3].address, 1},
-    {18, kProcessFinalEscape, kProcessResume[4].address, 1}, {14, kProcessDemoEnd, kProcessResume[5].address, 1},
+    {1, kProcessDefault, kProcessResume[0].address, 2},
+    {3, kProcessDoorTransition, kProcessResume[1].address, 1},
+    {10, kProcessLabEscape, kProcessResume[2].address, 1},
+    {9, kProcessEscapeFailed, kProcessResume[3].address, 1},
+    {18, kProcessFinalEscape, kProcessResume[4].address, 1},
+    {14, kProcessDemoEnd, kProcessResume[5].address, 1},
 };
 
 } // namespace
@@ -122,31 +125,29 @@ void gf_ColorFadingProcess() {
             goto done;
         }
     }
-after_process:
-    {
-        const uint32_t result = reg(0);
+after_process : {
+    const uint32_t result = reg(0);
+    cost(2);
+    if (result == 0) goto done;
+    if (reg(5) == 18) {
+        store8(pool_word(0x0806E564), 1);
         cost(2);
-        if (result == 0) goto done;
-        if (reg(5) == 18) {
-            store8(pool_word(0x0806E564), 1);
-            cost(2);
-        }
-        reg(4) = reg(5) == 1 ? 2 : 1;
-        goto end_actions;
     }
+    reg(4) = reg(5) == 1 ? 2 : 1;
+    goto end_actions;
+}
 after_7_setup:
     advance_stage(pool_word(kRecordWord));
-type_7_level:
-    {
-        const uint32_t level_word = pool_word(0x0806E5E0);
-        const uint32_t level = load16(level_word);
-        cost(3);
-        if (level <= 15) {
-            store16(level_word, level + 1);
-            goto done;
-        }
-        if (!call(kFinishDoorFade, kProcessResume[9].address)) return;
+type_7_level : {
+    const uint32_t level_word = pool_word(0x0806E5E0);
+    const uint32_t level = load16(level_word);
+    cost(3);
+    if (level <= 15) {
+        store16(level_word, level + 1);
+        goto done;
     }
+    if (!call(kFinishDoorFade, kProcessResume[9].address)) return;
+}
 after_7_finish:
     reg(4) = 2;
     goto end_actions;
@@ -169,15 +170,14 @@ after_13_window:
     if (!call(kFinishDoorFade, kProcessResume[12].address)) return;
 after_13_finish:
     reg(4) = 2;
-end_actions:
-    {
-        const uint32_t kind = load8(pool_word(0x0806E654) + 1);
-        const uint32_t hold = load8(pool_word(0x0806E658));
-        cost(6);
-        if (kind == 23 || hold != 0) goto after_stop3;
-        reg(0) = pool_word(0x0806E65C);
-        if (!call(kStopTrack, kProcessResume[13].address)) return;
-    }
+end_actions : {
+    const uint32_t kind = load8(pool_word(0x0806E654) + 1);
+    const uint32_t hold = load8(pool_word(0x0806E658));
+    cost(6);
+    if (kind == 23 || hold != 0) goto after_stop3;
+    reg(0) = pool_word(0x0806E65C);
+    if (!call(kStopTrack, kProcessResume[13].address)) return;
+}
 after_stop1:
     reg(0) = pool_word(0x0806E660);
     if (!call(kStopTrack, kProcessResume[14].address)) return;

@@ -39,12 +39,14 @@ constexpr auto kDemoAddresses = resume_addresses(kDemoResume);
 
 constexpr std::array kRoutines = {
     FADE_ROUTINE(kUpdate, gf_ColorFadingUpdate, kUpdateAddresses),
-    FADE_ROUTINE(kTransferPaletteOnTransition, gf_ColorFadingTransferPaletteOnTransition, kTransitionAddresses),
+    FADE_ROUTINE(kTransferPaletteOnTransition, gf_ColorFadingTransferPaletteOnTransition,
+                 kTransitionAddresses),
     FADE_ROUTINE(kTransferPaletteOnTransitionNoVexaElevator,
                  gf_ColorFadingTransferPaletteOnTransition_NoVexaElevator, kTransitionNoVexaAddresses),
     FADE_ROUTINE(kFillAndTransferPalette, gf_ColorFadingFillAndTransferPalette, kFillAddresses),
     FADE_ROUTINE(kStartNoTransition, gf_ColorFadingStartNoTransition, kNoTransitionAddresses),
-    FADE_ROUTINE(kStartEscapeFailedUnused, gf_ColorFadingStartEscapeFailed_Unused, kEscapeFailedUnusedAddresses),
+    FADE_ROUTINE(kStartEscapeFailedUnused, gf_ColorFadingStartEscapeFailed_Unused,
+                 kEscapeFailedUnusedAddresses),
     FADE_ROUTINE(kStartEscapeFailed, gf_ColorFadingStartEscapeFailed, kEscapeFailedAddresses),
     FADE_ROUTINE(kStartFinalEscape, gf_ColorFadingStartFinalEscape, kFinalEscapeAddresses),
     FADE_ROUTINE(kExpandWindow, gf_ColorFadingExpandWindow, {}),
@@ -70,7 +72,11 @@ constexpr std::array kRoutines = {
 
 } // namespace
 
-std::span<const GuestRoutine> screen_fades_routines() { return kRoutines; }
-std::span<const ChosenWord> screen_fades_chosen_words() { return {}; }
+std::span<const GuestRoutine> screen_fades_routines() {
+    return kRoutines;
+}
+std::span<const ChosenWord> screen_fades_chosen_words() {
+    return {};
+}
 
 } // namespace tovaquarn::game

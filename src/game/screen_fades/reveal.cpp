@@ -33,7 +33,9 @@ uint32_t stage_of(uint32_t record_word) {
     return stage;
 }
 
-uint32_t address_of(RevealLabel label) { return kRevealResume[label - 1].address; }
+uint32_t address_of(RevealLabel label) {
+    return kRevealResume[label - 1].address;
+}
 
 } // namespace
 
@@ -109,36 +111,34 @@ after_default_1:
 type_13_window:
     if (!call(kExpandWindow, address_of(kAfterRevealWindow))) return;
     goto after_step;
-type_7_level:
-    {
-        const uint32_t level_word = pool_word(0x0806E458);
-        const uint32_t level = load16(level_word);
-        cost(3);
-        if (level != 0) {
-            store16(level_word, level - 1);
-            goto done;
-        }
-        reg(4) = 1;
-        goto end_work;
+type_7_level : {
+    const uint32_t level_word = pool_word(0x0806E458);
+    const uint32_t level = load16(level_word);
+    cost(3);
+    if (level != 0) {
+        store16(level_word, level - 1);
+        goto done;
     }
+    reg(4) = 1;
+    goto end_work;
+}
 after_step:
     reg(4) = reg(0);
     cost(1);
     if (reg(4) == 0) goto done;
-end_work:
-    {
-        const uint32_t resume_byte = load8(pool_word(0x0806E490));
-        cost(3);
-        if (resume_byte == 1 || resume_byte == 2) {
-            const uint32_t lowered = load8(pool_word(0x0806E4B4) + 2);
-            cost(2);
-            if (lowered != 0 && !call(kIncreaseMusicVolume, address_of(kAfterRevealVolume))) return;
-        } else if (resume_byte >= 3 && resume_byte <= 6) {
-            if (!call(kCheckPlayNewMusicTrack, address_of(kAfterRevealTrack))) return;
-            goto after_track;
-        }
-        goto after_music;
+end_work : {
+    const uint32_t resume_byte = load8(pool_word(0x0806E490));
+    cost(3);
+    if (resume_byte == 1 || resume_byte == 2) {
+        const uint32_t lowered = load8(pool_word(0x0806E4B4) + 2);
+        cost(2);
+        if (lowered != 0 && !call(kIncreaseMusicVolume, address_of(kAfterRevealVolume))) return;
+    } else if (resume_byte >= 3 && resume_byte <= 6) {
+        if (!call(kCheckPlayNewMusicTrack, address_of(kAfterRevealTrack))) return;
+        goto after_track;
     }
+    goto after_music;
+}
 after_track:
     reg(0) = 34;
     cost(1);

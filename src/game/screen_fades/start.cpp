@@ -82,8 +82,12 @@ done:
 void gf_ColorFadingStartEscapeFailed_Unused() {
     escape_start(kStartEscapeFailedUnused, 9, 0x0806DEE4, kEscapeFailedUnusedResume);
 }
-void gf_ColorFadingStartEscapeFailed() { escape_start(kStartEscapeFailed, 9, 0x0806DF00, kEscapeFailedResume); }
-void gf_ColorFadingStartFinalEscape() { escape_start(kStartFinalEscape, 18, 0x0806DF1C, kFinalEscapeResume); }
+void gf_ColorFadingStartEscapeFailed() {
+    escape_start(kStartEscapeFailed, 9, 0x0806DF00, kEscapeFailedResume);
+}
+void gf_ColorFadingStartFinalEscape() {
+    escape_start(kStartFinalEscape, 18, 0x0806DF1C, kFinalEscapeResume);
+}
 
 // The frame keeps one word below the saved lr for the DMA copy's fifth argument.
 void gf_ColorFadingStartDefault() {
@@ -110,22 +114,21 @@ void gf_ColorFadingStartDefault() {
         const uint32_t destination = pool_word(0x0806E194);
         if (!copy_0x1000(source, destination, kStartDefaultResume[0].address)) return;
     }
-after_dma:
-    {
-        const uint32_t backup = pool_word(0x0806E19C);
-        const uint32_t p = pool_word(0x0806E198);
-        store16(p, load16(backup + 16));
-        store16(p + 6, load16(backup + 14));
-        const uint32_t scanline = pool_word(0x0806E1A0);
-        const uint32_t flags = load8(scanline + 7);
-        if (flags & 0x7F) store8(scanline + 7, flags | 0x80);
-        const uint32_t q = pool_word(0x0806E1A4);
-        store16(q, load16(backup + 2));
-        store16(q - 0x50, load16(backup + 0));
-        const uint32_t request = load8(pool_word(0x0806E1A8));
-        cost(14);
-        if (request == 1 && !call(kRoomEffectCheckLockHatchesWithTimer, kStartDefaultResume[1].address)) return;
-    }
+after_dma : {
+    const uint32_t backup = pool_word(0x0806E19C);
+    const uint32_t p = pool_word(0x0806E198);
+    store16(p, load16(backup + 16));
+    store16(p + 6, load16(backup + 14));
+    const uint32_t scanline = pool_word(0x0806E1A0);
+    const uint32_t flags = load8(scanline + 7);
+    if (flags & 0x7F) store8(scanline + 7, flags | 0x80);
+    const uint32_t q = pool_word(0x0806E1A4);
+    store16(q, load16(backup + 2));
+    store16(q - 0x50, load16(backup + 0));
+    const uint32_t request = load8(pool_word(0x0806E1A8));
+    cost(14);
+    if (request == 1 && !call(kRoomEffectCheckLockHatchesWithTimer, kStartDefaultResume[1].address)) return;
+}
 done:
     sp() += 4;
     ret(pop(kPc), false);
@@ -146,32 +149,31 @@ void gf_ColorFadingStartDoorTransition() {
     push(kLr);
     panel_to_rest(pool_word(0x0806E22C));
     if (!call(kCopyPalramToEwramPal2And1, kStartDoorResume[0].address)) return;
-after_copy:
-    {
-        const uint32_t backup = pool_word(0x0806E234);
-        cost(3);
-        if (load8(pool_word(0x0806E230)) == 6) {
-            // The backup's fields in the order the game fills them.
-            const uint32_t screen = pool_word(0x0806E238);
-            store16(backup + 8, load16(screen));
-            store16(backup + 16, load16(screen));
-            store16(backup + 10, load16(pool_word(0x0806E23C)));
-            store16(backup + 12, load16(pool_word(0x0806E240)));
-            store16(backup + 14, load16(pool_word(0x0806E244)));
-            store16(backup + 0, load16(kDisplayControl));
-            store8(backup + 7, load8(pool_word(0x0806E248)));
-            store8(backup + 6, load8(pool_word(0x0806E24C)));
-            const uint32_t blend = load16(screen + 74);
-            store8(backup + 4, blend & 0xFF);
-            store8(backup + 5, blend >> 8);
-            store16(backup + 2, load16(pool_word(0x0806E250)));
-            cost(24);
-            if (load8(pool_word(0x0806E254)) == 12) store8(pool_word(0x0806E258), 12);
-        }
-        store16(pool_word(0x0806E25C), load8(backup + 4));
-        store16(pool_word(0x0806E260), load8(backup + 5));
-        cost(6);
+after_copy : {
+    const uint32_t backup = pool_word(0x0806E234);
+    cost(3);
+    if (load8(pool_word(0x0806E230)) == 6) {
+        // The backup's fields in the order the game fills them.
+        const uint32_t screen = pool_word(0x0806E238);
+        store16(backup + 8, load16(screen));
+        store16(backup + 16, load16(screen));
+        store16(backup + 10, load16(pool_word(0x0806E23C)));
+        store16(backup + 12, load16(pool_word(0x0806E240)));
+        store16(backup + 14, load16(pool_word(0x0806E244)));
+        store16(backup + 0, load16(kDisplayControl));
+        store8(backup + 7, load8(pool_word(0x0806E248)));
+        store8(backup + 6, load8(pool_word(0x0806E24C)));
+        const uint32_t blend = load16(screen + 74);
+        store8(backup + 4, blend & 0xFF);
+        store8(backup + 5, blend >> 8);
+        store16(backup + 2, load16(pool_word(0x0806E250)));
+        cost(24);
+        if (load8(pool_word(0x0806E254)) == 12) store8(pool_word(0x0806E258), 12);
     }
+    store16(pool_word(0x0806E25C), load8(backup + 4));
+    store16(pool_word(0x0806E260), load8(backup + 5));
+    cost(6);
+}
     ret(pop(kPc), false);
 }
 

@@ -19,19 +19,33 @@ enum class Variant { None, All, SkipHud, SkipRavik };
 
 // Each variant's words and calls. A zero word: the variant has no such step.
 struct VariantWords {
-    uint32_t fade;                 // palette fade routine
-    uint32_t clear_word;           // 16-bit location cleared at the set-up of a fade-in
+    uint32_t fade;                                 // palette fade routine
+    uint32_t clear_word;                           // 16-bit location cleared at the set-up of a fade-in
     uint32_t table_first, table_step, table_level; // the fade level table's words, by use
-    uint32_t request_record;       // the record for the restore's transfer request
+    uint32_t request_record;                       // the record for the restore's transfer request
     uint32_t mixed_resume, plain_resume, fade_resume;
 };
 
-constexpr VariantWords kHudWords{kFadePaletteSkipHud, 0x0806DB70, 0x0806DB74, 0x0806DBA0, 0x0806DBC0, 0x0806DBBC,
-                                 kUpdateResume[0].address, kUpdateResume[1].address, kUpdateResume[2].address};
-constexpr VariantWords kAllWords{kFadePaletteAll, 0x0806DC0C, 0x0806DC10, 0x0806DC48, 0x0806DC88, 0x0806DC84,
-                                 kUpdateResume[3].address, kUpdateResume[4].address, kUpdateResume[5].address};
-constexpr VariantWords kRavikWords{kFadePaletteSkipRavik, 0, 0x0806DCCC, 0x0806DCE8, 0x0806DCE8, 0,
-                                   0, 0, kUpdateResume[6].address};
+constexpr VariantWords kHudWords{kFadePaletteSkipHud,
+                                 0x0806DB70,
+                                 0x0806DB74,
+                                 0x0806DBA0,
+                                 0x0806DBC0,
+                                 0x0806DBBC,
+                                 kUpdateResume[0].address,
+                                 kUpdateResume[1].address,
+                                 kUpdateResume[2].address};
+constexpr VariantWords kAllWords{kFadePaletteAll,
+                                 0x0806DC0C,
+                                 0x0806DC10,
+                                 0x0806DC48,
+                                 0x0806DC88,
+                                 0x0806DC84,
+                                 kUpdateResume[3].address,
+                                 kUpdateResume[4].address,
+                                 kUpdateResume[5].address};
+constexpr VariantWords kRavikWords{kFadePaletteSkipRavik,   0, 0x0806DCCC, 0x0806DCE8, 0x0806DCE8, 0, 0, 0,
+                                   kUpdateResume[6].address};
 
 Variant variant_of(uint32_t body) {
     switch (body) {
@@ -59,7 +73,9 @@ Variant current_variant() {
 }
 
 // r4 direction, r5 sequence index, r6 result, r7 the variant (1 All, 2 SkipHud, 3 SkipRavik).
-Variant saved_variant() { return static_cast<Variant>(reg(7)); }
+Variant saved_variant() {
+    return static_cast<Variant>(reg(7));
+}
 
 } // namespace
 
@@ -121,39 +137,36 @@ void gf_ColorFadingUpdate() {
         }
         goto step;
     }
-after_restore:
-    {
-        // Restore made (fade-in settle frame): request both halves, then the index moves on.
-        const VariantWords& w = words_of(saved_variant());
-        store8(pool_word(w.request_record) + kTransferRequest, 3);
-        const uint32_t record = pool_word(kRecordWord);
-        store8(record + kStepIndex, (load8(record + kStepIndex) + 1) & 0xFF);
-        cost(6);
+after_restore : {
+    // Restore made (fade-in settle frame): request both halves, then the index moves on.
+    const VariantWords& w = words_of(saved_variant());
+    store8(pool_word(w.request_record) + kTransferRequest, 3);
+    const uint32_t record = pool_word(kRecordWord);
+    store8(record + kStepIndex, (load8(record + kStepIndex) + 1) & 0xFF);
+    cost(6);
+}
+step : {
+    const VariantWords& w = words_of(saved_variant());
+    const uint32_t record = pool_word(kRecordWord);
+    const uint32_t j = load8(record + kStepIndex);
+    const uint32_t entry = pool_word(w.table_step) + 8 * reg(5);
+    const uint32_t count = load8(entry + 4);
+    cost(6);
+    if (j < count) {
+        const uint32_t levels = load32(pool_word(w.table_level) + 8 * reg(5));
+        reg(1) = load8(levels + j);
+        reg(0) = reg(4);
+        cost(4);
+        if (!call(w.fade, w.fade_resume)) return;
+        goto after_fade;
     }
-step:
-    {
-        const VariantWords& w = words_of(saved_variant());
-        const uint32_t record = pool_word(kRecordWord);
-        const uint32_t j = load8(record + kStepIndex);
-        const uint32_t entry = pool_word(w.table_step) + 8 * reg(5);
-        const uint32_t count = load8(entry + 4);
-        cost(6);
-        if (j < count) {
-            const uint32_t levels = load32(pool_word(w.table_level) + 8 * reg(5));
-            reg(1) = load8(levels + j);
-            reg(0) = reg(4);
-            cost(4);
-            if (!call(w.fade, w.fade_resume)) return;
-            goto after_fade;
-        }
-        goto common_end;
-    }
-after_fade:
-    {
-        const uint32_t record = pool_word(kRecordWord);
-        store8(record + kStepIndex, (load8(record + kStepIndex) + 1) & 0xFF);
-        cost(3);
-    }
+    goto common_end;
+}
+after_fade : {
+    const uint32_t record = pool_word(kRecordWord);
+    store8(record + kStepIndex, (load8(record + kStepIndex) + 1) & 0xFF);
+    cost(3);
+}
 common_end:
     if (reg(6) != 0) {
         store8(pool_word(kEndRecordWord) + kStepIndex, 0);

@@ -15,10 +15,10 @@ struct TransitionWords {
     uint32_t entry, record, table, colour1, colour3, colour5;
 };
 
-constexpr TransitionWords kMain{kTransferPaletteOnTransition, 0x0806DD4C, 0x0806DD50, 0x0806DD8C, 0x0806DD98,
-                                0x0806DDA0};
-constexpr TransitionWords kNoVexa{kTransferPaletteOnTransitionNoVexaElevator, 0x0806DDD4, 0x0806DDD8, 0x0806DE14,
-                                  0x0806DE20, 0x0806DE28};
+constexpr TransitionWords kMain{
+    kTransferPaletteOnTransition, 0x0806DD4C, 0x0806DD50, 0x0806DD8C, 0x0806DD98, 0x0806DDA0};
+constexpr TransitionWords kNoVexa{
+    kTransferPaletteOnTransitionNoVexaElevator, 0x0806DDD4, 0x0806DDD8, 0x0806DE14, 0x0806DE20, 0x0806DE28};
 
 // The case bodies are known by the types that lead to them: types 1 to 6 and 13 each have a body
 // of their own, and a type 7 to 12 runs the body of the first of those whose table word it shares
@@ -34,8 +34,7 @@ uint32_t body_type(uint32_t table, uint32_t type) {
     return 0;
 }
 
-template <size_t N>
-void transfer_on_transition(const TransitionWords& w, const ResumeLabel (&resume)[N]) {
+template <size_t N> void transfer_on_transition(const TransitionWords& w, const ResumeLabel (&resume)[N]) {
     switch (resume_case(resume, routine_entry(w.entry, true))) {
     case 0:
         break;
@@ -94,7 +93,9 @@ done:
 
 } // namespace
 
-void gf_ColorFadingTransferPaletteOnTransition() { transfer_on_transition(kMain, kTransitionResume); }
+void gf_ColorFadingTransferPaletteOnTransition() {
+    transfer_on_transition(kMain, kTransitionResume);
+}
 void gf_ColorFadingTransferPaletteOnTransition_NoVexaElevator() {
     transfer_on_transition(kNoVexa, kTransitionNoVexaResume);
 }
@@ -119,30 +120,29 @@ void gf_ColorFadingFillAndTransferPalette() {
     store8(pool_word(0x0806DEA8) + kStepIndex, 0);
     cost(5);
     if (!call(kCopyPalramToEwramPal2, kFillResume[0].address)) return;
-after_save:
-    {
-        const uint32_t second = pool_word(0x0806DEAC);
-        for (uint32_t i = 0; i < 256; ++i) {
-            const uint32_t row = i >> 4;
-            if (!(row == 1 && reg(5) != 0)) store16(kPaletteMemory + 2 * i, reg(4));
-            if (!((row == 3 || row == 6) && reg(6) != 0)) store16(second + 2 * i, reg(4));
-            cost(10);
-        }
-        const uint32_t block = pool_word(0x0806DEB0);
-        const uint32_t destination = pool_word(0x0806DEB4);
-        const uint32_t control = pool_word(0x0806DEB8);
-        store32(block, kPaletteMemory);
-        store32(block + 4, destination);
-        store32(block + 8, control);
-        (void)load32(block + 8);
-        const uint32_t second_source = pool_word(0x0806DEAC);
-        const uint32_t second_destination = pool_word(0x0806DEBC);
-        store32(block, second_source);
-        store32(block + 4, second_destination);
-        store32(block + 8, control);
-        (void)load32(block + 8);
+after_save : {
+    const uint32_t second = pool_word(0x0806DEAC);
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t row = i >> 4;
+        if (!(row == 1 && reg(5) != 0)) store16(kPaletteMemory + 2 * i, reg(4));
+        if (!((row == 3 || row == 6) && reg(6) != 0)) store16(second + 2 * i, reg(4));
         cost(10);
     }
+    const uint32_t block = pool_word(0x0806DEB0);
+    const uint32_t destination = pool_word(0x0806DEB4);
+    const uint32_t control = pool_word(0x0806DEB8);
+    store32(block, kPaletteMemory);
+    store32(block + 4, destination);
+    store32(block + 8, control);
+    (void)load32(block + 8);
+    const uint32_t second_source = pool_word(0x0806DEAC);
+    const uint32_t second_destination = pool_word(0x0806DEBC);
+    store32(block, second_source);
+    store32(block + 4, second_destination);
+    store32(block + 8, control);
+    (void)load32(block + 8);
+    cost(10);
+}
     pop(kR4 | kR5 | kR6);
     ret(pop(kPc), false);
 }

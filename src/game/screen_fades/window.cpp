@@ -73,7 +73,8 @@ void gf_ColorFadingCloseWindowOnRavik() {
     const int32_t dmax = std::max(std::max(d[0], d[1]), std::max(d[2], d[3]));
     const int32_t s = dmax - 2 - (dmax >> 3);
     int32_t m[4];
-    for (int i = 0; i < 4; ++i) m[i] = d[i] > s ? d[i] - s : 0;
+    for (int i = 0; i < 4; ++i)
+        m[i] = d[i] > s ? d[i] - s : 0;
     int32_t nl = left, nr = right, nt = top, nb = bottom;
     if (m[0] != 0) nl = left >= px - m[0] ? px : left + m[0];
     if (m[1] != 0) nr = right <= px + m[1] ? px : right - m[1];

@@ -10,7 +10,8 @@ constexpr uint32_t kEventCounter = 0x03000B87, kStoryRecord = 0x03000D30;
 constexpr uint32_t kSetUpSource = 0x03000D40, kSetUpFirst = 0x03000D44, kSetUpSecond = 0x03000D48;
 constexpr uint32_t kSetUpByte = 0x03000D4C;
 constexpr uint32_t kTable = 0x08320000, kRows = 0x08321000;
-constexpr uint32_t kPlayDestination = 0x02039000, kOtherDestination = 0x02039100, kSetUpDestination = 0x02039200;
+constexpr uint32_t kPlayDestination = 0x02039000, kOtherDestination = 0x02039100,
+                   kSetUpDestination = 0x02039200;
 constexpr uint32_t kRowControl = 0x80000010, kSetUpControl = 0x84000008;
 constexpr uint32_t kPalette = 3;
 
@@ -34,7 +35,8 @@ class AnimatedPaletteTest : public PaletteTest {
         cart.word(0x0806FF3C, kStopRequest);
         cart.word(0x0806FF74, kStopRequest);
         cart.word(0x0806FFC8, kSubGameMode1);
-        for (uint32_t w : {0x0806FFCCu, 0x08070000u, 0x08070068u}) cart.word(w, kDma3);
+        for (uint32_t w : {0x0806FFCCu, 0x08070000u, 0x08070068u})
+            cart.word(w, kDma3);
         cart.word(0x0806FFD0, kPlayDestination);
         cart.word(0x08070004, kOtherDestination);
         cart.word(0x08070008, kRowControl);
@@ -51,14 +53,21 @@ class AnimatedPaletteTest : public PaletteTest {
         machine.poke16(kSubGameMode1, 2);
     }
     void entry(uint8_t kind, uint8_t delay, uint8_t count, uint32_t base = kTable) {
-        const uint8_t bytes[8] = {kind, delay, count, 0xEE, static_cast<uint8_t>(kRows), static_cast<uint8_t>(kRows >> 8),
-                                  static_cast<uint8_t>(kRows >> 16), static_cast<uint8_t>(kRows >> 24)};
+        const uint8_t bytes[8] = {kind,
+                                  delay,
+                                  count,
+                                  0xEE,
+                                  static_cast<uint8_t>(kRows),
+                                  static_cast<uint8_t>(kRows >> 8),
+                                  static_cast<uint8_t>(kRows >> 16),
+                                  static_cast<uint8_t>(kRows >> 24)};
         cart.blob(base + 8 * kPalette, bytes);
     }
     // Row r's data: its first colour names it.
     void rows(uint32_t count) {
         for (uint32_t r = 0; r < count; ++r)
-            for (uint32_t i = 0; i < 16; ++i) cart.half(kRows + 32 * r + 2 * i, static_cast<uint16_t>(0x8000 | r << 8 | i));
+            for (uint32_t i = 0; i < 16; ++i)
+                cart.half(kRows + 32 * r + 2 * i, static_cast<uint16_t>(0x8000 | r << 8 | i));
     }
 };
 
@@ -100,8 +109,9 @@ TEST_F(AnimatedPaletteTest, rows_cycle_by_kind_with_the_delay_and_the_stop_reque
             }
             const uint32_t destination = n % 3 == 1 ? kOtherDestination : kPlayDestination;
             ASSERT_EQ(machine.dma_log.size(), 1u) << int(c.kind) << " call " << n;
-            EXPECT_EQ(machine.dma_log[0], (GameMachine::DmaTransfer{3, kRows + 32 * static_cast<uint32_t>(want),
-                                                                     destination, kRowControl}))
+            EXPECT_EQ(machine.dma_log[0],
+                      (GameMachine::DmaTransfer{3, kRows + 32 * static_cast<uint32_t>(want), destination,
+                                                kRowControl}))
                 << int(c.kind) << " call " << n;
             EXPECT_EQ(machine.peek16(destination), 0x8000 | want << 8);
         }
@@ -129,7 +139,7 @@ TEST_F(AnimatedPaletteTest, story_state_test) {
         uint8_t b0, b1, counter;
         uint32_t result;
     } cases[] = {
-        {42, 18, 57, 1}, {42, 18, 58, 0}, {42, 18, 60, 0}, {42, 0, 61, 1}, {41, 18, 69, 0},
+        {42, 18, 57, 1}, {42, 18, 58, 0},   {42, 18, 60, 0}, {42, 0, 61, 1},  {41, 18, 69, 0},
         {41, 18, 70, 1}, {0xAA, 18, 73, 1}, {41, 18, 74, 0}, {41, 17, 71, 0}, {41, 0x92, 71, 0},
     };
     for (const Case& c : cases) {
@@ -163,7 +173,8 @@ TEST_F(AnimatedPaletteTest, set_up_copies_the_word_and_shows_row_0_unless_the_st
             EXPECT_EQ(machine.peek8(kPaletteAndTileset), off ? 0 : number);
             if (shows) {
                 ASSERT_EQ(machine.dma_log.size(), 1u);
-                EXPECT_EQ(machine.dma_log[0], (GameMachine::DmaTransfer{3, kRows, kSetUpDestination, kSetUpControl}));
+                EXPECT_EQ(machine.dma_log[0],
+                          (GameMachine::DmaTransfer{3, kRows, kSetUpDestination, kSetUpControl}));
             } else {
                 EXPECT_TRUE(machine.dma_log.empty());
             }
@@ -171,5 +182,5 @@ TEST_F(AnimatedPaletteTest, set_up_copies_the_word_and_shows_row_0_unless_the_st
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::palette_effects
+} // namespace
+} // namespace tovaquarn::test::palette_effects

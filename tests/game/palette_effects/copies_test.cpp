@@ -51,8 +51,10 @@ TEST_F(CopiesTest, each_copy_moves_both_halves_with_one_control_word_and_waits_b
         EXPECT_EQ(peek_half(c.bg_destination), bg) << std::hex << c.entry;
         EXPECT_EQ(peek_half(c.obj_destination), obj) << std::hex << c.entry;
         ASSERT_EQ(machine.dma_log.size(), 2u);
-        EXPECT_EQ(machine.dma_log[0], (GameMachine::DmaTransfer{3, c.bg_source, c.bg_destination, c.control}));
-        EXPECT_EQ(machine.dma_log[1], (GameMachine::DmaTransfer{3, c.obj_source, c.obj_destination, c.control}));
+        EXPECT_EQ(machine.dma_log[0],
+                  (GameMachine::DmaTransfer{3, c.bg_source, c.bg_destination, c.control}));
+        EXPECT_EQ(machine.dma_log[1],
+                  (GameMachine::DmaTransfer{3, c.obj_source, c.obj_destination, c.control}));
         ASSERT_EQ(wait.calls.size(), 1u);
         // The wait comes after the background control write and before the object source write.
         uint32_t control_writes = 0;
@@ -81,5 +83,5 @@ TEST_F(CopiesTest, palette_memory_reaches_both_work_buffers_as_it_was_at_the_cal
     EXPECT_EQ(machine.dma_log[3].destination, kPal1Obj);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::palette_effects
+} // namespace
+} // namespace tovaquarn::test::palette_effects

@@ -43,10 +43,12 @@ TEST_F(EffectsTest, cross_fade_steps_by_speed_and_blends_the_chosen_pair) {
         uint8_t factor_after, timer_after;
         bool writes;
     } cases[] = {
-        {0, 3, 32, 0x77, 1, 32, 0x77, false},   {0, 3, 0, 0, 0, 0, 1, false},       {0, 3, 5, 2, 0, 6, 0, true},
-        {1, 0, 7, 255, 0, 8, 0, true},           {0, 1, 7, 255, 0, 7, 0, false},     {0, 0xFF, 7, 255, 0, 7, 0, false},
-        {0, 0x80, 31, 0, 0, 32, 0, true},        {0, 0xFC, 3, 9, 0, 7, 0, true},      {0x100, 1, 40, 0, 0, 32, 0, true},
-        {5, 0xF6, 250, 0, 0, 4, 0, true},        {0, 0x101, 15, 0, 0, 16, 0, true},
+        {0, 3, 32, 0x77, 1, 32, 0x77, false}, {0, 3, 0, 0, 0, 0, 1, false},
+        {0, 3, 5, 2, 0, 6, 0, true},          {1, 0, 7, 255, 0, 8, 0, true},
+        {0, 1, 7, 255, 0, 7, 0, false},       {0, 0xFF, 7, 255, 0, 7, 0, false},
+        {0, 0x80, 31, 0, 0, 32, 0, true},     {0, 0xFC, 3, 9, 0, 7, 0, true},
+        {0x100, 1, 40, 0, 0, 32, 0, true},    {5, 0xF6, 250, 0, 0, 4, 0, true},
+        {0, 0x101, 15, 0, 0, 16, 0, true},
     };
     for (const Case& c : cases) {
         poke_half(kStartA, half_colours(41));
@@ -70,7 +72,8 @@ TEST_F(EffectsTest, cross_fade_steps_by_speed_and_blends_the_chosen_pair) {
             }
             uint32_t want = 0;
             for (int shift : {0, 5, 10})
-                want |= static_cast<uint32_t>(toward(a[i] >> shift & 31, b[i] >> shift & 31, c.factor_after)) << shift;
+                want |= static_cast<uint32_t>(toward(a[i] >> shift & 31, b[i] >> shift & 31, c.factor_after))
+                        << shift;
             ASSERT_EQ(out[i], want) << i;
         }
     }
@@ -79,9 +82,9 @@ TEST_F(EffectsTest, cross_fade_steps_by_speed_and_blends_the_chosen_pair) {
 TEST_F(EffectsTest, cross_fade_pinned_channels_and_a_destination_that_is_a_source) {
     cart.word(0x0806D73C, kStartA); // destination = start palette
     const std::pair<uint16_t, uint16_t> pairs[] = {{0x0000, 0x7FFF}, {0x7FFF, 0x0000}, {0x8123, 0x0123}};
-    const std::pair<uint8_t, uint16_t> wants[][3] = {
-        {{1, 0x0000}, {16, 0x3DEF}, {32, 0x7FFF}}, {{1, 0x7FFF}, {16, 0x4210}, {32, 0x0000}},
-        {{1, 0x0123}, {16, 0x0123}, {32, 0x0123}}};
+    const std::pair<uint8_t, uint16_t> wants[][3] = {{{1, 0x0000}, {16, 0x3DEF}, {32, 0x7FFF}},
+                                                     {{1, 0x7FFF}, {16, 0x4210}, {32, 0x0000}},
+                                                     {{1, 0x0123}, {16, 0x0123}, {32, 0x0123}}};
     for (size_t p = 0; p < std::size(pairs); ++p) {
         for (const auto& [f, want] : wants[p]) {
             machine.poke16(kStartA, pairs[p].first);
@@ -113,7 +116,8 @@ TEST_F(EffectsTest, power_bomb_tint_raises_red_and_green_from_a_row_on) {
         for (uint32_t i = 0; i < 256; ++i) {
             uint16_t want = palette[i];
             if (i >= 16 * row && i < end && i % 16 != 0) {
-                const uint32_t red = std::min(31u, (palette[i] & 31u) + 5), green = std::min(31u, (palette[i] >> 5 & 31u) + 5);
+                const uint32_t red = std::min(31u, (palette[i] & 31u) + 5),
+                               green = std::min(31u, (palette[i] >> 5 & 31u) + 5);
                 want = static_cast<uint16_t>((palette[i] & 0x7C00) | green << 5 | red);
             }
             ASSERT_EQ(machine.peek16(kTintBuffer + 2 * i), want) << row << " " << i;
@@ -138,18 +142,30 @@ TEST_F(EffectsTest, blends_match_their_formulas_and_pinned_values) {
         uint32_t entry;
         uint32_t r, g, b, f, result;
     } cases[] = {
-        {kBlendFromWhite, 3, 4, 5, 0, 0x7FFF},     {kBlendFromBlack, 3, 4, 5, 0, 0},
-        {kBlendToWhite, 3, 4, 0x125, 0, 0x1483},   {kBlendToBlack, 40, 4, 5, 0, 0x1488},
-        {kBlendToWhite, 3, 4, 5, 32, 0x7FFF},      {kBlendToBlack, 3, 4, 5, 32, 0},
-        {kBlendFromWhite, 3, 4, 5, 32, 0x1483},    {kBlendFromBlack, 3, 4, 5, 0x120, 0x1483},
-        {kBlendToWhite, 10, 20, 30, 16, 0x7B34},   {kBlendFromBlack, 10, 20, 30, 16, 0x3D45},
-        {kBlendFromWhite, 10, 20, 30, 16, 0x7F55}, {kBlendToBlack, 10, 20, 30, 16, 0x3D45},
-        {kBlendFromWhite, 0, 0, 0, 16, 0x4210},    {kBlendToWhite, 0, 0, 0, 16, 0x3DEF},
-        {kBlendFromBlack, 31, 31, 31, 16, 0x3DEF}, {kBlendToBlack, 31, 31, 31, 16, 0x4210},
-        {kBlendFromWhite, 0, 0, 0, 64, 0x0421},    {kBlendToWhite, 0, 0, 0, 64, 0x7BDE},
-        {kBlendFromBlack, 31, 31, 31, 64, 0x7BDE}, {kBlendToBlack, 31, 31, 31, 64, 0x0421},
-        {kBlendFromWhite, 40, 0, 0, 16, 0x4204},   {kBlendToWhite, 40, 0, 0, 16, 0x3DE3},
-        {kBlendFromBlack, 40, 0, 0, 16, 20},       {kBlendToBlack, 40, 0, 0, 16, 20},
+        {kBlendFromWhite, 3, 4, 5, 0, 0x7FFF},
+        {kBlendFromBlack, 3, 4, 5, 0, 0},
+        {kBlendToWhite, 3, 4, 0x125, 0, 0x1483},
+        {kBlendToBlack, 40, 4, 5, 0, 0x1488},
+        {kBlendToWhite, 3, 4, 5, 32, 0x7FFF},
+        {kBlendToBlack, 3, 4, 5, 32, 0},
+        {kBlendFromWhite, 3, 4, 5, 32, 0x1483},
+        {kBlendFromBlack, 3, 4, 5, 0x120, 0x1483},
+        {kBlendToWhite, 10, 20, 30, 16, 0x7B34},
+        {kBlendFromBlack, 10, 20, 30, 16, 0x3D45},
+        {kBlendFromWhite, 10, 20, 30, 16, 0x7F55},
+        {kBlendToBlack, 10, 20, 30, 16, 0x3D45},
+        {kBlendFromWhite, 0, 0, 0, 16, 0x4210},
+        {kBlendToWhite, 0, 0, 0, 16, 0x3DEF},
+        {kBlendFromBlack, 31, 31, 31, 16, 0x3DEF},
+        {kBlendToBlack, 31, 31, 31, 16, 0x4210},
+        {kBlendFromWhite, 0, 0, 0, 64, 0x0421},
+        {kBlendToWhite, 0, 0, 0, 64, 0x7BDE},
+        {kBlendFromBlack, 31, 31, 31, 64, 0x7BDE},
+        {kBlendToBlack, 31, 31, 31, 64, 0x0421},
+        {kBlendFromWhite, 40, 0, 0, 16, 0x4204},
+        {kBlendToWhite, 40, 0, 0, 16, 0x3DE3},
+        {kBlendFromBlack, 40, 0, 0, 16, 20},
+        {kBlendToBlack, 40, 0, 0, 16, 20},
         {kBlendToWhite, 0x105, 0xFF03, 0x80000001, 0x100, 0x0465},
     };
     for (const Case& c : cases) {
@@ -158,5 +174,5 @@ TEST_F(EffectsTest, blends_match_their_formulas_and_pinned_values) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::palette_effects
+} // namespace
+} // namespace tovaquarn::test::palette_effects

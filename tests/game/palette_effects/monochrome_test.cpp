@@ -10,7 +10,9 @@ uint16_t grey(int level) {
     const uint32_t l = static_cast<uint32_t>(level);
     return static_cast<uint16_t>(l | l << 5 | l << 10);
 }
-int plain_level(uint16_t c) { return ((c & 31) + (c >> 5 & 31) + (c >> 10 & 31)) / 3; }
+int plain_level(uint16_t c) {
+    return ((c & 31) + (c >> 5 & 31) + (c >> 10 & 31)) / 3;
+}
 
 class MonochromeTest : public PaletteTest {
   protected:
@@ -29,7 +31,8 @@ TEST_F(MonochromeTest, pinned_grey_levels_of_the_unweighted_sum) {
         {0x7C00, 0x294A}, {0x03FF, 0x5294}, {0x0021, 0x0000}, {0xFFFF, 0x7FFF},
     };
     unwind_sweep = false; // 256 divisions a call; the sweep runs in the row test below
-    for (size_t i = 0; i < std::size(cases); ++i) machine.poke16(kPalBg + 2 * static_cast<uint32_t>(i), cases[i].first);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        machine.poke16(kPalBg + 2 * static_cast<uint32_t>(i), cases[i].first);
     seed_pattern(kMonoBgCopy, 512);
     call_routine(kMakeBgPaletteMonochrome);
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -58,13 +61,16 @@ TEST_F(MonochromeTest, object_conversion_from_a_row_on_sends_exactly_the_convert
         call_routine(kMakeObjPaletteMonochrome);
         const std::vector<uint16_t> after = peek_half(kMonoObjImage);
         for (uint32_t i = 0; i < 256; ++i)
-            EXPECT_EQ(after[i], i < 16 * c.row ? before[i] : grey(plain_level(before[i]))) << c.row << " " << i;
+            EXPECT_EQ(after[i], i < 16 * c.row ? before[i] : grey(plain_level(before[i])))
+                << c.row << " " << i;
         if (c.row < 16) {
             EXPECT_EQ(divide->calls.size(), 256 - 16 * c.row);
             ASSERT_EQ(machine.dma_log.size(), 1u);
-            EXPECT_EQ(machine.dma_log[0], (GameMachine::DmaTransfer{3, kMonoObjImage + 32 * c.row,
-                                                                     kPalObj + 32 * c.row, 0x80000000u | (256 - 16 * c.row)}));
-            for (uint32_t i = 16 * c.row; i < 256; ++i) EXPECT_EQ(machine.peek16(kPalObj + 2 * i), after[i]);
+            EXPECT_EQ(machine.dma_log[0],
+                      (GameMachine::DmaTransfer{3, kMonoObjImage + 32 * c.row, kPalObj + 32 * c.row,
+                                                0x80000000u | (256 - 16 * c.row)}));
+            for (uint32_t i = 16 * c.row; i < 256; ++i)
+                EXPECT_EQ(machine.peek16(kPalObj + 2 * i), after[i]);
         } else {
             // Nothing converted: no transfer that would run past the palette.
             EXPECT_TRUE(divide->calls.empty());
@@ -91,5 +97,5 @@ TEST_F(MonochromeTest, weighted_conversion_uses_the_table_and_keeps_five_bits) {
     EXPECT_EQ(peek_half(kMonoSource), source);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::palette_effects
+} // namespace
+} // namespace tovaquarn::test::palette_effects

@@ -30,7 +30,8 @@ inline constexpr uint32_t kFadedBg = 0x02033000, kFadedObj = 0x02033800;
 // Play-time object transfer: the faded palette and palette memory from object row 2 on.
 inline constexpr uint32_t kFadedObjPlay = kFadedObj + 64, kPalObjPlay = kPalObj + 64;
 // Fade sources chosen by the flags (second ones at places of their own).
-inline constexpr uint32_t kSrcBgA = 0x02034000, kSrcBgB = 0x02034400, kSrcObjA = 0x02034800, kSrcObjB = 0x02034C00;
+inline constexpr uint32_t kSrcBgA = 0x02034000, kSrcBgB = 0x02034400, kSrcObjA = 0x02034800,
+                          kSrcObjB = 0x02034C00;
 // Monochrome images.
 inline constexpr uint32_t kMonoSource = 0x02035000, kMonoDestination = 0x02035800, kMonoObjImage = 0x02036000;
 inline constexpr uint32_t kMonoBgCopy = 0x02036800;
@@ -56,14 +57,16 @@ class PaletteTest : public GameRoutineTest {
             uint32_t block, bg_src, bg_dst, ctl, obj_src, obj_dst, src_bg, dst_bg, control, src_obj, dst_obj;
         };
         const Copy copies[] = {
-            {0x0806CF4C, 0, 0x0806CF50, 0x0806CF54, 0x0806CF58, 0x0806CF5C, 0, kPal2Bg, kCtlHalves, kPalObj, kPal2Obj},
-            {0x0806CF8C, 0, 0x0806CF90, 0x0806CF94, 0x0806CF98, 0x0806CF9C, 0, kPal1Bg, kCtlWords, kPalObj, kPal1Obj},
-            {0x0806CFC8, 0x0806CFCC, 0x0806CFD0, 0x0806CFD4, 0x0806CFD8, 0x0806CFDC, kPal2Bg, kPal1Bg, kCtlHalves,
-             kPal2Obj, kPal1Obj},
-            {0x0806D008, 0x0806D00C, 0x0806D010, 0x0806D014, 0x0806D018, 0x0806D01C, kPal3Bg, kPal1Bg, kCtlWords,
-             kPal3Obj, kPal1Obj},
-            {0x0806D048, 0x0806D04C, 0x0806D050, 0x0806D054, 0x0806D058, 0x0806D05C, kPal3Bg, kPal1Bg, kCtlHalves,
-             kPal2Obj, kPal1Obj},
+            {0x0806CF4C, 0, 0x0806CF50, 0x0806CF54, 0x0806CF58, 0x0806CF5C, 0, kPal2Bg, kCtlHalves, kPalObj,
+             kPal2Obj},
+            {0x0806CF8C, 0, 0x0806CF90, 0x0806CF94, 0x0806CF98, 0x0806CF9C, 0, kPal1Bg, kCtlWords, kPalObj,
+             kPal1Obj},
+            {0x0806CFC8, 0x0806CFCC, 0x0806CFD0, 0x0806CFD4, 0x0806CFD8, 0x0806CFDC, kPal2Bg, kPal1Bg,
+             kCtlHalves, kPal2Obj, kPal1Obj},
+            {0x0806D008, 0x0806D00C, 0x0806D010, 0x0806D014, 0x0806D018, 0x0806D01C, kPal3Bg, kPal1Bg,
+             kCtlWords, kPal3Obj, kPal1Obj},
+            {0x0806D048, 0x0806D04C, 0x0806D050, 0x0806D054, 0x0806D058, 0x0806D05C, kPal3Bg, kPal1Bg,
+             kCtlHalves, kPal2Obj, kPal1Obj},
         };
         for (const Copy& c : copies) {
             cart.word(c.block, kDma3);
@@ -74,10 +77,13 @@ class PaletteTest : public GameRoutineTest {
             cart.word(c.obj_dst, c.dst_obj);
         }
         // Faded-palette transfer.
-        for (uint32_t w : {0x0806D144u, 0x0806D1B4u, 0x0806D220u}) cart.word(w, kColorFading);
+        for (uint32_t w : {0x0806D144u, 0x0806D1B4u, 0x0806D220u})
+            cart.word(w, kColorFading);
         cart.word(0x0806D1B0, kSubGameMode1);
-        for (uint32_t w : {0x0806D148u, 0x0806D1B8u, 0x0806D224u}) cart.word(w, kDma3);
-        for (uint32_t w : {0x0806D14Cu, 0x0806D1BCu, 0x0806D228u}) cart.word(w, kFadedBg);
+        for (uint32_t w : {0x0806D148u, 0x0806D1B8u, 0x0806D224u})
+            cart.word(w, kDma3);
+        for (uint32_t w : {0x0806D14Cu, 0x0806D1BCu, 0x0806D228u})
+            cart.word(w, kFadedBg);
         cart.word(0x0806D150, kCtlHalves);
         cart.word(0x0806D1C0, kCtlWords);
         cart.word(0x0806D22C, 0x84000080);
@@ -89,14 +95,15 @@ class PaletteTest : public GameRoutineTest {
         cart.word(0x0806D230, kFadedObj);
         cart.word(0x0806D234, kPalObj);
         // Fades: destination, flags record, first and second source per half; type and request.
-        const uint32_t all[] = {0x0806D420, 0x0806D424, 0x0806D428, 0x0806D42C, 0x0806D4A4, 0x0806D4A8, 0x0806D4AC,
-                                0x0806D4B0};
-        const uint32_t hud[] = {0x0806D274, 0x0806D278, 0x0806D27C, 0x0806D280, 0x0806D2C8, 0x0806D2CC, 0x0806D2D0,
-                                0x0806D2D4};
+        const uint32_t all[] = {0x0806D420, 0x0806D424, 0x0806D428, 0x0806D42C,
+                                0x0806D4A4, 0x0806D4A8, 0x0806D4AC, 0x0806D4B0};
+        const uint32_t hud[] = {0x0806D274, 0x0806D278, 0x0806D27C, 0x0806D280,
+                                0x0806D2C8, 0x0806D2CC, 0x0806D2D0, 0x0806D2D4};
         for (const uint32_t* w : {all, hud}) {
-            const uint32_t values[] = {kFadedBg, kColorFading, kSrcBgA, kSrcBgB,
+            const uint32_t values[] = {kFadedBg,  kColorFading, kSrcBgA,  kSrcBgB,
                                        kFadedObj, kColorFading, kSrcObjA, kSrcObjB};
-            for (int i = 0; i < 8; ++i) cart.word(w[i], values[i]);
+            for (int i = 0; i < 8; ++i)
+                cart.word(w[i], values[i]);
         }
         cart.word(0x0806D334, kColorFading);
         cart.word(0x0806D55C, kColorFading);
@@ -130,15 +137,17 @@ class PaletteTest : public GameRoutineTest {
         return out;
     }
     void poke_half(uint32_t address, const std::vector<uint16_t>& colours) {
-        for (size_t i = 0; i < colours.size(); ++i) machine.poke16(address + 2 * static_cast<uint32_t>(i), colours[i]);
+        for (size_t i = 0; i < colours.size(); ++i)
+            machine.poke16(address + 2 * static_cast<uint32_t>(i), colours[i]);
     }
     std::vector<uint16_t> peek_half(uint32_t address, uint32_t count = 256) {
         std::vector<uint16_t> out(count);
-        for (uint32_t i = 0; i < count; ++i) out[i] = machine.peek16(address + 2 * i);
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = machine.peek16(address + 2 * i);
         return out;
     }
     void set_fading(uint32_t offset, uint8_t value) { machine.poke8(kColorFading + offset, value); }
     uint8_t fading(uint32_t offset) { return machine.peek8(kColorFading + offset); }
 };
 
-}  // namespace tovaquarn::test::palette_effects
+} // namespace tovaquarn::test::palette_effects

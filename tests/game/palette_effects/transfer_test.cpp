@@ -12,8 +12,9 @@ TEST_F(TransferTest, requests_move_their_halves_and_clear_only_their_bits) {
         bool bg, obj;
         uint8_t after;
     } cases[] = {
-        {0x00, false, false, 0x00}, {0x03, true, true, 0x00}, {0x01, true, false, 0x00}, {0x02, false, true, 0x00},
-        {0x04, false, false, 0x04}, {0x05, true, false, 0x04}, {0xFF, true, true, 0xFC}, {0x82, false, true, 0x80},
+        {0x00, false, false, 0x00}, {0x03, true, true, 0x00},   {0x01, true, false, 0x00},
+        {0x02, false, true, 0x00},  {0x04, false, false, 0x04}, {0x05, true, false, 0x04},
+        {0xFF, true, true, 0xFC},   {0x82, false, true, 0x80},
     };
     struct Path {
         uint32_t entry;
@@ -53,5 +54,5 @@ TEST_F(TransferTest, requests_move_their_halves_and_clear_only_their_bits) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::palette_effects
+} // namespace
+} // namespace tovaquarn::test::palette_effects

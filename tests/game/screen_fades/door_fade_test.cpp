@@ -25,14 +25,16 @@ TEST_F(DoorFadeTest, fade_out_runs_its_stages_to_the_panel_and_the_blend_ramp) {
     std::vector<uint32_t> results;
     for (int i = 0; i < 30 && (results.empty() || results.back() == 0); ++i) {
         results.push_back(step(kProcessDoorTransition));
-        if (field(kStage) == 4 && machine.peek16(kPositions + kDoorTransitionX) == 560 && results.size() == 6) {
+        if (field(kStage) == 4 && machine.peek16(kPositions + kDoorTransitionX) == 560 &&
+            results.size() == 6) {
             EXPECT_EQ(machine.peek16(kPositions + kDoorTransitionY), 192);
             EXPECT_EQ(machine.peek16(kHOffset), 560);
             EXPECT_EQ(machine.peek16(kVOffset), 192);
             EXPECT_EQ(machine.peek16(kLoc1), 0x1A2B);
             EXPECT_EQ(machine.peek16(kLoc2), 0x3C4D);
             EXPECT_EQ(machine.peek16(kCopyDst), 0x8A01);
-            EXPECT_EQ(machine.peek16(kDisplayCopy), ((0x5F43 & 0xE0FF) | 0x0800) & 0xBFFF); // after the blackout mask
+            EXPECT_EQ(machine.peek16(kDisplayCopy),
+                      ((0x5F43 & 0xE0FF) | 0x0800) & 0xBFFF); // after the blackout mask
             EXPECT_EQ(machine.peek16(kBldalpha), 0x1000);
         }
     }
@@ -47,8 +49,9 @@ TEST_F(DoorFadeTest, fade_out_runs_its_stages_to_the_panel_and_the_blend_ramp) {
     EXPECT_EQ(machine.peek16(kDisplayControl), 0x5F43 & 0xE0FF & 0xF7FF);
     ASSERT_EQ(machine.dma_log.size(), 1u);
     EXPECT_EQ(machine.dma_log[0], (GameMachine::DmaTransfer{3, 0x02025000, 0x02026000, 0x80000020}));
-    EXPECT_EQ(order, (std::vector<uint32_t>{kStartDoorTransition, kUpdate, kGradients, kUpdate, kGradients, kUpdate,
-                                            kGradients, kScanlineEffectSuspend, kRoomRleDecompress, kDmaTransfer}));
+    EXPECT_EQ(order,
+              (std::vector<uint32_t>{kStartDoorTransition, kUpdate, kGradients, kUpdate, kGradients, kUpdate,
+                                     kGradients, kScanlineEffectSuspend, kRoomRleDecompress, kDmaTransfer}));
 }
 
 TEST_F(DoorFadeTest, panel_positions_and_kept_blend_weights) {
@@ -58,8 +61,10 @@ TEST_F(DoorFadeTest, panel_positions_and_kept_blend_weights) {
         uint16_t eva, evb;
         uint16_t x, y, alpha;
     } cases[] = {
-        {0, 5, 64, 70, 3, 3, 560, 192, 0x1000},      {1, 0, 100, 66, 3, 3, 304, 281, 0x1000},
-        {0xFFFF, 2, 130, 67, 12, 4, 304, 257, 0x040C}, {0, 0x8000, 0, 69, 0x8001, 0, 560, 256, 0x8001},
+        {0, 5, 64, 70, 3, 3, 560, 192, 0x1000},
+        {1, 0, 100, 66, 3, 3, 304, 281, 0x1000},
+        {0xFFFF, 2, 130, 67, 12, 4, 304, 257, 0x040C},
+        {0, 0x8000, 0, 69, 0x8001, 0, 560, 256, 0x8001},
     };
     for (const Case& c : cases) {
         set_record({3, 3, 0, 9, 0, 0, 0, 0});
@@ -82,7 +87,8 @@ TEST_F(DoorFadeTest, blend_ramp_from_kept_weights_and_stages_past_the_end) {
     struct Case {
         uint16_t eva, evb;
         std::vector<uint16_t> published;
-    } cases[] = {{12, 4, {0x030D, 0x020E, 0x010F, 0x0010}}, {16, 0, {}}, {20, 0, {}}, {20, 2, {0x0110, 0x0010}}};
+    } cases[] = {
+        {12, 4, {0x030D, 0x020E, 0x010F, 0x0010}}, {16, 0, {}}, {20, 0, {}}, {20, 2, {0x0110, 0x0010}}};
     for (const Case& c : cases) {
         set_record({3, 4, 0, 9, 0, 0, 0, 0});
         machine.poke16(kEva, c.eva);
@@ -117,7 +123,8 @@ TEST_F(DoorFadeTest, reveal_targets_slides_restores_fades_in_and_sets_the_hatch_
     machine.poke16(kCameraY, 84); // (320 - 84) asr 2 = 59: target 197
     machine.poke8(kLockRequest, 2);
     machine.poke8(kScanline + 7, 0x01);
-    for (uint32_t i = 0; i < 18; i += 2) machine.poke16(kBackup + i, static_cast<uint16_t>(0xB000 | i));
+    for (uint32_t i = 0; i < 18; i += 2)
+        machine.poke16(kBackup + i, static_cast<uint16_t>(0xB000 | i));
     machine.poke8(kLastDoor, 7);
     const uint8_t ids[6] = {3, 7, 9, 7, 1, 2};
     for (uint32_t i = 0; i < 6; ++i) {
@@ -126,7 +133,8 @@ TEST_F(DoorFadeTest, reveal_targets_slides_restores_fades_in_and_sets_the_hatch_
     }
     machine.poke8(kFlagsByte, 0x03);
     std::vector<uint32_t> results;
-    for (int i = 0; i < 100 && (results.empty() || results.back() == 0); ++i) results.push_back(step(kUpdateDoorTransition));
+    for (int i = 0; i < 100 && (results.empty() || results.back() == 0); ++i)
+        results.push_back(step(kUpdateDoorTransition));
     // step 0, 3 vertical + 1, horizontal 560 -> 304: 43 moves + 1 restore, fade-in 1, hatch 1.
     EXPECT_EQ(results.size(), 1u + 4 + 44 + 1 + 1);
     EXPECT_EQ(results.back(), 1u);
@@ -201,5 +209,5 @@ TEST_F(DoorFadeTest, finish_blacks_the_screen_and_puts_the_panel_up_at_64) {
     EXPECT_EQ(machine.dma_log[0], (GameMachine::DmaTransfer{3, 0x02028000, 0x02029000, 0x80000010}));
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

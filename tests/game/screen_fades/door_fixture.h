@@ -6,21 +6,25 @@
 namespace tovaquarn::test::screen_fades {
 
 inline constexpr uint32_t kOutTable = 0x0806E694, kInTable = 0x0806EB34;
-inline constexpr uint32_t kSelector = 0x03000F40, kDoorRecord = 0x03000F44, kCameraY = 0x03000F48, kHOffset = 0x03000F4C,
-                   kVOffset = 0x03000F50, kLoc1 = 0x03000F54, kLoc2 = 0x03000F58, kCopyDst = 0x03000F5C,
-                   kCopySrc = 0x03000F60, kDisplayCopy = 0x03000F64, kKeepRecord = 0x03000F68, kZeroByte = 0x03000F6C;
-inline constexpr uint32_t kTarget = 0x03000F80, kFlagsByte = 0x03000F88, kLastDoor = 0x03000F8C, kDoorIds = 0x03000F90,
-                   kHatches = 0x03000FA0;
+inline constexpr uint32_t kSelector = 0x03000F40, kDoorRecord = 0x03000F44, kCameraY = 0x03000F48,
+                          kHOffset = 0x03000F4C, kVOffset = 0x03000F50, kLoc1 = 0x03000F54,
+                          kLoc2 = 0x03000F58, kCopyDst = 0x03000F5C, kCopySrc = 0x03000F60,
+                          kDisplayCopy = 0x03000F64, kKeepRecord = 0x03000F68, kZeroByte = 0x03000F6C;
+inline constexpr uint32_t kTarget = 0x03000F80, kFlagsByte = 0x03000F88, kLastDoor = 0x03000F8C,
+                          kDoorIds = 0x03000F90, kHatches = 0x03000FA0;
 inline constexpr uint32_t kTilemap = 0x08330000, kBuffer = 0x02024000, kPanelVram = 0x0600F000;
 
 class DoorFadeTest : public FadeTest {
   protected:
     void SetUp() override {
         FadeTest::SetUp();
-        const uint32_t out_bodies[] = {0x0806E6AC, 0x0806E6B2, 0x0806E6D4, 0x0806E728, 0x0806E848, 0x0806E8B0};
-        for (uint32_t i = 0; i < 6; ++i) cart.word(kOutTable + 4 * i, out_bodies[i] | 1);
+        const uint32_t out_bodies[] = {0x0806E6AC, 0x0806E6B2, 0x0806E6D4,
+                                       0x0806E728, 0x0806E848, 0x0806E8B0};
+        for (uint32_t i = 0; i < 6; ++i)
+            cart.word(kOutTable + 4 * i, out_bodies[i] | 1);
         const uint32_t in_bodies[] = {0x0806EB48, 0x0806EBA4, 0x0806EBD6, 0x0806EC80, 0x0806ECA6};
-        for (uint32_t i = 0; i < 5; ++i) cart.word(kInTable + 4 * i, in_bodies[i] | 1);
+        for (uint32_t i = 0; i < 5; ++i)
+            cart.word(kInTable + 4 * i, in_bodies[i] | 1);
         cart.word(0x0806E690, kOutTable);
         cart.word(0x0806EB30, kInTable);
         cart.word(0x0806E70C, kDma3);
@@ -71,13 +75,15 @@ class DoorFadeTest : public FadeTest {
         cart.word(0x0806E3B4, 0x02028000);
         cart.word(0x0806E3B8, 0x02029000);
         cart.word(0x0806E3BC, 0x80000010);
-        for (uint32_t e : {kScanlineEffectSuspend, kRoomRleDecompress, kDmaTransfer, kRoomEffectCheckLockHatchesWithTimer})
+        for (uint32_t e :
+             {kScanlineEffectSuspend, kRoomRleDecompress, kDmaTransfer, kRoomEffectCheckLockHatchesWithTimer})
             recording_stub(e);
         if (stub_own_set_ups)
-            for (uint32_t e : {kStartDoorTransition, kGradients}) recording_stub(e);
+            for (uint32_t e : {kStartDoorTransition, kGradients})
+                recording_stub(e);
     }
     bool stub_own_set_ups = true;
     uint32_t step(uint32_t entry) { return call_routine(entry).r(0); }
 };
 
-}  // namespace tovaquarn::test::screen_fades
+} // namespace tovaquarn::test::screen_fades

@@ -42,7 +42,8 @@ class EscapesTest : public FadeTest {
     std::vector<uint32_t> run(uint32_t entry, int frames, bool count_timer = false) {
         std::vector<uint32_t> results;
         for (int i = 0; i < frames; ++i) {
-            if (count_timer && field(kTimer) != 255) set_field(kTimer, static_cast<uint8_t>(field(kTimer) + 1));
+            if (count_timer && field(kTimer) != 255)
+                set_field(kTimer, static_cast<uint8_t>(field(kTimer) + 1));
             results.push_back(call_routine(entry).r(0));
         }
         return results;
@@ -93,8 +94,9 @@ TEST_F(EscapesTest, escape_failed_chooses_the_cutscene_and_stops_the_music_once)
         EXPECT_EQ(machine.peek8(kExitRequest), c.request) << int(c.counter);
         EXPECT_EQ(machine.peek8(kSecondByte), 0);
         EXPECT_EQ(machine.peek16(kPaletteMemory), 0x2345);
-        EXPECT_EQ(order, (std::vector<uint32_t>{kStartDoorTransition, kUpdate, kUpdate, kStopAllMusicAndSounds,
-                                                kScanlineEffectSuspend, kScanlineEffectSuspend}));
+        EXPECT_EQ(order,
+                  (std::vector<uint32_t>{kStartDoorTransition, kUpdate, kUpdate, kStopAllMusicAndSounds,
+                                         kScanlineEffectSuspend, kScanlineEffectSuspend}));
     }
 }
 
@@ -122,8 +124,8 @@ TEST_F(EscapesTest, demo_end_fades_and_blacks_the_backdrop) {
     set_record({14, 0, 0, 0, 0, 0, 0, 0});
     machine.poke16(kPaletteMemory, 0x7FFF);
     EXPECT_EQ(run(kProcessDemoEnd, 4), (std::vector<uint32_t>{0, 0, 0, 1}));
-    EXPECT_EQ(order, (std::vector<uint32_t>{kStartDoorTransition, kDemoEnd, kUpdate, kGradients, kUpdate, kGradients,
-                                            kScanlineEffectSuspend}));
+    EXPECT_EQ(order, (std::vector<uint32_t>{kStartDoorTransition, kDemoEnd, kUpdate, kGradients, kUpdate,
+                                            kGradients, kScanlineEffectSuspend}));
     EXPECT_EQ(gradients.calls[0].r[0] & 0xFF, 3u);
     EXPECT_EQ(machine.peek16(kPaletteMemory), 0);
     set_record({14, 3, 0, 0, 0, 0, 0, 0});
@@ -135,8 +137,11 @@ TEST_F(EscapesTest, monochrome_requests_start_step_and_finish) {
         uint8_t request, scanline;
         uint8_t type_after, state_after, scanline_after;
         bool suspends;
-    } cases[] = {{1, 0, 20, 0x81, 0, false}, {1, 0x44, 20, 0x81, 0, true}, {2, 0x44, 19, 0x82, 0x44, false},
-                 {3, 0x44, 7, 0x80, 0x44, false}, {0, 0, 7, 0x80, 0, false}};
+    } cases[] = {{1, 0, 20, 0x81, 0, false},
+                 {1, 0x44, 20, 0x81, 0, true},
+                 {2, 0x44, 19, 0x82, 0x44, false},
+                 {3, 0x44, 7, 0x80, 0x44, false},
+                 {0, 0, 7, 0x80, 0, false}};
     for (const Case& c : cases) {
         order.clear();
         set_record({7, 0x31, 0x32, 0x33, 0x34, 0x35, 0, 0});
@@ -167,5 +172,5 @@ TEST_F(EscapesTest, monochrome_requests_start_step_and_finish) {
     EXPECT_EQ(machine.peek16(kDisplayControl), 0x1040);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

@@ -25,7 +25,8 @@ inline constexpr uint32_t kBackup = 0x03000D80, kScanline = 0x03000DA0, kP = 0x0
 inline constexpr uint32_t kLockRequest = 0x03000DC0, kBackupRequest = 0x03000DC4, kTwelveTest = 0x03000DC5,
                           kTwelveByte = 0x03000DC6;
 inline constexpr uint32_t kScreen = 0x03000DD0, kValue10 = 0x03000E20, kValue12 = 0x03000E24,
-                          kValue14 = 0x03000E28, kByte7 = 0x03000E2C, kByte6 = 0x03000E2D, kValue2 = 0x03000E30;
+                          kValue14 = 0x03000E28, kByte7 = 0x03000E2C, kByte6 = 0x03000E2D,
+                          kValue2 = 0x03000E30;
 inline constexpr uint32_t kBlendKind = 0x03000E40;
 inline constexpr uint32_t kHudClear = 0x03000E50, kAllClear = 0x03000E52, kBlendControl = 0x03000E54,
                           kBrightA = 0x03000E56, kBrightB = 0x03000E58;
@@ -37,7 +38,9 @@ inline constexpr uint32_t kDma3 = 0x040000D4;
 
 // The fade level table: sequence n has count kCounts[n] with levels 0x40 | n << 4 | i.
 inline constexpr uint8_t kCounts[] = {3, 1, 4, 2};
-inline uint8_t level_of(uint32_t sequence, uint32_t i) { return static_cast<uint8_t>(0x40 | sequence << 4 | i); }
+inline uint8_t level_of(uint32_t sequence, uint32_t i) {
+    return static_cast<uint8_t>(0x40 | sequence << 4 | i);
+}
 
 class FadeTest : public GameRoutineTest {
   protected:
@@ -56,7 +59,11 @@ class FadeTest : public GameRoutineTest {
         // Type n's step variant: 1 All, 2 All, 3 SkipHud, 4-18 SkipHud/All alternating, 19 SkipRavik,
         // 20 the common end.
         for (uint32_t t = 1; t <= 20; ++t) {
-            uint32_t body = t <= 2 ? kAllBody : t == 19 ? kRavikBody : t == 20 ? kCommonEnd : t % 2 ? kHudBody : kAllBody;
+            uint32_t body = t <= 2    ? kAllBody
+                            : t == 19 ? kRavikBody
+                            : t == 20 ? kCommonEnd
+                            : t % 2   ? kHudBody
+                                      : kAllBody;
             if (t == 5) body = kCommonEnd;
             cart.word(kUpdateCaseTable + 4 * (t - 1), body | 1);
         }
@@ -65,25 +72,31 @@ class FadeTest : public GameRoutineTest {
             cart.word(kLevelTable + 8 * n, list);
             const uint8_t entry_tail[4] = {kCounts[n], 0xEE, 0xEE, 0xEE};
             cart.blob(kLevelTable + 8 * n + 4, entry_tail);
-            for (uint32_t i = 0; i < kCounts[n]; ++i) cart.byte(list + i, level_of(n, i));
+            for (uint32_t i = 0; i < kCounts[n]; ++i)
+                cart.byte(list + i, level_of(n, i));
         }
     }
 
     void place_words() {
-        for (uint32_t w : {0x0806E118u, 0x0806E188u, 0x0806DEA8u, 0x0806DD4Cu, 0x0806DDD4u, 0x0806DAF8u, 0x0806DD2Cu,
-                           0x0806DBBCu, 0x0806DC84u, 0x0806E3DCu, 0x0806E434u, 0x0806E4E4u, 0x0806E68Cu, 0x0806E6D0u,
-                           0x0806E724u, 0x0806E844u, 0x0806E8D8u, 0x0806EB2Cu, 0x0806EC7Cu, 0x0806EC98u, 0x0806E944u,
-                           0x0806E9C0u, 0x0806EA08u, 0x0806EA54u, 0x0806EABCu})
+        for (uint32_t w :
+             {0x0806E118u, 0x0806E188u, 0x0806DEA8u, 0x0806DD4Cu, 0x0806DDD4u, 0x0806DAF8u, 0x0806DD2Cu,
+              0x0806DBBCu, 0x0806DC84u, 0x0806E3DCu, 0x0806E434u, 0x0806E4E4u, 0x0806E68Cu, 0x0806E6D0u,
+              0x0806E724u, 0x0806E844u, 0x0806E8D8u, 0x0806EB2Cu, 0x0806EC7Cu, 0x0806EC98u, 0x0806E944u,
+              0x0806E9C0u, 0x0806EA08u, 0x0806EA54u, 0x0806EABCu})
             cart.word(w, kColorFading);
-        for (uint32_t w : {0x0806DEE4u, 0x0806DF00u, 0x0806DF1Cu}) cart.word(w, kSubGameMode1);
-        for (uint32_t w : {0x0806E18Cu, 0x0806E22Cu, 0x0806E768u, 0x0806E800u, 0x0806EB60u, 0x0806EBBCu, 0x0806EBFCu,
-                           0x0806E3A8u})
+        for (uint32_t w : {0x0806DEE4u, 0x0806DF00u, 0x0806DF1Cu})
+            cart.word(w, kSubGameMode1);
+        for (uint32_t w : {0x0806E18Cu, 0x0806E22Cu, 0x0806E768u, 0x0806E800u, 0x0806EB60u, 0x0806EBBCu,
+                           0x0806EBFCu, 0x0806E3A8u})
             cart.word(w, kPositions);
-        for (uint32_t w : {0x0806E25Cu, 0x0806E29Cu, 0x0806E2E0u, 0x0806E310u, 0x0806E824u, 0x0806E868u, 0x0806E87Cu})
+        for (uint32_t w :
+             {0x0806E25Cu, 0x0806E29Cu, 0x0806E2E0u, 0x0806E310u, 0x0806E824u, 0x0806E868u, 0x0806E87Cu})
             cart.word(w, kEva);
-        for (uint32_t w : {0x0806E260u, 0x0806E2A0u, 0x0806E2B8u, 0x0806E2DCu, 0x0806E318u, 0x0806E820u, 0x0806E864u})
+        for (uint32_t w :
+             {0x0806E260u, 0x0806E2A0u, 0x0806E2B8u, 0x0806E2DCu, 0x0806E318u, 0x0806E820u, 0x0806E864u})
             cart.word(w, kEvb);
-        for (uint32_t w : {0x0806E314u, 0x0806E828u, 0x0806E894u}) cart.word(w, kBldalpha);
+        for (uint32_t w : {0x0806E314u, 0x0806E828u, 0x0806E894u})
+            cart.word(w, kBldalpha);
         cart.word(0x0806E294, kFrameCounter);
         cart.word(0x0806E298, kBlendKind);
         // Fade-in and fade-out set-ups.
@@ -114,8 +127,8 @@ class FadeTest : public GameRoutineTest {
         cart.word(0x0806DAFC, kUpdateCaseTable);
         cart.word(0x0806DB70, kHudClear);
         cart.word(0x0806DC0C, kAllClear);
-        for (uint32_t w : {0x0806DB74u, 0x0806DBA0u, 0x0806DBC0u, 0x0806DC10u, 0x0806DC48u, 0x0806DC88u, 0x0806DCCCu,
-                           0x0806DCE8u})
+        for (uint32_t w : {0x0806DB74u, 0x0806DBA0u, 0x0806DBC0u, 0x0806DC10u, 0x0806DC48u, 0x0806DC88u,
+                           0x0806DCCCu, 0x0806DCE8u})
             cart.word(w, kLevelTable);
         cart.word(0x0806DC4C, kBlendControl);
         cart.word(0x0806DC50, kBrightA);
@@ -124,7 +137,8 @@ class FadeTest : public GameRoutineTest {
 
     void set_record(std::initializer_list<uint8_t> bytes) {
         uint32_t i = 0;
-        for (uint8_t b : bytes) machine.poke8(kColorFading + i++, b);
+        for (uint8_t b : bytes)
+            machine.poke8(kColorFading + i++, b);
     }
     uint8_t field(FadeField f) { return machine.peek8(kColorFading + f); }
     void set_field(FadeField f, uint8_t v) { machine.poke8(kColorFading + f, v); }
@@ -139,4 +153,4 @@ class FadeTest : public GameRoutineTest {
     }
 };
 
-}  // namespace tovaquarn::test::screen_fades
+} // namespace tovaquarn::test::screen_fades

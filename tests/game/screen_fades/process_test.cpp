@@ -6,9 +6,9 @@ namespace tovaquarn::test::screen_fades {
 namespace {
 
 constexpr uint32_t kProcessTable = 0x0806E4EC;
-constexpr uint32_t kFadeLevel = 0x03000F00, kMusicRecord = 0x03000F10, kHold = 0x03000F20, kCleared = 0x03000F24,
-                   kEndRecord = 0x03000F28, kFinalByte = 0x03000F2C, kDisplayCopy = 0x03000F30,
-                   kSoundByte = 0x03000F34;
+constexpr uint32_t kFadeLevel = 0x03000F00, kMusicRecord = 0x03000F10, kHold = 0x03000F20,
+                   kCleared = 0x03000F24, kEndRecord = 0x03000F28, kFinalByte = 0x03000F2C,
+                   kDisplayCopy = 0x03000F30, kSoundByte = 0x03000F34;
 constexpr uint32_t kPlayers[] = {0x03002000, 0x03002100, 0x03002200};
 
 class ProcessTest : public FadeTest {
@@ -20,7 +20,8 @@ class ProcessTest : public FadeTest {
         const uint32_t bodies[18] = {0x0806E534, 0x0806E60A, 0x0806E540, 0x0806E540, 0x0806E60A, 0x0806E60A,
                                      0x0806E5C0, 0x0806E60A, 0x0806E54C, 0x0806E546, 0x0806E60A, 0x0806E574,
                                      0x0806E5EC, 0x0806E568, 0x0806E60A, 0x0806E534, 0x0806E60A, 0x0806E552};
-        for (uint32_t i = 0; i < 18; ++i) cart.word(kProcessTable + 4 * i, bodies[i] | 1);
+        for (uint32_t i = 0; i < 18; ++i)
+            cart.word(kProcessTable + 4 * i, bodies[i] | 1);
         cart.word(0x0806E5E0, kFadeLevel);
         cart.word(0x0806E564, kFinalByte);
         cart.word(0x0806E5A8, kDma3);
@@ -31,16 +32,19 @@ class ProcessTest : public FadeTest {
         cart.word(0x0806E5BC, 0xFFFFF7FF);
         cart.word(0x0806E654, kMusicRecord);
         cart.word(0x0806E658, kHold);
-        for (uint32_t i = 0; i < 3; ++i) cart.word(0x0806E65C + 4 * i, kPlayers[i]);
+        for (uint32_t i = 0; i < 3; ++i)
+            cart.word(0x0806E65C + 4 * i, kPlayers[i]);
         cart.word(0x0806E668, kCleared);
         cart.word(0x0806E66C, kEndRecord);
         cart.word(0x0806E900, kSoundByte);
         if (stub_processes)
-            for (uint32_t e : {kProcessDefault, kProcessDoorTransition, kProcessLabEscape, kProcessEscapeFailed,
-                           kProcessFinalEscape, kProcessDemoEnd, kCloseWindowOnRavik})
-            recording_stub(e, [] { reg(0) = 0; });
-        for (uint32_t e : {kStartDoorTransition, kFinishDoorFade, kCopyPalramToEwramPal2And1, kStopTrack, kHudDraw,
-                           kParticleProcessAll, kResetFreeOam, kUpdate, kGradients, kSoundEventUpdateMusic})
+            for (uint32_t e :
+                 {kProcessDefault, kProcessDoorTransition, kProcessLabEscape, kProcessEscapeFailed,
+                  kProcessFinalEscape, kProcessDemoEnd, kCloseWindowOnRavik})
+                recording_stub(e, [] { reg(0) = 0; });
+        for (uint32_t e :
+             {kStartDoorTransition, kFinishDoorFade, kCopyPalramToEwramPal2And1, kStopTrack, kHudDraw,
+              kParticleProcessAll, kResetFreeOam, kUpdate, kGradients, kSoundEventUpdateMusic})
             recording_stub(e);
     }
     bool stub_processes = true;
@@ -81,9 +85,9 @@ TEST_F(ProcessTest, each_process_ends_the_fade_with_its_result_and_the_end_actio
         uint8_t type;
         uint32_t process;
         uint32_t result;
-    } cases[] = {{1, kProcessDefault, 2},       {3, kProcessDoorTransition, 1}, {4, kProcessDoorTransition, 1},
-                 {9, kProcessEscapeFailed, 1},  {10, kProcessLabEscape, 1},     {14, kProcessDemoEnd, 1},
-                 {16, kProcessDefault, 2},      {18, kProcessFinalEscape, 1}};
+    } cases[] = {{1, kProcessDefault, 2},      {3, kProcessDoorTransition, 1}, {4, kProcessDoorTransition, 1},
+                 {9, kProcessEscapeFailed, 1}, {10, kProcessLabEscape, 1},     {14, kProcessDemoEnd, 1},
+                 {16, kProcessDefault, 2},     {18, kProcessFinalEscape, 1}};
     for (const Case& c : cases) {
         for (uint32_t value : {0u, 0x80000000u}) {
             ends(c.process, value);
@@ -110,7 +114,8 @@ TEST_F(ProcessTest, each_process_ends_the_fade_with_its_result_and_the_end_actio
     set_record({3, 0, 0, 0, 0, 0, 0, 0});
     call_routine(kProcess);
     ASSERT_EQ(stop.calls.size(), 3u);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(stop.calls[i].r[0], kPlayers[i]);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(stop.calls[i].r[0], kPlayers[i]);
 }
 
 TEST_F(ProcessTest, end_actions_keep_the_music_for_kind_23_or_a_set_hold_byte) {
@@ -122,7 +127,8 @@ TEST_F(ProcessTest, end_actions_keep_the_music_for_kind_23_or_a_set_hold_byte) {
         machine.poke8(kHold, hold);
         set_record({3, 0, 0, 0, 0, 0, 0, 0});
         EXPECT_EQ(call_routine(kProcess).r(0), 1u);
-        EXPECT_EQ(order, (std::vector<uint32_t>{kProcessDoorTransition, kHudDraw, kParticleProcessAll, kResetFreeOam}));
+        EXPECT_EQ(order, (std::vector<uint32_t>{kProcessDoorTransition, kHudDraw, kParticleProcessAll,
+                                                kResetFreeOam}));
         EXPECT_EQ(machine.peek8(kCleared), 0);
         EXPECT_EQ(machine.peek8(kEndRecord + 1), 0);
     }
@@ -179,8 +185,8 @@ TEST_F(ProcessTest, type_13_sets_up_once_and_closes_the_window_every_call) {
     EXPECT_EQ(call_routine(kProcess).r(0), 0u);
     EXPECT_EQ(call_routine(kProcess).r(0), 0u);
     EXPECT_EQ(call_routine(kProcess).r(0), 2u);
-    std::vector<uint32_t> want = {kStartDoorTransition, kCloseWindowOnRavik, kCloseWindowOnRavik, kCloseWindowOnRavik,
-                                  kFinishDoorFade};
+    std::vector<uint32_t> want = {kStartDoorTransition, kCloseWindowOnRavik, kCloseWindowOnRavik,
+                                  kCloseWindowOnRavik, kFinishDoorFade};
     const std::vector<uint32_t> tail = end_calls(true);
     want.insert(want.end(), tail.begin(), tail.end());
     EXPECT_EQ(order, want);
@@ -208,7 +214,8 @@ TEST_F(DefaultProcessTest, type_1_fade_out_sets_up_steps_and_finishes) {
         machine.poke8(kSoundByte, sound);
         set_record({1, 0, 0, 0, 0, 0, 0, 0});
         std::vector<uint32_t> results;
-        for (int i = 0; i < 5; ++i) results.push_back(call_routine(kProcessDefault).r(0));
+        for (int i = 0; i < 5; ++i)
+            results.push_back(call_routine(kProcessDefault).r(0));
         EXPECT_EQ(results, (std::vector<uint32_t>{0, 0, 0, 1, 1}));
         std::vector<uint32_t> want = {kStartDoorTransition};
         if (sound == 3) want.push_back(kSoundEventUpdateMusic);
@@ -222,5 +229,5 @@ TEST_F(DefaultProcessTest, type_1_fade_out_sets_up_steps_and_finishes) {
     EXPECT_TRUE(order.empty());
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

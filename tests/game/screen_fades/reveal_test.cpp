@@ -20,16 +20,19 @@ class RevealTest : public FadeTest {
         const uint32_t b1 = 0x0806E418, b3 = 0x0806E438, b7 = 0x0806E43E, b12 = 0x0806E45C, b13 = 0x0806E462,
                        end = 0x0806E470;
         const uint32_t bodies[13] = {b1, b1, b3, b3, end, end, b7, end, b1, end, end, b12, b13};
-        for (uint32_t i = 0; i < 13; ++i) cart.word(kRevealTable + 4 * i, bodies[i] | 1);
+        for (uint32_t i = 0; i < 13; ++i)
+            cart.word(kRevealTable + 4 * i, bodies[i] | 1);
         cart.word(0x0806E458, kFadeLevel);
         cart.word(0x0806E490, kResumeByte);
         cart.word(0x0806E4B4, kMusicState);
         cart.word(0x0806E4B8, kEndRecord);
-        for (uint32_t e : {kStartDefault, kVexaUpdateGraphicsAndDraw, kCheckPlayNewMusicTrack, kSoundEventUpdateMusic,
-                           kIncreaseMusicVolume})
+        for (uint32_t e : {kStartDefault, kVexaUpdateGraphicsAndDraw, kCheckPlayNewMusicTrack,
+                           kSoundEventUpdateMusic, kIncreaseMusicVolume})
             recording_stub(e);
     }
-    void finishing(uint32_t entry) { recording_stub(entry, [] { reg(0) = 1; }); }
+    void finishing(uint32_t entry) {
+        recording_stub(entry, [] { reg(0) = 1; });
+    }
     void prepare(uint8_t type, uint8_t stage, uint8_t resume_byte, uint8_t lowered) {
         order.clear();
         set_record({type, stage, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
@@ -56,10 +59,14 @@ TEST_F(RevealTest, each_type_runs_its_fade_in_and_the_end_work) {
         uint8_t type, stage;
         std::vector<uint32_t> calls;
     } cases[] = {
-        {1, 0, {kStartDefault, kUpdate}},     {1, 1, {kUpdate}},  {2, 0, {kStartDefault, kUpdate}},
-        {3, 0, {kUpdateDoorTransition}},      {4, 0, {kUpdateDoorTransition}},
+        {1, 0, {kStartDefault, kUpdate}},
+        {1, 1, {kUpdate}},
+        {2, 0, {kStartDefault, kUpdate}},
+        {3, 0, {kUpdateDoorTransition}},
+        {4, 0, {kUpdateDoorTransition}},
         {12, 0, {kVexaUpdateGraphicsAndDraw, kStartDefault, kUpdate}},
-        {13, 0, {kStartDefault, kExpandWindow}}, {13, 4, {kExpandWindow}},
+        {13, 0, {kStartDefault, kExpandWindow}},
+        {13, 4, {kExpandWindow}},
     };
     for (const Case& c : cases) {
         prepare(c.type, c.stage, 0, 0);
@@ -92,7 +99,8 @@ TEST_F(RevealTest, type_7_counts_the_level_down_then_ends) {
         prepare(7, 0, 0, 0);
         machine.poke16(kFadeLevel, level);
         std::vector<uint32_t> results;
-        for (uint32_t i = 0; i <= level; ++i) results.push_back(call_routine(kReveal).r(0));
+        for (uint32_t i = 0; i <= level; ++i)
+            results.push_back(call_routine(kReveal).r(0));
         std::vector<uint32_t> want(level, 0);
         want.push_back(1);
         EXPECT_EQ(results, want);
@@ -132,5 +140,5 @@ TEST_F(RevealTest, music_work_by_the_resume_byte) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

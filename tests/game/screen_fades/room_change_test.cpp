@@ -53,24 +53,31 @@ class RoomChangeTest : public DoorFadeTest {
         cart.word(0x0806D230, kPal1Obj);
         cart.word(0x0806D234, kPalObj);
         // The fade that leaves the HUD rows alone.
-        const uint32_t hud[] = {0x0806D274, 0x0806D278, 0x0806D27C, 0x0806D280, 0x0806D2C8, 0x0806D2CC, 0x0806D2D0,
-                                0x0806D2D4};
-        const uint32_t values[] = {kPal1Bg, kColorFading, kPal2Bg, kPal3Bg, kPal1Obj, kColorFading, kPal2Obj, kPal3Obj};
-        for (int i = 0; i < 8; ++i) cart.word(hud[i], values[i]);
+        const uint32_t hud[] = {0x0806D274, 0x0806D278, 0x0806D27C, 0x0806D280,
+                                0x0806D2C8, 0x0806D2CC, 0x0806D2D0, 0x0806D2D4};
+        const uint32_t values[] = {kPal1Bg,  kColorFading, kPal2Bg,  kPal3Bg,
+                                   kPal1Obj, kColorFading, kPal2Obj, kPal3Obj};
+        for (int i = 0; i < 8; ++i)
+            cart.word(hud[i], values[i]);
         cart.word(0x0806D334, kColorFading);
         cart.word(0x0806D3E4, kColorFading);
         // Realistic level sequences: 0 fades in, 1 fades out.
         const uint8_t in_levels[] = {8, 16, 24};
         const uint8_t out_levels[] = {32};
-        for (uint32_t i = 0; i < 3; ++i) cart.byte(kLevelLists + i, in_levels[i]);
+        for (uint32_t i = 0; i < 3; ++i)
+            cart.byte(kLevelLists + i, in_levels[i]);
         cart.byte(kLevelLists + 0x10, out_levels[0]);
         // Switch tables: type 3 leads to the door bodies.
         cart.word(0x0806E4E8, kProcessTable);
-        for (uint32_t i = 0; i < 18; ++i) cart.word(kProcessTable + 4 * i, (i == 2 ? 0x0806E540 : 0x0806E60A) | 1);
-        for (uint32_t w : {0x0806E654u, 0x0806E658u, 0x0806E668u, 0x0806E66Cu}) cart.word(w, 0x03000FC0 + (w & 0xF));
-        for (uint32_t w : {0x0806E65Cu, 0x0806E660u, 0x0806E664u}) cart.word(w, 0x03002000 + (w & 0xFF));
+        for (uint32_t i = 0; i < 18; ++i)
+            cart.word(kProcessTable + 4 * i, (i == 2 ? 0x0806E540 : 0x0806E60A) | 1);
+        for (uint32_t w : {0x0806E654u, 0x0806E658u, 0x0806E668u, 0x0806E66Cu})
+            cart.word(w, 0x03000FC0 + (w & 0xF));
+        for (uint32_t w : {0x0806E65Cu, 0x0806E660u, 0x0806E664u})
+            cart.word(w, 0x03002000 + (w & 0xFF));
         cart.word(0x0806DD50, kTransitionTable);
-        for (uint32_t i = 0; i < 13; ++i) cart.word(kTransitionTable + 4 * i, (0x0806DD88 + 4 * i) | 1);
+        for (uint32_t i = 0; i < 13; ++i)
+            cart.word(kTransitionTable + 4 * i, (0x0806DD88 + 4 * i) | 1);
         cart.word(0x0806DD98, kDoorColour);
         cart.word(0x0806DEAC, kPalObj);
         cart.word(0x0806DEB0, kDma3);
@@ -78,8 +85,10 @@ class RoomChangeTest : public DoorFadeTest {
         cart.word(0x0806DEB8, kCtl);
         cart.word(0x0806DEBC, kPal1Obj);
         cart.word(0x0806E3E0, kRevealTable);
-        for (uint32_t i = 0; i < 13; ++i) cart.word(kRevealTable + 4 * i, (i == 2 ? 0x0806E438 : 0x0806E470) | 1);
-        for (uint32_t w : {0x0806E490u, 0x0806E4B4u, 0x0806E4B8u}) cart.word(w, 0x03000FD0 + (w & 0xF));
+        for (uint32_t i = 0; i < 13; ++i)
+            cart.word(kRevealTable + 4 * i, (i == 2 ? 0x0806E438 : 0x0806E470) | 1);
+        for (uint32_t w : {0x0806E490u, 0x0806E4B4u, 0x0806E4B8u})
+            cart.word(w, 0x03000FD0 + (w & 0xF));
     }
     void palette(uint32_t seed) {
         for (uint32_t i = 0; i < 512; ++i)
@@ -104,7 +113,8 @@ TEST_F(RoomChangeTest, a_door_fades_out_loads_the_next_room_and_reveals_it) {
     machine.poke16(kDoorRecord + 2, 3);
     machine.poke16(kCameraY, 0);
     uint32_t frames = 0;
-    while (frame(kProcess) == 0 && ++frames < 100) {}
+    while (frame(kProcess) == 0 && ++frames < 100) {
+    }
     ASSERT_LT(frames, 100u);
     // Covered: white but for the HUD rows and the black backdrop.
     call_routine(palette_effects::kTransferFadedPaletteSkipRavik);
@@ -115,17 +125,20 @@ TEST_F(RoomChangeTest, a_door_fades_out_loads_the_next_room_and_reveals_it) {
     machine.poke16(kSubGameMode1, 0);
     palette(2);
     std::vector<uint16_t> room(512);
-    for (uint32_t i = 0; i < 512; ++i) room[i] = machine.peek16(kPaletteMemory + 2 * i);
+    for (uint32_t i = 0; i < 512; ++i)
+        room[i] = machine.peek16(kPaletteMemory + 2 * i);
     call_routine(kTransferPaletteOnTransition);
     EXPECT_EQ(machine.peek16(kPaletteMemory + 2 * 40), kDoorColour);
     EXPECT_EQ(machine.peek16(kPaletteMemory + 2 * 20), room[20]); // background row 1 kept
     // The reveal.
     machine.poke16(kSubGameMode1, 1);
     frames = 0;
-    while (frame(kReveal) == 0 && ++frames < 200) {}
+    while (frame(kReveal) == 0 && ++frames < 200) {
+    }
     ASSERT_LT(frames, 200u);
     call_routine(palette_effects::kTransferFadedPaletteSkipRavik);
-    for (uint32_t i = 0; i < 512; ++i) ASSERT_EQ(machine.peek16(kPaletteMemory + 2 * i), room[i]) << i;
+    for (uint32_t i = 0; i < 512; ++i)
+        ASSERT_EQ(machine.peek16(kPaletteMemory + 2 * i), room[i]) << i;
     EXPECT_EQ(field(kType), 2);
     EXPECT_EQ(field(kStage), 0);
     EXPECT_EQ(field(kStepIndex), 0);
@@ -133,5 +146,5 @@ TEST_F(RoomChangeTest, a_door_fades_out_loads_the_next_room_and_reveals_it) {
     EXPECT_EQ(field(kTransferRequest), 0);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

@@ -11,7 +11,8 @@ TEST_F(StartTest, start_stores_the_low_byte_and_clears_four_counters_only) {
     set_args({0x109});
     call_routine(kStart);
     const uint8_t want[] = {9, 0, 0, 0, 0, 0xF6, 0xF7, 0xF8};
-    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(kColorFading + i), want[i]) << i;
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(machine.peek8(kColorFading + i), want[i]) << i;
 }
 
 TEST_F(StartTest, fixed_type_starts) {
@@ -95,7 +96,9 @@ TEST_F(StartTest, fade_in_set_up_puts_the_kept_values_back) {
         uint8_t stage, scanline, request;
         uint8_t stage_after, scanline_after;
         bool locks;
-    } cases[] = {{0, 0x00, 1, 1, 0x00, true}, {0, 0x80, 2, 1, 0x80, false}, {0, 0x01, 0, 1, 0x81, false},
+    } cases[] = {{0, 0x00, 1, 1, 0x00, true},
+                 {0, 0x80, 2, 1, 0x80, false},
+                 {0, 0x01, 0, 1, 0x81, false},
                  {255, 0x7F, 0x81, 0, 0xFF, false}};
     for (const Case& c : cases) {
         dma.calls.clear();
@@ -105,7 +108,8 @@ TEST_F(StartTest, fade_in_set_up_puts_the_kept_values_back) {
         machine.poke8(kLockRequest, c.request);
         machine.poke16(kPositions + kBg3X, 0x9001);
         machine.poke16(kPositions + kBg3Y, 0x9002);
-        for (uint32_t i = 0; i < 18; i += 2) machine.poke16(kBackup + i, static_cast<uint16_t>(0xB000 | i));
+        for (uint32_t i = 0; i < 18; i += 2)
+            machine.poke16(kBackup + i, static_cast<uint16_t>(0xB000 | i));
         seed_pattern(kP, 8);
         seed_pattern(kQ - 0x50, 0x52);
         call_routine(kStartDefault);
@@ -124,5 +128,5 @@ TEST_F(StartTest, fade_in_set_up_puts_the_kept_values_back) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

@@ -16,6 +16,7 @@ class StepEngineTest : public FadeTest {
         mixed = &recording_stub(kCopyBgPal3AndObjPal2ToPal1);
         plain = &recording_stub(kCopyEwramPal2ToEwramPal1);
     }
+
   public:
     StubRecord *all, *hud, *ravik, *mixed, *plain;
 
@@ -23,8 +24,10 @@ class StepEngineTest : public FadeTest {
     std::vector<StubCall> fades() {
         std::vector<StubCall> out;
         for (StubRecord* s : {all, hud, ravik})
-            for (const StubCall& c : s->calls) out.push_back(c);
-        std::sort(out.begin(), out.end(), [](const StubCall& a, const StubCall& b) { return a.order < b.order; });
+            for (const StubCall& c : s->calls)
+                out.push_back(c);
+        std::sort(out.begin(), out.end(),
+                  [](const StubCall& a, const StubCall& b) { return a.order < b.order; });
         return out;
     }
 };
@@ -46,7 +49,8 @@ TEST_F(StepEngineTest, a_sequence_plays_its_levels_settles_and_ends_per_variant)
         {19, 1, 2, &StepEngineTest::ravik, false, false, 0},
     };
     for (const Case& c : cases) {
-        for (StubRecord* s : {all, hud, ravik, mixed, plain}) s->calls.clear();
+        for (StubRecord* s : {all, hud, ravik, mixed, plain})
+            s->calls.clear();
         set_record({c.type, 0x77, 0, 0x55, 0x00, 0xA7, 0x91, 0x92});
         machine.poke16(kAllClear, 0x8888);
         machine.poke16(kHudClear, 0x8888);
@@ -121,11 +125,13 @@ TEST_F(StepEngineTest, gradients_move_the_weights_by_kind_and_mask) {
         uint16_t eva_after, evb_after;
         bool publishes;
     } cases[] = {
-        {0x08, 7, 1, 5, 3, 4, 4, true},     {0x09, 7, 1, 5, 3, 5, 3, false},  {0x0C, 3, 6, 0, 14, 0, 15, true},
-        {0x00, 0, 1, 0, 16, 0, 16, false},  {0x00, 0, 2, 3, 16, 2, 16, true}, {0x00, 0, 9, 0, 0, 0, 0, false},
-        {0x00, 0, 10, 2, 5, 1, 4, true},    {0x00, 0, 9, 0, 5, 0, 4, true},   {0x00, 0, 9, 3, 0, 2, 0, true},
-        {0x00, 0, 7, 3, 3, 3, 3, false},    {0x00, 0, 8, 3, 3, 3, 3, false},  {0x00, 0, 0, 3, 3, 3, 3, false},
-        {0x00, 0, 11, 3, 3, 3, 3, false},   {0xFF, 0x100, 3, 1, 1, 0, 2, true},
+        {0x08, 7, 1, 5, 3, 4, 4, true},   {0x09, 7, 1, 5, 3, 5, 3, false},
+        {0x0C, 3, 6, 0, 14, 0, 15, true}, {0x00, 0, 1, 0, 16, 0, 16, false},
+        {0x00, 0, 2, 3, 16, 2, 16, true}, {0x00, 0, 9, 0, 0, 0, 0, false},
+        {0x00, 0, 10, 2, 5, 1, 4, true},  {0x00, 0, 9, 0, 5, 0, 4, true},
+        {0x00, 0, 9, 3, 0, 2, 0, true},   {0x00, 0, 7, 3, 3, 3, 3, false},
+        {0x00, 0, 8, 3, 3, 3, 3, false},  {0x00, 0, 0, 3, 3, 3, 3, false},
+        {0x00, 0, 11, 3, 3, 3, 3, false}, {0xFF, 0x100, 3, 1, 1, 0, 2, true},
     };
     for (const Case& c : cases) {
         machine.poke8(kFrameCounter, c.counter);
@@ -137,9 +143,10 @@ TEST_F(StepEngineTest, gradients_move_the_weights_by_kind_and_mask) {
         call_routine(kGradients);
         EXPECT_EQ(machine.peek16(kEva), c.eva_after) << int(c.kind) << " " << c.eva << " " << c.evb;
         EXPECT_EQ(machine.peek16(kEvb), c.evb_after) << int(c.kind);
-        EXPECT_EQ(machine.peek16(kBldalpha), c.publishes ? (c.evb_after << 8 | c.eva_after) : 0xC5C5) << int(c.kind);
+        EXPECT_EQ(machine.peek16(kBldalpha), c.publishes ? (c.evb_after << 8 | c.eva_after) : 0xC5C5)
+            << int(c.kind);
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

@@ -15,9 +15,9 @@ class TransitionPaletteTest : public FadeTest {
         cart.word(0x0806DD50, kMainTable);
         cart.word(0x0806DDD8, kNoVexaTable);
         // Bodies: types 1-6 and 13 their own, 7-12 as 1-6 (7 -> 1, 8 -> 4 ...), 12 -> the end.
-        const uint32_t main_bodies[13] = {0x0806DD88, 0x0806DDA4, 0x0806DD94, 0x0806DD9C, 0x0806DDA0, 0x0806DDA8,
-                                          0x0806DD88, 0x0806DD9C, 0x0806DDA8, 0x0806DDA4, 0x0806DD94, 0x0806DDB4,
-                                          0x0806DDB0};
+        const uint32_t main_bodies[13] = {0x0806DD88, 0x0806DDA4, 0x0806DD94, 0x0806DD9C, 0x0806DDA0,
+                                          0x0806DDA8, 0x0806DD88, 0x0806DD9C, 0x0806DDA8, 0x0806DDA4,
+                                          0x0806DD94, 0x0806DDB4, 0x0806DDB0};
         for (uint32_t i = 0; i < 13; ++i) {
             cart.word(kMainTable + 4 * i, main_bodies[i] | 1);
             cart.word(kNoVexaTable + 4 * i, (main_bodies[i] + 0x88) | 1);
@@ -38,7 +38,8 @@ class TransitionPaletteTest : public FadeTest {
     StubRecord* save = nullptr;
     std::vector<uint16_t> loaded(uint32_t seed) {
         std::vector<uint16_t> v(256);
-        for (uint32_t i = 0; i < 256; ++i) v[i] = static_cast<uint16_t>(0x8000 | seed << 12 | i);
+        for (uint32_t i = 0; i < 256; ++i)
+            v[i] = static_cast<uint16_t>(0x8000 | seed << 12 | i);
         return v;
     }
 };
@@ -81,14 +82,17 @@ TEST_F(TransitionPaletteTest, fill_by_type_keeps_the_hud_rows_the_type_names) {
         for (uint32_t i = 0; i < 256; ++i) {
             const uint32_t row = i / 16;
             const uint16_t want_bg = !c.fills || (row == 1 && c.keep1) ? bg[i] : c.colour;
-            const uint16_t want_second = !c.fills || ((row == 3 || row == 6) && c.keep36) ? second[i] : c.colour;
+            const uint16_t want_second =
+                !c.fills || ((row == 3 || row == 6) && c.keep36) ? second[i] : c.colour;
             ASSERT_EQ(machine.peek16(kPaletteMemory + 2 * i), want_bg) << int(c.type) << " " << i;
             ASSERT_EQ(machine.peek16(kSecondHalf + 2 * i), want_second) << int(c.type) << " " << i;
         }
         if (c.fills) {
             ASSERT_EQ(machine.dma_log.size(), 2u);
-            EXPECT_EQ(machine.dma_log[0], (GameMachine::DmaTransfer{3, kPaletteMemory, kFirstCopy, 0x80000100}));
-            EXPECT_EQ(machine.dma_log[1], (GameMachine::DmaTransfer{3, kSecondHalf, kSecondCopy, 0x80000100}));
+            EXPECT_EQ(machine.dma_log[0],
+                      (GameMachine::DmaTransfer{3, kPaletteMemory, kFirstCopy, 0x80000100}));
+            EXPECT_EQ(machine.dma_log[1],
+                      (GameMachine::DmaTransfer{3, kSecondHalf, kSecondCopy, 0x80000100}));
         } else {
             EXPECT_TRUE(machine.dma_log.empty());
         }
@@ -105,5 +109,5 @@ TEST_F(TransitionPaletteTest, type_13_only_saves_the_palette) {
     EXPECT_TRUE(machine.dma_log.empty());
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades

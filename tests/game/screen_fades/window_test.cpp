@@ -27,7 +27,8 @@ class WindowTest : public FadeTest {
     }
     void window(uint8_t l, uint8_t r, uint8_t t, uint8_t b, uint8_t counter) {
         const uint8_t bytes[5] = {l, r, t, b, counter};
-        for (uint32_t i = 0; i < 5; ++i) machine.poke8(kWindow + i, bytes[i]);
+        for (uint32_t i = 0; i < 5; ++i)
+            machine.poke8(kWindow + i, bytes[i]);
     }
     // The player at screen point (x, y): camera at (0x100, 0x200) quarter pixels.
     void player_at(uint32_t x, uint32_t y) {
@@ -82,7 +83,8 @@ TEST_F(WindowTest, closing_onto_a_corner_and_clamped_points) {
     window(0, 240, 0, 160, 0);
     player_at(0, 0);
     uint32_t calls = 0;
-    while (call_routine(kCloseWindowOnRavik).r(0) == 0 && calls < 60) ++calls;
+    while (call_routine(kCloseWindowOnRavik).r(0) == 0 && calls < 60)
+        ++calls;
     EXPECT_EQ(calls + 1, 23u);
     // Far right and above the camera: x 240, y 0.
     window(0, 240, 0, 160, 0);
@@ -91,7 +93,8 @@ TEST_F(WindowTest, closing_onto_a_corner_and_clamped_points) {
     machine.poke16(kRavik + 22, 0x100 + 4 * 300);
     machine.poke16(kRavik + 24, 0x200 + 10);
     calls = 0;
-    while (call_routine(kCloseWindowOnRavik).r(0) == 0 && calls < 60) ++calls;
+    while (call_routine(kCloseWindowOnRavik).r(0) == 0 && calls < 60)
+        ++calls;
     EXPECT_EQ(edge(kLeft), 240);
     EXPECT_EQ(edge(kTop), 0);
 }
@@ -101,7 +104,8 @@ TEST_F(WindowTest, a_player_outside_the_rectangle_still_closes_the_window) {
     window(100, 140, 60, 100, 1);
     player_at(50, 120);
     uint32_t calls = 0;
-    while (call_routine(kCloseWindowOnRavik).r(0) == 0 && calls < 60) ++calls;
+    while (call_routine(kCloseWindowOnRavik).r(0) == 0 && calls < 60)
+        ++calls;
     EXPECT_LT(calls, 60u);
     EXPECT_EQ(edge(kLeft), 50);
     EXPECT_EQ(edge(kRight), 50);
@@ -150,5 +154,5 @@ TEST_F(WindowTest, expanding_from_a_point_and_again_after_the_end) {
     EXPECT_EQ(edge(kCounter), 255);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::screen_fades
+} // namespace
+} // namespace tovaquarn::test::screen_fades
