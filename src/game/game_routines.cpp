@@ -6,6 +6,7 @@
 #include "game/destructible_terrain/destructible_terrain.h"
 #include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
+#include "game/palette_effects/palette_effects.h"
 #include "game/parasites/parasites.h"
 #include "game/player_collision/player_collision.h"
 #include "game/player_graphics/player_graphics.h"
@@ -17,6 +18,7 @@
 #include "game/projectiles/projectiles.h"
 #include "game/room_effects/room_effects.h"
 #include "game/rooms/rooms.h"
+#include "game/screen_fades/screen_fades.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/sprite_engine/sprite_engine.h"
 #include "game/sprite_paths/sprite_paths.h"
@@ -38,7 +40,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
-            story_events_routines(), parasites_routines(), room_effects_routines()};
+            story_events_routines(), parasites_routines(), room_effects_routines(),
+            palette_effects_routines(), screen_fades_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
