@@ -17,6 +17,7 @@
 #include "game/projectiles/projectiles.h"
 #include "game/rooms/rooms.h"
 #include "game/runtime_library/runtime_library.h"
+#include "game/scanline_effects/scanline_effects.h"
 #include "game/sprite_engine/sprite_engine.h"
 #include "game/sprite_paths/sprite_paths.h"
 #include "game/sprite_util_contact/sprite_util_contact.h"
@@ -37,7 +38,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
-            story_events_routines(), parasites_routines()};
+            story_events_routines(), parasites_routines(), scanline_effects_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
