@@ -110,11 +110,17 @@ class ScanlineTest : public GameRoutineTest {
     }
 
     // The room set-up's and its helpers' words.
-    void place_setup_words() {
+    // `own_room_copy` false: the room entry's word names the room entry itself.
+    void place_setup_words(bool own_room_copy = true) {
         cart.word(0x0806EDC4, alias(kRoomTypeByte, 1), "setup.type_first");
         cart.word(0x0806EDF0, alias(kRoomTypeByte, 2), "setup.type_second");
         cart.word(0x0806EDC8, kRoomEffectTable, "setup.table");
-        room = relocate(0x0806EDCC, kCurrentRoomEntry, 24, "setup.room");
+        if (own_room_copy) {
+            room = relocate(0x0806EDCC, kCurrentRoomEntry, 24, "setup.room");
+        } else {
+            cart.word(0x0806EDCC, kCurrentRoomEntry, "setup.room");
+            room = kCurrentRoomEntry;
+        }
         cart.word(0x0806EDD0, kThirdByte, "setup.third");
         cart.word(0x0806EE00, kThresholdTable, "pick.table");
         cart.word(0x0806EE04, kComparedByte, "pick.value");
