@@ -65,6 +65,8 @@ class ScanlineTest : public GameRoutineTest {
         GameRoutineTest::SetUp();
         use_routines(runtime_library_routines());
         use_routines(scanline_effects_routines());
+        // A resume label must reach every variable through the same word, width and order.
+        sweep_compares_accesses = true;
     }
 
     // The stop's and the suspend's words; the record reached through each at its own copy.
