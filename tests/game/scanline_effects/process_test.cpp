@@ -171,6 +171,11 @@ TEST_F(ProcessTest, ShrinkEndHandsTheScreenBackToTheRoom) {
         const uint32_t set = c.flag ? 3 : 2;
         EXPECT_EQ(machine.peek32(kBlocks[set] + 4), 0x84000002u + 0x100 * set);
         EXPECT_EQ(machine.peek8(kPaletteRecord + 4), 0x83u);
+        // After the set-up the value is read again through the tail's own word.
+        bool read_again = false;
+        for (size_t i = setup->calls.back().log_position; i < machine.log.size(); ++i)
+            read_again |= !machine.log[i].write && machine.log[i].address == alias(kCurrentHazeValue, 3);
+        EXPECT_TRUE(read_again);
     }
 }
 

@@ -125,6 +125,25 @@ TEST_F(WavesTest, BackgroundWavePhaseWrapsBelowZero) {
     EXPECT_EQ(machine.peek8(kAnimation + 3), 1u);
 }
 
+TEST_F(WavesTest, BackgroundWaveTakesALevelAboveFourAsItFindsIt) {
+    // The byte is shared with the rising wave (levels up to 13); the routine neither raises nor clamps
+    // a larger level and reads the row it selects.
+    cart.word(0x0806F978, kAnimation);
+    cart.word(0x0806F97C, kControl);
+    cart.word(0x0806FA28, kWaves);
+    cart.word(0x0806FA2C, kPhase);
+    cart.word(0x0806FA30, kLineTable);
+    cart.word(0x0806FA34, kPositions);
+    Animation a;
+    a.b[11] = 6;
+    put(a);
+    machine.poke8(kControl, 1);
+    machine.poke8(kPhase, 0);
+    call(kBgWave);
+    EXPECT_EQ(machine.peek8(kAnimation + 11), 6u);
+    EXPECT_EQ(machine.peek16(kLineTable), static_cast<uint16_t>(position(2) + wave(6 * 32 + (position(3) & 31))));
+}
+
 TEST_F(WavesTest, DualWaveWritesTwoValuesAndClearsEveryStepFlag) {
     cart.word(0x0806FE58, kAnimation);
     cart.word(0x0806FE5C, kLineTable);
