@@ -20,6 +20,7 @@
 #include "game/rooms/rooms.h"
 #include "game/screen_fades/screen_fades.h"
 #include "game/runtime_library/runtime_library.h"
+#include "game/scanline_effects/scanline_effects.h"
 #include "game/sprite_engine/sprite_engine.h"
 #include "game/sprite_paths/sprite_paths.h"
 #include "game/sprite_util_contact/sprite_util_contact.h"
@@ -41,7 +42,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
             story_events_routines(), parasites_routines(), room_effects_routines(),
-            palette_effects_routines(), screen_fades_routines()};
+            palette_effects_routines(), screen_fades_routines(), scanline_effects_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
