@@ -6,6 +6,7 @@
 #include "game/destructible_terrain/destructible_terrain.h"
 #include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
+#include "game/music/music.h"
 #include "game/parasites/parasites.h"
 #include "game/player_collision/player_collision.h"
 #include "game/player_graphics/player_graphics.h"
@@ -37,7 +38,7 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
-            story_events_routines(), parasites_routines()};
+            story_events_routines(), parasites_routines(), music_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {

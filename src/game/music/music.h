@@ -1,0 +1,143 @@
+// The game's music sequencer: the sequence command handlers (end of channel, patterns and repeats,
+// voice, volume, pan, pitch, modulation, tempo, echo parameters, end of tie) and the tone-generator
+// frequency lookup, as host functions of guest routines. The sound records they work on live in
+// guest RAM; their field offsets are below.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "game/common/chosen_words.h"
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+namespace music {
+
+// --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kGetNoteDelay = 0x08001E48;
+inline constexpr uint32_t kCommandFine = 0x08001EB4;
+inline constexpr uint32_t kCommandFineResume = 0x08001F04;
+inline constexpr uint32_t kCommandPatternEnd = 0x08001F60;
+inline constexpr uint32_t kCommandRepeat = 0x08001F98;
+inline constexpr uint32_t kCommandPriority = 0x08001FD8;
+inline constexpr uint32_t kCommandKeyShift = 0x08001FE8;
+inline constexpr uint32_t kCommandVoice = 0x08002000;
+inline constexpr uint32_t kCommandVolume = 0x080020C0;
+inline constexpr uint32_t kCommandPanPot = 0x080020D4;
+inline constexpr uint32_t kCommandPitchBend = 0x080020E8;
+inline constexpr uint32_t kCommandBendRange = 0x08002100;
+inline constexpr uint32_t kCommandLfoSpeed = 0x08002114;
+inline constexpr uint32_t kCommandLfoDelay = 0x08002124;
+inline constexpr uint32_t kCommandModulationDepth = 0x08002134;
+inline constexpr uint32_t kCommandModulationType = 0x08002140;
+inline constexpr uint32_t kCommandTune = 0x0800214C;
+inline constexpr uint32_t kCommandExtend = 0x08002164;
+inline constexpr uint32_t kCommandEndOfTie = 0x08002194;
+inline constexpr uint32_t kEmptyCommand = 0x080021F0;
+inline constexpr uint32_t kCommandTempo = 0x0800477C;
+inline constexpr uint32_t kTrackCallPattern = 0x08004A7C;
+
+// --- Guest entries of other subsystems that these routines call ---
+inline constexpr uint32_t kStopTrackUnlocked = 0x080046E8;
+inline constexpr uint32_t kPsgLoadWaveRam = 0x08004ADC;
+
+// --- Cartridge words of the frequency lookup ---
+inline constexpr uint32_t kToneTableWord = 0x08001E90;  // register value per key (u16)
+inline constexpr uint32_t kNoiseTableWord = 0x08001EB0; // noise setting per key from key 21 (u8)
+
+// Music player record fields.
+enum PlayerField : uint32_t {
+    kPlStatus = 0,
+    kPlChannelCount = 1,
+    kPlEndedCount = 4,
+    kPlTempo = 10,
+    kPlTempoIncrement = 12,
+    kPlTempoAccumulator = 14,
+    kPlVoiceTable = 20,
+    kPlEndAction = 40,
+};
+
+// Sequence-channel record fields.
+enum ChannelField : uint32_t {
+    kChFlags = 0,
+    kChKey = 1,
+    kChVolume = 4,
+    kChPan = 6,
+    kChRepeatCounter = 10,
+    kChPriority = 11,
+    kChEchoVolume = 12,
+    kChEchoLength = 13,
+    kChLfoSpeed = 16,
+    kChModDepth = 17,
+    kChModType = 18,
+    kChLfoDelay = 20,
+    kChLfoDelayCounter = 21,
+    kChPitchBend = 25,
+    kChBendRange = 26,
+    kChKeyShift = 28,
+    kChTune = 30,
+    kChReadPointer = 36,
+    kChReturnSlot0 = 40,
+    kChReturnSlot1 = 44,
+    kChReturnSlot2 = 48,
+    kChVoiceType = 52,
+    kChVoiceByte2 = 54,
+    kChSweep = 55,
+    kChVoiceData = 56,
+    kChEnvelope = 60,
+    kChSubVoices = 64,
+    kChKeySplit = 68,
+    kChMixerHead = 72,
+    kChToneRecord = 76,
+};
+
+// Mixer-channel record fields.
+enum MixerField : uint32_t { kMxStatus = 0, kMxKey = 6, kMxOwner = 40, kMxPrevious = 44, kMxNext = 48 };
+
+// Tone-generator record fields.
+enum ToneField : uint32_t { kPsStatus = 0, kPsKey = 23, kPsStepCounter = 24 };
+
+// Channel flag bits.
+inline constexpr uint32_t kFlagVolumeChanged = 0x04;
+inline constexpr uint32_t kFlagPitchChanged = 0x08;
+inline constexpr uint32_t kFlagKeySplit = 0x40;
+inline constexpr uint32_t kFlagDrumKit = 0x80;
+
+// Mixer and tone states the commands write.
+inline constexpr uint32_t kStateReleaseRequested = 5;
+inline constexpr uint32_t kStateStop = 10;
+
+inline constexpr uint32_t kVoiceEntrySize = 12;
+
+} // namespace music
+
+void gf_GetNoteDelay();
+void gf_AudioCommand_Fine();
+void gf_AudioCommand_FineResume();
+void gf_AudioCommand_PatternEnd();
+void gf_AudioCommand_Repeat();
+void gf_AudioCommand_Priority();
+void gf_AudioCommand_KeyShift();
+void gf_AudioCommand_Voice();
+void gf_AudioCommand_Volume();
+void gf_AudioCommand_PanPot();
+void gf_AudioCommand_PitchBend();
+void gf_AudioCommand_BendRange();
+void gf_AudioCommand_LfoSpeed();
+void gf_AudioCommand_LfoDelay();
+void gf_AudioCommand_ModulationDepth();
+void gf_AudioCommand_ModulationType();
+void gf_AudioCommand_Tune();
+void gf_AudioCommand_ExtendCommand();
+void gf_AudioCommand_EndOfTie();
+void gf_Music_EmptyCommand();
+void gf_AudioCommand_Tempo();
+void gf_TrackCallPattern();
+
+// The subsystem's registration array.
+std::span<const GuestRoutine> music_routines();
+// Cartridge words whose places the routines' descriptions leave open (none so far).
+std::span<const ChosenWord> music_chosen_words();
+
+} // namespace tovaquarn::game

@@ -1,0 +1,60 @@
+// The registration array of the music routines.
+#include <array>
+
+#include "game/music/music.h"
+#include "game/music/resume_points.h"
+
+namespace tovaquarn::game {
+
+using namespace music;
+
+namespace {
+
+constexpr auto kFineAddresses = resume_addresses(kFineResume);
+constexpr auto kFineResumeAddresses = resume_addresses(kFineResumeResume);
+constexpr auto kRepeatAddresses = resume_addresses(kRepeatResume);
+constexpr auto kVoiceAddresses = resume_addresses(kVoiceResume);
+
+#define MUSIC_ROUTINE(entry, fn, resume)                                                                     \
+    GuestRoutine {                                                                                           \
+        entry, 1, fn, #fn, resume                                                                            \
+    }
+
+constexpr std::array kMusicRoutines = {
+    MUSIC_ROUTINE(kGetNoteDelay, gf_GetNoteDelay, {}),
+    MUSIC_ROUTINE(kCommandFine, gf_AudioCommand_Fine, kFineAddresses),
+    MUSIC_ROUTINE(kCommandFineResume, gf_AudioCommand_FineResume, kFineResumeAddresses),
+    MUSIC_ROUTINE(kCommandPatternEnd, gf_AudioCommand_PatternEnd, {}),
+    MUSIC_ROUTINE(kCommandRepeat, gf_AudioCommand_Repeat, kRepeatAddresses),
+    MUSIC_ROUTINE(kCommandPriority, gf_AudioCommand_Priority, {}),
+    MUSIC_ROUTINE(kCommandKeyShift, gf_AudioCommand_KeyShift, {}),
+    MUSIC_ROUTINE(kCommandVoice, gf_AudioCommand_Voice, kVoiceAddresses),
+    MUSIC_ROUTINE(kCommandVolume, gf_AudioCommand_Volume, {}),
+    MUSIC_ROUTINE(kCommandPanPot, gf_AudioCommand_PanPot, {}),
+    MUSIC_ROUTINE(kCommandPitchBend, gf_AudioCommand_PitchBend, {}),
+    MUSIC_ROUTINE(kCommandBendRange, gf_AudioCommand_BendRange, {}),
+    MUSIC_ROUTINE(kCommandLfoSpeed, gf_AudioCommand_LfoSpeed, {}),
+    MUSIC_ROUTINE(kCommandLfoDelay, gf_AudioCommand_LfoDelay, {}),
+    MUSIC_ROUTINE(kCommandModulationDepth, gf_AudioCommand_ModulationDepth, {}),
+    MUSIC_ROUTINE(kCommandModulationType, gf_AudioCommand_ModulationType, {}),
+    MUSIC_ROUTINE(kCommandTune, gf_AudioCommand_Tune, {}),
+    MUSIC_ROUTINE(kCommandExtend, gf_AudioCommand_ExtendCommand, {}),
+    MUSIC_ROUTINE(kCommandEndOfTie, gf_AudioCommand_EndOfTie, {}),
+    MUSIC_ROUTINE(kEmptyCommand, gf_Music_EmptyCommand, {}),
+    MUSIC_ROUTINE(kCommandTempo, gf_AudioCommand_Tempo, {}),
+    MUSIC_ROUTINE(kTrackCallPattern, gf_TrackCallPattern, {}),
+};
+
+#undef MUSIC_ROUTINE
+
+} // namespace
+
+std::span<const GuestRoutine> music_routines() {
+    return kMusicRoutines;
+}
+
+std::span<const ChosenWord> music_chosen_words() {
+    return {};
+}
+
+} // namespace tovaquarn::game
