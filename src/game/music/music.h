@@ -15,6 +15,14 @@ namespace tovaquarn::game {
 namespace music {
 
 // --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kMixerGateCountdown = 0x08001960;
+inline constexpr uint32_t kPsgGateCountdown = 0x08001988;
+inline constexpr uint32_t kMixerChannelAllocate = 0x08001B9C;
+inline constexpr uint32_t kMixerChannelAllocateLimited = 0x08001CAC;
+inline constexpr uint32_t kPsgChannelAllocate = 0x08001D00;
+inline constexpr uint32_t kPsgChannelAllocateFading = 0x08001D50;
+inline constexpr uint32_t kPsgNoteStart = 0x08001DA0;
+inline constexpr uint32_t kMixerChannelUnlink = 0x08001E14;
 inline constexpr uint32_t kGetNoteDelay = 0x08001E48;
 inline constexpr uint32_t kCommandFine = 0x08001EB4;
 inline constexpr uint32_t kCommandFineResume = 0x08001F04;
@@ -41,20 +49,39 @@ inline constexpr uint32_t kTrackCallPattern = 0x08004A7C;
 // --- Guest entries of other subsystems that these routines call ---
 inline constexpr uint32_t kStopTrackUnlocked = 0x080046E8;
 inline constexpr uint32_t kPsgLoadWaveRam = 0x08004ADC;
+inline constexpr uint32_t kMixerChannelStartNote = 0x08004998;
 
 // --- Cartridge words of the frequency lookup ---
 inline constexpr uint32_t kToneTableWord = 0x08001E90;  // register value per key (u16)
 inline constexpr uint32_t kNoiseTableWord = 0x08001EB0; // noise setting per key from key 21 (u8)
 
+// --- Cartridge words of the channel choice ---
+inline constexpr uint32_t kAllocInfoWord = 0x08001C28;        // music-info record (scan)
+inline constexpr uint32_t kAllocInfoWord2 = 0x08001CA0;       // music-info record (priority reads)
+inline constexpr uint32_t kAllocFirstInfoWord = 0x08001BC8;   // music-info record, plus the next word:
+inline constexpr uint32_t kAllocFirstOffsetWord = 0x08001BCC; // mixer channel 0 (a free channel's address)
+inline constexpr uint32_t kAllocFirstMixerWord = 0x08001CA8;  // mixer channel 0 (a compared channel's address)
+inline constexpr uint32_t kAllocStatusOffsetWord = 0x08001C30;
+inline constexpr uint32_t kAllocPriorityOffsetWord = 0x08001CA4;
+inline constexpr uint32_t kAllocOwnerOffsetWord = 0x08001C2C;
+inline constexpr uint32_t kPsgBaseWord = 0x08001D4C;          // tone channel n's record at base + 40 x n
+inline constexpr uint32_t kPsgBaseFadingWord = 0x08001D9C;
+
+inline constexpr uint32_t kMixerChannelSize = 52;
+inline constexpr uint32_t kPsgSoundSize = 40;
+
 // Music player record fields.
 enum PlayerField : uint32_t {
     kPlStatus = 0,
     kPlChannelCount = 1,
+    kPlSongPriority = 3,
     kPlEndedCount = 4,
     kPlTempo = 10,
     kPlTempoIncrement = 12,
     kPlTempoAccumulator = 14,
     kPlVoiceTable = 20,
+    kPlNoteBudget = 34,
+    kPlNotesThisFrame = 35,
     kPlEndAction = 40,
 };
 
@@ -62,6 +89,7 @@ enum PlayerField : uint32_t {
 enum ChannelField : uint32_t {
     kChFlags = 0,
     kChKey = 1,
+    kChNoteLength = 14,
     kChVolume = 4,
     kChPan = 6,
     kChRepeatCounter = 10,
@@ -73,6 +101,8 @@ enum ChannelField : uint32_t {
     kChModType = 18,
     kChLfoDelay = 20,
     kChLfoDelayCounter = 21,
+    kChPitchOffset = 23,
+    kChPitchFraction = 24,
     kChPitchBend = 25,
     kChBendRange = 26,
     kChKeyShift = 28,
@@ -83,6 +113,7 @@ enum ChannelField : uint32_t {
     kChReturnSlot2 = 48,
     kChVoiceType = 52,
     kChVoiceByte2 = 54,
+    kChDrumKey = 53,
     kChSweep = 55,
     kChVoiceData = 56,
     kChEnvelope = 60,
@@ -93,10 +124,29 @@ enum ChannelField : uint32_t {
 };
 
 // Mixer-channel record fields.
-enum MixerField : uint32_t { kMxStatus = 0, kMxKey = 6, kMxOwner = 40, kMxPrevious = 44, kMxNext = 48 };
+enum MixerField : uint32_t {
+    kMxStatus = 0,
+    kMxPriority = 2,
+    kMxKey = 6,
+    kMxNoteLength = 14,
+    kMxOwner = 40,
+    kMxPrevious = 44,
+    kMxNext = 48,
+};
 
 // Tone-generator record fields.
-enum ToneField : uint32_t { kPsStatus = 0, kPsKey = 23, kPsStepCounter = 24 };
+enum ToneField : uint32_t {
+    kPsStatus = 0,
+    kPsVoiceType = 1,
+    kPsFrequency = 8,
+    kPsPan = 12,
+    kPsChangeFlags = 15,
+    kPsPriority = 22,
+    kPsKey = 23,
+    kPsStepCounter = 24,
+    kPsPlayedKey = 28,
+    kPsOwner = 36,
+};
 
 // Channel flag bits.
 inline constexpr uint32_t kFlagVolumeChanged = 0x04;
@@ -112,6 +162,14 @@ inline constexpr uint32_t kVoiceEntrySize = 12;
 
 } // namespace music
 
+void gf_MixerGateCountdown();
+void gf_PsgGateCountdown();
+void gf_MixerChannelAllocate();
+void gf_MixerChannelAllocateLimited();
+void gf_PsgChannelAllocate();
+void gf_PsgChannelAllocateFading();
+void gf_PsgNoteStart();
+void gf_MixerChannelUnlink();
 void gf_GetNoteDelay();
 void gf_AudioCommand_Fine();
 void gf_AudioCommand_FineResume();

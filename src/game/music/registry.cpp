@@ -14,6 +14,11 @@ constexpr auto kFineAddresses = resume_addresses(kFineResume);
 constexpr auto kFineResumeAddresses = resume_addresses(kFineResumeResume);
 constexpr auto kRepeatAddresses = resume_addresses(kRepeatResume);
 constexpr auto kVoiceAddresses = resume_addresses(kVoiceResume);
+constexpr auto kMixerAllocateAddresses = resume_addresses(kMixerAllocateResume);
+constexpr auto kMixerAllocateLimitedAddresses = resume_addresses(kMixerAllocateLimitedResume);
+constexpr auto kPsgAllocateAddresses = resume_addresses(kPsgAllocateResume);
+constexpr auto kPsgAllocateFadingAddresses = resume_addresses(kPsgAllocateFadingResume);
+constexpr auto kPsgNoteStartAddresses = resume_addresses(kPsgNoteStartResume);
 
 #define MUSIC_ROUTINE(entry, fn, resume)                                                                     \
     GuestRoutine {                                                                                           \
@@ -21,6 +26,14 @@ constexpr auto kVoiceAddresses = resume_addresses(kVoiceResume);
     }
 
 constexpr std::array kMusicRoutines = {
+    MUSIC_ROUTINE(kMixerGateCountdown, gf_MixerGateCountdown, {}),
+    MUSIC_ROUTINE(kPsgGateCountdown, gf_PsgGateCountdown, {}),
+    MUSIC_ROUTINE(kMixerChannelAllocate, gf_MixerChannelAllocate, kMixerAllocateAddresses),
+    MUSIC_ROUTINE(kMixerChannelAllocateLimited, gf_MixerChannelAllocateLimited, kMixerAllocateLimitedAddresses),
+    MUSIC_ROUTINE(kPsgChannelAllocate, gf_PsgChannelAllocate, kPsgAllocateAddresses),
+    MUSIC_ROUTINE(kPsgChannelAllocateFading, gf_PsgChannelAllocateFading, kPsgAllocateFadingAddresses),
+    MUSIC_ROUTINE(kPsgNoteStart, gf_PsgNoteStart, kPsgNoteStartAddresses),
+    MUSIC_ROUTINE(kMixerChannelUnlink, gf_MixerChannelUnlink, {}),
     MUSIC_ROUTINE(kGetNoteDelay, gf_GetNoteDelay, {}),
     MUSIC_ROUTINE(kCommandFine, gf_AudioCommand_Fine, kFineAddresses),
     MUSIC_ROUTINE(kCommandFineResume, gf_AudioCommand_FineResume, kFineResumeAddresses),

@@ -23,4 +23,15 @@ inline constexpr ResumeLabel kRepeatResume[] = {
 enum VoiceLabel : uint32_t { kAfterWaveLoad = 1 };
 inline constexpr ResumeLabel kVoiceResume[] = {{0x08002080, kAfterWaveLoad}};
 
+// Channel choice: after the note start on the chosen record (one label per routine).
+enum StartLabel : uint32_t { kAfterStart = 1 };
+inline constexpr ResumeLabel kMixerAllocateResume[] = {{0x08001C9C, kAfterStart}};
+inline constexpr ResumeLabel kMixerAllocateLimitedResume[] = {{0x08001CE8, kAfterStart}};
+inline constexpr ResumeLabel kPsgAllocateResume[] = {{0x08001D44, kAfterStart}};
+inline constexpr ResumeLabel kPsgAllocateFadingResume[] = {{0x08001D94, kAfterStart}};
+
+// Tone note start: after the frequency lookup.
+enum PsgNoteStartLabel : uint32_t { kAfterFrequency = 1 };
+inline constexpr ResumeLabel kPsgNoteStartResume[] = {{0x08001DDC, kAfterFrequency}};
+
 } // namespace tovaquarn::game::music
