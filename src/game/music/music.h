@@ -15,6 +15,7 @@ namespace tovaquarn::game {
 namespace music {
 
 // --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kUpdateTrack = 0x080015D4;
 inline constexpr uint32_t kMixerGateCountdown = 0x08001960;
 inline constexpr uint32_t kPsgGateCountdown = 0x08001988;
 inline constexpr uint32_t kMixerChannelAllocate = 0x08001B9C;
@@ -50,6 +51,27 @@ inline constexpr uint32_t kTrackCallPattern = 0x08004A7C;
 inline constexpr uint32_t kStopTrackUnlocked = 0x080046E8;
 inline constexpr uint32_t kPsgLoadWaveRam = 0x08004ADC;
 inline constexpr uint32_t kMixerChannelStartNote = 0x08004998;
+inline constexpr uint32_t kMixerApplyModulation = 0x080019AC;
+inline constexpr uint32_t kPsgApplyModulation = 0x08001A3C;
+inline constexpr uint32_t kMixerMarkVolumeChanged = 0x08001ACC;
+inline constexpr uint32_t kMixerUpdateFrequency = 0x08001AE8;
+inline constexpr uint32_t kPsgMarkVolumeChanged = 0x08001B4C;
+inline constexpr uint32_t kPsgUpdateFrequency = 0x08001B58;
+inline constexpr uint32_t kTrackFadeOutStep = 0x08002A40;
+inline constexpr uint32_t kTrackFadeInStep = 0x08002BA4;
+inline constexpr uint32_t kPlayMusic = 0x08003538;
+inline constexpr uint32_t kResumeOtherMusicTrack = 0x080039CC;
+inline constexpr uint32_t kTrackTempoStep = 0x0800475C;
+inline constexpr uint32_t kTrackLoadNoteVoice = 0x0800481C;
+inline constexpr uint32_t kTrackComputePitch = 0x080048C0;
+inline constexpr uint32_t kComputeChannelVolumePan = 0x0800491C;
+inline constexpr uint32_t kMusicCallViaR1 = 0x080A3430;
+
+// --- Cartridge words of the sequencer ---
+inline constexpr uint32_t kTrackMusicInfoWord = 0x080015F0;
+inline constexpr uint32_t kNoteLengthTableWord = 0x08001804;
+inline constexpr uint32_t kCommandTableWord = 0x08001874;
+inline constexpr uint32_t kWaitTableWord = 0x0800188C;
 
 // --- Cartridge words of the frequency lookup ---
 inline constexpr uint32_t kToneTableWord = 0x08001E90;  // register value per key (u16)
@@ -76,6 +98,11 @@ enum PlayerField : uint32_t {
     kPlChannelCount = 1,
     kPlSongPriority = 3,
     kPlEndedCount = 4,
+    kPlChannelArray = 24,
+    kPlLock = 28,
+    kPlFlags = 30,
+    kPlQueuedMode = 31,
+    kPlQueuedTrack = 32,
     kPlTempo = 10,
     kPlTempoIncrement = 12,
     kPlTempoAccumulator = 14,
@@ -89,7 +116,10 @@ enum PlayerField : uint32_t {
 enum ChannelField : uint32_t {
     kChFlags = 0,
     kChKey = 1,
+    kChWait = 2,
+    kChRunningStatus = 3,
     kChNoteLength = 14,
+    kChVelocity = 15,
     kChVolume = 4,
     kChPan = 6,
     kChRepeatCounter = 10,
@@ -99,8 +129,10 @@ enum ChannelField : uint32_t {
     kChLfoSpeed = 16,
     kChModDepth = 17,
     kChModType = 18,
+    kChModValue = 19,
     kChLfoDelay = 20,
     kChLfoDelayCounter = 21,
+    kChLfoPhase = 22,
     kChPitchOffset = 23,
     kChPitchFraction = 24,
     kChPitchBend = 25,
@@ -162,6 +194,7 @@ inline constexpr uint32_t kVoiceEntrySize = 12;
 
 } // namespace music
 
+void gf_UpdateTrack();
 void gf_MixerGateCountdown();
 void gf_PsgGateCountdown();
 void gf_MixerChannelAllocate();

@@ -14,6 +14,7 @@ constexpr auto kFineAddresses = resume_addresses(kFineResume);
 constexpr auto kFineResumeAddresses = resume_addresses(kFineResumeResume);
 constexpr auto kRepeatAddresses = resume_addresses(kRepeatResume);
 constexpr auto kVoiceAddresses = resume_addresses(kVoiceResume);
+constexpr auto kTrackAddresses = resume_addresses(kTrackResume);
 constexpr auto kMixerAllocateAddresses = resume_addresses(kMixerAllocateResume);
 constexpr auto kMixerAllocateLimitedAddresses = resume_addresses(kMixerAllocateLimitedResume);
 constexpr auto kPsgAllocateAddresses = resume_addresses(kPsgAllocateResume);
@@ -26,6 +27,7 @@ constexpr auto kPsgNoteStartAddresses = resume_addresses(kPsgNoteStartResume);
     }
 
 constexpr std::array kMusicRoutines = {
+    MUSIC_ROUTINE(kUpdateTrack, gf_UpdateTrack, kTrackAddresses),
     MUSIC_ROUTINE(kMixerGateCountdown, gf_MixerGateCountdown, {}),
     MUSIC_ROUTINE(kPsgGateCountdown, gf_PsgGateCountdown, {}),
     MUSIC_ROUTINE(kMixerChannelAllocate, gf_MixerChannelAllocate, kMixerAllocateAddresses),

@@ -34,4 +34,46 @@ inline constexpr ResumeLabel kPsgAllocateFadingResume[] = {{0x08001D94, kAfterSt
 enum PsgNoteStartLabel : uint32_t { kAfterFrequency = 1 };
 inline constexpr ResumeLabel kPsgNoteStartResume[] = {{0x08001DDC, kAfterFrequency}};
 
+// Per-player step: the return of every call (the sequencer's pools lie at 0x080015F0, 0x08001804,
+// 0x08001874 and 0x0800188C; the chosen addresses keep clear of them).
+enum TrackLabel : uint32_t {
+    kAfterFade = 1,
+    kAfterTempoStep,
+    kAfterMixerGate,
+    kAfterPsgGate,
+    kAfterModulation,
+    kAfterCommand,
+    kAfterEnd,
+    kAfterNoteVoice,
+    kAfterNotePitch,
+    kAfterNoteVolume,
+    kAfterRefreshVolume,
+    kAfterMixerMark,
+    kAfterPsgMark,
+    kAfterRefreshPitch,
+    kAfterMixerFrequency,
+    kAfterPsgFrequency,
+    kAfterPlayMusic,
+    kAfterResumeOther,
+};
+inline constexpr ResumeLabel kTrackResume[] = {
+    {0x08001610, kAfterFade},          {0x08001618, kAfterFade},           {0x08001624, kAfterTempoStep},
+    {0x08001640, kAfterMixerGate},     {0x0800164C, kAfterPsgGate},        {0x08001690, kAfterModulation},
+    {0x0800169C, kAfterModulation},    {0x08001700, kAfterCommand},        {0x0800170C, kAfterCommand},
+    {0x08001718, kAfterEnd},           {0x08001724, kAfterEnd},            {0x08001730, kAfterCommand},
+    {0x08001790, kAfterNoteVoice},     {0x0800179C, kAfterNotePitch},      {0x080017A8, kAfterNoteVolume},
+    {0x080017C0, kAfterCommand},       {0x080017CC, kAfterCommand},        {0x080017D8, kAfterCommand},
+    {0x080017E4, kAfterCommand},       {0x08001898, kAfterRefreshVolume},  {0x080018A4, kAfterMixerMark},
+    {0x080018B0, kAfterPsgMark},       {0x080018BC, kAfterRefreshPitch},   {0x080018C8, kAfterMixerFrequency},
+    {0x080018D4, kAfterPsgFrequency},  {0x08001920, kAfterPlayMusic},      {0x08001930, kAfterResumeOther},
+};
+// Return addresses by call site (indices into kTrackResume).
+enum TrackCall : uint32_t {
+    kCallFadeOut, kCallFadeIn, kCallTempoStep, kCallMixerGate, kCallPsgGate, kCallMixerModulation,
+    kCallPsgModulation, kCallTempo, kCallVoice, kCallFine, kCallFineResume, kCallTable, kCallNoteVoice,
+    kCallNotePitch, kCallNoteVolume, kCallMixerStart, kCallPsgStart, kCallMixerStartFading, kCallPsgStartFading,
+    kCallRefreshVolume, kCallMixerMark, kCallPsgMark, kCallRefreshPitch, kCallMixerFrequency, kCallPsgFrequency,
+    kCallPlayMusic, kCallResumeOther,
+};
+
 } // namespace tovaquarn::game::music
