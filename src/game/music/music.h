@@ -66,6 +66,14 @@ inline constexpr uint32_t kTrackLoadNoteVoice = 0x0800481C;
 inline constexpr uint32_t kTrackComputePitch = 0x080048C0;
 inline constexpr uint32_t kComputeChannelVolumePan = 0x0800491C;
 inline constexpr uint32_t kMusicCallViaR1 = 0x080A3430;
+inline constexpr uint32_t kKeyToFrequency = 0x08004BB8;
+inline constexpr uint32_t kUMulShift18 = 0x08004514;
+inline constexpr uint32_t kMusicDivideSigned = 0x080A3468;
+
+// --- Cartridge words of the refresh of sounding notes ---
+inline constexpr uint32_t kModulationInfoWord = 0x08001A24;   // music-info record
+inline constexpr uint32_t kPitchInfoWord = 0x08001B2C;        // music-info record
+inline constexpr uint32_t kTremoloDivisorWord = 0x08001A74;   // divisor bytes, indexed by the signed LFO value
 
 // --- Cartridge words of the sequencer ---
 inline constexpr uint32_t kTrackMusicInfoWord = 0x080015F0;
@@ -159,8 +167,13 @@ enum ChannelField : uint32_t {
 enum MixerField : uint32_t {
     kMxStatus = 0,
     kMxPriority = 2,
+    kMxVoiceType = 1,
     kMxKey = 6,
+    kMxPlayedKey = 7,
     kMxNoteLength = 14,
+    kMxChangeFlags = 19,
+    kMxStep = 28,
+    kMxSampleHeader = 32,
     kMxOwner = 40,
     kMxPrevious = 44,
     kMxNext = 48,
@@ -173,9 +186,11 @@ enum ToneField : uint32_t {
     kPsFrequency = 8,
     kPsPan = 12,
     kPsChangeFlags = 15,
+    kPsEnvelopeRegister = 18,
     kPsPriority = 22,
     kPsKey = 23,
     kPsStepCounter = 24,
+    kPsVolume = 25,
     kPsPlayedKey = 28,
     kPsOwner = 36,
 };
@@ -204,6 +219,12 @@ void gf_PsgChannelAllocateFading();
 void gf_PsgNoteStart();
 void gf_MixerChannelUnlink();
 void gf_GetNoteDelay();
+void gf_MixerApplyModulation();
+void gf_PsgApplyModulation();
+void gf_MixerMarkVolumeChanged();
+void gf_MixerUpdateFrequency();
+void gf_PsgMarkVolumeChanged();
+void gf_PsgUpdateFrequency();
 void gf_AudioCommand_Fine();
 void gf_AudioCommand_FineResume();
 void gf_AudioCommand_PatternEnd();

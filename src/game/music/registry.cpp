@@ -15,6 +15,10 @@ constexpr auto kFineResumeAddresses = resume_addresses(kFineResumeResume);
 constexpr auto kRepeatAddresses = resume_addresses(kRepeatResume);
 constexpr auto kVoiceAddresses = resume_addresses(kVoiceResume);
 constexpr auto kTrackAddresses = resume_addresses(kTrackResume);
+constexpr auto kMixerModulationAddresses = resume_addresses(kMixerModulationResume);
+constexpr auto kPsgModulationAddresses = resume_addresses(kPsgModulationResume);
+constexpr auto kMixerFrequencyAddresses = resume_addresses(kMixerFrequencyResume);
+constexpr auto kPsgFrequencyAddresses = resume_addresses(kPsgFrequencyResume);
 constexpr auto kMixerAllocateAddresses = resume_addresses(kMixerAllocateResume);
 constexpr auto kMixerAllocateLimitedAddresses = resume_addresses(kMixerAllocateLimitedResume);
 constexpr auto kPsgAllocateAddresses = resume_addresses(kPsgAllocateResume);
@@ -37,6 +41,12 @@ constexpr std::array kMusicRoutines = {
     MUSIC_ROUTINE(kPsgNoteStart, gf_PsgNoteStart, kPsgNoteStartAddresses),
     MUSIC_ROUTINE(kMixerChannelUnlink, gf_MixerChannelUnlink, {}),
     MUSIC_ROUTINE(kGetNoteDelay, gf_GetNoteDelay, {}),
+    MUSIC_ROUTINE(kMixerApplyModulation, gf_MixerApplyModulation, kMixerModulationAddresses),
+    MUSIC_ROUTINE(kPsgApplyModulation, gf_PsgApplyModulation, kPsgModulationAddresses),
+    MUSIC_ROUTINE(kMixerMarkVolumeChanged, gf_MixerMarkVolumeChanged, {}),
+    MUSIC_ROUTINE(kMixerUpdateFrequency, gf_MixerUpdateFrequency, kMixerFrequencyAddresses),
+    MUSIC_ROUTINE(kPsgMarkVolumeChanged, gf_PsgMarkVolumeChanged, {}),
+    MUSIC_ROUTINE(kPsgUpdateFrequency, gf_PsgUpdateFrequency, kPsgFrequencyAddresses),
     MUSIC_ROUTINE(kCommandFine, gf_AudioCommand_Fine, kFineAddresses),
     MUSIC_ROUTINE(kCommandFineResume, gf_AudioCommand_FineResume, kFineResumeAddresses),
     MUSIC_ROUTINE(kCommandPatternEnd, gf_AudioCommand_PatternEnd, {}),

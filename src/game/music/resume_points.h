@@ -34,6 +34,29 @@ inline constexpr ResumeLabel kPsgAllocateFadingResume[] = {{0x08001D94, kAfterSt
 enum PsgNoteStartLabel : uint32_t { kAfterFrequency = 1 };
 inline constexpr ResumeLabel kPsgNoteStartResume[] = {{0x08001DDC, kAfterFrequency}};
 
+// Refresh of sounding notes.
+enum RefreshLabel : uint32_t {
+    kAfterChannelVolume = 1,
+    kAfterChannelPitch,
+    kAfterKeyFrequency,
+    kAfterStepMultiply,
+    kAfterDivide,
+    kAfterToneFrequency,
+    kAfterChannelPan,
+};
+inline constexpr ResumeLabel kMixerModulationResume[] = {{0x080019C8, kAfterChannelVolume},
+                                                         {0x080019D8, kAfterChannelPitch},
+                                                         {0x080019F4, kAfterKeyFrequency},
+                                                         {0x08001A04, kAfterStepMultiply}};
+inline constexpr ResumeLabel kPsgModulationResume[] = {{0x08001A4C, kAfterChannelVolume},
+                                                       {0x08001A5C, kAfterDivide},
+                                                       {0x08001A84, kAfterChannelPitch},
+                                                       {0x08001A98, kAfterToneFrequency},
+                                                       {0x08001AB0, kAfterChannelPan}};
+inline constexpr ResumeLabel kMixerFrequencyResume[] = {{0x08001B0C, kAfterKeyFrequency},
+                                                        {0x08001B1C, kAfterStepMultiply}};
+inline constexpr ResumeLabel kPsgFrequencyResume[] = {{0x08001B84, kAfterToneFrequency}};
+
 // Per-player step: the return of every call (the sequencer's pools lie at 0x080015F0, 0x08001804,
 // 0x08001874 and 0x0800188C; the chosen addresses keep clear of them).
 enum TrackLabel : uint32_t {
