@@ -15,6 +15,7 @@ namespace tovaquarn::game {
 namespace music {
 
 // --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kUpdateMusic = 0x08000E48;
 inline constexpr uint32_t kUpdateTrack = 0x080015D4;
 inline constexpr uint32_t kMixerGateCountdown = 0x08001960;
 inline constexpr uint32_t kPsgGateCountdown = 0x08001988;
@@ -69,6 +70,31 @@ inline constexpr uint32_t kMusicCallViaR1 = 0x080A3430;
 inline constexpr uint32_t kKeyToFrequency = 0x08004BB8;
 inline constexpr uint32_t kUMulShift18 = 0x08004514;
 inline constexpr uint32_t kMusicDivideSigned = 0x080A3468;
+inline constexpr uint32_t kMusicCallViaR3 = 0x080A3438;
+inline constexpr uint32_t kMusicCallViaR4 = 0x080A343C;
+
+// --- Cartridge words of the mixing step ---
+inline constexpr uint32_t kMixInfoWord = 0x08000EB8;          // music-info record (header fields, loop)
+inline constexpr uint32_t kMixLineCounterWord = 0x08000EBC;   // line counter (the deadline)
+inline constexpr uint32_t kMixRingWord = 0x08000F88;          // first output buffer (seeding)
+inline constexpr uint32_t kMixRingToAccWord = 0x08000F8C;     // its offset to the accumulator (seeding)
+inline constexpr uint32_t kMixSeedPointerWord = 0x08000F90;   // where the seeding routine's address is held
+inline constexpr uint32_t kMixRingToInfoWord = 0x08000F94;    // offset from the buffer to the music info
+inline constexpr uint32_t kMixChannelsWord = 0x08000FD8;      // mixer channel 0
+inline constexpr uint32_t kMixChannelsToInfoWord = 0x08000FDC; // offset from it to the music info
+inline constexpr uint32_t kMixEnvelopeTableWord = 0x08001070; // envelope-state branch table
+inline constexpr uint32_t kMixInfoWord2 = 0x080011C4;         // music-info record (mixing call)
+inline constexpr uint32_t kMixChannelPointerWord = 0x080011C8; // where the channel mixer's address is held
+inline constexpr uint32_t kMixLineCounterWord2 = 0x080011CC;  // line counter (the test before each visit)
+inline constexpr uint32_t kMixRingWord2 = 0x080011D0;         // first output buffer (conversion)
+inline constexpr uint32_t kMixRingToAccWord2 = 0x080011D4;    // its offset to the accumulator (conversion)
+inline constexpr uint32_t kMixOutputPointerWord = 0x080011D8; // where the output routine's address is held
+// Branch targets the envelope-state table holds for states 2, 3, 5, 6 and 8.
+inline constexpr uint32_t kEnvelopeAttack = 0x08001096;
+inline constexpr uint32_t kEnvelopeDecay = 0x080010B2;
+inline constexpr uint32_t kEnvelopeReleaseStart = 0x080010D4;
+inline constexpr uint32_t kEnvelopeRelease = 0x080010D8;
+inline constexpr uint32_t kEnvelopeEcho = 0x08001108;
 
 // --- Cartridge words of the refresh of sounding notes ---
 inline constexpr uint32_t kModulationInfoWord = 0x08001A24;   // music-info record
@@ -130,6 +156,8 @@ enum ChannelField : uint32_t {
     kChVelocity = 15,
     kChVolume = 4,
     kChPan = 6,
+    kChRightVolume = 8,
+    kChLeftVolume = 9,
     kChRepeatCounter = 10,
     kChPriority = 11,
     kChEchoVolume = 12,
@@ -170,8 +198,22 @@ enum MixerField : uint32_t {
     kMxVoiceType = 1,
     kMxKey = 6,
     kMxPlayedKey = 7,
+    kMxPan = 3,
+    kMxRightVolume = 4,
+    kMxLeftVolume = 5,
+    kMxAttack = 8,
+    kMxDecay = 9,
+    kMxSustain = 10,
+    kMxRelease = 11,
+    kMxEchoVolume = 12,
+    kMxEchoLength = 13,
     kMxNoteLength = 14,
+    kMxVelocity = 15,
+    kMxLevel = 16,
+    kMxFinalRight = 17,
+    kMxFinalLeft = 18,
     kMxChangeFlags = 19,
+    kMxPosition = 24,
     kMxStep = 28,
     kMxSampleHeader = 32,
     kMxOwner = 40,
@@ -209,6 +251,7 @@ inline constexpr uint32_t kVoiceEntrySize = 12;
 
 } // namespace music
 
+void gf_UpdateMusic();
 void gf_UpdateTrack();
 void gf_MixerGateCountdown();
 void gf_PsgGateCountdown();

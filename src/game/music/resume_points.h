@@ -34,6 +34,23 @@ inline constexpr ResumeLabel kPsgAllocateFadingResume[] = {{0x08001D94, kAfterSt
 enum PsgNoteStartLabel : uint32_t { kAfterFrequency = 1 };
 inline constexpr ResumeLabel kPsgNoteStartResume[] = {{0x08001DDC, kAfterFrequency}};
 
+// Mixing step (clear of its pools and of the envelope-state table's branch targets).
+enum MixLabel : uint32_t {
+    kAfterFirstSeed = 1,
+    kAfterSecondSeed,
+    kAfterOwnerVolume,
+    kAfterReleaseUnlink,
+    kAfterEchoUnlink,
+    kAfterChannelMix,
+    kAfterFirstConvert,
+    kAfterSecondConvert,
+};
+inline constexpr ResumeLabel kMixResume[] = {
+    {0x08000F00, kAfterFirstSeed},     {0x08000F10, kAfterSecondSeed},  {0x08001000, kAfterOwnerVolume},
+    {0x080010F0, kAfterReleaseUnlink}, {0x08001130, kAfterEchoUnlink},  {0x08001160, kAfterChannelMix},
+    {0x080011A0, kAfterFirstConvert},  {0x080011B0, kAfterSecondConvert},
+};
+
 // Refresh of sounding notes.
 enum RefreshLabel : uint32_t {
     kAfterChannelVolume = 1,
