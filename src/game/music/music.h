@@ -16,6 +16,7 @@ namespace music {
 
 // --- Guest entries of this subsystem (all Thumb) ---
 inline constexpr uint32_t kUpdateMusic = 0x08000E48;
+inline constexpr uint32_t kUpdatePsgSounds = 0x080011DC;
 inline constexpr uint32_t kUpdateTrack = 0x080015D4;
 inline constexpr uint32_t kMixerGateCountdown = 0x08001960;
 inline constexpr uint32_t kPsgGateCountdown = 0x08001988;
@@ -71,6 +72,23 @@ inline constexpr uint32_t kKeyToFrequency = 0x08004BB8;
 inline constexpr uint32_t kUMulShift18 = 0x08004514;
 inline constexpr uint32_t kMusicDivideSigned = 0x080A3468;
 inline constexpr uint32_t kMusicCallViaR3 = 0x080A3438;
+inline constexpr uint32_t kPsgWriteChannelRegisters = 0x08004B10;
+inline constexpr uint32_t kClearRegistersForPsg = 0x080021F4;
+
+// --- Cartridge words of the tone-channel update ---
+inline constexpr uint32_t kToneRecordsWord = 0x08001208;
+inline constexpr uint32_t kOutputEnableWord = 0x080012FC;
+inline constexpr uint32_t kPhaseTableWord = 0x080013C4;
+inline constexpr uint32_t kWaveVolumeEchoWord = 0x08001520;
+inline constexpr uint32_t kWaveVolumeWriteWord = 0x080015A0;
+// Branch targets the phase table holds for phases 2 to 6, 8 and 9.
+inline constexpr uint32_t kPhaseAttack = 0x08001402;
+inline constexpr uint32_t kPhaseDecay = 0x08001452;
+inline constexpr uint32_t kPhaseSustain = 0x08001498;
+inline constexpr uint32_t kPhaseReleaseRequest = 0x080014AC;
+inline constexpr uint32_t kPhaseRelease = 0x080014D2;
+inline constexpr uint32_t kPhaseEchoEnd = 0x08001544;
+inline constexpr uint32_t kPhaseTimed = 0x08001574;
 inline constexpr uint32_t kMusicCallViaR4 = 0x080A343C;
 
 // --- Cartridge words of the mixing step ---
@@ -225,15 +243,34 @@ enum MixerField : uint32_t {
 enum ToneField : uint32_t {
     kPsStatus = 0,
     kPsVoiceType = 1,
+    kPsRightLevel = 2,
+    kPsLeftLevel = 3,
+    kPsAttack = 4,
+    kPsDecay = 5,
+    kPsSustain = 6,
+    kPsRelease = 7,
     kPsFrequency = 8,
+    kPsVelocity = 10,
+    kPsChannelVolume = 11,
     kPsPan = 12,
+    kPsEchoVolume = 13,
+    kPsEchoLength = 14,
     kPsChangeFlags = 15,
+    kPsRegister0 = 16,
+    kPsRegister1 = 17,
     kPsEnvelopeRegister = 18,
+    kPsControl = 20,
     kPsPriority = 22,
     kPsKey = 23,
     kPsStepCounter = 24,
     kPsVolume = 25,
+    kPsPeak = 26,
+    kPsSustainVolume = 27,
     kPsPlayedKey = 28,
+    kPsLength = 29,
+    kPsSweep = 30,
+    kPsModType = 31,
+    kPsVoiceData = 32,
     kPsOwner = 36,
 };
 
@@ -251,6 +288,7 @@ inline constexpr uint32_t kVoiceEntrySize = 12;
 
 } // namespace music
 
+void gf_UpdatePsgSounds();
 void gf_UpdateMusic();
 void gf_UpdateTrack();
 void gf_MixerGateCountdown();

@@ -16,6 +16,7 @@ constexpr auto kRepeatAddresses = resume_addresses(kRepeatResume);
 constexpr auto kVoiceAddresses = resume_addresses(kVoiceResume);
 constexpr auto kTrackAddresses = resume_addresses(kTrackResume);
 constexpr auto kMixAddresses = resume_addresses(kMixResume);
+constexpr auto kPsgAddresses = resume_addresses(kPsgResume);
 constexpr auto kMixerModulationAddresses = resume_addresses(kMixerModulationResume);
 constexpr auto kPsgModulationAddresses = resume_addresses(kPsgModulationResume);
 constexpr auto kMixerFrequencyAddresses = resume_addresses(kMixerFrequencyResume);
@@ -33,6 +34,7 @@ constexpr auto kPsgNoteStartAddresses = resume_addresses(kPsgNoteStartResume);
 
 constexpr std::array kMusicRoutines = {
     MUSIC_ROUTINE(kUpdateMusic, gf_UpdateMusic, kMixAddresses),
+    MUSIC_ROUTINE(kUpdatePsgSounds, gf_UpdatePsgSounds, kPsgAddresses),
     MUSIC_ROUTINE(kUpdateTrack, gf_UpdateTrack, kTrackAddresses),
     MUSIC_ROUTINE(kMixerGateCountdown, gf_MixerGateCountdown, {}),
     MUSIC_ROUTINE(kPsgGateCountdown, gf_PsgGateCountdown, {}),

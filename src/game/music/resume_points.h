@@ -34,6 +34,23 @@ inline constexpr ResumeLabel kPsgAllocateFadingResume[] = {{0x08001D94, kAfterSt
 enum PsgNoteStartLabel : uint32_t { kAfterFrequency = 1 };
 inline constexpr ResumeLabel kPsgNoteStartResume[] = {{0x08001DDC, kAfterFrequency}};
 
+// Tone-channel update (clear of its pools and of the phase table's branch targets).
+enum PsgLabel : uint32_t {
+    kAfterFrequencyWrite = 1,
+    kAfterToneOwnerVolume,
+    kAfterRestartWrite,
+    kAfterStopClear,
+    kAfterAttackWrite,
+    kAfterNoteEndClear,
+    kAfterEchoEndClear,
+    kAfterTailWrite,
+};
+inline constexpr ResumeLabel kPsgResume[] = {
+    {0x08001260, kAfterFrequencyWrite}, {0x08001290, kAfterToneOwnerVolume}, {0x08001340, kAfterRestartWrite},
+    {0x08001360, kAfterStopClear},      {0x080013A0, kAfterAttackWrite},     {0x08001510, kAfterNoteEndClear},
+    {0x08001550, kAfterEchoEndClear},   {0x080015B0, kAfterTailWrite},
+};
+
 // Mixing step (clear of its pools and of the envelope-state table's branch targets).
 enum MixLabel : uint32_t {
     kAfterFirstSeed = 1,
