@@ -3,7 +3,7 @@
 // commands) and the refresh of changed volume and pitch; then the player's end action.
 //
 // Registers across calls: r4 = player, r5 = channel, r6 = ticks left, r7 = channel index,
-// r8 = the note or command being run. Each call's return address is a resume point; the code after
+// r8 = the note or command being run, r9 = the read pointer before it. Each call's return address is a resume point; the code after
 // it rebuilds everything else from these registers and guest memory.
 #include "game/common/guest_routine.h"
 #include "game/music/music.h"
@@ -20,7 +20,7 @@ constexpr uint32_t kFadeBits = 0xF8;
 constexpr uint32_t kFadeOutBits = 0x98;
 constexpr uint32_t kCrossFadeBits = 0xC0;
 constexpr uint32_t kPlaying = 0x02;
-constexpr uint32_t kSaved = kR4 | kR5 | kR6 | kR7 | kR8;
+constexpr uint32_t kSaved = kR4 | kR5 | kR6 | kR7 | kR8 | kR9;
 
 uint32_t at(TrackCall c) {
     return kTrackResume[c].address;
@@ -186,6 +186,7 @@ reading:
         const uint32_t c = reg(5);
         const uint32_t pl = reg(4);
         uint32_t pointer = load32(c + kChReadPointer);
+        reg(9) = pointer;
         const uint32_t b = load8(pointer);
         uint32_t command = b;
         cost(4);
@@ -278,7 +279,9 @@ after_note_volume:
     }
 after_command:
     cost(3);
-    if (load8(reg(5) + kChWait) == 0) goto reading;
+    // A handler that consumed nothing (a table entry without a function, an unknown extended
+    // sub-command) would be read again at once without end: its tick's reading ends instead.
+    if (load8(reg(5) + kChWait) == 0 && load32(reg(5) + kChReadPointer) != reg(9)) goto reading;
 refresh:
     cost(3);
     if ((load8(reg(5) + kChFlags) & kFlagVolumeChanged) == 0) goto pitch_refresh;

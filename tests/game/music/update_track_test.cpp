@@ -272,3 +272,22 @@ TEST_F(UpdateTrackTest, the_song_ends_when_its_last_channel_ends) {
 
 } // namespace
 } // namespace tovaquarn::test::music
+
+namespace tovaquarn::test::music {
+namespace {
+
+TEST_F(UpdateTrackTest, a_command_that_consumes_nothing_ends_the_tick_instead_of_repeating_forever) {
+    // 0xB7 reaches the empty command, which leaves the read pointer on its byte; 0xCD with an
+    // unknown sub-command leaves it on the operand.
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{0xB7, 0x81}, std::vector<uint8_t>{0xCD, 0x07}}) {
+        sequence(bytes);
+        machine.poke8(ch + kChWait, 0);
+        ticks = 2;
+        step();
+        EXPECT_EQ(pointer(), bytes[0] == 0xB7 ? kSequence : kSequence + 1);
+        EXPECT_EQ(machine.peek8(ch + kChWait), 0u);
+    }
+}
+
+} // namespace
+} // namespace tovaquarn::test::music
