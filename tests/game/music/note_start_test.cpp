@@ -279,3 +279,42 @@ TEST_F(NoteStartTest, note_lengths_count_down_and_request_the_release_at_zero) {
 
 } // namespace
 } // namespace tovaquarn::test::music
+
+namespace tovaquarn::test::music {
+namespace {
+
+// Each music-info word reaches the record through its own mirror, so a use that takes a sibling word
+// shows in the log and in the address handed to the note start.
+TEST_F(NoteStartTest, each_allocation_word_serves_its_own_access) {
+    StubRecord& start = stub(kMixerChannelStartNote);
+    cart.word(kAllocInfoWord, alias(kMusicInfo, 1));
+    cart.word(kAllocInfoWord2, alias(kMusicInfo, 2));
+    cart.word(kAllocFirstInfoWord, alias(kMusicInfo, 3));
+    cart.word(kAllocFirstMixerWord, alias(kMixers, 4));
+    mixers({{4, 9, channel(2)}, {0, 0, 0}});
+    const size_t from = machine.log.size();
+    ch = channel(1);
+    machine.poke8(ch + kChPriority, 9);
+    player_command(kMixerChannelAllocate);
+    ASSERT_EQ(start.calls.size(), 1u);
+    EXPECT_EQ(start.calls[0].r[0], alias(kMixers, 3) + kMixerSize) << "a free channel: the summed words";
+    for (size_t i = from; i < machine.log.size(); ++i) {
+        const BusAccess& a = machine.log[i];
+        const std::vector<uint32_t> scan = {alias(kMusicInfo + 5, 1), alias(kMixers + kMxStatus, 1),
+                                            alias(kMixers + kMxOwner, 1), alias(kMixers + kMixerSize, 1)};
+        if (mirror_of(a.address) == 1) {
+            EXPECT_NE(std::find(scan.begin(), scan.end(), a.address), scan.end()) << describe(a);
+        }
+        if (mirror_of(a.address) == 2) {
+            EXPECT_EQ(a.address, alias(kMixers + kMxPriority, 2));
+        }
+    }
+    start.calls.clear();
+    mixers({{4, 9, channel(2)}, {4, 10, channel(2)}});
+    player_command(kMixerChannelAllocate);
+    ASSERT_EQ(start.calls.size(), 1u);
+    EXPECT_EQ(start.calls[0].r[0], alias(kMixers, 4)) << "a compared channel: the mixer word";
+}
+
+} // namespace
+} // namespace tovaquarn::test::music
