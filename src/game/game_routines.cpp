@@ -6,6 +6,7 @@
 #include "game/destructible_terrain/destructible_terrain.h"
 #include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
+#include "game/music/music.h"
 #include "game/palette_effects/palette_effects.h"
 #include "game/parasites/parasites.h"
 #include "game/player_collision/player_collision.h"
@@ -42,7 +43,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
             story_events_routines(), parasites_routines(), room_effects_routines(),
-            palette_effects_routines(), screen_fades_routines(), scanline_effects_routines()};
+            palette_effects_routines(), screen_fades_routines(), scanline_effects_routines(),
+            music_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
