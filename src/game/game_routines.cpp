@@ -48,7 +48,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
-    return {parasites_chosen_words()};
+    return {parasites_chosen_words(),      room_effects_chosen_words(),     palette_effects_chosen_words(),
+            screen_fades_chosen_words(),   scanline_effects_chosen_words(), music_chosen_words()};
 }
 
 void register_game_routines() {
