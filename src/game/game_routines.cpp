@@ -36,7 +36,9 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
-    return {};
+    return {tilemap_streaming_chosen_words(), camera_chosen_words(), destructible_terrain_chosen_words(),
+            sprite_util_contact_chosen_words(), player_physics_chosen_words(), player_poses_chosen_words(),
+            player_poses_special_chosen_words(), player_graphics_chosen_words()};
 }
 
 void register_game_routines() {
