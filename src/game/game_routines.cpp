@@ -4,7 +4,9 @@
 #include "game/camera/camera.h"
 #include "game/collision/collision.h"
 #include "game/destructible_terrain/destructible_terrain.h"
+#include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
+#include "game/parasites/parasites.h"
 #include "game/player_collision/player_collision.h"
 #include "game/player_graphics/player_graphics.h"
 #include "game/player_physics/player_physics.h"
@@ -19,9 +21,11 @@
 #include "game/sprite_paths/sprite_paths.h"
 #include "game/sprite_util_contact/sprite_util_contact.h"
 #include "game/sprite_util_state/sprite_util_state.h"
+#include "game/story_events/story_events.h"
 #include "game/system_core/system_core.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
+#include "game/weapon_hits/weapon_hits.h"
 
 namespace tovaquarn::game {
 
@@ -32,13 +36,14 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             sprite_util_contact_routines(), sprite_util_state_routines(), sprite_paths_routines(),
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
-            projectiles_routines(), player_graphics_routines()};
+            projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
+            story_events_routines(), parasites_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
     return {tilemap_streaming_chosen_words(), camera_chosen_words(), destructible_terrain_chosen_words(),
             sprite_util_contact_chosen_words(), player_physics_chosen_words(), player_poses_chosen_words(),
-            player_poses_special_chosen_words(), player_graphics_chosen_words()};
+            player_poses_special_chosen_words(), player_graphics_chosen_words(), parasites_chosen_words()};
 }
 
 void register_game_routines() {

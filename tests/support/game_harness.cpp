@@ -383,10 +383,14 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
     // The return address of each unwindable call of the plain run: the stub calls in call order,
     // then the returns of called routines in order.
     std::vector<uint32_t> returns(calls, 0);
+    std::vector<size_t> positions(calls, SIZE_MAX);  // log position of each stub call
     for (const auto& record : stubs_) {
         for (const StubCall& c : record->calls) {
             const size_t order = static_cast<size_t>(c.order);
-            if (order > first_stub_call && order - first_stub_call <= stub_calls) returns[order - first_stub_call - 1] = c.lr;
+            if (order > first_stub_call && order - first_stub_call <= stub_calls) {
+                returns[order - first_stub_call - 1] = c.lr;
+                positions[order - first_stub_call - 1] = c.log_position;
+            }
         }
     }
     for (uint64_t i = 0; i < routine_returns && i < g_routine_return_lrs.size(); ++i)
@@ -409,10 +413,12 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
         runtime_call_push_return(kHarnessReturn);
         runtime_dispatch(entry & ~1u);
         uint32_t parked_lr = 0, parked_entry = 0;
+        size_t resumed_at = SIZE_MAX;
         for (uint64_t step = 0; step < 100000; ++step) {
             if (g_cpu.R[15] == kHarnessReturn || g_cpu.R[15] == kMissStop) break;
             if (g_cpu.R[15] == kParkedStub && g_sweep.parked) {
                 g_sweep.parked = false;
+                resumed_at = machine.log.size();
                 parked_lr = g_sweep.parked_lr;
                 parked_entry = g_sweep.parked_entry;
                 game::ret(parked_lr, true);
@@ -446,6 +452,24 @@ void GameRoutineTest::run_sweep(uint32_t entry, bool thumb, const CallResult& pl
                                                              end.stub_sequence.end());
             std::vector<std::array<uint32_t, 5>> unwound_calls(g_stub_sequence.begin() + static_cast<long>(sequence_before.size()),
                                                                g_stub_sequence.end());
+            if (sweep_compares_accesses && resumed_at != SIZE_MAX && positions[k - 1] != SIZE_MAX) {
+                auto data = [](const std::vector<BusAccess>& log, size_t from) {
+                    std::vector<BusAccess> out;
+                    for (size_t i = from; i < log.size(); ++i)
+                        if (log[i].write || log[i].address < 0x08000000 || log[i].address >= 0x0E000000)
+                            out.push_back(log[i]);
+                    return out;
+                };
+                const std::vector<BusAccess> plain_tail = data(end.log, positions[k - 1]);
+                const std::vector<BusAccess> unwound_tail = data(machine.log, resumed_at);
+                size_t i = 0;
+                while (i < plain_tail.size() && i < unwound_tail.size() && plain_tail[i] == unwound_tail[i]) ++i;
+                if (i < plain_tail.size() || i < unwound_tail.size()) {
+                    ADD_FAILURE() << which.str() << ": access " << i << " after the resume differs from the plain run: "
+                                  << (i < plain_tail.size() ? describe(plain_tail[i]) : "none") << " vs "
+                                  << (i < unwound_tail.size() ? describe(unwound_tail[i]) : "none");
+                }
+            }
             EXPECT_TRUE(plain_calls == unwound_calls)
                 << which.str() << ": the stub calls (entry, r0-r3) differ from the plain run (" << plain_calls.size()
                 << " vs " << unwound_calls.size() << " calls)";
@@ -508,6 +532,25 @@ uint32_t GameRoutineTest::variable_copy(uint32_t game_address) const {
     for (const VariableCopy& v : variables_)
         if (v.game == game_address) return v.copy;
     return 0;
+}
+
+uint32_t GameRoutineTest::alias(uint32_t address, uint32_t k) {
+    const uint32_t size = (address >> 24) == 0x02 ? 0x40000 : 0x8000;
+    return (address & 0xFF000000) | ((address & (size - 1)) + k * size);
+}
+
+uint32_t GameRoutineTest::mirror_of(uint32_t address) {
+    const uint32_t size = (address >> 24) == 0x02 ? 0x40000 : 0x8000;
+    return (address & 0x00FFFFFF) / size;
+}
+
+uint32_t GameRoutineTest::game_view(uint32_t address) const {
+    if ((address >> 24) == 0x02 || (address >> 24) == 0x03) address = alias(address, 0);
+    for (const Relocation& r : relocations_) {
+        if (address >= r.copy && address < r.copy + r.size) return r.game_address + (address - r.copy);
+        if (address >= r.game_address && address < r.game_address + r.size) return kHardCodedAddress;
+    }
+    return address;
 }
 
 void GameRoutineTest::variables_in() {

@@ -132,6 +132,11 @@ protected:
     // registered routine; else the run fails naming the call. Stub behaviours must not keep state
     // of their own across calls (a counter in the lambda): switch the sweep off for such tests.
     bool unwind_sweep = true;
+    // Opt-in: the unwound run's accesses after the stub's return (cartridge reads left out) must
+    // also equal the plain run's after that stub call, address, width, value and order alike, so a
+    // resume label that reaches a variable through another word (see `alias`) or with another
+    // width fails although the memories end alike.
+    bool sweep_compares_accesses = false;
     // Registers compared between the plain run and each unwound run (bit n = rn).
     uint32_t sweep_register_mask = 0x2FF1;
     // Unwound runs made by the sweeps of this test (tests of the harness read it).
@@ -159,6 +164,17 @@ protected:
     // after the call the game bytes take the copy's. `variable_copy` is the copy (0 before a call).
     void relocate_variable(uint32_t game_address, uint32_t size, std::string_view name);
     uint32_t variable_copy(uint32_t game_address) const;
+    // An address as the game sees it: inside a relocated copy, the variable's game address; the
+    // game's own address of a relocated variable (which a routine cannot have from its word) as
+    // kHardCodedAddress; any other address as it is. For reading access logs and stored pointers.
+    uint32_t game_view(uint32_t address) const;
+    static constexpr uint32_t kHardCodedAddress = 0xBADBAD00;
+    // The `k`-th mirror of a work-RAM address (the console repeats each work RAM over its 16 MiB
+    // region): words of one variable pointing at different mirrors share its bytes while the access
+    // log shows which word each access came through (`mirror_of`).
+    static uint32_t alias(uint32_t address, uint32_t k);
+    // Which mirror a work-RAM address is (0 for the RAM itself).
+    static uint32_t mirror_of(uint32_t address);
     // Start of the relocation area (EWRAM's top 16 KiB unless a test moves it before relocating).
     uint32_t relocation_area = 0x0203C000;
     // Fills `size` bytes at `address` with `pattern`: RAM the routine writes starts from a value

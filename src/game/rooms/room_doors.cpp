@@ -15,8 +15,21 @@ constexpr uint32_t kSkipWord = 0x0806535C;
 constexpr uint32_t kDoorTableWord = 0x08065360;
 constexpr uint32_t kAreaWord = 0x08065364;
 constexpr uint32_t kTemplateWord = 0x08065368;
+// gHatchData and gHatchDoorIds are named by several words, each in the literal pool of the stretch
+// that uses it; in the order of the steps: the reset of the six records, the free-slot search of a
+// kind-5 hatch, the taken-slot test (and its kind-7 mark) of kinds 0-5, the record and door number
+// of kinds 0-5, the free-slot choice of a kind-6 door, the record and door number of kind 6, and
+// the drawing of the entry and kind-5 hatches.
 constexpr uint32_t kDoorIdsWord = 0x0806536C;
 constexpr uint32_t kHatchDataWord = 0x08065370;
+constexpr uint32_t kSearchHatchDataWord = 0x08065430;
+constexpr uint32_t kTakenHatchDataWord = 0x08065478;
+constexpr uint32_t kRecordHatchDataWord = 0x0806549C;
+constexpr uint32_t kRecordDoorIdsWord = 0x080654A0;
+constexpr uint32_t kKindSixChoiceHatchDataWord = 0x080654C0;
+constexpr uint32_t kKindSixHatchDataWord = 0x0806551C;
+constexpr uint32_t kKindSixDoorIdsWord = 0x08065520;
+constexpr uint32_t kDrawHatchDataWord = 0x08065614;
 constexpr uint32_t kBackgroundsWord = 0x08065374;
 constexpr uint32_t kRoomWord = 0x08065378;
 constexpr uint32_t kSpecialTypeMaskWord = 0x0806537C;
@@ -84,7 +97,7 @@ void gf_RoomLoadDoors() {
     const uint32_t label = resume_case(kDoorsResume, routine_entry(kRoomLoadDoors, true));
     if (label == kResumeMod) return;
     if (label == 1 || label == 2) {
-        const uint32_t hatches = pool_word(kHatchDataWord);
+        const uint32_t hatches = pool_word(kDrawHatchDataWord);
         const uint32_t slot = reg(4);
         finish_hatch(hatches, slot, label == 1 ? 3 : 2);
         return draw_open_hatches(hatches, label == 1 ? 0 : slot + 1);
@@ -96,12 +109,14 @@ void gf_RoomLoadDoors() {
         pop(kR4 | kR5 | kR6 | kR7);
         return ret(pop(kPc), false);
     }
-    const uint32_t hatches = pool_word(kHatchDataWord);
-    const uint32_t door_ids = pool_word(kDoorIdsWord);
-    const uint32_t template_value = load32(pool_word(kTemplateWord));
-    for (uint32_t slot = 0; slot < kSlots; ++slot) {
-        store32(hatches + 4 * slot, template_value);
-        store8(door_ids + slot, 0);
+    {
+        const uint32_t hatches = pool_word(kHatchDataWord);
+        const uint32_t door_ids = pool_word(kDoorIdsWord);
+        const uint32_t template_value = load32(pool_word(kTemplateWord));
+        for (uint32_t slot = 0; slot < kSlots; ++slot) {
+            store32(hatches + 4 * slot, template_value);
+            store8(door_ids + slot, 0);
+        }
     }
     uint32_t entry_slot = kNoSlot;
     uint32_t count = 0;
@@ -125,6 +140,7 @@ void gf_RoomLoadDoors() {
             uint32_t slot = 0;
             if (b == 127) {
                 kind = 5;
+                const uint32_t hatches = pool_word(kSearchHatchDataWord);
                 while (slot < kSlots && (load8(hatches + 4 * slot) & 1)) ++slot;
                 if (slot == kSlots) slot = 0;  // all taken: the search ends on slot 0
             } else if (b >= 128 && b <= 157) {
@@ -133,32 +149,34 @@ void gf_RoomLoadDoors() {
             }
             cost(12);
             if (kind <= 5) {
-                const uint32_t record = hatches + 4 * slot;
-                const uint32_t head = load8(record);
+                const uint32_t taken = pool_word(kTakenHatchDataWord) + 4 * slot;
+                const uint32_t head = load8(taken);
                 if (head & 1) {
-                    store8(record, head | 0xE0);
+                    store8(taken, head | 0xE0);
                 } else {
-                    store8(record, (head & 0x0F) | (kind << 5) | (right ? 0x10 : 0));
+                    const uint32_t record = pool_word(kRecordHatchDataWord) + 4 * slot;
+                    store8(record, (load8(record) & 0x0F) | (kind << 5) | (right ? 0x10 : 0));
                     store8(record + 3, row);
                     store8(record + 2, right ? column + 1 : column - 1);
                     store8(record, load8(record) | 1);
-                    store8(door_ids + slot, number);
+                    store8(pool_word(kRecordDoorIdsWord) + slot, number);
                     ++count;
                 }
             } else {
                 slot = kNoSlot;
-                if (!(load8(hatches + 4 * 5) & 1)) {
+                const uint32_t choice = pool_word(kKindSixChoiceHatchDataWord);
+                if (!(load8(choice + 4 * 5) & 1)) {
                     slot = 5;
-                } else if (!(load8(hatches + 4 * 4) & 1)) {
+                } else if (!(load8(choice + 4 * 4) & 1)) {
                     slot = 4;
                 }
                 if (slot != kNoSlot) {
-                    const uint32_t record = hatches + 4 * slot;
+                    const uint32_t record = pool_word(kKindSixHatchDataWord) + 4 * slot;
                     store8(record, (load8(record) & 0x1F) | (6 << 5));
                     store8(record + 3, row);
                     store8(record + 2, column);
                     store8(record, load8(record) | 1);
-                    store8(door_ids + slot, number);
+                    store8(pool_word(kKindSixDoorIdsWord) + slot, number);
                     if (width > 2 * column) {
                         store8(record + 2, column + 1);
                         store8(record, load8(record) | 0x10);
@@ -174,6 +192,7 @@ void gf_RoomLoadDoors() {
         }
         if (count >= kSlots) break;
     }
+    const uint32_t hatches = pool_word(kDrawHatchDataWord);
     if (entry_slot != kNoSlot && load8(pool_word(kEntryFlagWord)) != 0) {
         const uint32_t head = load8(hatches + 4 * entry_slot);
         if ((head & 1) && (head >> 5) <= 4) {

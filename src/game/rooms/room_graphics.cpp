@@ -143,11 +143,8 @@ void tileset_steps(uint32_t from, uint32_t graphics, uint32_t palette, uint32_t 
 void gf_RoomLoadTileset() {
     const uint32_t label = resume_case(kTilesetResume, routine_entry(kRoomLoadTileset, true));
     if (label == kResumeMod) return;
-    if (label >= 1 && label <= 7) {
-        // The frame is at sp again once the stacked argument of the transfer is gone (label 3 drops it).
-        const uint32_t frame = label == 3 ? sp() + 4 : sp();
-        return tileset_steps(label, 0, load32(frame + 4), load32(frame + 8));
-    }
+    // The palette and background-graphics addresses stay in r5 and r6 across the calls.
+    if (label >= 1 && label <= 7) return tileset_steps(label, 0, reg(5), reg(6));
     if (label == kResumeUnknown) resume_unknown(kRoomLoadTileset);
     push(kR4 | kR5 | kR6 | kLr);
     sp() -= 24;  // the tileset entry copy, then the zero word of the clear transfer
@@ -156,8 +153,8 @@ void gf_RoomLoadTileset() {
     const uint32_t source = pool_word(kTilesetTableWord) + number * kTilesetEntrySize;
     for (uint32_t i = 0; i < kTilesetEntrySize; i += 4) store32(frame + i, load32(source + i));
     const uint32_t graphics = load32(frame + 0);
-    const uint32_t palette = load32(frame + 4);
-    const uint32_t bg_graphics = load32(frame + 8);
+    const uint32_t palette = reg(5) = load32(frame + 4);
+    const uint32_t bg_graphics = reg(6) = load32(frame + 8);
     const uint32_t tilemap = load32(frame + 12);
     const uint32_t pointers = pool_word(kTilemapPointersWord);
     store32(pointers, tilemap + 2);
@@ -188,7 +185,8 @@ void backgrounds_steps(uint32_t from) {
             store8(entry + 7, 36);
         }
     }
-    const uint32_t bg0 = load32(rec + 8);
+    // Background 0's data address stays in r4 across the calls.
+    const uint32_t bg0 = from <= 1 ? (reg(4) = load32(rec + 8)) : reg(4);
     if (from <= 1) {
         if (load8(entry + 1) & 0x40) store8(entry + 24, load8(bg0));
         const uint32_t bg3 = load32(rec + 24);

@@ -241,6 +241,7 @@ void InGameTest::SetUp() {
     use_routines(game::in_game_routines());
     place_words();
     relocate_variables();
+    sweep_compares_accesses = true;
 }
 
 void InGameTest::relocate_variables() {
@@ -301,14 +302,6 @@ std::vector<DmaProgram> InGameTest::dma_programs(uint32_t block, size_t from) co
         }
     }
     return programs;
-}
-
-uint32_t InGameTest::game_view(uint32_t address) const {
-    for (const Relocation& r : relocations()) {
-        if (address >= r.copy && address < r.copy + r.size) return r.game_address + (address - r.copy);
-        if (address >= r.game_address && address < r.game_address + r.size) return kHardCodedAddress;
-    }
-    return address;
 }
 
 size_t InGameTest::reads_of(uint32_t address, size_t from) const {

@@ -151,10 +151,6 @@ class InGameTest : public GameRoutineTest {
     // The programmings of the channel whose register block is at `block`, from log index `from`,
     // addresses given as the game sees them (`game_view`).
     std::vector<DmaProgram> dma_programs(uint32_t block, size_t from = 0) const;
-    // A relocated variable's copy address as the game's address; the game's own address of a
-    // relocated variable (which the routine cannot have from its word) as kHardCodedAddress.
-    uint32_t game_view(uint32_t address) const;
-    static constexpr uint32_t kHardCodedAddress = 0xBADBAD00;
     // Number of logged reads of `address` from log index `from`.
     size_t reads_of(uint32_t address, size_t from = 0) const;
     // Index of the first logged write to `address` from `from` (log size when none).

@@ -19,6 +19,7 @@ class AnimationTimerTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         // Variables the routine reaches through its own words, each relocated to a copy of its own.
         sub_mode = relocate(0x08065B50, kSubGameMode1, 2, "animation.sub_mode");
         timer = relocate(0x08065B58, kDisableAnimatedGraphicsTimer, 1, "animation.timer");

@@ -26,6 +26,7 @@ class BlendCycleTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         // Variables the routine reaches through its own words, each relocated to a copy of its own.
         bldalpha = relocate(0x08065A58, kWrittenToBldalpha, 2, "blend.written_to_bldalpha");
         use_routines(rooms_routines());

@@ -3,6 +3,7 @@
 // closed-hatch mask of navigation rooms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/rooms/rooms.h"
@@ -14,12 +15,20 @@ namespace {
 using namespace tovaquarn::game;
 using namespace tovaquarn::game::rooms;
 
-constexpr uint32_t kSkip = 0x02030000, kArea = 0x02030001, kRoom = 0x02030002, kLastDoor = 0x02030003;
-constexpr uint32_t kEntryFlag = 0x02030004, kNavRoom = 0x02030005;
-constexpr uint32_t kTemplate = 0x02030010, kDoorIds = 0x02030020, kHatches = 0x02030030;
+constexpr uint32_t kSkip = 0x02030000, kEntryFlag = 0x02030004, kTemplate = 0x02030010;
+// The game's addresses of the variables the routines reach through words; the fixture relocates
+// each (its words point at a copy, the game's bytes fail on access).
+constexpr uint32_t kGameArea = 0x0300002C, kGameRoom = 0x0300002D, kGameLastDoor = 0x0300002E,
+                   kGameNavRoom = 0x03000048, kGameBackgrounds = 0x03000084, kGamePointers = 0x03004DDC,
+                   kGameHatches = 0x03004DEC, kGameDoorIds = 0x03004E04;
+// The words of gHatchData and gHatchDoorIds, in the order of the steps that use them; each word
+// points at its own mirror of the one copy (its index here), so the log shows which word an access
+// came through.
+constexpr uint32_t kHatchWords[] = {0x08065370, 0x08065430, 0x08065478, 0x0806549C,
+                                    0x080654C0, 0x0806551C, 0x08065614};
+constexpr uint32_t kDoorIdWords[] = {0x0806536C, 0x080654A0, 0x08065520};
 // The clip pointers through two words at two copies: the types' pointer is read through the first,
 // the behaviours' through the second; the other field of each copy points at a decoy table.
-constexpr uint32_t kBackgrounds = 0x02030100, kPointers = 0x02030200, kPointers2 = 0x02030220;
 constexpr uint32_t kDecoyTable = 0x02036000;
 constexpr uint32_t kTypes = 0x02031000, kBehaviours = 0x02032000, kClip = 0x02034000;
 constexpr uint32_t kDoorTable = 0x08310000, kDoors = 0x08310100, kSpecialTypes = 0x08311000,
@@ -42,34 +51,37 @@ protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(rooms_routines());
+        sweep_compares_accesses = true;
         cart.word(0x0806535C, kSkip);
         cart.word(0x08065360, kDoorTable);
-        cart.word(0x08065364, kArea);
         cart.word(0x08065368, kTemplate);
-        cart.word(0x0806536C, kDoorIds);
-        cart.word(0x08065370, kHatches);
-        cart.word(0x08065374, kBackgrounds);
-        cart.word(0x08065378, kRoom);
+        area = relocate(0x08065364, kGameArea, 1, "doors.area");
+        room = relocate(0x08065378, kGameRoom, 1, "doors.room");
+        last_door = relocate(0x0806560C, kGameLastDoor, 1, "doors.last_door");
+        nav_room = relocate(0x0806564C, kGameNavRoom, 1, "navigation.room");
+        backgrounds = relocate(0x08065374, kGameBackgrounds, 32, "doors.backgrounds");
+        pointers = relocate(0x080653C0, kGamePointers, 12, "doors.type_pointers");
+        pointers2 = relocate(0x0806542C, kGamePointers, 12, "doors.behaviour_pointers");
+        hatches = relocate(kHatchWords[0], kGameHatches, 24, "doors.hatches_reset");
+        door_ids = relocate(kDoorIdWords[0], kGameDoorIds, 6, "doors.door_ids_reset");
+        for (uint32_t k = 1; k < std::size(kHatchWords); ++k) cart.word(kHatchWords[k], alias(hatches, k));
+        for (uint32_t k = 1; k < std::size(kDoorIdWords); ++k) cart.word(kDoorIdWords[k], alias(door_ids, k));
+        cart.word(0x08065650, alias(hatches, 7), "navigation.hatches");
         cart.word(0x0806537C, 0xFF);
         cart.word(0x08065380, kSpecialTypes);
-        cart.word(0x080653C0, kPointers);
-        cart.word(0x0806542C, kPointers2);
         cart.word(0x080653C4, 0xFF);
         cart.word(0x080653C8, kSpecialBehaviours);
-        cart.word(0x0806560C, kLastDoor);
         cart.word(0x08065610, kEntryFlag);
-        cart.word(0x08065650, kHatches);
-        cart.word(0x0806564C, kNavRoom);
         cart.words(kDoorTable, std::vector<uint32_t>{0x08310F00, kDoors});  // area 1 is used
-        machine.poke8(kArea, 1);
-        machine.poke8(kRoom, 7);
+        machine.poke8(area, 1);
+        machine.poke8(room, 7);
         machine.poke32(kTemplate, kTemplateValue);
-        machine.poke32(kBackgrounds + 24, kClip);
-        machine.poke16(kBackgrounds + 28, kWidth);
-        machine.poke32(kPointers + 4, kTypes);
-        machine.poke32(kPointers + 8, kDecoyTable);
-        machine.poke32(kPointers2 + 4, kDecoyTable);
-        machine.poke32(kPointers2 + 8, kBehaviours);
+        machine.poke32(backgrounds + 24, kClip);
+        machine.poke16(backgrounds + 28, kWidth);
+        machine.poke32(pointers + 4, kTypes);
+        machine.poke32(pointers + 8, kDecoyTable);
+        machine.poke32(pointers2 + 4, kDecoyTable);
+        machine.poke32(pointers2 + 8, kBehaviours);
         for (uint32_t i = 0; i < 0x400; ++i) machine.poke8(kDecoyTable + i, 0xC5);  // type 0xC5, behaviour 0xC5C5
         // Plain clip values v: type 11 from 0x100 on, behaviour v & 0xFF.
         for (uint32_t v = 0; v < 0x200; ++v) {
@@ -84,7 +96,7 @@ protected:
         behaviours[6] = 145;
         cart.blob(kSpecialBehaviours, behaviours);
         draw = &stub(kBgClipUpdateHatchAnimation, true, [this] {
-            const uint32_t record = kHatches + 4 * g_cpu.R[0];
+            const uint32_t record = hatches + 4 * g_cpu.R[0];
             drawn_as.push_back({machine.peek8(record), machine.peek8(record + 1)});
         });
     }
@@ -106,11 +118,11 @@ protected:
     void expect_slots(const std::vector<Placed>& slots) {
         for (uint32_t s = 0; s < 6; ++s) {
             SCOPED_TRACE(testing::Message() << "slot " << s);
-            const uint32_t record = kHatches + 4 * s;
+            const uint32_t record = hatches + 4 * s;
             const Placed& p = slots[s];
             if (!p.exists) {
                 EXPECT_EQ(machine.peek32(record), kTemplateValue);
-                EXPECT_EQ(machine.peek8(kDoorIds + s), 0);
+                EXPECT_EQ(machine.peek8(door_ids + s), 0);
                 continue;
             }
             const uint8_t head = machine.peek8(record);
@@ -118,10 +130,12 @@ protected:
             EXPECT_EQ(head >> 5, p.kind);
             EXPECT_EQ((head >> 4) & 1, p.right ? 1 : 0);
             EXPECT_EQ(machine.peek8(record + 2), p.column);
-            EXPECT_EQ(machine.peek8(kDoorIds + s), p.door);
+            EXPECT_EQ(machine.peek8(door_ids + s), p.door);
         }
     }
 
+    uint32_t area = 0, room = 0, last_door = 0, nav_room = 0, backgrounds = 0, pointers = 0, pointers2 = 0;
+    uint32_t hatches = 0, door_ids = 0;
     StubRecord* draw = nullptr;
     std::vector<std::pair<uint8_t, uint8_t>> drawn_as;  // +0 and +1 of the record when drawn
 };
@@ -184,11 +198,11 @@ TEST_F(RoomDoorsTest, DoorTablesToHatchRecords) {
           {true, 0, 10, 4, true}, {true, 0, 12, 5, true}}},
     };
     machine.poke8(kEntryFlag, 0);
-    machine.poke8(kLastDoor, 200);
+    machine.poke8(last_door, 200);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (uint32_t s = 0; s < 24; ++s) machine.poke8(kHatches + s, 0xFF);  // the template replaces all
-        for (uint32_t s = 0; s < 6; ++s) machine.poke8(kDoorIds + s, 0xFF);
+        for (uint32_t s = 0; s < 24; ++s) machine.poke8(hatches + s, 0xFF);  // the template replaces all
+        for (uint32_t s = 0; s < 6; ++s) machine.poke8(door_ids + s, 0xFF);
         doors(c.list);
         for (const auto& [at, value] : c.blocks) clip(at.first, at.second, value);
         draw->calls.clear();
@@ -196,6 +210,61 @@ TEST_F(RoomDoorsTest, DoorTablesToHatchRecords) {
         expect_slots(c.slots);
         EXPECT_TRUE(draw->calls.empty());
     }
+}
+
+TEST_F(RoomDoorsTest, EachStepReachesTheRecordsThroughItsOwnWord) {
+    // A kind-5 hatch (slot 0), a kind-0 door naming the taken slot 0, a kind-6 door, the entry
+    // door's kind-2 hatch (slot 3) and a second kind-5 hatch (slot 1): every stretch runs once.
+    doors({{0x04, 7, 1, 0}, {0x04, 7, 3, 1}, {0x04, 7, 5, 2}, {0x04, 7, 7, 3}, {0x04, 7, 9, 4}});
+    clip(2, 0, kRightSide + 127);
+    clip(4, 1, kRightSide + 128);
+    clip(8, 3, kRightSide + 143);
+    clip(10, 4, kRightSide + 127);
+    machine.poke8(kEntryFlag, 1);
+    machine.poke8(last_door, 3);
+    const CallResult r = call_routine(kRoomLoadDoors);
+    ASSERT_TRUE(r.returned);
+    expect_slots({{true, 7, 2, 0, true}, {true, 5, 10, 4, true}, kNone, {true, 2, 8, 3, true}, kNone,
+                  {true, 6, 6, 2, true}});
+    struct Use {
+        size_t at;
+        BusAccess access;
+    };
+    std::vector<std::vector<Use>> hatch_uses(8), id_uses(3);
+    for (size_t i = r.log_begin; i < machine.log.size(); ++i) {
+        const BusAccess& a = machine.log[i];
+        if (alias(a.address, 0) >= hatches && alias(a.address, 0) < hatches + 24)
+            hatch_uses[mirror_of(a.address)].push_back({i, a});
+        if (alias(a.address, 0) >= door_ids && alias(a.address, 0) < door_ids + 6 && mirror_of(a.address) < 3)
+            id_uses[mirror_of(a.address)].push_back({i, a});
+    }
+    for (uint32_t k = 0; k < 7; ++k) EXPECT_FALSE(hatch_uses[k].empty()) << "word " << k << " unused";
+    EXPECT_TRUE(hatch_uses[7].empty()) << "the navigation word is not this routine's";
+    auto slot_of = [this](const BusAccess& a) { return (alias(a.address, 0) - hatches) / 4; };
+    // The reset: the template as six words.
+    EXPECT_EQ(hatch_uses[0].size(), 6u);
+    for (const Use& u : hatch_uses[0]) EXPECT_TRUE(u.access.write && u.access.width == 4) << describe(u.access);
+    // The free-slot search reads exists bits only.
+    for (const Use& u : hatch_uses[1]) EXPECT_TRUE(!u.access.write && u.access.width == 1) << describe(u.access);
+    // The taken-slot test reads, and writes only the kind-7 mark.
+    for (const Use& u : hatch_uses[2])
+        EXPECT_TRUE(!u.access.write || (u.access.value & 0xE0) == 0xE0) << describe(u.access);
+    EXPECT_TRUE(std::any_of(hatch_uses[2].begin(), hatch_uses[2].end(), [](const Use& u) { return u.access.write; }));
+    EXPECT_TRUE(std::any_of(hatch_uses[3].begin(), hatch_uses[3].end(), [](const Use& u) { return u.access.write; }));
+    // Kind 6: the choice reads slots 5 and 4, the record is written through the next word.
+    for (const Use& u : hatch_uses[4]) EXPECT_TRUE(!u.access.write && slot_of(u.access) >= 4) << describe(u.access);
+    for (const Use& u : hatch_uses[5]) EXPECT_EQ(slot_of(u.access), 5u) << describe(u.access);
+    // The drawing comes last: no other word after its first access.
+    for (uint32_t k = 0; k < 6; ++k)
+        for (const Use& u : hatch_uses[k]) EXPECT_LT(u.at, hatch_uses[6].front().at) << "word " << k;
+    // Door numbers: cleared through the first word, kinds 0-5 through the second, kind 6 the third.
+    EXPECT_EQ(id_uses[0].size(), 6u);
+    for (const Use& u : id_uses[0]) EXPECT_TRUE(u.access.write && u.access.value == 0) << describe(u.access);
+    ASSERT_EQ(id_uses[1].size(), 3u);
+    for (const Use& u : id_uses[1]) EXPECT_TRUE(u.access.write);
+    ASSERT_EQ(id_uses[2].size(), 1u);
+    EXPECT_EQ(id_uses[2][0].access.address, alias(door_ids + 5, 2));
+    EXPECT_EQ(id_uses[2][0].access.value, 2u);
 }
 
 TEST_F(RoomDoorsTest, TilesetSpecificTypeAndBehaviour) {
@@ -231,7 +300,7 @@ TEST_F(RoomDoorsTest, EntryHatchAndKindFiveDrawing) {
         clip(2, 0, kRightSide + 128);
         clip(6, 2, c.block);
         machine.poke8(kEntryFlag, c.entry_flag);
-        machine.poke8(kLastDoor, c.last_door);
+        machine.poke8(last_door, c.last_door);
         draw->calls.clear();
         drawn_as.clear();
         ASSERT_TRUE(call_routine(kRoomLoadDoors).returned);
@@ -242,7 +311,7 @@ TEST_F(RoomDoorsTest, EntryHatchAndKindFiveDrawing) {
             // Drawn as the last opening frame: state 1, stage 4.
             EXPECT_EQ(drawn_as[i].second & 3, 1);
             EXPECT_EQ((drawn_as[i].first >> 1) & 7, 4);
-            const uint8_t head = machine.peek8(kHatches + 4 * slot), state = machine.peek8(kHatches + 4 * slot + 1);
+            const uint8_t head = machine.peek8(hatches + 4 * slot), state = machine.peek8(hatches + 4 * slot + 1);
             EXPECT_EQ(state & 3, c.draws[i].second);
             EXPECT_EQ(state >> 2, (kTemplateValue >> 8 & 0xFF) >> 2);  // lock bit and timer from the template
             EXPECT_EQ((head >> 1) & 7, 0);
@@ -252,8 +321,8 @@ TEST_F(RoomDoorsTest, EntryHatchAndKindFiveDrawing) {
             bool drawn = false;
             for (const auto& d : c.draws) drawn |= d.first == s;
             if (drawn) continue;
-            EXPECT_EQ(machine.peek8(kHatches + 4 * s + 1), (kTemplateValue >> 8) & 0xFF) << s;
-            EXPECT_EQ((machine.peek8(kHatches + 4 * s) >> 1) & 7, (kTemplateValue >> 1) & 7) << s;
+            EXPECT_EQ(machine.peek8(hatches + 4 * s + 1), (kTemplateValue >> 8) & 0xFF) << s;
+            EXPECT_EQ((machine.peek8(hatches + 4 * s) >> 1) & 7, (kTemplateValue >> 1) & 7) << s;
         }
     }
 }
@@ -261,10 +330,10 @@ TEST_F(RoomDoorsTest, EntryHatchAndKindFiveDrawing) {
 TEST_F(RoomDoorsTest, SkipFlagKeepsRecords) {
     doors({{0x04, 7, 5, 2}});
     clip(6, 2, kRightSide + 131);
-    for (uint32_t s = 0; s < 24; ++s) machine.poke8(kHatches + s, static_cast<uint8_t>(s));
+    for (uint32_t s = 0; s < 24; ++s) machine.poke8(hatches + s, static_cast<uint8_t>(s));
     machine.poke8(kSkip, 1);
     ASSERT_TRUE(call_routine(kRoomLoadDoors).returned);
-    for (uint32_t s = 0; s < 24; ++s) EXPECT_EQ(machine.peek8(kHatches + s), s);
+    for (uint32_t s = 0; s < 24; ++s) EXPECT_EQ(machine.peek8(hatches + s), s);
 }
 
 TEST_F(RoomDoorsTest, ClosedNavigationHatches) {
@@ -274,9 +343,9 @@ TEST_F(RoomDoorsTest, ClosedNavigationHatches) {
     };
     for (const Case c : {Case{0, 0, 0, 0}, Case{1, 2, 0, 2}, Case{1, 0, 0, 3}, Case{3, 0, 1, 1}, Case{1, 3, 3, 0},
                          Case{1, 0xFC, 0x04, 3}}) {
-        machine.poke8(kNavRoom, c.nav);
-        machine.poke8(kHatches + 1, c.state0);
-        machine.poke8(kHatches + 5, c.state1);
+        machine.poke8(nav_room, c.nav);
+        machine.poke8(hatches + 1, c.state0);
+        machine.poke8(hatches + 5, c.state1);
         const CallResult r = call_routine(kRoomGetClosedNavigationHatches);
         ASSERT_TRUE(r.returned);
         EXPECT_EQ(r.r(0), c.mask) << int(c.nav) << " " << int(c.state0) << " " << int(c.state1);

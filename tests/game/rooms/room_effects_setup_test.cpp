@@ -18,40 +18,43 @@ namespace {
 using namespace tovaquarn::game;
 using namespace tovaquarn::game::rooms;
 
-constexpr uint32_t kSkip = 0x02030000, kArea = 0x02030001;
-constexpr uint32_t kEffect = 0x02030004, kCleared1 = 0x02030005, kCleared2 = 0x02030006, kCleared3 = 0x02030007;
-constexpr uint32_t kFadeRoom = 0x02030008, kFour = 0x02030010, kBg3 = 0x02030020, kBg0 = 0x02030028;
-constexpr uint32_t kEntry = 0x02030040, kRavik = 0x02030080;
+constexpr uint32_t kSkip = 0x02030000;
+constexpr uint32_t kCleared1 = 0x02030005, kCleared2 = 0x02030006, kCleared3 = 0x02030007, kFadeRoom = 0x02030008;
+// The game's addresses of the named variables; the fixture relocates each (its word points at a copy,
+// the game's bytes fail on access). The unnamed bytes above have no game address to move from.
+constexpr uint32_t kGameArea = 0x0300002C, kGameRoom = 0x0300002D, kGameEffect = 0x0300004A,
+                   kGameEntry = 0x030000A4, kGameEventCounter = 0x03000B87, kGameRavik = 0x03001244,
+                   kGameFour = 0x03004E10, kGameBg3 = 0x03004E18, kGameBg0 = 0x03004E20;
 constexpr uint32_t kBg3Template = 0x08330000, kBg0Template = 0x08330008, kJumpTable = 0x08330100;
 constexpr uint32_t kRoutineEnd = 0x080652BC;
 // The counter's words (background 3 movement, background 0 properties 70, tilesets 56, 17, 83, 89)
 // and the room number's (tilesets 56, 17 fade, 17 elevator, 55, 48), and where each points here.
 constexpr uint32_t kEventWords[] = {0x08064FA4, 0x08065018, 0x080651D8, 0x0806520C, 0x08065274, 0x08065290};
 constexpr uint32_t kRoomWords[] = {0x080651D4, 0x08065210, 0x08065238, 0x0806525C, 0x080652A8};
-constexpr uint32_t kEventCopies = 0x02030100, kRoomCopies = 0x02030110;
 
 class RoomEffectsSetupTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
         use_routines(rooms_routines());
+        sweep_compares_accesses = true;
         cart.word(0x08064F8C, kSkip);
-        cart.word(0x08064F90, kFour);
-        cart.word(0x08064F94, kArea);
-        cart.word(0x08064F98, kBg3);
+        four = relocate(0x08064F90, kGameFour, 8, "effects.four_values");
+        area = relocate(0x08064F94, kGameArea, 1, "effects.area");
+        bg3 = relocate(0x08064F98, kGameBg3, 8, "effects.bg3_movement");
         cart.word(0x08064F9C, kBg3Template);
-        cart.word(0x08064FA0, kEntry);
-        // The story-event counter and the room number through a word per comparison, each at an
-        // address of its own here (set_event and set_room write them all).
-        for (size_t i = 0; i < std::size(kEventWords); ++i) cart.word(kEventWords[i], kEventCopies + static_cast<uint32_t>(i));
-        cart.word(0x08064FC4, kBg0);
+        entry = relocate(0x08064FA0, kGameEntry, 28, "effects.room_entry");
+        // The story-event counter and the room number through a word per comparison, each word at a
+        // copy of its own (set_event and set_room write them all).
+        for (uint32_t w : kEventWords) event_copies.push_back(relocate(w, kGameEventCounter, 1, "effects.event"));
+        bg0 = relocate(0x08064FC4, kGameBg0, 8, "effects.bg0_movement");
         cart.word(0x08064FC8, kBg0Template);
-        cart.word(0x08064FF4, kEffect);
+        effect = relocate(0x08064FF4, kGameEffect, 1, "effects.effect");
         cart.word(0x0806501C, kCleared1);
-        for (size_t i = 0; i < std::size(kRoomWords); ++i) cart.word(kRoomWords[i], kRoomCopies + static_cast<uint32_t>(i));
+        for (uint32_t w : kRoomWords) room_copies.push_back(relocate(w, kGameRoom, 1, "effects.room"));
         cart.word(0x080651DC, kCleared2);
         cart.word(0x08065214, kFadeRoom);
-        cart.word(0x0806523C, kRavik);
+        ravik = relocate(0x0806523C, kGameRavik, 44, "effects.ravik");
         cart.word(0x08065278, kCleared3);
         cart.word(0x08065038, kJumpTable);
         cart.blob(kBg3Template, std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8});
@@ -70,11 +73,13 @@ protected:
         sound = &stub(kRoomsSoundPlay);
     }
     void set_event(uint8_t v) {
-        for (size_t i = 0; i < std::size(kEventWords); ++i) machine.poke8(kEventCopies + static_cast<uint32_t>(i), v);
+        for (uint32_t copy : event_copies) machine.poke8(copy, v);
     }
     void set_room(uint8_t v) {
-        for (size_t i = 0; i < std::size(kRoomWords); ++i) machine.poke8(kRoomCopies + static_cast<uint32_t>(i), v);
+        for (uint32_t copy : room_copies) machine.poke8(copy, v);
     }
+    uint32_t four = 0, area = 0, bg3 = 0, entry = 0, bg0 = 0, effect = 0, ravik = 0;
+    std::vector<uint32_t> event_copies, room_copies;
     StubRecord *scroll = nullptr, *fade = nullptr, *sound = nullptr;
 };
 
@@ -126,34 +131,34 @@ TEST_F(RoomEffectsSetupTest, RoomsToEffectsAndMovementKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        machine.poke8(kArea, c.area);
+        machine.poke8(area, c.area);
         set_room(c.room);
         set_event(c.event);
-        machine.poke8(kEntry + 0, c.tileset);
-        machine.poke8(kEntry + 1, c.bg0);
-        machine.poke8(kEntry + 6, c.bg3_scrolling);
-        machine.poke8(kEntry + 16, c.effect);
-        machine.poke16(kEntry + 18, 0xFF80);
-        machine.poke8(kRavik + 1, c.pose);
-        machine.poke8(kEffect, 0x99);
+        machine.poke8(entry + 0, c.tileset);
+        machine.poke8(entry + 1, c.bg0);
+        machine.poke8(entry + 6, c.bg3_scrolling);
+        machine.poke8(entry + 16, c.effect);
+        machine.poke16(entry + 18, 0xFF80);
+        machine.poke8(ravik + 1, c.pose);
+        machine.poke8(effect, 0x99);
         for (uint32_t b : {kCleared1, kCleared2, kCleared3}) machine.poke8(b, 0x55);
-        for (uint32_t i = 0; i < 8; i += 2) machine.poke16(kFour + i, 0x7777);
+        for (uint32_t i = 0; i < 8; i += 2) machine.poke16(four + i, 0x7777);
         scroll->calls.clear();
         ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
         EXPECT_EQ(scroll->calls.size(), 1u);
-        EXPECT_EQ(machine.peek8(kEffect), c.number);
-        EXPECT_EQ(machine.peek8(kBg3), c.bg3_kind);
-        EXPECT_EQ(machine.peek8(kBg0), c.bg0_kind);
+        EXPECT_EQ(machine.peek8(effect), c.number);
+        EXPECT_EQ(machine.peek8(bg3), c.bg3_kind);
+        EXPECT_EQ(machine.peek8(bg0), c.bg0_kind);
         for (uint32_t i = 1; i < 8; ++i) {
-            EXPECT_EQ(machine.peek8(kBg3 + i), 0xA1 + i);
-            EXPECT_EQ(machine.peek8(kBg0 + i), 0xB1 + i);
+            EXPECT_EQ(machine.peek8(bg3 + i), 0xA1 + i);
+            EXPECT_EQ(machine.peek8(bg0 + i), 0xB1 + i);
         }
         const uint16_t front = c.area > 6 ? 0 : 128;
-        EXPECT_EQ(machine.peek16(kFour + 0), front);
-        EXPECT_EQ(machine.peek16(kFour + 2), front);
-        EXPECT_EQ(machine.peek16(kFour + 4), 128);
-        EXPECT_EQ(machine.peek16(kFour + 6), 128);
-        EXPECT_EQ(machine.peek16(kEntry + 18), c.moved ? static_cast<uint16_t>(0xFF80 + 640) : 0xFF80);
+        EXPECT_EQ(machine.peek16(four + 0), front);
+        EXPECT_EQ(machine.peek16(four + 2), front);
+        EXPECT_EQ(machine.peek16(four + 4), 128);
+        EXPECT_EQ(machine.peek16(four + 6), 128);
+        EXPECT_EQ(machine.peek16(entry + 18), c.moved ? static_cast<uint16_t>(0xFF80 + 640) : 0xFF80);
         EXPECT_EQ(machine.peek8(kCleared1), c.cleared1 ? 0 : 0x55);
         EXPECT_EQ(machine.peek8(kCleared2), c.cleared2 ? 0 : 0x55);
         EXPECT_EQ(machine.peek8(kCleared3), c.cleared3 ? 0 : 0x55);
@@ -161,13 +166,13 @@ TEST_F(RoomEffectsSetupTest, RoomsToEffectsAndMovementKinds) {
 }
 
 TEST_F(RoomEffectsSetupTest, FadeRoomStartsFadeAndSoundInOrder) {
-    machine.poke8(kArea, 0);
+    machine.poke8(area, 0);
     set_room(34);
     set_event(12);
-    machine.poke8(kEntry + 0, 17);
+    machine.poke8(entry + 0, 17);
     machine.poke8(kFadeRoom, 0);
     ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
-    EXPECT_EQ(machine.peek8(kEffect), 8);
+    EXPECT_EQ(machine.peek8(effect), 8);
     ASSERT_EQ(fade->calls.size(), 1u);
     ASSERT_EQ(sound->calls.size(), 1u);
     EXPECT_EQ(sound->calls[0].r[0], 252u);
@@ -178,7 +183,7 @@ TEST_F(RoomEffectsSetupTest, FadeRoomStartsFadeAndSoundInOrder) {
     machine.poke8(kFadeRoom, 0);
     ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
     EXPECT_EQ(fade->calls.size(), 1u);
-    EXPECT_EQ(machine.peek8(kEffect), 0);
+    EXPECT_EQ(machine.peek8(effect), 0);
     EXPECT_EQ(machine.peek8(kFadeRoom), 0);
 }
 
@@ -211,20 +216,20 @@ TEST_F(RoomEffectsSetupTest, EachComparisonReadsItsOwnWord) {
         for (const auto& [word, value] : c.words) {
             const uint32_t* e = std::find(std::begin(kEventWords), std::end(kEventWords), word);
             const uint32_t* r = std::find(std::begin(kRoomWords), std::end(kRoomWords), word);
-            const uint32_t copy = e != std::end(kEventWords) ? kEventCopies + static_cast<uint32_t>(e - kEventWords)
-                                                             : kRoomCopies + static_cast<uint32_t>(r - kRoomWords);
+            const uint32_t copy = e != std::end(kEventWords) ? event_copies[static_cast<size_t>(e - kEventWords)]
+                                                             : room_copies[static_cast<size_t>(r - kRoomWords)];
             machine.poke8(copy, value);
         }
-        machine.poke8(kArea, c.area);
-        machine.poke8(kEntry + 0, c.tileset);
-        machine.poke8(kEntry + 1, c.bg0);
-        machine.poke8(kEntry + 6, c.bg3_scrolling);
-        machine.poke8(kEntry + 16, 0);
-        machine.poke8(kRavik + 1, c.pose);
+        machine.poke8(area, c.area);
+        machine.poke8(entry + 0, c.tileset);
+        machine.poke8(entry + 1, c.bg0);
+        machine.poke8(entry + 6, c.bg3_scrolling);
+        machine.poke8(entry + 16, 0);
+        machine.poke8(ravik + 1, c.pose);
         for (uint32_t b : {kCleared2, kCleared3}) machine.poke8(b, 0x55);
         ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
-        EXPECT_EQ(machine.peek8(kEffect), c.number);
-        EXPECT_EQ(machine.peek8(kBg3), c.bg3_kind);
+        EXPECT_EQ(machine.peek8(effect), c.number);
+        EXPECT_EQ(machine.peek8(bg3), c.bg3_kind);
         EXPECT_EQ(machine.peek8(kCleared2), c.cleared2 ? 0 : 0x55);
         EXPECT_EQ(machine.peek8(kCleared3), c.cleared3 ? 0 : 0x55);
     }
@@ -232,15 +237,17 @@ TEST_F(RoomEffectsSetupTest, EachComparisonReadsItsOwnWord) {
 
 TEST_F(RoomEffectsSetupTest, SkipFlagLoadsOnlyTheScrollList) {
     machine.poke8(kSkip, 0x80);  // read signed: non-zero
-    machine.poke8(kEntry + 0, 7);
-    machine.poke8(kEffect, 9);
-    for (uint32_t i = 0; i < 16; ++i) machine.poke8(kBg3 + i, static_cast<uint8_t>(i));
-    for (uint32_t i = 0; i < 8; ++i) machine.poke8(kFour + i, static_cast<uint8_t>(0x40 + i));
+    machine.poke8(entry + 0, 7);
+    machine.poke8(effect, 9);
+    for (uint32_t i = 0; i < 8; ++i) machine.poke8(bg3 + i, static_cast<uint8_t>(i));
+    for (uint32_t i = 0; i < 8; ++i) machine.poke8(bg0 + i, static_cast<uint8_t>(8 + i));
+    for (uint32_t i = 0; i < 8; ++i) machine.poke8(four + i, static_cast<uint8_t>(0x40 + i));
     ASSERT_TRUE(call_routine(kRoomLoadScrollsAndEventBasedEffects).returned);
     EXPECT_EQ(scroll->calls.size(), 1u);
-    EXPECT_EQ(machine.peek8(kEffect), 9);
-    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(machine.peek8(kBg3 + i), i);
-    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(kFour + i), 0x40 + i);
+    EXPECT_EQ(machine.peek8(effect), 9);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(bg3 + i), i);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(bg0 + i), 8 + i);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(machine.peek8(four + i), 0x40 + i);
 }
 
 }  // namespace

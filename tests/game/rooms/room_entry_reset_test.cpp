@@ -46,6 +46,7 @@ class RoomEntryTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         use_routines(runtime_library_routines());
         use_routines(rooms_routines());
         cart.word(0x080648A8, kSkip);
@@ -208,6 +209,7 @@ class RoomResetTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         use_routines(rooms_routines());
         // The routine's five groups of literal words (its code lies between them).
         constexpr std::pair<uint32_t, uint32_t> kGroups[] = {{0x08064BC4, 0x08064C24}, {0x08064D7C, 0x08064E24},
@@ -492,6 +494,7 @@ protected:
                               kLEntry = 0x02030300;
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         use_routines(rooms_routines());
         for (uint32_t w = 0x080646A8; w <= 0x080646E4; w += 4) cart.word(w, kVars + (w - 0x080646A8) * 4);
         cart.word(0x080646AC, kLRavik);

@@ -19,6 +19,7 @@ class FrameEffectsTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         // Variables the routine reaches through its own words, each relocated to a copy of its own.
         monochrome = relocate(0x080659D4, kMonochromeFading, 1, "frame_effects.monochrome");
         ravik = relocate(0x08065A00, kRavikData, 44, "check_ride.player");

@@ -24,6 +24,7 @@ class HatchFlashingTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         // Variables the routine reaches through its own words, each relocated to a copy of its own.
         sub_mode = relocate(0x08065C18, kSubGameMode1, 2, "flashing.sub_mode");
         level = relocate(0x08065C1C, kSecurityHatchLevel, 1, "flashing.security_level");

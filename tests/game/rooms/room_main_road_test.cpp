@@ -2,7 +2,9 @@
 // loaded by the load sequence, and the per-frame update streams when the camera moves.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "game/rooms/rle_encoder.h"
@@ -58,13 +60,28 @@ protected:
         GameRoutineTest::SetUp();
         use_routines(runtime_library_routines());
         use_routines(rooms_routines());
+        sweep_compares_accesses = true;
         place_words();
         place_room();
     }
 
+    // Places the words naming `value`, each with a value of its own: a work-RAM variable's words
+    // point at different mirrors of it, a cartridge table's at different mirrors of the cartridge,
+    // so a routine that reads a sibling word (of its own or of another routine) reaches another
+    // address and the checks below see it.
     void words(std::initializer_list<uint32_t> addresses, uint32_t value) {
-        for (uint32_t a : addresses) cart.word(a, value);
+        for (uint32_t a : addresses) {
+            const uint32_t k = uses[value]++;
+            uint32_t placed = value;
+            if ((value >> 24) == 0x02 || (value >> 24) == 0x03) placed = alias(value, k);
+            if ((value >> 24) == 0x08) placed = value + 0x02000000 * k;
+            EXPECT_TRUE(k == 0 || placed != value) << "no mirror left for 0x" << std::hex << value;
+            cart.word(a, placed);
+            placed_words.push_back(a);
+        }
     }
+    std::vector<uint32_t> placed_words;  // through `words`, in order
+    std::map<uint32_t, uint32_t> uses;
 
     void place_words() {
         words({0x080648A8, 0x08064814, 0x08064AC4, 0x0806535C, 0x080646B4, 0x080646B8, 0x080646D0}, kZeroFlag);
@@ -74,85 +91,85 @@ protected:
         words({0x080648B8, 0x08064908, 0x08064720, 0x08064818, 0x08064A28, 0x08064AD4, 0x08065678, 0x08065698, 0x080657E4, 0x080646C8},
               kEntry);
         cart.word(0x08064900, 0x0000FFFF);
-        cart.word(0x08064904, kEntryUsed);
+        words({0x08064904}, kEntryUsed);
         words({0x0806490C, 0x08064A24}, kEvent);
-        cart.word(0x08064910, kSpriteset);
+        words({0x08064910}, kSpriteset);
         // Tileset.
-        cart.word(0x0806471C, kTilesets);
+        words({0x0806471C}, kTilesets);
         words({0x08064724, 0x080653C0, 0x0806542C, 0x08065868}, kPointers);
-        cart.word(0x080647DC, kTypeTable);
-        cart.word(0x080647E0, kBehaviourTable);
+        words({0x080647DC}, kTypeTable);
+        words({0x080647E0}, kBehaviourTable);
         cart.word(0x080647E4, 0x06004000);
         cart.word(0x080647E8, 0x02034000);
         cart.word(0x080647EC, 0x06010000);
         cart.word(0x080647F0, 0x040000D4);
-        cart.word(0x080647F4, kPaletteBuffer);
+        words({0x080647F4}, kPaletteBuffer);
         cart.word(0x080647F8, 0x80000000u | 224);
-        cart.word(0x080647FC, kPaletteBuffer);
+        words({0x080647FC}, kPaletteBuffer);
         cart.word(0x08064800, 0x80000000u | 224);
-        cart.word(0x08064804, kTransparent);
+        words({0x08064804}, kTransparent);
         cart.word(0x08064808, 0x06008000);
         cart.word(0x0806480C, 0x0600F000);
         cart.word(0x08064810, 0x81000008u);
-        cart.word(0x0806481C, kAnimNumbers);
+        words({0x0806481C}, kAnimNumbers);
         // Backgrounds.
         cart.word(0x08064A30, 0x06003000);
         words({0x08064A34, 0x08064AC8, 0x08065374, 0x080657F0}, kMaps);
-        cart.word(0x08064A38, kBg0Buffer);
-        cart.word(0x08064ACC, kClipBuffer);
-        cart.word(0x08064AD0, kBg1Buffer);
-        cart.word(0x08064AD8, kBg2Buffer);
+        words({0x08064A38}, kBg0Buffer);
+        words({0x08064ACC}, kClipBuffer);
+        words({0x08064AD0}, kBg1Buffer);
+        words({0x08064AD8}, kBg2Buffer);
         cart.word(0x08065970, 0x7FFF);
         // Doors.
-        cart.word(0x08065360, kDoorPointers);
-        cart.word(0x08065368, kHatchTemplate);
-        cart.word(0x0806536C, kDoorIds);
-        cart.word(0x08065370, kHatches);
+        words({0x08065360}, kDoorPointers);
+        words({0x08065368}, kHatchTemplate);
+        words({0x0806536C, 0x080654A0, 0x08065520}, kDoorIds);
+        words({0x08065370, 0x08065430, 0x08065478, 0x0806549C, 0x080654C0, 0x0806551C, 0x08065614}, kHatches);
         cart.word(0x0806537C, 0xFF);
-        cart.word(0x08065380, kTypeTable);
-        cart.word(0x080653C4, 0xFF);
-        cart.word(0x080653C8, kBehaviourTable);
-        cart.word(0x0806560C, kLastDoor);
-        cart.word(0x08065610, kOne);
+        words({0x08065380}, kTypeTable);
+        cart.word(0x080653C4, 0x7FF);  // both masks leave the map's values as they are
+        words({0x080653C8}, kBehaviourTable);
+        words({0x0806560C}, kLastDoor);
+        words({0x08065610}, kOne);
         // Initial tilemap.
         words({0x08065680, 0x0806567C}, kBgPos + 0);
-        cart.word(0x080656A0, kBgPos + 4);
+        words({0x080656A0}, kBgPos + 4);
         // The spriteset number's three words (second, first alternative, default) at three addresses.
-        cart.word(0x08064934, kScratch + 21);
-        cart.word(0x08064970, kScratch + 22);
-        cart.word(0x0806569C, kBgPos + 6);
-        cart.word(0x080657EC, kBgPos + 8);
-        cart.word(0x080657E8, kBgPos + 10);
-        cart.word(0x080657F4, kCommonTable);
+        words({0x08064934}, kScratch + 21);
+        words({0x08064970}, kScratch + 22);
+        words({0x0806569C}, kBgPos + 6);
+        words({0x080657EC}, kBgPos + 8);
+        words({0x080657E8}, kBgPos + 10);
+        words({0x080657F4}, kCommonTable);
         cart.word(0x080657F8, 0x06000800);
         cart.word(0x080658A0, 0x7FF);
         // Background positions and shake.
         words({0x08065DCC, 0x08065E5C, 0x08065E74}, kPositions);
         words({0x08065DDC, 0x08065E3C}, kBgPos + 0);
         words({0x08065DE4, 0x08065E44}, kBgPos + 2);
-        cart.word(0x08065DC0, kBgPos + 4);
-        cart.word(0x08065DC8, kBgPos + 6);
-        cart.word(0x08065DD0, kBgPos + 8);
-        cart.word(0x08065DD4, kBgPos + 10);
-        cart.word(0x08065E48, kBgPos + 12);
-        cart.word(0x08065E54, kBgPos + 14);
+        words({0x08065DC0}, kBgPos + 4);
+        words({0x08065DC8}, kBgPos + 6);
+        words({0x08065DD0}, kBgPos + 8);
+        words({0x08065DD4}, kBgPos + 10);
+        words({0x08065E48}, kBgPos + 12);
+        words({0x08065E54}, kBgPos + 14);
         words({0x08065DE0, 0x08065E40}, kMovement);
-        cart.word(0x08065E4C, kMovement + 8);
+        words({0x08065E4C}, kMovement + 8);
         cart.word(0x08065DC4, 0x1FF);
-        cart.word(0x08065E50, 0x1FF);
+        cart.word(0x08065E50, 0x3FF);  // positions stay below 0x200 here
         words({0x08065DD8, 0x08065E58}, kFlagsWordVar);
-        cart.word(0x08062640, kShake);
-        cart.word(0x0806263C, kShake + 8);
-        cart.word(0x080626A8, kShake + 4);
-        cart.word(0x080626A4, kShake + 9);
+        words({0x08062640}, kShake);
+        words({0x0806263C}, kShake + 8);
+        words({0x080626A8}, kShake + 4);
+        words({0x080626A4}, kShake + 9);
         // Room load.
-        cart.word(0x080646AC, kPlayer);
-        cart.word(0x080646A8, kScratch);
-        cart.word(0x080646B0, kScratch + 2);
-        cart.word(0x080646C0, kScratch + 8);
-        cart.word(0x080646BC, kScratch + 4);
-        cart.word(0x080646C4, kScratch + 6);
-        cart.word(0x080646CC, kScratch + 16);
+        words({0x080646AC}, kPlayer);
+        words({0x080646A8}, kScratch);
+        words({0x080646B0}, kScratch + 2);
+        words({0x080646C0}, kScratch + 8);
+        words({0x080646BC}, kScratch + 4);
+        words({0x080646C4}, kScratch + 6);
+        words({0x080646CC}, kScratch + 16);
     }
 
     void place_room() {
@@ -300,6 +317,18 @@ TEST_F(RoomMainRoadTest, LoadSequenceLeavesVideoMemoryPaletteAndRoomState) {
     }
     // Background positions: all at 0 without shake.
     for (uint32_t i = 0; i < 16; i += 2) EXPECT_EQ(machine.peek16(kPositions + i), 0) << i;
+    // Every word of the load's stretches was read (each points at a mirror of its own, so a routine
+    // that took a sibling's word leaves its own unread); unread are only the words of stretches this
+    // room does not take: two of the spriteset's three choices, the run-length maps of backgrounds
+    // 0 and 2, kind-5 and kind-6 hatches, tileset-specific clip values, background 0's positions
+    // with its flag set, and one branch of the player placement.
+    std::set<uint32_t> unread;
+    for (uint32_t w : placed_words)
+        if (!cart.was_read(w, 4)) unread.insert(w);
+    const std::set<uint32_t> not_taken = {0x08064910, 0x08064934, 0x08064A34, 0x08064A38, 0x08064AD8,
+                                          0x08065430, 0x080654C0, 0x0806551C, 0x08065520, 0x08065380,
+                                          0x080653C8, 0x08065DDC, 0x08065DE0, 0x08065DE4, 0x080646CC};
+    EXPECT_EQ(unread, not_taken);
 }
 
 TEST_F(RoomMainRoadTest, UpdateStreamsTheNextRowAndColumnWhenTheCameraMoves) {

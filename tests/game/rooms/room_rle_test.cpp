@@ -23,6 +23,7 @@ class RoomRleTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         use_routines(rooms_routines());
         cart.word(0x08065970, kRunMask, "rle.run_mask");
     }

@@ -34,6 +34,7 @@ protected:
     }
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         use_routines(rooms_routines());
         // The room entry through one word per background, each at a copy of its own here.
         const uint32_t words[3] = {0x08065678u, 0x08065698u, 0x080657E4u};

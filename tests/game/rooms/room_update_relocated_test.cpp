@@ -22,6 +22,7 @@ class RoomUpdateRelocatedTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         // Variables the routine reaches through its own words, each relocated to a copy of its own.
         scroll_counter = relocate(0x08065CD8, kScrollCounter, 1, "update.scroll_counter");
         camera = relocate(0x08065CDC, kCamera, 8, "update.camera");

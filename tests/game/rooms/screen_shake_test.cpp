@@ -44,6 +44,7 @@ class ScreenShakeTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         use_routines(rooms_routines());
         cart.word(0x080625B8, kShakeY);
         cart.word(0x080625BC, kOffsetY);

@@ -48,6 +48,7 @@ class LibraryTest : public GameRoutineTest {
 protected:
     void SetUp() override {
         GameRoutineTest::SetUp();
+        sweep_compares_accesses = true;
         use_routines(game::runtime_library_routines());
         place_library_literals(cart);
     }

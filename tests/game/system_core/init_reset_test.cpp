@@ -24,14 +24,18 @@ class InitResetTest : public SystemCoreTest {
 protected:
     // Stubs every callee named here and records the master enable each one saw.
     void stub_callees(std::initializer_list<uint32_t> entries) {
-        for (uint32_t e : entries) stub(e, true, [this, e] { master_seen[e] = machine.peek16(kMasterEnable); });
+        for (uint32_t e : entries)
+            stub(e, true, [this, e] {
+                master_seen[e] = machine.peek16(kMasterEnable);
+                if (e == kClearGfxRam) fill_variable_copies();
+            });
     }
-    // Log positions of the writes of `width` bytes to `address`, with their values.
+    // Log positions of the writes of `width` bytes to `address` (as the game sees it), with their values.
     std::vector<std::pair<size_t, uint32_t>> writes(size_t begin, uint32_t address, uint8_t width) {
         std::vector<std::pair<size_t, uint32_t>> out;
         for (size_t i = begin; i < machine.log.size(); ++i) {
             const BusAccess& a = machine.log[i];
-            if (a.write && a.address == address && a.width == width) out.emplace_back(i, a.value);
+            if (a.write && game_view(a.address) == address && a.width == width) out.emplace_back(i, a.value);
         }
         return out;
     }
@@ -71,6 +75,11 @@ TEST_F(InitResetTest, initialisation_chooses_the_erase_screen_only_for_l_and_r_a
             EXPECT_EQ(ws[0].second, 0u);
             EXPECT_GT(ws[0].first, sample);
         }
+        // The held buttons: cleared as a halfword before the sample, which writes them again.
+        const auto buttons = writes(r.log_begin, var::kButtonInput, 2);
+        ASSERT_EQ(buttons.size(), 2u);
+        EXPECT_EQ(buttons[0].second, 0u);
+        EXPECT_LT(buttons[0].first, sample);
         for (uint32_t w : {0x08000858u, 0x0800085Cu, 0x08000860u, 0x08000864u}) {
             const auto ws = writes(r.log_begin, literal(w), w == 0x0800085C ? 1 : 2);
             ASSERT_EQ(ws.size(), 1u) << std::hex << w;
@@ -80,7 +89,11 @@ TEST_F(InitResetTest, initialisation_chooses_the_erase_screen_only_for_l_and_r_a
 }
 
 TEST_F(InitResetTest, initialisation_masks_interrupts_over_the_rebuild_and_stays_in_forced_blank) {
-    stub_callees({kClearGfxRam, kLoadInterruptCode, kSramCheckAtBoot, kInitializeAudio});
+    stub_callees({kLoadInterruptCode, kSramCheckAtBoot, kInitializeAudio});
+    stub(kClearGfxRam, true, [this] {
+        master_seen[kClearGfxRam] = machine.peek16(kMasterEnable);
+        fill_variable_copies();
+    });
     StubRecord& set_vblank = stub(kCallbackSetVBlank, true, [this] { master_seen[kCallbackSetVBlank] = machine.peek16(kMasterEnable); });
     machine.poke16(kMasterEnable, 1);
     machine.poke16(kDisplayControl, 0x1F40);
@@ -159,6 +172,7 @@ TEST_F(InitResetTest, soft_reset_blacks_the_picture_masks_sources_and_rebuilds_r
         records[e] = &stub(e, true, [this, e, &order] {
             master_seen[e] = machine.peek16(kMasterEnable);
             order.push_back(e);
+            if (e == kClearGfxRam) fill_variable_copies();
         });
     const uint16_t status_before = 0x0038, enable_before = 0x0007;
     machine.poke16(kMasterEnable, 1);

@@ -3,6 +3,7 @@
 // input once, switch modes, halt for vertical blank and reboot through the start-up code.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "runtime/firmware_hle.h"
@@ -22,11 +23,14 @@ constexpr uint32_t kAllHandlers[] = {kTitleModeStub,    kIntroHandler,          
                                      kCutscenePlayerHandler, kUpdateAudio};
 
 GameMachine* g_machine = nullptr;
+// Where the routine under test keeps the interrupt flags during a call (their relocated copy).
+std::function<uint32_t()> g_interrupt_flags;
 
 // SWI 2 for the one-pass tests: the vertical-blank step has run (bit 0 of the flags word set).
 int halt_sets_the_vblank_flag(uint32_t service, uint32_t) {
     if (service != 2) return 0;
-    g_machine->poke16(var::kInterruptFlags, static_cast<uint16_t>(g_machine->peek16(var::kInterruptFlags) | 1));
+    const uint32_t flags = g_interrupt_flags();
+    g_machine->poke16(flags, static_cast<uint16_t>(g_machine->peek16(flags) | 1));
     return 1;
 }
 
@@ -135,10 +139,44 @@ TEST_F(MainLoopTest, each_case_makes_the_transitions_of_its_handler_results) {
          {kInGameHandler, kDemoInit}},
         {"erase save", 6, {{cv(0x08000604), 1, 1}}, {{kEraseSaveScreenHandler, 1}},
          {{mode, 2, 6}, {cv(0x08000608), 1, 2}, {cv(0x08000604), 1, 0}}, {kEraseSaveScreenHandler}},
+        {"intro done", 0, {{var::kTitleSubState, 1, 1}}, {{kIntroHandler, 1}},
+         {{mode, 2, 0}, {sub, 2, 0}, {var::kTitleSubState, 1, 4}}, {kIntroHandler}},
+        {"title stub again", 0, {{var::kTitleSubState, 1, 3}}, {{kTitleModeStub, 1}},
+         {{var::kTitleSubState, 1, 1}, {sub, 2, 0}}, {kTitleModeStub}},
+        {"file select 1", 7, {{var::kFileSelectSubState, 1, 0}}, {{kFileSelectHandler, 1}},
+         {{mode, 2, 7}, {var::kFileSelectResult, 1, 0}, {sub, 2, 0}, {var::kFileSelectSubState, 1, 1}},
+         {kFileSelectHandler}},
+        {"pause exit 2", 3, {{var::kPauseRequest, 1, 2}}, {{kPauseScreenHandler, 1}},
+         {{mode, 2, 1}, {var::kPauseRequest, 1, 2}, {sub, 2, 0}}, {kPauseScreenHandler}},
+        {"pause exit 3", 3, {{var::kPauseRequest, 1, 3}}, {{kPauseScreenHandler, 1}},
+         {{mode, 2, 1}, {var::kPauseRequest, 1, 3}, {sub, 2, 0}}, {kPauseScreenHandler}},
+        {"pause exit 6", 3, {{var::kPauseRequest, 1, 6}}, {{kPauseScreenHandler, 1}},
+         {{mode, 2, 1}, {var::kPauseRequest, 1, 6}, {sub, 2, 0}}, {kPauseScreenHandler}},
+        {"pause exit 7: past the table", 3, {{var::kPauseRequest, 1, 7}}, {{kPauseScreenHandler, 1}},
+         {{mode, 2, 1}, {var::kPauseRequest, 1, 7}, {sub, 2, 0}}, {kPauseScreenHandler}},
+        {"soft reset", 2, {}, {}, {{mode, 2, 2}, {sub, 2, 0x55}}, {kSoftReset}},
+        {"still screen done", 5, {}, {{kMode5Handler, 1}}, {{mode, 2, 1}, {sub, 2, 0}}, {kMode5Handler}},
+        {"erase save, other choice", 6, {{cv(0x08000604), 1, 0x80}, {cv(0x0800061C), 2, 9}, {cv(0x08000620), 2, 9}},
+         {{kEraseSaveScreenHandler, 1}},
+         {{mode, 2, 6}, {cv(0x0800061C), 2, 0}, {cv(0x08000620), 2, 0}, {cv(0x08000604), 1, 0}, {cv(0x08000608), 1, 0}},
+         {kEraseSaveScreenHandler}},
+        {"game over, continue loaded", 8, {{cv(0x08000650), 1, 9}, {cv(0x08000678), 1, 9}},
+         {{kGameOverHandler, 1}, {kContinueFromSave, 1}},
+         {{mode, 2, 1}, {cv(0x08000650), 1, 0}, {cv(0x08000678), 1, 0}, {sub, 2, 0}, {var::kGameOverResult, 1, 1}},
+         {kGameOverHandler, kContinueFromSave}},
+        {"game-over cutscene", 10, {}, {{kGameOverCutsceneHandler, 1}}, {{mode, 2, 8}, {sub, 2, 0}},
+         {kGameOverCutsceneHandler}},
+        {"demo over", 12, {{cv(0x08000718), 1, 0}, {cv(0x0800070C), 1, 9}, {cv(0x0800071C), 2, 9}},
+         {{kInGameHandler, 1}}, {{mode, 2, 12}, {cv(0x0800070C), 1, 0}, {cv(0x0800071C), 2, 0}},
+         {kInGameHandler}},
+        {"replay to mode 14", 13, {{var::kReturnToMode14, 1, 0xFF}}, {{kCutscenePlayerHandler, 1}},
+         {{mode, 2, 14}, {var::kReturnToMode14, 1, 0}}, {kCutscenePlayerHandler}},
+        {"mode 14", 14, {}, {}, {{mode, 2, 14}, {sub, 2, 0x55}}, {}},
         {"mode 15", 15, {}, {}, {{mode, 2, 15}}, {}},
         {"mode -1", 0xFFFF, {}, {}, {{mode, 2, 0xFFFF}}, {}},
     };
     g_machine = &machine;
+    g_interrupt_flags = [this] { return variable_copy(var::kInterruptFlags); };
     g_bios_hle_hook = halt_sets_the_vblank_flag;
     for (const CaseRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -168,6 +206,9 @@ TEST_F(MainLoopTest, each_case_makes_the_transitions_of_its_handler_results) {
         EXPECT_EQ(machine.peek8(var::kClearedEveryFrame), 0u);
     }
     g_bios_hle_hook = nullptr;
+    // Every word and table entry of the cases was read: a case that took a sibling's word (of the
+    // same variable, so no value shows it) leaves its own unread.
+    for (uint32_t w : main_routine_words()) EXPECT_TRUE(cart.was_read(w, 4)) << "word 0x" << std::hex << w << " unread";
 }
 
 }  // namespace

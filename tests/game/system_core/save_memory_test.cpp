@@ -131,8 +131,8 @@ TEST_F(SaveMemoryTest, fixed_blocks_and_files_move_their_pieces) {
         call_routine(m.routine);
         StubRecord& s = m.callee == kWriteSram ? plain : m.callee == kReadSram ? read : verified;
         ASSERT_EQ(s.calls.size(), 1u) << std::hex << m.routine;
-        EXPECT_EQ(s.calls[0].r[0], m.r0) << std::hex << m.routine;
-        EXPECT_EQ(s.calls[0].r[1], m.r1) << std::hex << m.routine;
+        EXPECT_EQ(game_view(s.calls[0].r[0]), m.r0) << std::hex << m.routine;
+        EXPECT_EQ(game_view(s.calls[0].r[1]), m.r1) << std::hex << m.routine;
         EXPECT_EQ(s.calls[0].r[2], m.r2) << std::hex << m.routine;
     }
     // The index takes only the low 8 bits of r0.
@@ -140,14 +140,16 @@ TEST_F(SaveMemoryTest, fixed_blocks_and_files_move_their_pieces) {
     set_args({0x101});
     call_routine(kWriteSramBlock64ByIndex);
     ASSERT_EQ(verified.calls.size(), 1u);
-    EXPECT_EQ(verified.calls[0].r[0], 0x02020480u);
+    EXPECT_EQ(game_view(verified.calls[0].r[0]), 0x02020480u);
     EXPECT_EQ(verified.calls[0].r[1], 0x0E000380u);
     EXPECT_EQ(verified.calls[0].r[2], 64u);
     // The header read: 256 bytes from the start, then 128 more.
     read.calls.clear();
     call_routine(kReadSramHeaderToEwram);
     ASSERT_EQ(read.calls.size(), 2u);
-    EXPECT_EQ(read.calls[0].r, (std::array<uint32_t, 4>{0x0E000000, 0x02020000, 256, read.calls[0].r[3]}));
+    EXPECT_EQ(read.calls[0].r[0], 0x0E000000u);
+    EXPECT_EQ(game_view(read.calls[0].r[1]), 0x02020000u);
+    EXPECT_EQ(read.calls[0].r[2], 256u);
     EXPECT_EQ(read.calls[1].r[0], 0x0E000100u);
     EXPECT_EQ(read.calls[1].r[2], 128u);
 }

@@ -33,7 +33,7 @@ TEST_F(SmallRoutinesTest, input_sampling_derives_held_and_newly_pressed_buttons)
         EXPECT_EQ(machine.peek16(var::kButtonInputCopy), f.held);
         EXPECT_EQ(machine.peek16(var::kChangedInput), f.pressed) << std::hex << f.keys;
         EXPECT_EQ(r.r(1), f.held);
-        EXPECT_EQ(r.r(3), var::kButtonInputCopy);
+        EXPECT_EQ(game_view(r.r(3)), var::kButtonInputCopy);
     }
     // One keypad read per call, and the previous state is whatever P holds (the demo player writes it).
     machine.poke16(var::kButtonInputCopy, 0x001);
@@ -127,7 +127,7 @@ TEST_F(SmallRoutinesTest, callback_slots_take_a_routine_or_the_default_and_alway
         EXPECT_GE(routine.calls[0].log_position, begin);
         bool flag_after_call = false;
         for (size_t i = routine.calls[0].log_position; i < machine.log.size(); ++i)
-            flag_after_call |= machine.log[i].write && machine.log[i].address == var::kInterruptFlags;
+            flag_after_call |= machine.log[i].write && game_view(machine.log[i].address) == var::kInterruptFlags;
         EXPECT_TRUE(flag_after_call);
         EXPECT_EQ(machine.peek16(var::kInterruptFlags), s.flag);
     }
@@ -142,7 +142,7 @@ TEST_F(SmallRoutinesTest, interrupt_code_is_copied_by_dma_and_the_vector_word_po
         machine.dma_log.clear();
         call_routine(kLoadInterruptCode);
         for (uint32_t i = 0; i < 0x200; ++i) ASSERT_EQ(machine.peek8(var::kInterruptCode + i), handler[i]) << i;
-        EXPECT_EQ(machine.peek32(var::kVectorWord), var::kInterruptCode);
+        EXPECT_EQ(game_view(machine.peek32(var::kVectorWord)), var::kInterruptCode);
         ASSERT_EQ(machine.dma_log.size(), 1u);
         EXPECT_EQ(machine.dma_log[0].control, 0x80000100u) << "one chunk of 0x100 halfwords on channel 3";
         EXPECT_EQ(machine.dma_log[0].channel, 3u);

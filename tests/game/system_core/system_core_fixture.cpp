@@ -1,6 +1,7 @@
 // The synthetic cartridge layout of the system core's tests.
 #include "system_core_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tovaquarn::test {
@@ -40,6 +41,16 @@ uint32_t SystemCoreTest::case_variable(uint32_t word) {
         if (kCaseWords[i] == word) return 0x03001A20 + 2 * static_cast<uint32_t>(i);
     ADD_FAILURE() << "no case variable behind 0x" << std::hex << word;
     return 0;
+}
+
+std::vector<uint32_t> SystemCoreTest::main_routine_words() {
+    std::vector<uint32_t> words(std::begin(kModeWords), std::end(kModeWords));
+    words.insert(words.end(), std::begin(kSubModeWords), std::end(kSubModeWords));
+    for (auto [w, v] : kRoleWords) words.push_back(w);
+    words.insert(words.end(), std::begin(kCaseWords), std::end(kCaseWords));
+    for (uint32_t m = 0; m < 15; ++m) words.push_back(0x08000278 + 4 * m);  // mode table
+    for (uint32_t i = 0; i < 6; ++i) words.push_back(0x080004FC + 4 * i);   // pause-exit table
+    return words;
 }
 
 void SystemCoreTest::place_layout() {
@@ -137,7 +148,7 @@ void SystemCoreTest::place_layout() {
     cart.word(0x08000DE8, 0x0E000300);
     cart.word(0x08000E0C, 0x08110000, "block64_sources");
     cart.word(0x08000E10, 0x08110010, "block64_saves");
-    cart.words(0x08110000, std::vector<uint32_t>{0x02020440, 0x02020480, 0x020204C0, 0x02020500});
+    for (uint32_t i = 0; i < 4; ++i) cart.word(0x08110000 + 4 * i, 0x02020440 + 0x40 * i);  // relocated one by one
     cart.words(0x08110010, std::vector<uint32_t>{0x0E000340, 0x0E000380, 0x0E0003C0, 0x0E000400});
     cart.word(0x08000E24, 0x02020600);
     cart.word(0x08000E28, 0x0E000440);
@@ -162,6 +173,28 @@ void SystemCoreTest::place_layout() {
     cart.word(0x08000C54, 0x00005A5A, "erase_unused_value");
     cart.word(0x08000C58, kEraseBuffer);
     cart.word(0x08000C5C, 0x0E000100);
+}
+
+void SystemCoreTest::relocate_variables() {
+    // Internal work-RAM variables below the stacks (the interrupt vector word is the console's, not
+    // moved), each up to the next one and at most 1 KiB; the save blocks' buffers in external work
+    // RAM, each up to the next one and at most one file image. The start of external work RAM,
+    // which the whole-file read fills, stays: tests use it as plain memory for their own arguments.
+    relocation_area = 0x06000000;
+    std::vector<uint32_t> variables;
+    for (const auto& placed : cart.placed_words()) {
+        const uint32_t value = machine.peek32(placed.address);
+        if ((value >= 0x03000000 && value < 0x03007E00) || (value >= 0x02020000 && value < 0x02040000))
+            variables.push_back(value);
+    }
+    std::sort(variables.begin(), variables.end());
+    variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+    for (size_t i = 0; i < variables.size(); ++i) {
+        const uint32_t limit = variables[i] >= 0x03000000 ? 0x400 : 0x1200;
+        const bool last = i + 1 == variables.size() || (variables[i + 1] >> 24) != (variables[i] >> 24);
+        const uint32_t next = last ? variables[i] + limit : variables[i + 1];
+        relocate_variable(variables[i], std::min<uint32_t>(next - variables[i], limit), "");
+    }
 }
 
 bool SystemCoreTest::place_guest_code(std::string& error) {

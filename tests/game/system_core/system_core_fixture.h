@@ -56,17 +56,31 @@ protected:
         use_routines(game::system_core_routines());
         use_routines(game::runtime_library_routines());
         place_layout();
+        relocate_variables();
+        sweep_compares_accesses = true;
     }
 
     // Every literal word and table of the subsystem, each variable at its own address.
     void place_layout();
     // The interrupt handler and the two save-memory loops as guest code (skips without guest programs).
     bool place_guest_code(std::string& error);
-    // A word placed by the layout (for checks).
-    uint32_t literal(uint32_t word) { return machine.peek32(word); }
+    // Relocation mode for the work-RAM variables and buffers the placed words name (see
+    // relocate_variable), the copies in video RAM: initialisation and the soft reset fill both work
+    // RAMs, which must not reach the copies.
+    void relocate_variables();
+    // What the two work-RAM fills of initialisation and the soft reset do to the relocated variables
+    // in the game: clears every copy (a stub of the first callee after the fills calls it).
+    void fill_variable_copies() {
+        for (const Relocation& r : relocations()) seed_pattern(r.copy, r.size, 0);
+    }
+    // A word placed by the layout as the game sees it (for checks): the game's address of a
+    // relocated variable.
+    uint32_t literal(uint32_t word) { return game_view(machine.peek32(word)); }
 
     // Address of the single-case variable behind a literal word of the main routine.
     static uint32_t case_variable(uint32_t word);
+    // Every literal word and table entry of the main routine's mode cases.
+    static std::vector<uint32_t> main_routine_words();
 };
 
 }  // namespace tovaquarn::test
