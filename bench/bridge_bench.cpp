@@ -5,7 +5,6 @@
 #include <random>
 #include <vector>
 
-#include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/firmware_hle_reference.h"
 #include "runtime/firmware_hle_services.h"
 #include "runtime/interp_bridge.h"
@@ -67,7 +66,7 @@ void run_bridged(benchmark::State& bench, const char* name) {
     const uint64_t before = g_interp_insns;
     for (auto _ : bench) {
         machine.reset();
-        tovaquarn::store_interp_into_arm_cpu(machine.state(), g_cpu);
+        g_cpu = machine.state();
         g_cpu.R[14] = 0;
         runtime_bridge_interpret(image.entry, 0, 0, 0);
         benchmark::DoNotOptimize(g_cpu.R[0]);

@@ -53,18 +53,18 @@ void run_program(benchmark::State& bench, const char* name, bool cached) {
         auto& bus = machine.bus();
         uint32_t cycles = 0;
         if (cached) {
-            while (armv4t::Interpreter::step(state, bus, cache.get(bus, state.r[15], state.thumb), &cycles) <
+            while (armv4t::Interpreter::step(state, bus, cache.get(bus, state.R[15], armv4t::is_thumb(state)), &cycles) <
                    armv4t::StepResult::SoftwareInterrupt) {
                 ++instructions;
             }
         } else {
             while (armv4t::Interpreter::step(state, bus,
-                                             tovaquarn::test::fetch_decode(bus, state.r[15], state.thumb),
+                                             tovaquarn::test::fetch_decode(bus, state.R[15], armv4t::is_thumb(state)),
                                              &cycles) < armv4t::StepResult::SoftwareInterrupt) {
                 ++instructions;
             }
         }
-        benchmark::DoNotOptimize(state.r[0]);
+        benchmark::DoNotOptimize(state.R[0]);
     }
     bench.counters["guest_instr_per_s"] =
         benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);

@@ -12,65 +12,24 @@ namespace armv4t {
 
 namespace {
 
-constexpr uint32_t kModeUser = 0x10;
-constexpr uint32_t kModeFiq = 0x11;
-constexpr uint32_t kModeIrq = 0x12;
-constexpr uint32_t kModeSupervisor = 0x13;
-constexpr uint32_t kModeSystem = 0x1F;
-
-int bank_of(uint32_t mode) {
-    switch (mode) {
-    case 0x11:
-        return 1;
-    case 0x12:
-        return 2;
-    case 0x13:
-        return 3;
-    case 0x17:
-        return 4;
-    case 0x1B:
-        return 5;
-    default:
-        return 0;
-    }
-}
-
 bool user_or_system(const CPUState& s) {
-    return s.cpsr.mode == kModeUser || s.cpsr.mode == kModeSystem;
+    return is_user_or_system(cpu_mode(s));
 }
 
 uint32_t ror32(uint32_t value, uint32_t amount) {
     return std::rotr(value, static_cast<int>(amount & 31));
 }
 
-// Moves r13/r14 (and r8-r12) of `old_mode` out to its banks and those of `new_mode` in.
-void switch_bank(CPUState& s, uint32_t old_mode, uint32_t new_mode) {
-    const int p = bank_of(old_mode);
-    const int q = bank_of(new_mode);
-    s.r13_bank[p] = s.r[13];
-    s.r14_bank[p] = s.r[14];
-    uint32_t* const out = old_mode == kModeFiq ? s.fiq_r8_r12 : s.usr_r8_r12;
-    const uint32_t* const in = new_mode == kModeFiq ? s.fiq_r8_r12 : s.usr_r8_r12;
-    if (out != in) {
-        for (int i = 0; i < 5; ++i)
-            out[i] = s.r[8 + i];
-        for (int i = 0; i < 5; ++i)
-            s.r[8 + i] = in[i];
-    }
-    s.r[13] = s.r13_bank[q];
-    s.r[14] = s.r14_bank[q];
-}
-
+// A new status word; the core keeps no bits 8-27.
 void set_cpsr_word(CPUState& s, uint32_t word) {
-    s.cpsr = cpsr_unpack(word);
-    s.thumb = s.cpsr.t;
+    s.cpsr = word & kCpsrDefinedBits;
 }
 
 // CPSR = SPSR of the current bank, with the bank switch; nothing in user or system mode.
 void restore_cpsr_from_spsr(CPUState& s) {
     if (user_or_system(s)) return;
-    const uint32_t old_mode = s.cpsr.mode;
-    const uint32_t saved = s.spsr[bank_of(old_mode)];
+    const uint32_t old_mode = cpu_mode(s);
+    const uint32_t saved = s.spsr[bank_index(old_mode)];
     switch_bank(s, old_mode, saved & 0x1F);
     set_cpsr_word(s, saved);
 }
@@ -79,52 +38,17 @@ void restore_cpsr_from_spsr(CPUState& s) {
 // and an unaligned r15 would make every later fetch of this model unaligned.
 void exception_return(CPUState& s, uint32_t new_pc) {
     restore_cpsr_from_spsr(s);
-    s.r[15] = new_pc & (s.thumb ? ~1u : ~3u);
+    s.R[15] = new_pc & (is_thumb(s) ? ~1u : ~3u);
 }
 
-struct Shifted {
-    uint32_t value;
-    uint32_t carry; // 0 or 1
-};
-
-// The barrel shifter. `by_reg` selects the register-amount rules (amount 0 leaves value and carry).
-Shifted shift_value(uint32_t value, uint32_t kind, uint32_t amount, bool by_reg, uint32_t carry_in) {
-    switch (static_cast<ShiftType>(kind)) {
-    case ShiftType::Lsl:
-        if (amount == 0) return {value, carry_in};
-        if (amount < 32) return {value << amount, (value >> (32 - amount)) & 1};
-        return {0, amount == 32 ? value & 1 : 0};
-    case ShiftType::Lsr:
-        if (amount == 0) {
-            if (by_reg) return {value, carry_in};
-            amount = 32;
-        }
-        if (amount < 32) return {value >> amount, (value >> (amount - 1)) & 1};
-        return {0, amount == 32 ? value >> 31 : 0};
-    case ShiftType::Asr:
-        if (amount == 0) {
-            if (by_reg) return {value, carry_in};
-            amount = 32;
-        }
-        if (amount < 32) {
-            return {static_cast<uint32_t>(static_cast<int32_t>(value) >> amount),
-                    (value >> (amount - 1)) & 1};
-        }
-        return {(value >> 31) ? 0xFFFFFFFFu : 0, value >> 31};
-    case ShiftType::Ror: {
-        if (amount == 0) return {value, carry_in};
-        const uint32_t result = ror32(value, amount);
-        return {result, result >> 31};
-    }
-    case ShiftType::Rrx:
-        return {(carry_in << 31) | (value >> 1), value & 1};
-    }
-    return {value, carry_in};
+// The carry flag as 0 or 1.
+inline uint32_t carry_flag(const CPUState& s) {
+    return (s.cpsr >> 29) & 1;
 }
 
 // r15 as the first operand of data processing.
 uint32_t read_dp_rn(const CPUState& s, const Instr& in) {
-    if (in.rn != 15) return s.r[in.rn];
+    if (in.rn != 15) return s.R[in.rn];
     if (!in.thumb) return in.addr + (in.op2.is_reg && in.op2.shift_by_reg ? 12 : 8);
     const bool arithmetic = in.op >= IrOp::Sub && in.op <= IrOp::Rsc;
     const bool compare = in.op == IrOp::Cmp || in.op == IrOp::Cmn;
@@ -134,9 +58,9 @@ uint32_t read_dp_rn(const CPUState& s, const Instr& in) {
 
 inline Shifted eval_op2(const CPUState& s, const Instr& in) {
     const Op2& op2 = in.op2;
-    const uint32_t carry = s.cpsr.c;
+    const uint32_t carry = carry_flag(s);
     if (!op2.is_reg) return {op2.imm, op2.imm_carry == kImmCarryUnchanged ? carry : op2.imm_carry & 1};
-    uint32_t value = s.r[op2.rm];
+    uint32_t value = s.R[op2.rm];
     if (op2.rm == 15) value = in.addr + (in.thumb ? 4 : (op2.shift_by_reg ? 12 : 8));
     if (!op2.shift_by_reg && op2.shift_amount == 0 && op2.shift == static_cast<uint8_t>(ShiftType::Lsl)) {
         return {value, carry}; // a plain register operand
@@ -144,19 +68,19 @@ inline Shifted eval_op2(const CPUState& s, const Instr& in) {
     uint32_t amount = op2.shift_amount;
     if (op2.shift_by_reg) {
         const uint32_t amount_reg = op2.shift_amount & 15;
-        amount = (amount_reg == 15 ? in.addr + (in.thumb ? 8 : 12) : s.r[amount_reg]) & 0xFF;
+        amount = (amount_reg == 15 ? in.addr + (in.thumb ? 8 : 12) : s.R[amount_reg]) & 0xFF;
     }
-    return shift_value(value, op2.shift, amount, op2.shift_by_reg, carry);
+    if (op2.shift_by_reg) return shift_by_register(value, op2.shift, amount, carry);
+    return shift_by_immediate(value, op2.shift, amount, carry);
 }
 
 uint32_t pc_mask(const Instr& in) {
     return in.thumb ? ~1u : ~3u;
 }
 
-// Writes the flag bits of an architectural word into the CPSR fields.
-void set_nz(CPSR& c, uint32_t result) {
-    c.n = result >> 31;
-    c.z = result == 0;
+// Sets N and Z from `result`, keeping every other bit.
+void set_nz(CPUState& s, uint32_t result) {
+    s.cpsr = (s.cpsr & ~(kCpsrN | kCpsrZ)) | (result & kCpsrN) | (result == 0 ? kCpsrZ : 0);
 }
 
 // Per-step bookkeeping shared by the operation handlers.
@@ -175,14 +99,14 @@ template <IrOp OP> void data_processing(CPUState& s, Bus&, const Instr& in, Outc
     if constexpr (OP != IrOp::Mov && OP != IrOp::Mvn) rn = read_dp_rn(s, in);
     uint32_t result = 0;
     uint32_t carry = op2.carry;
-    uint32_t overflow = s.cpsr.v;
+    uint32_t overflow = (s.cpsr >> 28) & 1;
     if constexpr (kArithmetic) {
         uint32_t a = rn, b = op2.value, carry_in = 0;
         if constexpr (OP == IrOp::Sub || OP == IrOp::Cmp) b = ~op2.value, carry_in = 1;
         if constexpr (OP == IrOp::Rsb) a = op2.value, b = ~rn, carry_in = 1;
-        if constexpr (OP == IrOp::Adc) carry_in = s.cpsr.c;
-        if constexpr (OP == IrOp::Sbc) b = ~op2.value, carry_in = s.cpsr.c;
-        if constexpr (OP == IrOp::Rsc) a = op2.value, b = ~rn, carry_in = s.cpsr.c;
+        if constexpr (OP == IrOp::Adc) carry_in = carry_flag(s);
+        if constexpr (OP == IrOp::Sbc) b = ~op2.value, carry_in = carry_flag(s);
+        if constexpr (OP == IrOp::Rsc) a = op2.value, b = ~rn, carry_in = carry_flag(s);
         const uint64_t sum = uint64_t{a} + b + carry_in;
         result = static_cast<uint32_t>(sum);
         carry = static_cast<uint32_t>(sum >> 32);
@@ -202,14 +126,13 @@ template <IrOp OP> void data_processing(CPUState& s, Bus&, const Instr& in, Outc
         result = ~op2.value;
     }
     auto write_flags = [&] {
-        set_nz(s.cpsr, result);
-        s.cpsr.c = carry;
-        s.cpsr.v = overflow;
+        s.cpsr = (s.cpsr & ~(kCpsrN | kCpsrZ | kCpsrC | kCpsrV)) | (result & kCpsrN) | (result == 0 ? kCpsrZ : 0) |
+                 (carry << 29) | (overflow << 28);
     };
     if (in.rd != 15 || (kTest && in.thumb)) [[likely]] {
         // A Thumb compare with r15 as first operand only carries 15 in rd by the operand mapping.
         if (in.set_flags) write_flags();
-        if constexpr (!kTest) s.r[in.rd] = result;
+        if constexpr (!kTest) s.R[in.rd] = result;
         return;
     }
     if constexpr (kTest) {
@@ -230,17 +153,17 @@ template <IrOp OP> void data_processing(CPUState& s, Bus&, const Instr& in, Outc
             return;
         }
         if (in.set_flags) write_flags();
-        s.r[15] = result & pc_mask(in);
+        s.R[15] = result & pc_mask(in);
     }
 }
 
 // Base write-back; a write-back into r15 (an unpredictable encoding) counts as a PC write.
 void write_back(CPUState& s, const Instr& in, uint8_t base, uint32_t value, Outcome& out) {
     if (base != 15) {
-        s.r[base] = value;
+        s.R[base] = value;
         return;
     }
-    s.r[15] = value & pc_mask(in);
+    s.R[15] = value & pc_mask(in);
     out.pc_written = true;
 }
 
@@ -251,11 +174,11 @@ template <IrOp OP> void single_transfer(CPUState& s, Bus& bus, const Instr& in, 
                                : (OP == IrOp::Ldrh || OP == IrOp::Strh || OP == IrOp::Ldrsh) ? 2
                                                                                              : 1;
     const MemOperand& m = in.mem;
-    uint32_t base = s.r[m.base];
+    uint32_t base = s.R[m.base];
     if (m.base == 15) base = in.thumb ? (in.addr + 4) & ~3u : in.addr + 8;
     uint32_t offset = m.offset_imm;
     if (m.reg_offset) {
-        offset = shift_value(s.r[m.offset_rm], m.offset_shift, m.offset_amount, false, s.cpsr.c).value;
+        offset = shift_by_immediate(s.R[m.offset_rm], m.offset_shift, m.offset_amount, carry_flag(s)).value;
     }
     const uint32_t moved = m.up ? base + offset : base - offset;
     const uint32_t address = m.pre_index ? moved : base;
@@ -263,7 +186,7 @@ template <IrOp OP> void single_transfer(CPUState& s, Bus& bus, const Instr& in, 
 
     uint32_t value = 0;
     if constexpr (!kLoad) {
-        const uint32_t stored = in.rd == 15 ? in.addr + 12 : s.r[in.rd];
+        const uint32_t stored = in.rd == 15 ? in.addr + 12 : s.R[in.rd];
         if constexpr (OP == IrOp::Str)
             bus.write32(address & ~3u, stored);
         else if constexpr (OP == IrOp::Strh)
@@ -285,10 +208,10 @@ template <IrOp OP> void single_transfer(CPUState& s, Bus& bus, const Instr& in, 
     if (m.writeback && !(kLoad && in.rd == m.base)) write_back(s, in, m.base, moved, out);
     if constexpr (kLoad) {
         if (in.rd == 15) {
-            s.r[15] = value & pc_mask(in);
+            s.R[15] = value & pc_mask(in);
             out.pc_written = true;
         } else {
-            s.r[in.rd] = value;
+            s.R[in.rd] = value;
         }
     }
 }
@@ -296,8 +219,8 @@ template <IrOp OP> void single_transfer(CPUState& s, Bus& bus, const Instr& in, 
 // Register `reg` of the user bank (block transfers with the S bit).
 uint32_t& user_reg(CPUState& s, unsigned reg) {
     if ((reg == 13 || reg == 14) && !user_or_system(s)) return reg == 13 ? s.r13_bank[0] : s.r14_bank[0];
-    if (reg >= 8 && reg <= 12 && s.cpsr.mode == kModeFiq) return s.usr_r8_r12[reg - 8];
-    return s.r[reg];
+    if (reg >= 8 && reg <= 12 && cpu_mode(s) == kModeFiq) return s.usr_r8_r12[reg - 8];
+    return s.R[reg];
 }
 
 // Loads r15 from a block transfer: a CPSR restore with the S bit outside user and system mode. The
@@ -308,7 +231,7 @@ void block_load_pc(CPUState& s, const Instr& in, uint32_t value, Outcome& out) {
         exception_return(s, value & ~1u); // aligned there for the restored instruction set
         out.restored = true;
     } else {
-        s.r[15] = value & pc_mask(in);
+        s.R[15] = value & pc_mask(in);
     }
 }
 
@@ -322,7 +245,7 @@ uint32_t register_count(uint32_t list) {
 
 template <IrOp OP> void block_transfer(CPUState& s, Bus& bus, const Instr& in, Outcome& out) {
     const BlockOperand& b = in.block;
-    const uint32_t base = s.r[b.base];
+    const uint32_t base = s.R[b.base];
     const uint32_t list = b.reg_list;
     const bool load = in.op == IrOp::Ldm;
     const uint32_t n = list == 0 ? 16 : register_count(list);
@@ -338,7 +261,7 @@ template <IrOp OP> void block_transfer(CPUState& s, Bus& bus, const Instr& in, O
             return;
         }
         const uint32_t value = bus.read32(address & ~3u);
-        if (b.writeback && b.base != 15) s.r[b.base] = final_base;
+        if (b.writeback && b.base != 15) s.R[b.base] = final_base;
         block_load_pc(s, in, value, out);
         return;
     }
@@ -347,23 +270,31 @@ template <IrOp OP> void block_transfer(CPUState& s, Bus& bus, const Instr& in, O
     bool sequential = false;
     uint32_t extra = 0;
     if (load) {
+        // Every read comes before the first register write: the register file may be the guest's
+        // live record, which device work run by an I/O read (frame hooks) can observe.
+        uint32_t values[16];
         for (uint32_t bits = list & 0x7FFF; bits != 0; bits &= bits - 1) {
             const unsigned reg = static_cast<unsigned>(std::countr_zero(bits));
             extra += bus.access_cycles(address, 4, sequential);
             sequential = true;
-            const uint32_t value = bus.read32(address & ~3u);
-            (user ? user_reg(s, reg) : s.r[reg]) = value;
+            values[reg] = bus.read32(address & ~3u);
             address += 4;
+        }
+        uint32_t pc_value = 0;
+        if (list & 0x8000) {
+            extra += bus.access_cycles(address, 4, sequential);
+            pc_value = bus.read32(address & ~3u);
+        }
+        for (uint32_t bits = list & 0x7FFF; bits != 0; bits &= bits - 1) {
+            const unsigned reg = static_cast<unsigned>(std::countr_zero(bits));
+            (user ? user_reg(s, reg) : s.R[reg]) = values[reg];
         }
         // The base is written back before r15 is loaded: with the S bit, loading r15 restores the
         // CPSR and switches banks, and the write-back belongs to the mode that ran the instruction
         // (otherwise an exception handler's `ldmfd sp!, {..., pc}^` would leave its stack unpopped
         // and move the interrupted mode's stack pointer instead).
         if (b.writeback && !(list & (1u << b.base))) write_back(s, in, b.base, final_base, out);
-        if (list & 0x8000) {
-            extra += bus.access_cycles(address, 4, sequential);
-            block_load_pc(s, in, bus.read32(address & ~3u), out);
-        }
+        if (list & 0x8000) block_load_pc(s, in, pc_value, out);
     } else {
         const uint32_t lowest = static_cast<uint32_t>(std::countr_zero(list));
         for (uint32_t bits = list; bits != 0; bits &= bits - 1) {
@@ -376,7 +307,7 @@ template <IrOp OP> void block_transfer(CPUState& s, Bus& bus, const Instr& in, O
             else if (b.writeback && reg == b.base && reg != lowest)
                 value = final_base;
             else
-                value = user ? user_reg(s, reg) : s.r[reg];
+                value = user ? user_reg(s, reg) : s.R[reg];
             bus.write32(address & ~3u, value);
             address += 4;
         }
@@ -386,17 +317,17 @@ template <IrOp OP> void block_transfer(CPUState& s, Bus& bus, const Instr& in, O
 }
 
 template <IrOp OP> void multiply(CPUState& s, Bus&, const Instr& in, Outcome& out) {
-    const uint32_t rm = s.r[in.rm];
-    const uint32_t rs = s.r[in.rs];
+    const uint32_t rm = s.R[in.rm];
+    const uint32_t rs = s.R[in.rs];
     switch (in.op) {
     case IrOp::Mul:
     case IrOp::Mla: {
         const bool accumulate = in.op == IrOp::Mla;
-        const uint32_t result = rm * rs + (accumulate ? s.r[in.rn] : 0);
+        const uint32_t result = rm * rs + (accumulate ? s.R[in.rn] : 0);
         const uint32_t multiplier = in.op == IrOp::Mul && in.thumb ? rm : rs;
         out.extra_cycles = mul_wait_cycles(multiplier, true, accumulate ? 1 : 0);
-        s.r[in.rd] = result;
-        if (in.set_flags) set_nz(s.cpsr, result);
+        s.R[in.rd] = result;
+        if (in.set_flags) set_nz(s, result);
         return;
     }
     default:
@@ -407,23 +338,23 @@ template <IrOp OP> void multiply(CPUState& s, Bus&, const Instr& in, Outcome& ou
     uint64_t product =
         is_signed ? static_cast<uint64_t>(int64_t{static_cast<int32_t>(rm)} * static_cast<int32_t>(rs))
                   : uint64_t{rm} * rs;
-    if (accumulate) product += (uint64_t{s.r[in.rd]} << 32) | s.r[in.rn];
+    if (accumulate) product += (uint64_t{s.R[in.rd]} << 32) | s.R[in.rn];
     out.extra_cycles = mul_wait_cycles(rs, is_signed, accumulate ? 2 : 1);
-    s.r[in.rn] = static_cast<uint32_t>(product);
-    s.r[in.rd] = static_cast<uint32_t>(product >> 32);
+    s.R[in.rn] = static_cast<uint32_t>(product);
+    s.R[in.rd] = static_cast<uint32_t>(product >> 32);
     if (in.set_flags) {
-        s.cpsr.n = static_cast<uint32_t>(product >> 63);
-        s.cpsr.z = product == 0;
+        s.cpsr = (s.cpsr & ~(kCpsrN | kCpsrZ)) | (static_cast<uint32_t>(product >> 32) & kCpsrN) |
+                 (product == 0 ? kCpsrZ : 0);
     }
 }
 
 template <IrOp OP> void status_transfer(CPUState& s, Bus&, const Instr& in, Outcome&) {
-    const int bank = bank_of(s.cpsr.mode);
+    const int bank = bank_index(cpu_mode(s));
     if (in.op == IrOp::Mrs) {
-        s.r[in.rd] = in.use_spsr ? s.spsr[bank] : cpsr_pack(s.cpsr);
+        s.R[in.rd] = in.use_spsr ? s.spsr[bank] : s.cpsr & kCpsrDefinedBits;
         return;
     }
-    const uint32_t value = in.op2.is_reg ? s.r[in.op2.rm] : in.op2.imm;
+    const uint32_t value = in.op2.is_reg ? s.R[in.op2.rm] : in.op2.imm;
     uint32_t mask = 0;
     for (int i = 0; i < 4; ++i) {
         if (in.psr_fields & (1u << i)) mask |= 0xFFu << (8 * i);
@@ -432,31 +363,12 @@ template <IrOp OP> void status_transfer(CPUState& s, Bus&, const Instr& in, Outc
         s.spsr[bank] = (value & mask) | (s.spsr[bank] & ~mask);
         return;
     }
-    if (s.cpsr.mode == kModeUser) mask &= 0xFF000000u;
-    const uint32_t old_mode = s.cpsr.mode;
-    const uint32_t word = (value & mask) | (cpsr_pack(s.cpsr) & ~mask);
-    const uint32_t new_mode = word & 0x1F;
-    if (bank_of(old_mode) != bank_of(new_mode)) switch_bank(s, old_mode, new_mode);
+    const uint32_t old_mode = cpu_mode(s);
+    if (old_mode == kModeUser) mask &= 0xFF000000u;
+    const uint32_t word = (value & mask) | (s.cpsr & ~mask);
+    const uint32_t new_mode = word & kCpsrModeMask;
+    if (bank_index(old_mode) != bank_index(new_mode)) switch_bank(s, old_mode, new_mode);
     set_cpsr_word(s, word);
-}
-
-// Bit n of entry c: whether condition c passes when the flags N, Z, C, V form the number n (N bit 3).
-constexpr std::array<uint16_t, 16> kConditionTable = [] {
-    std::array<uint16_t, 16> table{};
-    for (uint32_t flags = 0; flags < 16; ++flags) {
-        const bool n = flags & 8, z = flags & 4, c = flags & 2, v = flags & 1;
-        const bool passes[16] = {z,       !z,     c,      !c,           n,           !n,   v,    !v, c && !z,
-                                 !c || z, n == v, n != v, !z && n == v, z || n != v, true, false};
-        for (int cond = 0; cond < 16; ++cond) {
-            if (passes[cond]) table[cond] = static_cast<uint16_t>(table[cond] | (1u << flags));
-        }
-    }
-    return table;
-}();
-
-inline bool condition_holds(Cond cond, const CPSR& c) {
-    const uint32_t flags = (uint32_t{c.n} << 3) | (uint32_t{c.z} << 2) | (uint32_t{c.c} << 1) | c.v;
-    return (kConditionTable[static_cast<uint8_t>(cond) & 15] >> flags) & 1;
 }
 
 StepResult not_implemented_result(uint32_t* cycles) {
@@ -480,39 +392,38 @@ template <IrOp OP> StepResult software_interrupt(CPUState&, Bus&, const Instr&, 
 // Branches: B, BL, BX and the two Thumb BL halves.
 template <IrOp OP> void branch(CPUState& s, Bus&, const Instr& in, Outcome& out) {
     if constexpr (OP == IrOp::BlHi) {
-        s.r[14] = in.target;
+        s.R[14] = in.target;
         return;
     } else {
         out.pc_written = true;
         if constexpr (OP == IrOp::B) {
-            s.r[15] = in.target;
+            s.R[15] = in.target;
         } else if constexpr (OP == IrOp::Bl) {
-            s.r[14] = in.addr + (in.thumb ? 2 : 4);
-            s.r[15] = in.target;
+            s.R[14] = in.addr + (in.thumb ? 2 : 4);
+            s.R[15] = in.target;
         } else if constexpr (OP == IrOp::Bx) {
-            const uint32_t value = in.rm == 15 ? in.addr + (in.thumb ? 4 : 8) : s.r[in.rm];
-            s.thumb = value & 1;
-            s.cpsr.t = value & 1;
-            s.r[15] = value & ~1u;
+            const uint32_t value = in.rm == 15 ? in.addr + (in.thumb ? 4 : 8) : s.R[in.rm];
+            set_thumb(s, (value & 1) != 0);
+            s.R[15] = value & ~1u;
         } else {
             static_assert(OP == IrOp::BlLo);
-            const uint32_t target = (s.r[14] + in.imm) & ~1u;
-            s.r[14] = (in.addr + 2) | 1;
-            s.r[15] = target;
+            const uint32_t target = (s.R[14] + in.imm) & ~1u;
+            s.R[14] = (in.addr + 2) | 1;
+            s.R[15] = target;
         }
     }
 }
 
 template <IrOp OP> void swap(CPUState& s, Bus& bus, const Instr& in, Outcome&) {
-    const uint32_t a = s.r[in.rn];
+    const uint32_t a = s.R[in.rn];
     if constexpr (OP == IrOp::Swp) {
         const uint32_t old = ror32(bus.read32(a & ~3u), 8 * (a & 3));
-        bus.write32(a & ~3u, s.r[in.rm]);
-        s.r[in.rd] = old;
+        bus.write32(a & ~3u, s.R[in.rm]);
+        s.R[in.rd] = old;
     } else {
         const uint32_t old = bus.read8(a);
-        bus.write8(a, static_cast<uint8_t>(s.r[in.rm]));
-        s.r[in.rd] = old;
+        bus.write8(a, static_cast<uint8_t>(s.R[in.rm]));
+        s.R[in.rd] = old;
     }
 }
 
@@ -523,13 +434,13 @@ using Body = void (*)(CPUState&, Bus&, const Instr&, Outcome&);
 // function so the dispatch in `step` is one indexed jump and simple operations carry no large frame.
 template <IrOp OP, Body kBody> StepResult execute(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
     constexpr IrOpInfo kInfo = ir_op_info(OP);
-    const uint32_t pc = s.r[15];
+    const uint32_t pc = s.R[15];
     Outcome out;
     kBody(s, bus, in, out);
-    if (!out.pc_written && s.r[15] != pc) {
+    if (!out.pc_written && s.R[15] != pc) {
         // r15 as the destination of a form that does not name it (MRS, multiplies, swaps: unpredictable
         // encodings) still ends the sequential path, aligned like any other PC write.
-        s.r[15] &= pc_mask(in);
+        s.R[15] &= pc_mask(in);
         out.pc_written = true;
     }
     if (cycles) {
@@ -540,7 +451,7 @@ template <IrOp OP, Body kBody> StepResult execute(CPUState& s, Bus& bus, const I
     }
     if (out.restored) return StepResult::ExceptionReturn;
     if (out.pc_written) return StepResult::PcWritten;
-    s.r[15] += in.thumb ? 2 : 4;
+    s.R[15] += in.thumb ? 2 : 4;
     return StepResult::Normal;
 }
 
@@ -564,43 +475,43 @@ constexpr std::array<Handler, kIrOpCount> kHandlers = {
 } // namespace
 
 uint32_t stm_pc_store_value(const CPUState& state, const Instr& instr) {
-    return state.thumb ? ((instr.addr + 4) & ~2u) + 4 : instr.addr + 12;
+    return is_thumb(state) ? ((instr.addr + 4) & ~2u) + 4 : instr.addr + 12;
 }
 
-bool Interpreter::cond_passes(Cond cond, const CPSR& c) {
-    return condition_holds(cond, c);
+bool Interpreter::cond_passes(Cond cond, uint32_t cpsr) {
+    return condition_passes(static_cast<uint32_t>(cond), cpsr);
 }
 
 uint32_t Interpreter::read_reg(const CPUState& state, uint8_t reg, const Instr& instr) {
     if ((reg & 15) == 15) return instr.addr + (instr.thumb ? 4 : 8);
-    return state.r[reg & 15];
+    return state.R[reg & 15];
 }
 
+namespace {
+
+// Exception entry: SPSR of `mode` = CPSR, the bank switch, ARM state, I set, r14 and the vector.
+void enter_exception(CPUState& s, uint32_t mode, uint32_t link, uint32_t vector) {
+    const uint32_t old = s.cpsr & kCpsrDefinedBits;
+    s.spsr[bank_index(mode)] = old;
+    switch_bank(s, old & kCpsrModeMask, mode);
+    s.R[14] = link;
+    s.cpsr = (old & ~(kCpsrT | kCpsrModeMask)) | kCpsrI | mode;
+    s.R[15] = vector;
+}
+
+} // namespace
+
 void Interpreter::enter_irq(CPUState& s, uint32_t next_pc) {
-    s.spsr[2] = cpsr_pack(s.cpsr);
-    switch_bank(s, s.cpsr.mode, kModeIrq);
-    s.r[14] = next_pc + 4;
-    s.cpsr.t = 0;
-    s.thumb = false;
-    s.cpsr.i = 1;
-    s.cpsr.mode = kModeIrq;
-    s.r[15] = 0x18;
+    enter_exception(s, kModeIrq, next_pc + 4, 0x18);
 }
 
 void Interpreter::enter_swi(CPUState& s, uint32_t return_address) {
-    s.spsr[3] = cpsr_pack(s.cpsr);
-    switch_bank(s, s.cpsr.mode, kModeSupervisor);
-    s.r[14] = return_address;
-    s.cpsr.t = 0;
-    s.thumb = false;
-    s.cpsr.i = 1;
-    s.cpsr.mode = kModeSupervisor;
-    s.r[15] = 0x08;
+    enter_exception(s, kModeSupervisor, return_address, 0x08);
 }
 
 StepResult Interpreter::step(CPUState& s, Bus& bus, const Instr& in, uint32_t* cycles) {
-    if (in.cond != Cond::AL && !condition_holds(in.cond, s.cpsr)) {
-        s.r[15] += in.thumb ? 2 : 4;
+    if (in.cond != Cond::AL && !condition_passes(static_cast<uint32_t>(in.cond), s.cpsr)) {
+        s.R[15] += in.thumb ? 2 : 4;
         if (cycles) *cycles = 1;
         return StepResult::Normal;
     }

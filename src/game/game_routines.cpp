@@ -6,6 +6,8 @@
 #include "game/destructible_terrain/destructible_terrain.h"
 #include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
+#include "game/music/music.h"
+#include "game/palette_effects/palette_effects.h"
 #include "game/parasites/parasites.h"
 #include "game/player_collision/player_collision.h"
 #include "game/player_graphics/player_graphics.h"
@@ -15,8 +17,11 @@
 #include "game/player_poses_special/player_poses_special.h"
 #include "game/projectile_hits/projectile_hits.h"
 #include "game/projectiles/projectiles.h"
+#include "game/room_effects/room_effects.h"
 #include "game/rooms/rooms.h"
+#include "game/screen_fades/screen_fades.h"
 #include "game/runtime_library/runtime_library.h"
+#include "game/scanline_effects/scanline_effects.h"
 #include "game/sprite_engine/sprite_engine.h"
 #include "game/sprite_paths/sprite_paths.h"
 #include "game/sprite_util_contact/sprite_util_contact.h"
@@ -37,13 +42,19 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             player_physics_routines(), player_poses_routines(), player_poses_special_routines(),
             projectile_hits_routines(), player_pose_routines(), player_collision_routines(),
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
-            story_events_routines(), parasites_routines()};
+            story_events_routines(), parasites_routines(), room_effects_routines(),
+            palette_effects_routines(), screen_fades_routines(), scanline_effects_routines(),
+            music_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
-    return {tilemap_streaming_chosen_words(), camera_chosen_words(), destructible_terrain_chosen_words(),
-            sprite_util_contact_chosen_words(), player_physics_chosen_words(), player_poses_chosen_words(),
-            player_poses_special_chosen_words(), player_graphics_chosen_words(), parasites_chosen_words()};
+    return {tilemap_streaming_chosen_words(),   camera_chosen_words(),
+            destructible_terrain_chosen_words(), sprite_util_contact_chosen_words(),
+            player_physics_chosen_words(),       player_poses_chosen_words(),
+            player_poses_special_chosen_words(), player_graphics_chosen_words(),
+            parasites_chosen_words(),            room_effects_chosen_words(),
+            palette_effects_chosen_words(),      screen_fades_chosen_words(),
+            scanline_effects_chosen_words(),     music_chosen_words()};
 }
 
 void register_game_routines() {

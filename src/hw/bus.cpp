@@ -321,7 +321,9 @@ uint32_t TovaBus::prefetch_word(uint32_t pc, bool thumb) const {
 
 void TovaBus::log_unmapped(uint32_t address, uint32_t value, bool is_write, uint8_t size) {
     ++unmapped_count;
-    if (std::getenv("TOVAQUARN_LOG_UNMAPPED")) {
+    // Read once: guest code that polls an unmapped address must not query the environment per access.
+    static const bool log = std::getenv("TOVAQUARN_LOG_UNMAPPED") != nullptr;
+    if (log) {
         std::fprintf(stderr, "[tova:bus] UNMAPPED %s%u @ 0x%08x = 0x%x\n", is_write ? "W" : "R",
                      unsigned{size}, address, value);
     }

@@ -2,6 +2,9 @@
 // extended view), affine backgrounds (with its bilinear filter) and bitmap backgrounds.
 #include <algorithm>
 #include <cstring>
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#endif
 
 #include "hw/ppu_line.h"
 #include "hw/ppu_wide.h"
@@ -45,37 +48,114 @@ inline uint64_t tile_row_bits(const LineInput& in, const TextLayout& layout, uin
     return at + 8 <= kVramEnd ? load64(in.vram, at) : 0;
 }
 
-// Decodes row data `bits` of map entry `entry` into 8 packed pixels in screen order.
-inline void decode_bits(const LineInput& in, const TextLayout& layout, uint16_t entry, uint64_t bits,
-                        uint32_t* out) {
-    if (bits == 0) {
-        std::memset(out, 0, 8 * sizeof(uint32_t));
-        return;
-    }
-    const bool hflip = entry & 0x400;
-    if (layout.colour_256) {
-        for (uint32_t i = 0; i < 8; ++i) {
-            const auto index = static_cast<uint32_t>(bits >> ((hflip ? 7 - i : i) * 8)) & 0xFF;
-            out[i] = index ? (in.bg_colour(index) | kPxValid) : 0;
+// Decodes `count` 16-colour tile rows (map entries and row data) into 8 packed pixels each, in screen
+// order, through the line's packed background palette `pixels`.
+void decode_rows16_scalar(const uint16_t* entries, const uint64_t* bits, uint32_t count,
+                          const uint32_t* pixels, uint32_t* out) {
+    for (uint32_t t = 0; t < count; ++t, out += 8) {
+        const uint32_t* bank = pixels + (entries[t] >> 12) * 16;
+        const auto nibbles = static_cast<uint32_t>(bits[t]);
+        if (entries[t] & 0x400) {
+#pragma GCC unroll 8
+            for (uint32_t i = 0; i < 8; ++i)
+                out[i] = bank[(nibbles >> ((7 - i) * 4)) & 0xF];
+        } else {
+#pragma GCC unroll 8
+            for (uint32_t i = 0; i < 8; ++i)
+                out[i] = bank[(nibbles >> (i * 4)) & 0xF];
         }
-        return;
-    }
-    const uint32_t* pixels = in.text_pixels + (entry >> 12) * 16;
-    const auto nibbles = static_cast<uint32_t>(bits);
-    if (hflip) {
-#pragma GCC unroll 8
-        for (uint32_t i = 0; i < 8; ++i)
-            out[i] = pixels[(nibbles >> ((7 - i) * 4)) & 0xF];
-    } else {
-#pragma GCC unroll 8
-        for (uint32_t i = 0; i < 8; ++i)
-            out[i] = pixels[(nibbles >> (i * 4)) & 0xF];
     }
 }
 
+#if TOVA_LOAD_TIME_DISPATCH
+__attribute__((target("default"))) void decode_rows16(const uint16_t* entries, const uint64_t* bits,
+                                                      uint32_t count, const uint32_t* pixels, uint32_t* out) {
+    decode_rows16_scalar(entries, bits, count, pixels, out);
+}
+// With 256-bit vectors (chosen at load time where the processor has them): a tile row is eight lanes,
+// each shifting its texel's nibble down (a flip reverses the shift amounts: 28 - s = 28 ^ s) and picking
+// its colour from the bank's 16 entries by two 8-entry permutes, bit 3 of the nibble choosing between
+// them.
+__attribute__((target("avx2"))) void decode_rows16(const uint16_t* entries, const uint64_t* bits,
+                                                   uint32_t count, const uint32_t* pixels, uint32_t* out) {
+    const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    for (uint32_t t = 0; t < count; ++t, out += 8) {
+        const uint32_t entry = entries[t];
+        const __m256i flip = _mm256_set1_epi32(static_cast<int>(((entry >> 10) & 1) * 28));
+        const __m256i nibbles =
+            _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(bits[t])), _mm256_xor_si256(shifts, flip));
+        const uint32_t* bank = pixels + (entry >> 12) * 16;
+        const __m256i low =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bank)), nibbles);
+        const __m256i high = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bank + 8)), nibbles);
+        const __m256 chosen = _mm256_blendv_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
+                                               _mm256_castsi256_ps(_mm256_slli_epi32(nibbles, 28)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_castps_si256(chosen));
+    }
+}
+#else
+void decode_rows16(const uint16_t* entries, const uint64_t* bits, uint32_t count, const uint32_t* pixels,
+                   uint32_t* out) {
+    decode_rows16_scalar(entries, bits, count, pixels, out);
+}
+#endif
+
+// Decodes `count` 256-colour tile rows (map entries and row data) into 8 packed pixels each, in screen
+// order, from the background palette `palette`.
+void decode_rows256_scalar(const uint16_t* entries, const uint64_t* bits, uint32_t count,
+                           const uint8_t* palette, uint32_t* out) {
+    for (uint32_t t = 0; t < count; ++t, out += 8) {
+        const bool hflip = entries[t] & 0x400;
+        for (uint32_t i = 0; i < 8; ++i) {
+            const auto index = static_cast<uint32_t>(bits[t] >> ((hflip ? 7 - i : i) * 8)) & 0xFF;
+            out[i] = index ? (load16(palette, index * 2) | kPxValid) : 0;
+        }
+    }
+}
+
+#if TOVA_LOAD_TIME_DISPATCH
+__attribute__((target("default"))) void decode_rows256(const uint16_t* entries, const uint64_t* bits,
+                                                       uint32_t count, const uint8_t* palette,
+                                                       uint32_t* out) {
+    decode_rows256_scalar(entries, bits, count, palette, out);
+}
+// With 256-bit vectors: a row's eight bytes (reversed for a flip) widened to lanes, each colour taken from
+// the aligned 32-bit word of palette memory that holds it.
+__attribute__((target("avx2"))) void decode_rows256(const uint16_t* entries, const uint64_t* bits,
+                                                    uint32_t count, const uint8_t* palette, uint32_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2);
+    const __m256i low_half = _mm256_set1_epi32(0xFFFF), valid = _mm256_set1_epi32(kPxValid);
+    for (uint32_t t = 0; t < count; ++t, out += 8) {
+        const uint64_t row = (entries[t] & 0x400) ? __builtin_bswap64(bits[t]) : bits[t];
+        const __m256i index = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(row)));
+        const __m256i transparent = _mm256_cmpeq_epi32(index, zero);
+        const __m256i offset = _mm256_slli_epi32(index, 1);
+        const __m256i words = _mm256_mask_i32gather_epi32(
+            zero, reinterpret_cast<const int*>(palette), _mm256_andnot_si256(three, offset),
+            _mm256_xor_si256(transparent, _mm256_set1_epi32(-1)), 1);
+        const __m256i colours = _mm256_and_si256(
+            _mm256_srlv_epi32(words, _mm256_slli_epi32(_mm256_and_si256(offset, two), 3)), low_half);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_andnot_si256(transparent, _mm256_or_si256(colours, valid)));
+    }
+}
+#else
+void decode_rows256(const uint16_t* entries, const uint64_t* bits, uint32_t count, const uint8_t* palette,
+                    uint32_t* out) {
+    decode_rows256_scalar(entries, bits, count, palette, out);
+}
+#endif
+
 // Decodes the row of map entry `entry` into 8 packed pixels in screen order.
 void decode_tile_row(const LineInput& in, const TextLayout& layout, uint16_t entry, uint32_t* out) {
-    decode_bits(in, layout, entry, tile_row_bits(in, layout, entry), out);
+    const uint64_t bits = tile_row_bits(in, layout, entry);
+    if (layout.colour_256) {
+        decode_rows256_scalar(&entry, &bits, 1, in.palette, out);
+    } else {
+        decode_rows16_scalar(&entry, &bits, 1, in.text_pixels, out);
+    }
 }
 
 // Applies the tile-map hook to the margin pixels of the tile row at px[0..7], whose first pixel is column
@@ -186,9 +266,11 @@ void draw_text_background(const LineInput& in, uint32_t bg, BackgroundRow& row) 
     uint64_t bits[kMaxLineTiles];
     for (uint32_t t = 0; t < count; ++t)
         bits[t] = tile_row_bits(in, tiles, entries[t]);
-    uint32_t* out = row.px;
-    for (uint32_t t = 0; t < count; ++t, out += 8)
-        decode_bits(in, tiles, entries[t], bits[t], out);
+    if (tiles.colour_256) {
+        decode_rows256(entries, bits, count, in.palette, row.px);
+    } else {
+        decode_rows16(entries, bits, count, in.text_pixels, row.px);
+    }
 
     // The tile-map hook of the extended view replaces the entries of margin pixels, tile by tile.
     if (!in.hooks || !g_ws_tilemap_provider) return;

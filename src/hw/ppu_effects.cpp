@@ -37,6 +37,9 @@ struct LayerPlan {
     // The layer's bit in a column's window control (0 for empty slots; kWinAlways for rows that applied
     // the windows themselves).
     uint32_t window_bit[4];
+    // The window control of each column widened to 32 bits (set while windows are active): with every
+    // value of the column loop 16 or 32 bits wide, it vectorises at the full vector width.
+    const uint32_t* window = nullptr;
 };
 
 // Pushes a pixel onto a column's stack when `show` is 1: it becomes the front and the front moves down.
@@ -90,22 +93,30 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
                    flags3 = plan.flags[3];
     const uint32_t first0 = plan.first[0], first1 = plan.first[1], first2 = plan.first[2],
                    first3 = plan.first[3];
-    const uint32_t bit0 = plan.window_bit[0], bit1 = plan.window_bit[1], bit2 = plan.window_bit[2],
-                   bit3 = plan.window_bit[3];
+    // Shifts that move each layer's bit of the window control to the sign (an empty slot's bit is 0: its
+    // row is transparent anyway).
+    const auto to_sign = [](uint32_t bit) { return bit ? static_cast<uint32_t>(std::countl_zero(bit)) : 0u; };
+    const uint32_t bit0 = to_sign(plan.window_bit[0]), bit1 = to_sign(plan.window_bit[1]),
+                   bit2 = to_sign(plan.window_bit[2]), bit3 = to_sign(plan.window_bit[3]);
     // Blocks of 16 columns: a fixed inner trip count that the compiler turns into vector code.
     for (size_t block = 0; block < span; block += 16)
         for (size_t k = 0; k < 16; ++k) {
             const size_t x = block + k;
             uint32_t window = kWinAll;
-            if constexpr (kWindowed) window = layers.window[x];
+            if constexpr (kWindowed) window = plan.window[x];
             const uint32_t effects = (window >> 5) & 1;
             const uint32_t effect_mask = 0u - effects;
             uint32_t top = backdrop | (backdrop_first & effect_mask);
             uint32_t below = empty;
-            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit) {
-                uint32_t show = (px >> 19) & 1; // kPxValid
-                if constexpr (kWindowed) show &= static_cast<uint32_t>((window & bit) != 0);
-                push_pixel(show, px | flags | (first & effect_mask), top, below);
+            // A pixel shows where it is valid (kPxValid, bit 19, moved to the sign) and its window lets
+            // it (the layer's window bit moved to the sign); the selects on a sign compile to vector
+            // blends.
+            const auto push = [&](uint32_t px, uint32_t flags, uint32_t first, uint32_t bit_to_sign) {
+                uint32_t shown = px << 12;
+                if constexpr (kWindowed) shown &= window << bit_to_sign;
+                const bool show = static_cast<int32_t>(shown) < 0;
+                below = show ? top : below;
+                top = show ? (px | flags | (first & effect_mask)) : top;
             };
             push(src0[x], flags0, first0, bit0);
             push(src1[x], flags1, first1, bit1);
@@ -113,23 +124,24 @@ resolve_line(uint32_t span, const LineLayers& layers, const LayerPlan& plan, uin
             push(src3[x], flags3, first3, bit3);
 
             if constexpr (kObjects) {
-                const uint32_t key2 = row.key2[x];
-                const uint32_t has2 = static_cast<uint32_t>(key2 != kNoObjectKey);
-                const uint32_t front2 = has2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(top));
+                // An object goes in front of an entry when its priority (the key's high byte) is at most
+                // the entry's depth; kNoObjectKey's 255 never is. The values are small, so signed
+                // comparisons serve.
+                const auto priority2 = static_cast<int32_t>(row.key2[x] >> 8);
+                const auto front2 = static_cast<uint32_t>(priority2 <= static_cast<int32_t>(depth_of(top)));
                 const uint32_t middle2 =
-                    has2 & ~front2 & static_cast<uint32_t>((key2 >> 8) <= depth_of(below)) & 1;
+                    ~front2 & static_cast<uint32_t>(priority2 <= static_cast<int32_t>(depth_of(below))) & 1;
                 below = pick(front2, top, pick(middle2, marker, below));
                 top = pick(front2, marker, top);
 
-                const uint32_t key1 = row.key[x];
+                const auto priority1 = static_cast<int32_t>(row.key[x] >> 8);
                 const uint32_t opx = row.px[x];
                 const uint32_t semi = pick((opx >> 20) & effects & 1, kPxFirstTarget, 0);
                 const uint32_t object =
                     (opx & 0xFFFF) | kPxObject | kPxValid | object_second | semi | (7u << kDepthShift);
-                const uint32_t has1 = static_cast<uint32_t>(key1 != kNoObjectKey);
-                const uint32_t front1 = has1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(top));
+                const auto front1 = static_cast<uint32_t>(priority1 <= static_cast<int32_t>(depth_of(top)));
                 const uint32_t middle1 =
-                    has1 & ~front1 & static_cast<uint32_t>((key1 >> 8) <= depth_of(below)) & 1;
+                    ~front1 & static_cast<uint32_t>(priority1 <= static_cast<int32_t>(depth_of(below))) & 1;
                 below = pick(front1, top, pick(middle1, object, below));
                 top = pick(front1, object, top);
             }
@@ -355,6 +367,12 @@ TOVA_VECTOR_CLONES void compose_line(const LineInput& in, const LineLayers& laye
         backdrop_first = 0;
     }
     const uint32_t object_second = (bldcnt & 0x1000) ? kPxSecondTarget : 0;
+    uint32_t window_words[kLineColumns];
+    if (layers.windows_active) {
+        for (size_t x = 0; x < in.span(); ++x)
+            window_words[x] = layers.window[x];
+        plan.window = window_words;
+    }
 
     const uint32_t effect = (bldcnt >> 6) & 3;
     const uint16_t bldalpha = in.reg(0x52);

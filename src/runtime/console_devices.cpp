@@ -41,6 +41,10 @@ void ConsoleDevices::set_fetch_context(uint32_t pc, bool bios_readable, bool thu
     bus_.fetch_thumb = thumb;
 }
 
+FetchContextFields ConsoleDevices::fetch_context_fields() {
+    return {&bus_.fetch_pc, &bus_.bios_readable, &bus_.fetch_thumb};
+}
+
 bool ConsoleDevices::peek_code(uint32_t address, uint32_t size, uint32_t& value) {
     if ((size != 2 && size != 4) || (address & (size - 1)) != 0) return false;
     const uint8_t* at = nullptr;

@@ -23,6 +23,7 @@ class ConsoleDevices final : public RuntimeDevices {
 
     armv4t::Bus& memory() override { return bus_; }
     void set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) override;
+    FetchContextFields fetch_context_fields() override;
     bool peek_code(uint32_t address, uint32_t size, uint32_t& value) override;
     void latch_firmware_fetch(uint32_t pc, bool thumb) override;
 

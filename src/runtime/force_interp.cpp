@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "armv4t/interpreter.h"
-#include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/cpu/cpu_state.h"
 #include "runtime/decode_cache.h"
 #include "runtime/diagnostics.h"
@@ -46,57 +45,59 @@ void runtime_force_interp_step(void) {
     tovaquarn::RuntimeDevices* devices = tovaquarn::active_devices();
     if (devices == nullptr) return;
     bool thumb = (g_cpu.cpsr & tovaquarn::kCpsrT) != 0;
-    if (tova_mod_function_entry(g_cpu.R[15], thumb ? 1u : 0u, &g_cpu)) return;
-    g_runtime_force_interp_step_active = 1;
-    uint32_t yield = runtime_should_yield();
-    g_runtime_force_interp_step_active = 0;
-    if (yield & 0xFFu) return;
+    if (tovaquarn::any_mod_hook_enabled() && tova_mod_function_entry(g_cpu.R[15], thumb ? 1u : 0u, &g_cpu)) return;
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!tovaquarn::yield_quiet_here(frame)) {
+        g_runtime_force_interp_step_active = 1;
+        const uint32_t yield = runtime_should_yield_at(frame);
+        g_runtime_force_interp_step_active = 0;
+        if (yield & 0xFFu) return;
+    }
 
-    armv4t::CPUState state; // every field is loaded from g_cpu
-    tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
-    uint32_t pc = state.r[15];
-    uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
-    devices->set_fetch_context(pc, pc <= 0x3FFFu, state.thumb);
+    // The interpreter steps g_cpu itself; its status word keeps no bits 8-27.
+    g_cpu.cpsr &= tovaquarn::kCpsrDefinedBits;
+    thumb = armv4t::is_thumb(g_cpu);
+    const uint32_t pc = g_cpu.R[15];
+    const uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
+    tovaquarn::set_fetch_context(pc, pc <= 0x3FFFu, thumb);
     if (g_runtime_insn_trace) runtime_insn_fp();
 
     armv4t::Bus& console = devices->memory();
-    // A copy: a software interrupt or an interrupt handler may run the bridge, which reuses the cache.
-    const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, pc, state.thumb);
+    // The cache slot stays valid through the step; a software interrupt or an interrupt handler may
+    // run the bridge after it, which reuses the cache, so the service number is taken now.
+    const armv4t::Instr& instr = tovaquarn::decode_guest_instruction(console, pc, thumb);
+    const uint32_t swi_number = instr.imm;
     ForceInterpBus bus(console);
     uint32_t cycles = 1;
-    armv4t::StepResult result = armv4t::Interpreter::step(state, bus, instr, &cycles);
+    const armv4t::StepResult result = armv4t::Interpreter::step(g_cpu, bus, instr, &cycles);
     ++g_exec_forced_interp;
     if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
         char line[256];
         std::snprintf(line, sizeof line,
                       "runtime_arm: FORCE-INTERP hit interpreter %s at pc=0x%08X. The reference interpreter cannot "
                       "execute this op; add its lowering in src/armv4t/interpreter.\n",
                       result == armv4t::StepResult::Undefined ? "Undefined" : "NotImplemented", pc);
-        // A guest-caused stop: the run ends, reported, with the state stored at the instruction.
+        // A guest-caused stop: the run ends, reported, with the state at the instruction.
         tovaquarn::request_guest_stop(line, 96);
         return;
     }
     if (result == armv4t::StepResult::SoftwareInterrupt) {
-        tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
-        g_cpu.R[15] = pc + (state.thumb ? 2u : 4u);
-        runtime_swi(instr.imm);
+        g_cpu.R[15] = pc + (thumb ? 2u : 4u);
+        runtime_swi(swi_number);
     } else {
-        // Only an exception return, a status write or a block load with the user-bank bit touches the
-        // banks or the saved status words.
-        if (result == armv4t::StepResult::ExceptionReturn || instr.op == armv4t::IrOp::Msr ||
-            (instr.op == armv4t::IrOp::Ldm && instr.block.user_bank))
-            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
-        else
-            tovaquarn::store_interp_registers(state, g_cpu);
         if (result == armv4t::StepResult::ExceptionReturn) runtime_note_interpreted_exception_return(old_mode);
-        g_tick_ctx = "finterp";
-        runtime_tick(cycles);
-        g_tick_ctx = "gen";
+        // The ticking party is named only where device work may run (cycle-probe diagnostics).
+        if (static_cast<int64_t>(cycles) < g_tick_quiet_cycles) {
+            tovaquarn::tick(cycles);
+        } else {
+            g_tick_ctx = "finterp";
+            runtime_tick(cycles);
+            g_tick_ctx = "gen";
+        }
     }
-    uint32_t now = g_cpu.R[15];
-    devices->set_fetch_context(now, now <= 0x3FFFu, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
-    if (devices->halted() && now <= 0x3FFFu) devices->latch_firmware_fetch(now, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    const uint32_t now = g_cpu.R[15];
+    tovaquarn::set_fetch_context(now, now <= 0x3FFFu, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    if (now <= 0x3FFFu && devices->halted()) devices->latch_firmware_fetch(now, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
 }
 
 }  // extern "C"

@@ -93,10 +93,28 @@ bool in_io(uint32_t address) { return (address & 0xFF000000u) == 0x04000000u; }
 
 // Steps 1-2 of a translated-code read: device catch-up and epoch accounting. Returns whether the
 // read may be traced as unmapped.
+// Whether a read of `width` bytes at I/O address `address` sees only the video status registers
+// (DISPSTAT, VCOUNT): reading them changes no device state.
+inline bool reads_video_status_only(uint32_t address, uint32_t width) {
+    return address >= 0x04000004u && address + width <= 0x04000008u;
+}
+
 bool before_read(uint32_t address, uint32_t width) {
     if (in_io(address)) {
-        tovaquarn::note_device_change();
-        if (!g_session_execution && !g_runtime_shadow_tick) tovaquarn::flush_pending_cycles();
+        if (!g_session_execution && !g_runtime_shadow_tick && !g_in_device_tick && g_event_budget > 0 &&
+            reads_video_status_only(address, width)) {
+            // A polled status register: the devices catch up to the current cycle, but no device event
+            // lies within the pending cycles and the read changes nothing, so the quiet spans (counted
+            // to that event) go on.
+            const int64_t quiet_cycles = g_tick_quiet_cycles;
+            const uint32_t yield_quiet = g_yield_quiet;
+            tovaquarn::flush_pending_cycles();
+            g_tick_quiet_cycles = quiet_cycles;
+            g_yield_quiet = yield_quiet;
+        } else {
+            tovaquarn::note_device_change();
+            if (!g_session_execution && !g_runtime_shadow_tick) tovaquarn::flush_pending_cycles();
+        }
         g_last_mmio_read_addr = address;
         g_last_mmio_read_width = width;
         g_last_mmio_read_pc = g_cpu.R[15];
@@ -298,6 +316,9 @@ namespace tovaquarn {
 
 void set_active_devices(RuntimeDevices* devices) {
     g_devices = devices;
+    g_fetch_fields = devices != nullptr ? devices->fetch_context_fields() : FetchContextFields{};
+    if (g_fetch_fields.pc == nullptr || g_fetch_fields.bios_readable == nullptr || g_fetch_fields.thumb == nullptr)
+        g_fetch_fields = {};
     g_sample_mirror.has_video.store(false, std::memory_order_relaxed);
     if (devices != nullptr) {
         refresh_horizon();
@@ -382,8 +403,13 @@ void refresh_horizon() {
 }
 
 void sync_bios_access() {
-    if (g_devices == nullptr) return;
-    g_devices->set_fetch_context(g_cpu.R[15], g_cpu.R[15] <= 0x3FFFu, (g_cpu.cpsr & kCpsrT) != 0);
+    set_fetch_context(g_cpu.R[15], g_cpu.R[15] <= 0x3FFFu, (g_cpu.cpsr & kCpsrT) != 0);
+}
+
+FetchContextFields g_fetch_fields;
+
+void call_set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) {
+    if (g_devices != nullptr) g_devices->set_fetch_context(pc, bios_readable, thumb);
 }
 
 bool should_trace_unmapped_read(uint32_t address) { return address > 0x0DFFFFFFu; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/runtime_devices.h"
+
 extern "C" {
 
 extern uint64_t g_runtime_cycles;         // guest cycles since start
@@ -62,6 +64,31 @@ void flush_pending_cycles();
 void refresh_horizon();
 // Tells the bus r15, firmware readability and the Thumb state (as the reads do).
 void sync_bios_access();
+// The bus fields behind the fetch context when the active devices expose them (all null otherwise).
+extern FetchContextFields g_fetch_fields;
+// RuntimeDevices::set_fetch_context of the active devices; nothing without devices.
+void call_set_fetch_context(uint32_t pc, bool bios_readable, bool thumb);
+// Tells the active devices' bus who fetches, through the bus's fields when the devices expose them.
+inline void set_fetch_context(uint32_t pc, bool bios_readable, bool thumb) {
+    if (g_fetch_fields.pc != nullptr) [[likely]] {
+        *g_fetch_fields.pc = pc;
+        *g_fetch_fields.bios_readable = bios_readable;
+        *g_fetch_fields.thumb = thumb;
+        return;
+    }
+    call_set_fetch_context(pc, bios_readable, thumb);
+}
+// runtime_tick with its quiet span tested inline: the same effect, without a call between events.
+inline void tick(uint32_t cycles) {
+    if (static_cast<int64_t>(cycles) < g_tick_quiet_cycles) {
+        g_tick_quiet_cycles -= cycles;
+        g_runtime_cycles += cycles;
+        g_pending_cycles += cycles;
+        g_event_budget -= cycles;
+        return;
+    }
+    runtime_tick(cycles);
+}
 // True for addresses above 0x0DFFFFFF.
 bool should_trace_unmapped_read(uint32_t address);
 // Records a "mem_r" event for an unmapped read when tracing.

@@ -7,7 +7,6 @@
 
 #include "armv4t/interpreter.h"
 #include "runtime/call_stack.h"
-#include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/cpu/cpu_state.h"
 #include "runtime/decode_cache.h"
 #include "runtime/diagnostics.h"
@@ -100,11 +99,10 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
     std::vector<uint32_t> saved_stack;
     if (depth > 0) saved_stack.assign(runtime_call_stack_data(), runtime_call_stack_data() + depth);
 
-    armv4t::CPUState state{};
-    tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
-    state.thumb = thumb != 0;
-    state.cpsr.t = thumb != 0 ? 1 : 0;
-    state.r[15] = pc;
+    // The interpreter steps g_cpu itself, so hooks, software interrupts and interrupt handlers always
+    // see the current guest state. The core keeps no status bits 8-27.
+    g_cpu.cpsr = (g_cpu.cpsr & tovaquarn::kCpsrDefinedBits & ~tovaquarn::kCpsrT) | (thumb != 0 ? tovaquarn::kCpsrT : 0);
+    g_cpu.R[15] = pc;
     g_bridge_max_call_depth = 0;
     std::vector<uint32_t> pending_returns;
     uint64_t count = 0;
@@ -114,25 +112,25 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
     uint64_t frame_mark = g_runtime_vblank_starts;
     uint64_t since_frame = 0; // instructions since the last frame boundary the guest reached
 
-    // g_cpu mirrors `state` at the top of every pass, so hooks, software interrupts and interrupt
-    // handlers always see the current guest state.
-    tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
     const TickContext tick_context;
+    // The host-stack guard measures this frame: the bridge tests the yield fast path inline.
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     for (;;) {
-        const uint32_t cur = state.r[15];
-        const bool cur_thumb = state.thumb;
-        g_cpu.R[15] = cur;
+        const uint32_t cur = g_cpu.R[15];
+        const bool cur_thumb = armv4t::is_thumb(g_cpu);
         const uint32_t old_mode = g_cpu.cpsr & tovaquarn::kCpsrModeMask;
-        if (tova_mod_function_entry(cur, cur_thumb ? 1u : 0u, &g_cpu)) break;
+        if (tovaquarn::any_mod_hook_enabled() && tova_mod_function_entry(cur, cur_thumb ? 1u : 0u, &g_cpu)) break;
         // Halts, frame yields, quit and a guest stop reach interpreted code too: hand the slice back
         // with the state stored; the session (or the interrupt loop) resumes at r15 later. The whole
         // guest state is in g_cpu, so a frame yield may end the bridge at any instruction.
-        tovaquarn::g_yield_from_bridge = true;
-        const uint32_t yield = runtime_should_yield();
-        tovaquarn::g_yield_from_bridge = false;
-        if (yield & 0xFFu) {
-            g_interp_insns += count;
-            return 1;
+        if (!tovaquarn::yield_quiet_here(frame)) {
+            tovaquarn::g_yield_from_bridge = true;
+            const uint32_t yield = runtime_should_yield_at(frame);
+            tovaquarn::g_yield_from_bridge = false;
+            if (yield & 0xFFu) {
+                g_interp_insns += count;
+                return 1;
+            }
         }
         // A frame boundary that the guest reached (outside interrupt handlers, in user or system
         // mode) restarts the count of instructions without one.
@@ -141,19 +139,23 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             frame_mark = g_runtime_vblank_starts;
             since_frame = 0;
         }
-        devices->set_fetch_context(cur, cur < 0x4000u, cur_thumb);
+        // A software interrupt or an interrupt handler run by generated code may have left status bits
+        // 8-27 set; the interpreter's status word never holds them.
+        g_cpu.cpsr &= tovaquarn::kCpsrDefinedBits;
+        tovaquarn::set_fetch_context(cur, cur < 0x4000u, cur_thumb);
         if (g_runtime_insn_trace) runtime_insn_fp();
 
-        // A copy: a nested bridge run (an interrupt handler, a software interrupt) reuses the cache.
-        const armv4t::Instr instr = tovaquarn::decode_guest_instruction(console, cur, cur_thumb);
+        // The cache slot stays valid through the step (nothing in it runs guest code); a nested
+        // bridge run (an interrupt handler, a software interrupt) may reuse it after, so what the
+        // loop needs after the step is taken now.
+        const armv4t::Instr& instr = tovaquarn::decode_guest_instruction(console, cur, cur_thumb);
         const armv4t::IrOp op = instr.op;
         const uint32_t swi_number = instr.imm;
         uint32_t cycles = 1;
-        const armv4t::StepResult result = armv4t::Interpreter::step(state, data_bus, instr, &cycles);
+        const armv4t::StepResult result = armv4t::Interpreter::step(g_cpu, data_bus, instr, &cycles);
         if (result == armv4t::StepResult::Undefined || result == armv4t::StepResult::NotImplemented) {
             // The guest reached an instruction the interpreter cannot execute: the run ends, reported,
-            // with the guest state stored at that instruction.
-            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
+            // with the guest state at that instruction.
             char line[320];
             std::snprintf(
                 line, sizeof line,
@@ -165,15 +167,6 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
             g_interp_insns += count;
             return 1;
         }
-        // Only an exception return, a status write or a block load with the user-bank bit touches the
-        // banks or the saved status words.
-        if (result == armv4t::StepResult::ExceptionReturn || op == armv4t::IrOp::Msr ||
-            (op == armv4t::IrOp::Ldm && instr.block.user_bank))
-            tovaquarn::store_interp_into_arm_cpu(state, g_cpu);
-        else
-            tovaquarn::store_interp_registers(state, g_cpu);
-        const uint64_t irqs_before = g_runtime_irq_entries;
-        const uint64_t epoch_before = g_idle_disturb_epoch;
         const bool software_interrupt = result == armv4t::StepResult::SoftwareInterrupt;
         if (software_interrupt) {
             g_cpu.R[15] = cur + (cur_thumb ? 2u : 4u);
@@ -181,14 +174,9 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         } else {
             if (result == armv4t::StepResult::ExceptionReturn)
                 runtime_note_interpreted_exception_return(old_mode);
-            runtime_tick(cycles);
+            tovaquarn::tick(cycles);
         }
-        // A software interrupt, an interrupt handler or a hook run by device ticking may have changed
-        // the state; a plain tick leaves g_cpu as stored.
-        if (software_interrupt || g_runtime_irq_entries != irqs_before ||
-            g_idle_disturb_epoch != epoch_before)
-            tovaquarn::load_arm_cpu_into_interp(g_cpu, state);
-        const uint32_t next = state.r[15] & ~1u;
+        const uint32_t next = g_cpu.R[15] & ~1u;
         // Control reaches a static entry only by a jump: a branch, a return, an exception return or
         // an interrupt; straight-line code never leaves the bridge.
         const bool jumped = next != ((cur + (cur_thumb ? 2u : 4u)) & ~1u);
@@ -209,7 +197,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
         if (result == armv4t::StepResult::ExceptionReturn) break;
         auto static_exit = [&] {
             return jumped && next != (pc & ~1u) &&
-                   runtime_has_static_entry(state.r[15], state.thumb ? 1u : 0u) != 0;
+                   runtime_has_static_entry(g_cpu.R[15], armv4t::is_thumb(g_cpu) ? 1u : 0u) != 0;
         };
         if (rule.in_interrupt) {
             if (static_exit()) break;
@@ -233,7 +221,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
                 "runtime_arm: SELF-HEAL bridge for 0x%08X ran %llu instructions without reaching a frame "
                 "boundary (stop_pc=0x%08X, current pc=0x%08X, cpsr=0x%08X): the guest is stuck; ending the "
                 "run.\n",
-                pc, static_cast<unsigned long long>(tovaquarn::kBridgeDefaultBudget), rule.stop, state.r[15],
+                pc, static_cast<unsigned long long>(tovaquarn::kBridgeDefaultBudget), rule.stop, g_cpu.R[15],
                 g_cpu.cpsr);
             tovaquarn::request_guest_stop(line, 96);
             g_interp_insns += count;
@@ -243,7 +231,7 @@ uint32_t runtime_bridge_interpret(uint32_t pc, uint32_t thumb, uint32_t stop_pc,
 
     g_interp_insns += count;
     const uint32_t end = g_cpu.R[15];
-    devices->set_fetch_context(end, end < 0x4000u, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
+    tovaquarn::set_fetch_context(end, end < 0x4000u, (g_cpu.cpsr & tovaquarn::kCpsrT) != 0);
     // The bridge performed the innermost pending call's return itself: drop that entry, as the
     // return idiom of translated code would have.
     if (performed_return) runtime_call_stack_restore(saved_stack.data(), depth - 1);

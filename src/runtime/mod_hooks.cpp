@@ -21,7 +21,6 @@ struct ModHook {
 std::array<ModHook, tovaquarn::kModHookCapacity> g_hooks;
 // Registered entries; written with release after the entry's fields, read with acquire.
 std::atomic<int> g_count{0};
-std::atomic<int> g_enabled_count{0};
 std::atomic<uint64_t> g_hits{0};
 
 int count() { return g_count.load(std::memory_order_acquire); }
@@ -61,7 +60,7 @@ int tova_mod_set_function_hook_enabled(const char* name, int enabled) {
         if (h.name != name) continue;
         found = true;
         int previous = h.enabled.exchange(want);
-        if (previous != want) g_enabled_count.fetch_add(want ? 1 : -1);
+        if (previous != want) tovaquarn::g_mod_hooks_enabled.fetch_add(want ? 1 : -1);
     }
     return found ? 1 : 0;
 }
@@ -69,7 +68,7 @@ int tova_mod_set_function_hook_enabled(const char* name, int enabled) {
 int tova_mod_disable_all_function_hooks(void) {
     int n = count();
     for (int i = 0; i < n; ++i) g_hooks[i].enabled.store(0);
-    g_enabled_count.store(0);
+    tovaquarn::g_mod_hooks_enabled.store(0);
     return n;
 }
 
@@ -83,7 +82,7 @@ int tova_mod_function_hook_enabled(const char* name) {
 }
 
 int tova_mod_function_entry(uint32_t address, uint32_t thumb, tovaquarn::ArmCpuState* cpu) {
-    if (cpu == nullptr || g_enabled_count.load(std::memory_order_relaxed) == 0) return 0;
+    if (cpu == nullptr || tovaquarn::g_mod_hooks_enabled.load(std::memory_order_relaxed) == 0) return 0;
     uint32_t even = address & ~1u;
     uint32_t want_thumb = thumb != 0 ? 1u : 0u;
     int n = count();
@@ -108,6 +107,8 @@ uint64_t tova_mod_function_hook_hits(void) { return g_hits.load(std::memory_orde
 
 namespace tovaquarn {
 
+std::atomic<int> g_mod_hooks_enabled{0};
+
 void reset_mod_hooks() {
     int n = count();
     for (int i = 0; i < n; ++i) {
@@ -116,7 +117,7 @@ void reset_mod_hooks() {
         g_hooks[i].enabled.store(0);
     }
     g_count.store(0);
-    g_enabled_count.store(0);
+    tovaquarn::g_mod_hooks_enabled.store(0);
     g_hits.store(0);
 }
 

@@ -2,6 +2,7 @@
 // and off by name while the guest runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/cpu/cpu_state.h"
@@ -32,6 +33,13 @@ uint64_t tova_mod_function_hook_hits(void);
 namespace tovaquarn {
 
 inline constexpr int kModHookCapacity = 32;
+
+// Number of enabled hooks. The interpreted paths, which test every instruction, call
+// tova_mod_function_entry only while it is not 0.
+extern std::atomic<int> g_mod_hooks_enabled;
+inline bool any_mod_hook_enabled() {
+    return g_mod_hooks_enabled.load(std::memory_order_relaxed) != 0;
+}
 
 // Forgets every registration and counter (tests).
 void reset_mod_hooks();

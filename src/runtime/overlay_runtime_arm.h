@@ -193,9 +193,57 @@ static inline void tova_counted_swi(uint32_t comment) {
 #define runtime_tick(c) tova_counted_tick(c)
 #define runtime_swi(c) tova_counted_swi(c)
 
+
+#else /* an overlay library */
+
+extern const TovaOverlayCallbacks* g_ovl;
+/* The library's own resume address: never set, so a healed function always starts at its entry. */
+static uint32_t g_runtime_resume_pc = 0u;
+#define g_cpu (*g_ovl->cpu)
+#define g_runtime_insn_trace (*g_ovl->insn_trace)
+#define g_runtime_fn_entry_hook (*g_ovl->fn_entry_hook)
+#define bus_read_u8(a) (g_ovl->bus_read_u8(a))
+#define bus_read_u16(a) (g_ovl->bus_read_u16(a))
+#define bus_read_u32(a) (g_ovl->bus_read_u32(a))
+#define bus_write_u8(a, v) (g_ovl->bus_write_u8((a), (v)))
+#define bus_write_u16(a, v) (g_ovl->bus_write_u16((a), (v)))
+#define bus_write_u32(a, v) (g_ovl->bus_write_u32((a), (v)))
+#define arm_shift_lsl(v, n, s) (g_ovl->arm_shift_lsl((v), (n), (s)))
+#define arm_shift_lsr(v, n, s) (g_ovl->arm_shift_lsr((v), (n), (s)))
+#define arm_shift_asr(v, n, s) (g_ovl->arm_shift_asr((v), (n), (s)))
+#define arm_shift_ror(v, n, s) (g_ovl->arm_shift_ror((v), (n), (s)))
+#define runtime_dispatch(t) (g_ovl->runtime_dispatch(t))
+#define runtime_dispatch_with_exchange(t) (g_ovl->runtime_dispatch_with_exchange(t))
+#define runtime_call_push_return(r) (g_ovl->runtime_call_push_return(r))
+#define runtime_call_should_return(t) (g_ovl->runtime_call_should_return(t))
+#define runtime_call_cancel_return(r) (g_ovl->runtime_call_cancel_return(r))
+#define runtime_tick(c) (g_ovl->runtime_tick(c))
+#define runtime_should_yield() (g_ovl->ovl_should_yield())
+#define runtime_mem_cycles(a, w, s) (g_ovl->runtime_mem_cycles((a), (w), (s)))
+#define runtime_mul_cycles(r, s, b) (g_ovl->runtime_mul_cycles((r), (s), (b)))
+#define runtime_swi(c) (g_ovl->runtime_swi(c))
+#define runtime_irq(r) (g_ovl->runtime_irq(r))
+#define runtime_mrs_cpsr() (g_ovl->runtime_mrs_cpsr())
+#define runtime_mrs_spsr() (g_ovl->runtime_mrs_spsr())
+#define runtime_msr_cpsr(v, m) (g_ovl->runtime_msr_cpsr((v), (m)))
+#define runtime_msr_spsr(v, m) (g_ovl->runtime_msr_spsr((v), (m)))
+#define runtime_read_user_reg(r) (g_ovl->runtime_read_user_reg(r))
+#define runtime_write_user_reg(r, v) (g_ovl->runtime_write_user_reg((r), (v)))
+#define runtime_exception_return(t) (g_ovl->runtime_exception_return(t))
+#define runtime_restore_cpsr_from_spsr() (g_ovl->runtime_restore_cpsr_from_spsr())
+#define runtime_insn_fp() (g_ovl->runtime_insn_fp())
+#define runtime_trace_enabled() (*g_ovl->trace_enabled)
+#define runtime_trace_event(k, p, a, v, x) (g_ovl->runtime_trace_event((k), (p), (a), (v), (x)))
+#define runtime_unimplemented_op(n, p) (g_ovl->runtime_unimplemented_op((n), (p)))
+#define runtime_idle_backedge(h) (g_ovl->runtime_idle_backedge(h))
+#define tova_mod_function_entry(a, t, c) (g_ovl->tova_mod_function_entry((a), (t), (c)))
+
+#endif /* TOVA_OVERLAY_LINKED */
+
 /* The condition test and the flag setters work on g_cpu.cpsr alone; inline copies of the runtime's
  * functions (same results, the generated-code tests compare them with the interpreter) let the
- * compiler fold a constant condition and keep the flags in registers. */
+ * compiler fold a constant condition and keep the flags in registers, in linked code and overlay
+ * libraries alike (the record's members for them stay for libraries built before). */
 static inline uint32_t tova_cond_passes(uint32_t cond) {
     const uint32_t cpsr = g_cpu.cpsr;
     const uint32_t n = (cpsr >> 31) & 1u, z = (cpsr >> 30) & 1u, c = (cpsr >> 29) & 1u, v = (cpsr >> 28) & 1u;
@@ -252,59 +300,6 @@ static inline uint32_t tova_set_nzcv_sbc(uint32_t a, uint32_t b, uint32_t carry_
 #define arm_set_nzcv_adc(a, b, c, r) tova_set_nzcv_adc((a), (b), (c), (r))
 #define arm_set_nzcv_sub(a, b, r) tova_set_nzcv_sub((a), (b), (r))
 #define arm_set_nzcv_sbc(a, b, c, r) tova_set_nzcv_sbc((a), (b), (c), (r))
-
-#else /* an overlay library */
-
-extern const TovaOverlayCallbacks* g_ovl;
-/* The library's own resume address: never set, so a healed function always starts at its entry. */
-static uint32_t g_runtime_resume_pc = 0u;
-#define g_cpu (*g_ovl->cpu)
-#define g_runtime_insn_trace (*g_ovl->insn_trace)
-#define g_runtime_fn_entry_hook (*g_ovl->fn_entry_hook)
-#define bus_read_u8(a) (g_ovl->bus_read_u8(a))
-#define bus_read_u16(a) (g_ovl->bus_read_u16(a))
-#define bus_read_u32(a) (g_ovl->bus_read_u32(a))
-#define bus_write_u8(a, v) (g_ovl->bus_write_u8((a), (v)))
-#define bus_write_u16(a, v) (g_ovl->bus_write_u16((a), (v)))
-#define bus_write_u32(a, v) (g_ovl->bus_write_u32((a), (v)))
-#define arm_cond_passes(c) (g_ovl->arm_cond_passes(c))
-#define arm_shift_lsl(v, n, s) (g_ovl->arm_shift_lsl((v), (n), (s)))
-#define arm_shift_lsr(v, n, s) (g_ovl->arm_shift_lsr((v), (n), (s)))
-#define arm_shift_asr(v, n, s) (g_ovl->arm_shift_asr((v), (n), (s)))
-#define arm_shift_ror(v, n, s) (g_ovl->arm_shift_ror((v), (n), (s)))
-#define arm_set_nz(r) (g_ovl->arm_set_nz(r))
-#define arm_set_nzc_logic(r, c) (g_ovl->arm_set_nzc_logic((r), (c)))
-#define arm_set_nzcv_add(a, b, r) (g_ovl->arm_set_nzcv_add((a), (b), (r)))
-#define arm_set_nzcv_adc(a, b, c, r) (g_ovl->arm_set_nzcv_adc((a), (b), (c), (r)))
-#define arm_set_nzcv_sub(a, b, r) (g_ovl->arm_set_nzcv_sub((a), (b), (r)))
-#define arm_set_nzcv_sbc(a, b, c, r) (g_ovl->arm_set_nzcv_sbc((a), (b), (c), (r)))
-#define runtime_dispatch(t) (g_ovl->runtime_dispatch(t))
-#define runtime_dispatch_with_exchange(t) (g_ovl->runtime_dispatch_with_exchange(t))
-#define runtime_call_push_return(r) (g_ovl->runtime_call_push_return(r))
-#define runtime_call_should_return(t) (g_ovl->runtime_call_should_return(t))
-#define runtime_call_cancel_return(r) (g_ovl->runtime_call_cancel_return(r))
-#define runtime_tick(c) (g_ovl->runtime_tick(c))
-#define runtime_should_yield() (g_ovl->ovl_should_yield())
-#define runtime_mem_cycles(a, w, s) (g_ovl->runtime_mem_cycles((a), (w), (s)))
-#define runtime_mul_cycles(r, s, b) (g_ovl->runtime_mul_cycles((r), (s), (b)))
-#define runtime_swi(c) (g_ovl->runtime_swi(c))
-#define runtime_irq(r) (g_ovl->runtime_irq(r))
-#define runtime_mrs_cpsr() (g_ovl->runtime_mrs_cpsr())
-#define runtime_mrs_spsr() (g_ovl->runtime_mrs_spsr())
-#define runtime_msr_cpsr(v, m) (g_ovl->runtime_msr_cpsr((v), (m)))
-#define runtime_msr_spsr(v, m) (g_ovl->runtime_msr_spsr((v), (m)))
-#define runtime_read_user_reg(r) (g_ovl->runtime_read_user_reg(r))
-#define runtime_write_user_reg(r, v) (g_ovl->runtime_write_user_reg((r), (v)))
-#define runtime_exception_return(t) (g_ovl->runtime_exception_return(t))
-#define runtime_restore_cpsr_from_spsr() (g_ovl->runtime_restore_cpsr_from_spsr())
-#define runtime_insn_fp() (g_ovl->runtime_insn_fp())
-#define runtime_trace_enabled() (*g_ovl->trace_enabled)
-#define runtime_trace_event(k, p, a, v, x) (g_ovl->runtime_trace_event((k), (p), (a), (v), (x)))
-#define runtime_unimplemented_op(n, p) (g_ovl->runtime_unimplemented_op((n), (p)))
-#define runtime_idle_backedge(h) (g_ovl->runtime_idle_backedge(h))
-#define tova_mod_function_entry(a, t, c) (g_ovl->tova_mod_function_entry((a), (t), (c)))
-
-#endif /* TOVA_OVERLAY_LINKED */
 
 /* The carry flag as 0 or 1. */
 static inline uint32_t cpsr_c(void) { return (g_cpu.cpsr >> 29) & 1u; }

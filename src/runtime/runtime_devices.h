@@ -21,6 +21,13 @@ inline constexpr uint16_t kDispstatVBlankIrq = 0x0008;
 inline constexpr uint16_t kDispstatHBlankIrq = 0x0010;
 inline constexpr uint16_t kDispstatVCountIrq = 0x0020;
 
+// Where a bus keeps its fetch context (see RuntimeDevices::set_fetch_context) in plain fields.
+struct FetchContextFields {
+    uint32_t* pc = nullptr;
+    bool* bios_readable = nullptr;
+    bool* thumb = nullptr;
+};
+
 // What the runtime needs of the console: guest memory, the device event horizon, device ticking
 // and the interrupt registers. Between device events the runtime asks nothing: code that changes
 // device state other than through the runtime's bus entry points, ticks, firmware services or hooks
@@ -76,6 +83,10 @@ public:
 
     // One-line description of the cartridge sound driver's live state, for the hang dump.
     virtual void describe_sound_driver(std::string& text) { text.clear(); }
+    // The fields that set_fetch_context writes, when the bus keeps the context in plain fields and
+    // setting it has no other effect: the interpreted paths, which set it for every instruction,
+    // then write them directly. Null members (the default): set_fetch_context is called.
+    virtual FetchContextFields fetch_context_fields() { return {}; }
 };
 
 // The devices translated code runs against (null until set). Setting them also starts the PC

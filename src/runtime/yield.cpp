@@ -99,15 +99,6 @@ bool at_safe_point(uint32_t pc, bool thumb) {
            runtime_has_static_entry(pc & ~1u, thumb ? 1u : 0u) != 0;
 }
 
-// The fast path of the yield test: inside a quiet span the answer is 0 unless the break address is
-// set, r15 is a firmware address (whose prefetch latch the slow path sets), the host stack may
-// have reached a new depth (whose guard and deepest-use count the slow path keeps) or a vertical
-// blank began.
-inline bool yield_quiet_here(uintptr_t frame) {
-    return g_yield_quiet != 0 && g_runtime_break_pc == 0 && g_cpu.R[15] > 0x3FFFu && frame >= g_host_stack_mark &&
-           g_runtime_vblank_starts == g_runtime_yielded_vblank_start;
-}
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -131,7 +122,7 @@ uint32_t runtime_should_yield(void) {
 }
 
 uint32_t runtime_should_yield_at(uintptr_t frame) {
-    if (yield_quiet_here(frame)) return 0;
+    if (tovaquarn::yield_quiet_here(frame)) return 0;
     tovaquarn::mirror_cpu(g_cpu.R[15], g_cpu.cpsr);
     if (g_session_execution) return tovaquarn::session_should_yield();
     return tovaquarn::standard_should_yield(frame);

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "runtime/cpu/cpu_state.h"
+#include "runtime/guest_time.h"
+#include "runtime/host_stack.h"
+
 extern "C" {
 
 // Low byte non-zero: the translated code must return at once (r15 holds the instruction to resume at).
@@ -19,6 +23,15 @@ extern uint64_t g_runtime_yielded_vblank_start;
 }  // extern "C"
 
 namespace tovaquarn {
+
+// The fast path of the yield test: inside a quiet span the answer is 0 unless the break address is
+// set, r15 is a firmware address (whose prefetch latch the slow path sets), the host stack at
+// `frame` may have reached a new depth (whose guard and deepest-use count the slow path keeps) or a
+// vertical blank began. Callers that test it inline call runtime_should_yield_at(frame) when false.
+inline bool yield_quiet_here(uintptr_t frame) {
+    return g_yield_quiet != 0 && g_runtime_break_pc == 0 && g_cpu.R[15] > 0x3FFFu && frame >= g_host_stack_mark &&
+           g_runtime_vblank_starts == g_runtime_yielded_vblank_start;
+}
 
 // Presents the finished frame from inside the guest slice; true = the host asked to quit.
 using FramePresentHook = std::function<bool()>;

@@ -31,8 +31,8 @@ TEST(GuestPrograms, workload_matches_host_build_in_arm_and_thumb) {
         GuestMachine machine(image);
         const GuestMachine::RunResult run = machine.run(20'000'000);
         ASSERT_TRUE(run.finished) << "stopped with outcome " << static_cast<int>(run.stop) << " at 0x"
-                                  << std::hex << machine.state().r[15];
-        EXPECT_EQ(machine.state().r[0], expected);
+                                  << std::hex << machine.state().R[15];
+        EXPECT_EQ(machine.state().R[0], expected);
         EXPECT_EQ(machine.bus().unmapped_accesses(), 0u);
         EXPECT_GT(run.cycles, run.steps);
     }
@@ -43,7 +43,7 @@ TEST(GuestPrograms, demo_writes_its_line) {
     if (image.bytes.empty()) return;
     GuestMachine machine(image);
     ASSERT_TRUE(machine.run(10'000'000).finished);
-    EXPECT_EQ(machine.read_string(machine.state().r[0]),
+    EXPECT_EQ(machine.read_string(machine.state().R[0]),
               "primes below 2000: 303 (sum 277050), fib(40) = 102334155");
 }
 

@@ -18,17 +18,16 @@ using namespace armv4t;
 CPUState random_state(std::mt19937& rng, bool thumb) {
     static const uint32_t kModes[] = {0x10, 0x11, 0x12, 0x13, 0x17, 0x1B, 0x1F};
     CPUState s{};
-    for (uint32_t& r : s.r)
+    for (uint32_t& r : s.R)
         r = rng();
     for (int i = 0; i < 6; ++i)
         s.r13_bank[i] = rng(), s.r14_bank[i] = rng(), s.spsr[i] = rng();
     for (int i = 0; i < 5; ++i)
         s.usr_r8_r12[i] = rng(), s.fiq_r8_r12[i] = rng();
-    s.cpsr = cpsr_unpack(rng() & 0xF00000C0u);
-    s.cpsr.mode = kModes[rng() % 7];
-    s.cpsr.t = thumb;
-    s.thumb = thumb;
-    s.r[15] = 0x08000100;
+    s.cpsr = (rng() & 0xF00000C0u);
+    armv4t::set_mode(s, kModes[rng() % 7]);
+    armv4t::set_thumb(s, thumb);
+    s.R[15] = 0x08000100;
     return s;
 }
 
@@ -44,7 +43,7 @@ void check_step(CPUState& s, tovaquarn::test::RamBus& bus, const Instr& in) {
     }
     switch (result) {
     case StepResult::Normal:
-        ASSERT_EQ(s.r[15], before.r[15] + (in.thumb ? 2 : 4)) << std::hex << in.raw;
+        ASSERT_EQ(s.R[15], before.R[15] + (in.thumb ? 2 : 4)) << std::hex << in.raw;
         break;
     case StepResult::SoftwareInterrupt:
     case StepResult::Undefined:
@@ -54,7 +53,7 @@ void check_step(CPUState& s, tovaquarn::test::RamBus& bus, const Instr& in) {
     default:
         break;
     }
-    ASSERT_EQ(s.thumb, s.cpsr.t != 0) << std::hex << in.raw;
+    ASSERT_EQ(s.cpsr & ~kCpsrDefinedBits, 0u) << "status bits 8-27 stay clear " << std::hex << in.raw;
 }
 
 tovaquarn::test::RamBus sandbox_bus() {
@@ -70,8 +69,8 @@ TEST(InterpreterFuzz, every_thumb_halfword_decodes_and_steps_safely) {
     tovaquarn::test::RamBus bus = sandbox_bus();
     for (uint32_t half = 0; half <= 0xFFFF; ++half) {
         CPUState s = random_state(rng, true);
-        if (half & 1) s.r[13] = 0x03004000 + (rng() & 0xFFC); // some stack accesses land in RAM
-        const Instr in = ThumbDecoder::decode(static_cast<uint16_t>(half), s.r[15]);
+        if (half & 1) s.R[13] = 0x03004000 + (rng() & 0xFFC); // some stack accesses land in RAM
+        const Instr in = ThumbDecoder::decode(static_cast<uint16_t>(half), s.R[15]);
         check_step(s, bus, in);
         if (HasFatalFailure()) return;
     }
@@ -82,7 +81,7 @@ TEST(InterpreterFuzz, random_arm_words_decode_and_step_safely) {
     tovaquarn::test::RamBus bus = sandbox_bus();
     for (int i = 0; i < 200'000; ++i) {
         CPUState s = random_state(rng, false);
-        const Instr in = ArmDecoder::decode(static_cast<uint32_t>(rng()), s.r[15]);
+        const Instr in = ArmDecoder::decode(static_cast<uint32_t>(rng()), s.R[15]);
         check_step(s, bus, in);
         if (HasFatalFailure()) return;
     }
@@ -93,7 +92,7 @@ TEST(InterpreterFuzz, out_of_range_operations_are_not_implemented) {
     std::mt19937 rng(79);
     for (uint16_t op : {uint16_t{0}, uint16_t{20}, uint16_t{44}, uint16_t{300}, uint16_t{0xFFFF}}) {
         CPUState s = random_state(rng, false);
-        Instr in = ArmDecoder::decode(0xE0810002, s.r[15]); // ADD r0, r1, r2 as the carrier
+        Instr in = ArmDecoder::decode(0xE0810002, s.R[15]); // ADD r0, r1, r2 as the carrier
         in.op = static_cast<IrOp>(op);
         in.cond = Cond::AL;
         const CPUState before = s;

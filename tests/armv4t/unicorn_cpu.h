@@ -56,9 +56,9 @@ class UnicornCpu {
             set_reg(UC_ARM_REG_R8 + i, s.usr_r8_r12[i]);
         set_reg(UC_ARM_REG_R13, s.r13_bank[0]);
         set_reg(UC_ARM_REG_R14, s.r14_bank[0]);
-        set_reg(UC_ARM_REG_CPSR, armv4t::cpsr_pack(s.cpsr));
+        set_reg(UC_ARM_REG_CPSR, s.cpsr);
         for (int i = 0; i < 16; ++i)
-            set_reg(reg_id(i), s.r[i]);
+            set_reg(reg_id(i), s.R[i]);
     }
     // Executes one instruction at `pc` in the given state; returns Unicorn's status.
     uc_err step(uint32_t pc, bool thumb) {

@@ -42,7 +42,7 @@ bool is_valid_mode(uint32_t mode) {
     }
 }
 bool user_or_system(const CPUState& s) {
-    return s.cpsr.mode == 0x10 || s.cpsr.mode == 0x1F;
+    return (s.cpsr & 0x1Fu) == 0x10 || (s.cpsr & 0x1Fu) == 0x1F;
 }
 bool is_load(IrOp op) {
     return op == IrOp::Ldr || op == IrOp::Ldrb || op == IrOp::Ldrh || op == IrOp::Ldrsb || op == IrOp::Ldrsh;
@@ -67,13 +67,13 @@ struct Divergence {
 };
 
 uint32_t single_address(const Instr& in, const CPUState& s) {
-    uint32_t base = in.mem.base == 15 ? (in.thumb ? (in.addr + 4) & ~3u : in.addr + 8) : s.r[in.mem.base];
+    uint32_t base = in.mem.base == 15 ? (in.thumb ? (in.addr + 4) & ~3u : in.addr + 8) : s.R[in.mem.base];
     if (!in.mem.pre_index) return base;
     uint32_t offset = in.mem.offset_imm;
     if (in.mem.reg_offset) {
         // The shifted register offset, evaluated the simple way (the candidates are filtered further by
         // probing).
-        const uint32_t v = s.r[in.mem.offset_rm];
+        const uint32_t v = s.R[in.mem.offset_rm];
         const uint32_t n = in.mem.offset_amount;
         switch (in.mem.offset_shift) {
         case 0:
@@ -89,7 +89,7 @@ uint32_t single_address(const Instr& in, const CPUState& s) {
             offset = n ? (v >> n) | (v << (32 - n)) : v;
             break;
         default:
-            offset = (uint32_t{s.cpsr.c} << 31) | (v >> 1);
+            offset = (uint32_t{((s.cpsr >> 29) & 1u)} << 31) | (v >> 1);
             break;
         }
     }
@@ -101,7 +101,7 @@ const std::vector<Divergence>& divergences() {
         {"unaligned LDR/LDRH/LDRSH/STR/STRH and SWP",
          "ARM7TDMI rotates or force-aligns; the library accesses unaligned memory",
          [](const Instr& in, const CPUState& s) {
-             if (in.op == IrOp::Swp) return (s.r[in.rn] & 3) != 0;
+             if (in.op == IrOp::Swp) return (s.R[in.rn] & 3) != 0;
              const uint32_t a = single_address(in, s);
              if (in.op == IrOp::Ldr || in.op == IrOp::Str) return (a & 3) != 0;
              if (in.op == IrOp::Ldrh || in.op == IrOp::Ldrsh || in.op == IrOp::Strh) return (a & 1) != 0;
@@ -110,7 +110,7 @@ const std::vector<Divergence>& divergences() {
         {"block transfer from a base that is not word aligned",
          "ARM7TDMI ignores address bits 1-0 of each word; the library accesses unaligned memory",
          [](const Instr& in, const CPUState& s) {
-             return (in.op == IrOp::Ldm || in.op == IrOp::Stm) && (s.r[in.block.base] & 3) != 0;
+             return (in.op == IrOp::Ldm || in.op == IrOp::Stm) && (s.R[in.block.base] & 3) != 0;
          }},
         {"ARM condition NV",
          "reserved in ARMv4T; this interpreter never executes it, the library treats the word as undefined",
@@ -149,7 +149,7 @@ const std::vector<Divergence>& divergences() {
          "reserved in ARMv4T: the library drops them, this interpreter keeps the saved word as written",
          [](const Instr& in, const CPUState& s) {
              if (in.op != IrOp::Msr || !in.use_spsr) return false;
-             const uint32_t v = in.op2.is_reg ? s.r[in.op2.rm] : in.op2.imm;
+             const uint32_t v = in.op2.is_reg ? s.R[in.op2.rm] : in.op2.imm;
              uint32_t mask = 0;
              for (int i = 0; i < 4; ++i)
                  mask |= (in.psr_fields & (1u << i)) ? 0xFFu << (8 * i) : 0;
@@ -176,9 +176,9 @@ const std::vector<Divergence>& divergences() {
          "UNPREDICTABLE; the library masks T, this interpreter follows the word",
          [](const Instr& in, const CPUState& s) {
              if (in.op != IrOp::Msr || in.use_spsr) return false;
-             const uint32_t v = in.op2.is_reg ? s.r[in.op2.rm] : in.op2.imm;
-             if (!(in.psr_fields & 1) || s.cpsr.mode == 0x10) return false;
-             return ((v >> 5) & 1) != s.cpsr.t || !is_valid_mode(v & 0x1F);
+             const uint32_t v = in.op2.is_reg ? s.R[in.op2.rm] : in.op2.imm;
+             if (!(in.psr_fields & 1) || (s.cpsr & 0x1Fu) == 0x10) return false;
+             return ((v >> 5) & 1) != armv4t::is_thumb(s) || !is_valid_mode(v & 0x1F);
          }},
         {"ARM word with should-be-zero or should-be-one fields not as the encoding asks (MOV/MVN rn, test "
          "rd, MUL rn, MUL/MLA bit 22, SWP and halfword register bits 11-8, PSR transfer fields)",
@@ -334,17 +334,17 @@ std::string compare(const CPUState& s, UnicornCpu& uc) {
     std::ostringstream diff;
     for (int r = 0; r < 16; ++r) {
         const uint32_t theirs = uc.reg(UnicornCpu::reg_id(r));
-        if (theirs != s.r[r]) diff << " r" << r << " ours=0x" << std::hex << s.r[r] << " theirs=0x" << theirs;
+        if (theirs != s.R[r]) diff << " r" << r << " ours=0x" << std::hex << s.R[r] << " theirs=0x" << theirs;
     }
-    const uint32_t ours_cpsr = cpsr_pack(s.cpsr);
+    const uint32_t ours_cpsr = s.cpsr;
     const uint32_t their_cpsr = uc.reg(UC_ARM_REG_CPSR) & 0xF00000FFu;
     if (ours_cpsr != their_cpsr)
         diff << " cpsr ours=0x" << std::hex << ours_cpsr << " theirs=0x" << their_cpsr;
-    const int bank = s.cpsr.mode == 0x11   ? 1
-                     : s.cpsr.mode == 0x12 ? 2
-                     : s.cpsr.mode == 0x13 ? 3
-                     : s.cpsr.mode == 0x17 ? 4
-                     : s.cpsr.mode == 0x1B ? 5
+    const int bank = (s.cpsr & 0x1Fu) == 0x11   ? 1
+                     : (s.cpsr & 0x1Fu) == 0x12 ? 2
+                     : (s.cpsr & 0x1Fu) == 0x13 ? 3
+                     : (s.cpsr & 0x1Fu) == 0x17 ? 4
+                     : (s.cpsr & 0x1Fu) == 0x1B ? 5
                                            : 0;
     if (bank != 0 && uc.reg(UC_ARM_REG_SPSR) != s.spsr[bank]) {
         diff << " spsr ours=0x" << std::hex << s.spsr[bank] << " theirs=0x" << uc.reg(UC_ARM_REG_SPSR);
@@ -378,11 +378,10 @@ class RandomStream {
             b = static_cast<uint8_t>(rng_());
         ram_.load(kDataBase, noise);
         uc_.write(kDataBase, noise.data(), noise.size());
-        state_.cpsr.mode = mode;
-        state_.cpsr.t = thumb;
-        state_.thumb = thumb;
-        state_.cpsr.n = rng_() & 1;
-        state_.cpsr.c = rng_() & 1;
+        armv4t::set_mode(state_, mode);
+        armv4t::set_thumb(state_, thumb);
+        state_.cpsr |= armv4t::kCpsrN;
+        state_.cpsr |= armv4t::kCpsrC;
         for (int bank = 0; bank < 6; ++bank) {
             state_.r13_bank[bank] = pointer();
             state_.r14_bank[bank] = kCodeBase + (rng_() % kCodeSize & ~3u);
@@ -392,8 +391,8 @@ class RandomStream {
         for (int i = 0; i < 5; ++i)
             state_.usr_r8_r12[i] = value(), state_.fiq_r8_r12[i] = value();
         for (int r = 0; r < 15; ++r)
-            state_.r[r] = value();
-        state_.r[15] = kCodeBase + 0x800;
+            state_.R[r] = value();
+        state_.R[15] = kCodeBase + 0x800;
         uc_.load(state_);
         watch_.allowed = [](uint32_t a) { return a - kDataBase < kDataSize || a - kCodeBase < kCodeSize; };
     }
@@ -408,7 +407,7 @@ class RandomStream {
             const Instr& in = group.front();
             for (const Instr& part : group)
                 seen.insert(static_cast<int>(part.op));
-            const uint32_t pc = state_.r[15];
+            const uint32_t pc = state_.R[15];
             for (const Instr& part : group) {
                 if (part.thumb) {
                     const uint16_t half = static_cast<uint16_t>(part.raw);
@@ -433,11 +432,11 @@ class RandomStream {
                 diff += compare_bytes(ram_, uc_, a & ~3u, 4);
             if (!diff.empty()) {
                 std::ostringstream out;
-                out << describe(in) << " mode 0x" << std::hex << before.cpsr.mode << " cpsr 0x"
-                    << cpsr_pack(before.cpsr) << ":" << diff;
+                out << describe(in) << " mode 0x" << std::hex << (before.cpsr & 0x1Fu) << " cpsr 0x"
+                    << before.cpsr << ":" << diff;
                 return out.str();
             }
-            if (state_.r[15] - kCodeBase < 0x40 || state_.r[15] - kCodeBase >= kCodeSize - 0x40) relocate();
+            if (state_.R[15] - kCodeBase < 0x40 || state_.R[15] - kCodeBase >= kCodeSize - 0x40) relocate();
         }
         // Every byte of both windows at the end, beyond the words checked after each store.
         return compare_bytes(ram_, uc_, kCodeBase, kCodeSize) +
@@ -461,29 +460,29 @@ class RandomStream {
     void refresh_pointers() {
         for (int k = 0; k < 4; ++k) {
             const int r = static_cast<int>(rng_() % 13);
-            state_.r[r] = (rng_() & 1) ? pointer() & ~3u : pointer();
-            uc_.set_reg(UnicornCpu::reg_id(r), state_.r[r]);
+            state_.R[r] = (rng_() & 1) ? pointer() & ~3u : pointer();
+            uc_.set_reg(UnicornCpu::reg_id(r), state_.R[r]);
         }
-        state_.r[13] = pointer() & ~3u;
-        uc_.set_reg(UC_ARM_REG_R13, state_.r[13]);
+        state_.R[13] = pointer() & ~3u;
+        uc_.set_reg(UC_ARM_REG_R13, state_.R[13]);
         // One register (and often r14) pointing into the code window, for BX and BL targets.
         const int r = static_cast<int>(rng_() % 8);
-        state_.r[r] = kCodeBase + 0x100 + (rng_() % 0xD00);
-        uc_.set_reg(UnicornCpu::reg_id(r), state_.r[r]);
+        state_.R[r] = kCodeBase + 0x100 + (rng_() % 0xD00);
+        uc_.set_reg(UnicornCpu::reg_id(r), state_.R[r]);
         if (rng_() & 1) {
-            state_.r[14] = kCodeBase + 0x100 + (rng_() % 0xD00 & ~1u);
-            uc_.set_reg(UC_ARM_REG_R14, state_.r[14]);
+            state_.R[14] = kCodeBase + 0x100 + (rng_() % 0xD00 & ~1u);
+            uc_.set_reg(UC_ARM_REG_R14, state_.R[14]);
         }
     }
     void relocate() {
-        state_.r[15] = kCodeBase + 0x100 + (rng_() % 0xC00 & ~3u);
-        uc_.set_reg(UC_ARM_REG_R15, state_.r[15]);
+        state_.R[15] = kCodeBase + 0x100 + (rng_() % 0xC00 & ~3u);
+        uc_.set_reg(UC_ARM_REG_R15, state_.R[15]);
     }
     // Draws a word that decodes to a supported instruction outside every divergence row, whose data
     // accesses stay inside the mapped windows and whose outcome is a valid mode.
     // A Thumb BL high half comes with a random low half: the library runs the pair as one instruction.
     bool pick(std::vector<Instr>& group) {
-        const uint32_t pc = state_.r[15];
+        const uint32_t pc = state_.R[15];
         for (int attempt = 0; attempt < 400; ++attempt) {
             group.clear();
             // Rare encodings come from templates: fixed bits over random ones.
@@ -501,7 +500,7 @@ class RandomStream {
                 {0xFFFFu, 0xF7FFu}, // BL high half, offset -1
             };
             const bool use_template = rng_() % 6 == 0;
-            if (state_.thumb) {
+            if (armv4t::is_thumb(state_)) {
                 uint16_t half = static_cast<uint16_t>(rng_());
                 if (use_template) {
                     const Template& t = kThumbTemplates[rng_() % 3];
@@ -539,9 +538,9 @@ class RandomStream {
                 const StepResult result = Interpreter::step(probe_state, watch_, in, nullptr);
                 if (result >= StepResult::SoftwareInterrupt) usable = false;
             }
-            if (!usable || watch_.out_of_window || !is_valid_mode(probe_state.cpsr.mode)) continue;
+            if (!usable || watch_.out_of_window || !is_valid_mode((probe_state.cpsr & 0x1Fu))) continue;
             // The library fetches at the new r15: keep it inside the code window.
-            if (probe_state.r[15] - kCodeBase >= kCodeSize - 8) continue;
+            if (probe_state.R[15] - kCodeBase >= kCodeSize - 8) continue;
             return true;
         }
         return false;
@@ -605,7 +604,7 @@ std::string run_guest_in_lockstep(const std::string& name, uint64_t max_steps, u
     uc.load(s);
     WatchBus watch(machine.bus());
     for (steps = 0; steps < max_steps; ++steps) {
-        const Instr in = tovaquarn::test::fetch_decode(machine.bus(), s.r[15], s.thumb);
+        const Instr in = tovaquarn::test::fetch_decode(machine.bus(), s.R[15], armv4t::is_thumb(s));
         const CPUState before = s;
         watch.writes.clear();
         const StepResult result = Interpreter::step(s, watch, in, nullptr);
@@ -628,10 +627,10 @@ std::string run_guest_in_lockstep(const std::string& name, uint64_t max_steps, u
         }
         if (in.op == IrOp::BlHi) {
             // The library runs both halves of a Thumb BL as one instruction.
-            const Instr low = tovaquarn::test::fetch_decode(machine.bus(), s.r[15], s.thumb);
+            const Instr low = tovaquarn::test::fetch_decode(machine.bus(), s.R[15], armv4t::is_thumb(s));
             if (low.op == IrOp::BlLo) Interpreter::step(s, watch, low, nullptr), ++steps;
         }
-        const uc_err err = uc.step(before.r[15], before.thumb);
+        const uc_err err = uc.step(before.R[15], armv4t::is_thumb(before));
         mask_library_cpsr_extras(in, before, uc);
         std::string diff = err == UC_ERR_OK ? compare(s, uc) : std::string(" library: ") + uc_strerror(err);
         for (const auto& [a, w] : watch.writes)
@@ -673,18 +672,18 @@ TEST(UnicornDiff, tests_with_destination_15_are_listed_exactly_where_the_library
                                       static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
             ram.write32(kCodeBase, word);
             CPUState s{};
-            s.cpsr = cpsr_unpack(0x200000C0u | mode);
-            s.r[1] = 0x80000000;
-            s.r[2] = 0x80000000;
-            s.r[8] = 0x8888;
-            s.r[13] = 0x1313;
-            s.r[14] = 0x1414;
+            s.cpsr = (0x200000C0u | mode);
+            s.R[1] = 0x80000000;
+            s.R[2] = 0x80000000;
+            s.R[8] = 0x8888;
+            s.R[13] = 0x1313;
+            s.R[14] = 0x1414;
             s.usr_r8_r12[0] = 0x0808;
             s.r13_bank[0] = 0x0D0D;
             s.r14_bank[0] = 0x0E0E;
             for (int bank = 1; bank < 6; ++bank)
                 s.spsr[bank] = 0x900000DF;
-            s.r[15] = kCodeBase;
+            s.R[15] = kCodeBase;
             UnicornCpu uc;
             uc.map(kCodeBase, kCodeSize);
             uc.write(kCodeBase, bytes, 4);
@@ -701,7 +700,7 @@ TEST(UnicornDiff, tests_with_destination_15_are_listed_exactly_where_the_library
             // The table of the cases: the CPU's result (this interpreter) and the library's.
             std::printf(
                 "  0x%08X mode 0x%02X: CPU cpsr 0x%08X r8 0x%04X r13 0x%04X r15 0x%08X | library:%s\n", word,
-                mode, cpsr_pack(s.cpsr), s.r[8], s.r[13], s.r[15], diff.empty() ? " agrees" : diff.c_str());
+                mode, s.cpsr, s.R[8], s.R[13], s.R[15], diff.empty() ? " agrees" : diff.c_str());
             EXPECT_EQ(listed, !diff.empty()) << diff;
         }
     }

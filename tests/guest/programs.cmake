@@ -32,6 +32,8 @@ tovaquarn_guest_program(firmware_frame BASE 0x00000000 ARM_SOURCES firmware/fram
 tovaquarn_guest_program(pc_compare BASE 0x08000000 ARM_SOURCES cpu/pc_compare.S)
 # Draws, marks its save, then spins forever without halting (the long-running interpreter bridge tests).
 tovaquarn_guest_program(frames_spin BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/frames_spin.c cpu/spin_loop.S)
+# Waits for every frame by polling the line counter (the headless speed benchmark of a polling program).
+tovaquarn_guest_program(poll_vcount BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/poll_vcount.c)
 # Computes for about 2,050 frames before it draws, then spins like frames_spin.
 tovaquarn_guest_program(frames_compute BASE 0x08000000 ARM_SOURCES demo/cart_header.S THUMB_SOURCES cpu/frames_compute.c cpu/spin_loop.S)
 # Draws into the 8-bit bitmap mode relying on the rotation registers the firmware's boot leaves.

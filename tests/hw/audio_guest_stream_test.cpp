@@ -60,19 +60,19 @@ TEST(AudioGuestStream, note_and_dma_ramp_match_the_hand_mix) {
     uint64_t clock = 0;
     RecordingBus cpu_bus(*bus, clock);
     armv4t::CPUState cpu{};
-    cpu.cpsr.mode = 0x1F;
-    cpu.r[13] = tovaquarn::test::GuestMachine::kStackTop;
-    cpu.r[15] = image.entry;
+    armv4t::set_mode(cpu, 0x1F);
+    cpu.R[13] = tovaquarn::test::GuestMachine::kStackTop;
+    cpu.R[15] = image.entry;
 
     std::vector<int16_t> samples;
     int16_t block[4096];
     bool finished = false;
     for (uint64_t steps = 0; steps < 20'000'000 && !finished; ++steps) {
-        const armv4t::Instr instr = tovaquarn::test::fetch_decode(cpu_bus, cpu.r[15], cpu.thumb);
+        const armv4t::Instr instr = tovaquarn::test::fetch_decode(cpu_bus, cpu.R[15], armv4t::is_thumb(cpu));
         uint32_t cycles = 0;
         const armv4t::StepResult outcome = armv4t::Interpreter::step(cpu, cpu_bus, instr, &cycles);
         if (outcome >= armv4t::StepResult::SoftwareInterrupt) {
-            ASSERT_EQ(outcome, armv4t::StepResult::SoftwareInterrupt) << std::hex << cpu.r[15];
+            ASSERT_EQ(outcome, armv4t::StepResult::SoftwareInterrupt) << std::hex << cpu.R[15];
             finished = true;
             break;
         }

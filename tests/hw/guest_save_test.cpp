@@ -29,16 +29,16 @@ Outcome run_save_program(TovaBus& bus, const tovaquarn::test::GuestImage& image,
     bus.matrix.configure(image.bytes.data(), image.bytes.size());
     bus.write32(0x03007FF0, mode);
     armv4t::CPUState state{};
-    state.cpsr.mode = 0x1F;
-    state.r[13] = 0x03007F00;
-    state.r[15] = image.entry;
+    armv4t::set_mode(state, 0x1F);
+    state.R[13] = 0x03007F00;
+    state.R[15] = image.entry;
     Outcome outcome;
     for (int steps = 0; steps < 5'000'000; ++steps) {
-        const armv4t::Instr instr = tovaquarn::test::fetch_decode(bus, state.r[15], state.thumb);
+        const armv4t::Instr instr = tovaquarn::test::fetch_decode(bus, state.R[15], armv4t::is_thumb(state));
         const armv4t::StepResult step = armv4t::Interpreter::step(state, bus, instr);
         if (step >= armv4t::StepResult::SoftwareInterrupt) {
             outcome.finished = step == armv4t::StepResult::SoftwareInterrupt && instr.imm == 0;
-            outcome.result = state.r[0];
+            outcome.result = state.R[0];
             break;
         }
     }

@@ -46,23 +46,23 @@ TEST(PpuGuestScroll, hblank_dma_scroll_renders_the_hand_computed_rows) {
     bus->io.bus = bus.get();
     bus->io.ppu = ppu.get();
     armv4t::CPUState cpu{};
-    cpu.cpsr.mode = 0x1F;
-    cpu.r[13] = tovaquarn::test::GuestMachine::kStackTop;
-    cpu.r[15] = image.entry;
+    armv4t::set_mode(cpu, 0x1F);
+    cpu.R[13] = tovaquarn::test::GuestMachine::kStackTop;
+    cpu.R[15] = image.entry;
 
     bool finished = false;
     for (uint64_t steps = 0; steps < 5'000'000 && !finished; ++steps) {
-        const armv4t::Instr instr = tovaquarn::test::fetch_decode(*bus, cpu.r[15], cpu.thumb);
+        const armv4t::Instr instr = tovaquarn::test::fetch_decode(*bus, cpu.R[15], armv4t::is_thumb(cpu));
         uint32_t cycles = 0;
         const armv4t::StepResult outcome = armv4t::Interpreter::step(cpu, *bus, instr, &cycles);
         if (outcome >= armv4t::StepResult::SoftwareInterrupt) {
-            ASSERT_EQ(outcome, armv4t::StepResult::SoftwareInterrupt) << std::hex << cpu.r[15];
+            ASSERT_EQ(outcome, armv4t::StepResult::SoftwareInterrupt) << std::hex << cpu.R[15];
             finished = true;
         }
         tick_video(*bus, *ppu, cycles);
     }
     ASSERT_TRUE(finished);
-    ASSERT_EQ(cpu.r[0], 0u);
+    ASSERT_EQ(cpu.R[0], 0u);
     ASSERT_TRUE(ppu->latched_valid);
     ASSERT_GE(ppu->frame_count, 1u);
 

@@ -14,7 +14,6 @@
 #include "armv4t/arm_decoder.h"
 #include "armv4t/interpreter.h"
 #include "armv4t/thumb_decoder.h"
-#include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_devices.h"
 
@@ -122,13 +121,10 @@ void run_piece(const GuestPiece& p) {
             runtime_swi(in.imm);
             return;
         }
-        armv4t::CPUState state{};
-        load_arm_cpu_into_interp(g_cpu, state);
         uint32_t old_mode = g_cpu.cpsr & kCpsrModeMask;
         EntryPointBus bus;
         uint32_t cycles = 1;
-        armv4t::StepResult result = armv4t::Interpreter::step(state, bus, in, &cycles);
-        store_interp_into_arm_cpu(state, g_cpu);
+        armv4t::StepResult result = armv4t::Interpreter::step(g_cpu, bus, in, &cycles);
         switch (result) {
             case armv4t::StepResult::Normal:
                 g_cpu.R[15] = next;

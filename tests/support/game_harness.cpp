@@ -14,7 +14,6 @@
 #include "armv4t/interpreter.h"
 #include "armv4t/thumb_decoder.h"
 #include "game/common/guest_routine.h"
-#include "runtime/cpu/cpu_interp_bridge.h"
 #include "runtime/interp_bridge.h"
 #include "support/guest_program.h"
 #include "support/sweep_pending.h"
@@ -673,21 +672,22 @@ bool GameRoutineTest::call_reference(uint32_t entry, bool thumb, std::vector<uin
     g_cpu.R[14] = kHarnessReturn | 1u;
     g_cpu.R[15] = entry & ~1u;
     set_thumb(g_cpu.cpsr, thumb);
-    armv4t::CPUState state{};
-    load_arm_cpu_into_interp(g_cpu, state);
+    g_cpu.cpsr &= kCpsrDefinedBits;
+    armv4t::CPUState& state = g_cpu; // the interpreter steps the runtime's register file in place
     bool returned = false;
     for (uint64_t step = 0; step < max_steps; ++step) {
-        if (state.r[15] == kHarnessReturn) {
+        if (state.R[15] == kHarnessReturn) {
             returned = true;
             break;
         }
-        uint32_t pc = state.r[15];
+        uint32_t pc = state.R[15];
         uint32_t word = 0;
-        if (!machine.peek_code(pc, state.thumb ? 2 : 4, word)) {
+        const bool thumb_state = armv4t::is_thumb(state);
+        if (!machine.peek_code(pc, thumb_state ? 2 : 4, word)) {
             ADD_FAILURE() << "reference run fetched from 0x" << std::hex << pc;
             break;
         }
-        armv4t::Instr instr = state.thumb ? armv4t::ThumbDecoder::decode(static_cast<uint16_t>(word), pc)
+        armv4t::Instr instr = thumb_state ? armv4t::ThumbDecoder::decode(static_cast<uint16_t>(word), pc)
                                           : armv4t::ArmDecoder::decode(word, pc);
         armv4t::StepResult outcome = armv4t::Interpreter::step(state, machine, instr);
         if (outcome == armv4t::StepResult::SoftwareInterrupt || outcome == armv4t::StepResult::Undefined ||
@@ -697,9 +697,8 @@ bool GameRoutineTest::call_reference(uint32_t entry, bool thumb, std::vector<uin
             break;
         }
     }
-    store_interp_into_arm_cpu(state, g_cpu);
     EXPECT_TRUE(returned) << "reference run of 0x" << std::hex << entry << " did not return; r15=0x"
-                          << state.r[15];
+                          << state.R[15];
     g_cpu.R[13] = caller_sp + 4 * static_cast<uint32_t>(stacked.size());
     return returned;
 }

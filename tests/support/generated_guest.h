@@ -113,8 +113,12 @@ class WaitStateDevices final : public RuntimeDevices {
     bool halted() const override { return fake.halted(); }
     void set_halted(bool h) override { fake.set_halted(h); }
     uint32_t take_dma_stall_cycles() override { return fake.take_dma_stall_cycles(); }
+    // The fake keeps only r15 of the fetch context.
+    FetchContextFields fetch_context_fields() override { return {&fake.last_fetch_pc, &readable_, &thumb_}; }
 
   private:
+    bool readable_ = false;
+    bool thumb_ = false;
     class WaitBus final : public armv4t::Bus {
       public:
         explicit WaitBus(FakeDevices& f) : f_(f) {}

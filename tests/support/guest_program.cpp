@@ -129,15 +129,15 @@ void GuestMachine::reset() {
     }
     bus_.load(image_.base, image_.bytes);
     state_ = armv4t::CPUState{};
-    state_.cpsr.mode = 0x1F;
-    state_.r[13] = kStackTop;
-    state_.r[15] = image_.entry;
+    armv4t::set_mode(state_, 0x1F);
+    state_.R[13] = kStackTop;
+    state_.R[15] = image_.entry;
 }
 
 GuestMachine::RunResult GuestMachine::run(uint64_t max_steps) {
     RunResult result;
     while (result.steps < max_steps) {
-        const armv4t::Instr instr = fetch_decode(bus_, state_.r[15], state_.thumb);
+        const armv4t::Instr instr = fetch_decode(bus_, state_.R[15], armv4t::is_thumb(state_));
         uint32_t cycles = 0;
         const armv4t::StepResult outcome = armv4t::Interpreter::step(state_, bus_, instr, &cycles);
         if (outcome >= armv4t::StepResult::SoftwareInterrupt) {

@@ -52,8 +52,8 @@ bool read_registers(const TcpDebugServer::Context& context, uint32_t regs[16], u
     }
     if (context.interp_cpu) {
         for (int i = 0; i < 16; ++i)
-            regs[i] = context.interp_cpu->r[i];
-        *cpsr = armv4t::cpsr_pack(context.interp_cpu->cpsr);
+            regs[i] = context.interp_cpu->R[i];
+        *cpsr = context.interp_cpu->cpsr;
         return true;
     }
     return false;

@@ -18,7 +18,7 @@ bool with_machine_access(const TcpDebugServer::Context& context, const std::func
 
 // The completed-frame count: `sync_frames` when set, else the video unit's frame counter, else 0.
 uint64_t frame_number(const TcpDebugServer::Context& context);
-// r0-r15 into `regs` and the status word into *cpsr from `cpu`, else from `interp_cpu` (flags rebuilt);
+// r0-r15 into `regs` and the status word into *cpsr from `cpu`, else from `interp_cpu`;
 // false when the Context has neither.
 bool read_registers(const TcpDebugServer::Context& context, uint32_t regs[16], uint32_t* cpsr);
 

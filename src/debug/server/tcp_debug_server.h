@@ -20,7 +20,7 @@ class TovaBus;
 class TovaPpu;
 } // namespace tova
 namespace tovaquarn {
-struct ArmCpuState;
+using ArmCpuState = armv4t::CPUState; // as runtime/cpu/cpu_state.h names it
 }
 
 namespace tovaquarn::debug {

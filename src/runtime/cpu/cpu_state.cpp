@@ -3,42 +3,6 @@
 
 namespace tovaquarn {
 
-int bank_index(uint32_t mode) {
-    switch (mode) {
-    case kModeFiq:
-        return 1;
-    case kModeIrq:
-        return 2;
-    case kModeSupervisor:
-        return 3;
-    case kModeAbort:
-        return 4;
-    case kModeUndefined:
-        return 5;
-    default:
-        return 0;
-    }
-}
-
-bool is_user_or_system(uint32_t mode) {
-    return mode == kModeUser || mode == kModeSystem;
-}
-
-void switch_bank(ArmCpuState& cpu, uint32_t old_mode, uint32_t new_mode) {
-    const int old_bank = bank_index(old_mode);
-    const int new_bank = bank_index(new_mode);
-    cpu.r13_bank[old_bank] = cpu.R[13];
-    cpu.r14_bank[old_bank] = cpu.R[14];
-    uint32_t* const saved_high = old_mode == kModeFiq ? cpu.fiq_r8_r12 : cpu.usr_r8_r12;
-    for (int i = 0; i < 5; ++i)
-        saved_high[i] = cpu.R[8 + i];
-    cpu.R[13] = cpu.r13_bank[new_bank];
-    cpu.R[14] = cpu.r14_bank[new_bank];
-    const uint32_t* const loaded_high = new_mode == kModeFiq ? cpu.fiq_r8_r12 : cpu.usr_r8_r12;
-    for (int i = 0; i < 5; ++i)
-        cpu.R[8 + i] = loaded_high[i];
-}
-
 namespace {
 
 // The cpsr with N and Z taken from `result` and every other bit kept.
@@ -70,6 +34,14 @@ inline void set_carry_if(uint32_t set_carry, uint32_t carry) {
     if (set_carry) g_cpu.cpsr = with_carry(g_cpu.cpsr, carry);
 }
 
+// A register-specified shift through the shared shifter; C is written only when asked.
+template <armv4t::ShiftKind K> uint32_t shift_with_carry(uint32_t value, uint32_t amount, uint32_t set_carry) {
+    const uint32_t carry_in = (g_cpu.cpsr & kCpsrC) ? 1 : 0;
+    const armv4t::Shifted shifted = armv4t::shift_by_amount<K>(value, amount, carry_in);
+    set_carry_if(set_carry, shifted.carry);
+    return shifted.value;
+}
+
 } // namespace
 
 } // namespace tovaquarn
@@ -81,80 +53,23 @@ extern "C" {
 ArmCpuState g_cpu;
 
 uint32_t arm_cond_passes(uint32_t cond) {
-    const uint32_t cpsr = g_cpu.cpsr;
-    const bool n = cpsr & kCpsrN, z = cpsr & kCpsrZ, c = cpsr & kCpsrC, v = cpsr & kCpsrV;
-    switch (cond & 0xF) {
-    case 0:
-        return z;
-    case 1:
-        return !z;
-    case 2:
-        return c;
-    case 3:
-        return !c;
-    case 4:
-        return n;
-    case 5:
-        return !n;
-    case 6:
-        return v;
-    case 7:
-        return !v;
-    case 8:
-        return c && !z;
-    case 9:
-        return !c || z;
-    case 10:
-        return n == v;
-    case 11:
-        return n != v;
-    case 12:
-        return !z && n == v;
-    case 13:
-        return z || n != v;
-    case 14:
-        return 1;
-    default:
-        return 0;
-    }
+    return armv4t::condition_passes(cond, g_cpu.cpsr) ? 1 : 0;
 }
 
 uint32_t arm_shift_lsl(uint32_t value, uint32_t amount, uint32_t set_carry) {
-    if (amount == 0) return value;
-    if (amount < 32) {
-        set_carry_if(set_carry, (value >> (32 - amount)) & 1);
-        return value << amount;
-    }
-    set_carry_if(set_carry, amount == 32 ? value & 1 : 0);
-    return 0;
+    return shift_with_carry<armv4t::ShiftKind::Lsl>(value, amount, set_carry);
 }
 
 uint32_t arm_shift_lsr(uint32_t value, uint32_t amount, uint32_t set_carry) {
-    if (amount == 0) return value;
-    if (amount < 32) {
-        set_carry_if(set_carry, (value >> (amount - 1)) & 1);
-        return value >> amount;
-    }
-    set_carry_if(set_carry, amount == 32 ? value >> 31 : 0);
-    return 0;
+    return shift_with_carry<armv4t::ShiftKind::Lsr>(value, amount, set_carry);
 }
 
 uint32_t arm_shift_asr(uint32_t value, uint32_t amount, uint32_t set_carry) {
-    if (amount == 0) return value;
-    if (amount < 32) {
-        set_carry_if(set_carry, (value >> (amount - 1)) & 1);
-        return static_cast<uint32_t>(static_cast<int32_t>(value) >> amount);
-    }
-    set_carry_if(set_carry, value >> 31);
-    return (value >> 31) ? 0xFFFFFFFFu : 0;
+    return shift_with_carry<armv4t::ShiftKind::Asr>(value, amount, set_carry);
 }
 
 uint32_t arm_shift_ror(uint32_t value, uint32_t amount, uint32_t set_carry) {
-    if (amount == 0) return value;
-    const uint32_t n = amount & 31;
-    const uint32_t result = n == 0 ? value : (value >> n) | (value << (32 - n));
-    set_carry_if(set_carry, result >> 31);
-    return result;
+    return shift_with_carry<armv4t::ShiftKind::Ror>(value, amount, set_carry);
 }
 
 uint32_t arm_set_nz(uint32_t result) {

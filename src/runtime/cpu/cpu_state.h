@@ -4,50 +4,36 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "armv4t/cpu_registers.h"
+
 namespace tovaquarn {
 
-// Whole ARMv4T register file: 45 unsigned words back to back (mods and execution contexts copy it
-// as a block). r15 holds the address of the instruction being executed, not the pipeline value.
-struct ArmCpuState {
-    uint32_t R[16];
-    uint32_t cpsr;           // mode bits 0-4, T 5, F 6, I 7, V 28, C 29, Z 30, N 31
-    uint32_t r13_bank[6];    // r13 of each bank while that bank is not current
-    uint32_t r14_bank[6];    // r14 of each bank
-    uint32_t spsr[6];        // saved status per bank; slot 0 (user/system) exists
-    uint32_t usr_r8_r12[5];  // r8-r12 of the non-FIQ modes
-    uint32_t fiq_r8_r12[5];  // r8-r12 of FIQ mode
-};
-static_assert(sizeof(ArmCpuState) == 45 * 4, "ArmCpuState must stay 45 packed words");
-// Translated code sees this record through the C struct of overlay_runtime_arm.h, which asserts the
-// same offsets.
-static_assert(offsetof(ArmCpuState, cpsr) == 64 && offsetof(ArmCpuState, r13_bank) == 68 &&
-                  offsetof(ArmCpuState, r14_bank) == 92 && offsetof(ArmCpuState, spsr) == 116 &&
-                  offsetof(ArmCpuState, usr_r8_r12) == 140 && offsetof(ArmCpuState, fiq_r8_r12) == 160,
-              "ArmCpuState layout shared with translated code");
+// The guest register file is the interpreter's record itself (armv4t/cpu_registers.h): the runtime,
+// the interpreter bridge, forced interpretation and translated code all work on this one layout, so
+// no step converts between register files.
+using ArmCpuState = armv4t::CPUState;
 
-inline constexpr uint32_t kCpsrN = 1u << 31;
-inline constexpr uint32_t kCpsrZ = 1u << 30;
-inline constexpr uint32_t kCpsrC = 1u << 29;
-inline constexpr uint32_t kCpsrV = 1u << 28;
-inline constexpr uint32_t kCpsrI = 1u << 7;
-inline constexpr uint32_t kCpsrF = 1u << 6;
-inline constexpr uint32_t kCpsrT = 1u << 5;
-inline constexpr uint32_t kCpsrModeMask = 0x1F;
+using armv4t::kCpsrC;
+using armv4t::kCpsrDefinedBits;
+using armv4t::kCpsrF;
+using armv4t::kCpsrI;
+using armv4t::kCpsrModeMask;
+using armv4t::kCpsrN;
+using armv4t::kCpsrT;
+using armv4t::kCpsrV;
+using armv4t::kCpsrZ;
 
-inline constexpr uint32_t kModeUser = 0x10;
-inline constexpr uint32_t kModeFiq = 0x11;
-inline constexpr uint32_t kModeIrq = 0x12;
-inline constexpr uint32_t kModeSupervisor = 0x13;
-inline constexpr uint32_t kModeAbort = 0x17;
-inline constexpr uint32_t kModeUndefined = 0x1B;
-inline constexpr uint32_t kModeSystem = 0x1F;
+using armv4t::kModeAbort;
+using armv4t::kModeFiq;
+using armv4t::kModeIrq;
+using armv4t::kModeSupervisor;
+using armv4t::kModeSystem;
+using armv4t::kModeUndefined;
+using armv4t::kModeUser;
 
-// Register bank of a mode value: FIQ 1, IRQ 2, supervisor 3, abort 4, undefined 5, anything else 0.
-int bank_index(uint32_t mode);
-// True for mode 0x10 (user) or 0x1F (system) exactly.
-bool is_user_or_system(uint32_t mode);
-// Moves r13/r14 (and r8-r12 when FIQ is involved) out to the old mode's bank and in from the new one's.
-void switch_bank(ArmCpuState& cpu, uint32_t old_mode, uint32_t new_mode);
+using armv4t::bank_index;
+using armv4t::is_user_or_system;
+using armv4t::switch_bank;
 
 }  // namespace tovaquarn
 
