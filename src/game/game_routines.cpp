@@ -48,8 +48,13 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
-    return {parasites_chosen_words(),      room_effects_chosen_words(),     palette_effects_chosen_words(),
-            screen_fades_chosen_words(),   scanline_effects_chosen_words(), music_chosen_words()};
+    return {tilemap_streaming_chosen_words(),   camera_chosen_words(),
+            destructible_terrain_chosen_words(), sprite_util_contact_chosen_words(),
+            player_physics_chosen_words(),       player_poses_chosen_words(),
+            player_poses_special_chosen_words(), player_graphics_chosen_words(),
+            parasites_chosen_words(),            room_effects_chosen_words(),
+            palette_effects_chosen_words(),      screen_fades_chosen_words(),
+            scanline_effects_chosen_words(),     music_chosen_words()};
 }
 
 void register_game_routines() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "game/camera/backgrounds.h"
+#include "game/common/chosen_words.h"
 #include "runtime/dispatch.h"
 
 namespace tovaquarn::game {
@@ -107,6 +109,39 @@ inline constexpr uint32_t kCameraXLookVelocity = 10;
 inline constexpr uint32_t kSubModeFreeMovement = 6;
 inline constexpr uint32_t kDisableBackgroundsOnly = 2;
 
+
+// The pool words whose places the routines' descriptions leave open, each checked against the
+// loaded cartridge at start-up (a routine whose word is not there is left to the guest code).
+inline constexpr ChosenWord kChosenWords[] = {
+    {kScrollProcess, kWordProcessScrolls},
+    {kScrollProcess, kWordProcessCamera},
+    {kScrollScreen, kWordScreenCamera},
+    {kScrollScreen, kWordScreenSubMode},
+    {kScrollScreen, kWordScreenRavik},
+    {kScrollScreen, kWordScreenPreviousY},
+    {kScrollScreen, kWordScreenPreviousX},
+    {kScrollScreen, kWordScreenRavik2},
+    {kScrollScreen, kWordScreenCamera2},
+    {kScrollLoad, kWordLoadArea},
+    {kScrollLoad, kWordLoadRoom},
+    {kScrollLoad, kWordLoadPointer},
+    {kScrollUpdateCurrent, kWordCurrentScrolls},
+    {kScrollUpdateCurrent, kWordCurrentRavik},
+    {kScrollUpdateCurrent, kWordCurrentPointer},
+    {kScrollUpdateCurrent, kWordCurrentBackgrounds},
+    {kScrollUpdateCurrent, kWordCurrentPadding},
+    {kScrollProcessGeneral, kWordGeneralRavik},
+    {kScrollProcessGeneral, kWordGeneralDisable},
+    {kScrollProcessGeneral, kWordGeneralSubMode},
+    {kScrollProcessGeneral, kWordGeneralRoomEntry},
+    {kScrollProcessGeneral, kWordGeneralBg0Movement},
+    {kScrollAutoBg0, kWordAutoBg0Movement},
+    {kScrollGetBg3Scroll, kWordBg3RoomEntry},
+    {kScrollBg3, kWordBg3CameraCode0},
+    {kScrollBg3, kWordBg3CameraCode2},
+    {kScrollBg3, kWordBg3CameraCode3},
+    {kScrollAutoBg3, kWordAutoBg3Movement},
+};
 } // namespace camera
 
 // ScrollProcess: r0 = followed point (ScrollCoords); the scroll-box camera of one frame.
@@ -152,5 +187,7 @@ void gf_ScrollUpdateCurrent();
 
 // The registration array of the camera.
 std::span<const GuestRoutine> camera_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> camera_chosen_words();
 
 } // namespace tovaquarn::game

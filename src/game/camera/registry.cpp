@@ -47,4 +47,8 @@ std::span<const GuestRoutine> camera_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> camera_chosen_words() {
+    return camera::kChosenWords;
+}
+
 } // namespace tovaquarn::game

@@ -8,13 +8,6 @@ using namespace terrain;
 
 namespace {
 
-// Cartridge words: the block-type table as each routine reads it, the never-reform destroy table,
-// and the two reveal tables.
-constexpr uint32_t kNonReformTypesWord = 0x0806AF40, kDestroyRoutinesWord = 0x0806AF44;
-constexpr uint32_t kBombChainTypesWord = 0x0806AFA8;
-constexpr uint32_t kSingleTypesWord = 0x0806AFEC;
-constexpr uint32_t kSquareTypesWord = 0x0806B0A8;
-constexpr uint32_t kRevealTypesWord = 0x0806B414, kBreakingActionWord = 0x0806B418, kRevealedValueWord = 0x0806B41C;
 // The destroy branch table inside gf_BlockDestroyNonReformBlock and its continuation points.
 constexpr uint32_t kDestroyBranchTable = 0x0806AF08;
 constexpr uint32_t kStoreStep = 0x0806AF1C, kCallStep = 0x0806AF2A;

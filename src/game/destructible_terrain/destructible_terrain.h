@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/common/chosen_words.h"
 #include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
@@ -164,6 +165,49 @@ inline constexpr ResumeLabel kResumeBlastList[] = {
 };
 inline constexpr auto kResumeBlast = resume_addresses(kResumeBlastList);
 
+
+// Cartridge words whose places in the routines' pools are chosen: the block-type table as each
+// destroy routine reads it, the never-reform destroy table, the two reveal tables, the per-frame
+// update's stage durations and reform values, the room-load redraw's list, and the drawing
+// routine's frame, value, tilemap and scroll words.
+inline constexpr uint32_t kNonReformTypesWord = 0x0806AF40, kDestroyRoutinesWord = 0x0806AF44;
+inline constexpr uint32_t kBombChainTypesWord = 0x0806AFA8;
+inline constexpr uint32_t kSingleTypesWord = 0x0806AFEC;
+inline constexpr uint32_t kSquareTypesWord = 0x0806B0A8;
+inline constexpr uint32_t kRevealTypesWord = 0x0806B414, kBreakingActionWord = 0x0806B418,
+                          kRevealedValueWord = 0x0806B41C;
+inline constexpr uint32_t kDurationsWord = 0x0806B808, kReformValuesWord = 0x0806B80C;
+inline constexpr uint32_t kRedrawListWord = 0x0806B8BC;
+inline constexpr uint32_t kBreakFramesWord = 0x0806BA10, kFixed1Word = 0x0806BA14, kFixed2Word = 0x0806BA18,
+                          kFixed3Word = 0x0806BA1C, kFixed4Word = 0x0806BA20, kBrokenCommonTilemapWord = 0x0806BA24,
+                          kBrokenCommonMaskWord = 0x0806BA28, kScreenBlock1Word = 0x0806BA2C,
+                          kScreenBlock2Word = 0x0806BA30, kScrollYWord = 0x0806BA34, kScrollXWord = 0x0806BA38;
+// The pool words whose places the routines' descriptions leave open, each checked against the
+// loaded cartridge at start-up (a routine whose word is not there is left to the guest code).
+inline constexpr ChosenWord kChosenWords[] = {
+    {kBlockDestroyNonReformBlock, kNonReformTypesWord},
+    {kBlockDestroyNonReformBlock, kDestroyRoutinesWord},
+    {kBlockDestroyBombChainBlock, kBombChainTypesWord},
+    {kBlockDestroySingleBreakableBlock, kSingleTypesWord},
+    {kBlockDestroySquareBlock, kSquareTypesWord},
+    {kBlockCheckRevealOrDestroyNonBombBlock, kRevealTypesWord},
+    {kBlockCheckRevealOrDestroyNonBombBlock, kBreakingActionWord},
+    {kBlockCheckRevealOrDestroyNonBombBlock, kRevealedValueWord},
+    {kBlockUpdateBrokenBlocks, kDurationsWord},
+    {kBlockUpdateBrokenBlocks, kReformValuesWord},
+    {kBlockRedrawBrokenBlocks, kRedrawListWord},
+    {kBlockUpdateBrokenBlockAnimation, kBreakFramesWord},
+    {kBlockUpdateBrokenBlockAnimation, kFixed1Word},
+    {kBlockUpdateBrokenBlockAnimation, kFixed2Word},
+    {kBlockUpdateBrokenBlockAnimation, kFixed3Word},
+    {kBlockUpdateBrokenBlockAnimation, kFixed4Word},
+    {kBlockUpdateBrokenBlockAnimation, kBrokenCommonTilemapWord},
+    {kBlockUpdateBrokenBlockAnimation, kBrokenCommonMaskWord},
+    {kBlockUpdateBrokenBlockAnimation, kScreenBlock1Word},
+    {kBlockUpdateBrokenBlockAnimation, kScreenBlock2Word},
+    {kBlockUpdateBrokenBlockAnimation, kScrollYWord},
+    {kBlockUpdateBrokenBlockAnimation, kScrollXWord},
+};
 } // namespace terrain
 
 // --- Host functions ---
@@ -199,5 +243,7 @@ void gf_PowerBombExplosion();
 
 // The registration array of the destructible-terrain subsystem.
 std::span<const GuestRoutine> destructible_terrain_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> destructible_terrain_chosen_words();
 
 } // namespace tovaquarn::game

@@ -9,19 +9,10 @@ using namespace terrain;
 
 namespace {
 
-// Cartridge words of the per-frame update: stage durations (13 bytes per type) and reform values.
-constexpr uint32_t kDurationsWord = 0x0806B808, kReformValuesWord = 0x0806B80C;
 // The stage table of the drawing routine and its value rules.
 constexpr uint32_t kStageTable = 0x0806B8E4;
 constexpr uint32_t kRuleBreakFrame = 0x0806B91C, kRuleFixed1 = 0x0806B930, kRuleFixed2 = 0x0806B938,
                    kRuleFixed3 = 0x0806B940, kRuleFixed4 = 0x0806B948, kRuleFinal = 0x0806B950;
-// Cartridge words of the drawing routine.
-constexpr uint32_t kBreakFramesWord = 0x0806BA10, kFixed1Word = 0x0806BA14, kFixed2Word = 0x0806BA18,
-                   kFixed3Word = 0x0806BA1C, kFixed4Word = 0x0806BA20, kCommonTilemapWord = 0x0806BA24,
-                   kCommonMaskWord = 0x0806BA28, kScreenBlock1Word = 0x0806BA2C, kScreenBlock2Word = 0x0806BA30,
-                   kScrollYWord = 0x0806BA34, kScrollXWord = 0x0806BA38;
-// Cartridge word of the room-load redraw: the list it walks.
-constexpr uint32_t kRedrawListWord = 0x0806B8BC;
 constexpr uint32_t kStages = 13, kGone = 7, kLastReform = 13, kReformed = 15, kBombChainType = 0x90;
 
 uint32_t duration(uint32_t byte0) {
@@ -257,8 +248,8 @@ void gf_BlockUpdateBrokenBlockAnimation() {
             const uint32_t entry = screen + 2 * ((row & 15) * 64 + (column & 15) * 2);
             uint32_t source;
             if (value & 0x8000) {
-                const uint32_t common = pool_word(kCommonTilemapWord);
-                source = common + 8 * (value & pool_word(kCommonMaskWord));
+                const uint32_t common = pool_word(kBrokenCommonTilemapWord);
+                source = common + 8 * (value & pool_word(kBrokenCommonMaskWord));
             } else {
                 source = load32(kTilemapAndClipPointers + kBlockTilemapField) + 8 * value;
             }

@@ -69,4 +69,8 @@ std::span<const GuestRoutine> destructible_terrain_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> destructible_terrain_chosen_words() {
+    return terrain::kChosenWords;
+}
+
 } // namespace tovaquarn::game

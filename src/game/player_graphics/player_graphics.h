@@ -4,9 +4,12 @@
 // guest routines.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "game/common/chosen_words.h"
 #include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
@@ -216,6 +219,32 @@ inline constexpr auto kResumeLowHealth = resume_addresses(kResumeLowHealthList);
 inline constexpr ResumeLabel kResumeInitList[] = {{kRavikInit + 0xC8, 1}};
 inline constexpr auto kResumeInit = resume_addresses(kResumeInitList);
 
+
+// The pool words whose places the routines' descriptions leave open: every word above except
+// gf_RavikInit's five that are the game's own, each checked against the loaded cartridge at
+// start-up (a routine whose word is not there is left to the guest code).
+inline constexpr size_t kChosenWordCount =
+    kGraphicsWordCount + 4 + 3 + kOffsetWordCount + (kInitWordCount - 5) + kDrawWordCount;
+inline constexpr std::array<ChosenWord, kChosenWordCount> kChosenWords = [] {
+    std::array<ChosenWord, kChosenWordCount> words{};
+    size_t n = 0;
+    for (uint32_t i = 0; i < kGraphicsWordCount; ++i)
+        words[n++] = {kRavikUpdateGraphics, graphics_word(i)};
+    for (uint32_t word : {kLowHealthEquipmentWord, kLowHealthRavikWord, kLowHealthSilenceWord,
+                          kLowHealthFrameCounterWord})
+        words[n++] = {kRavikCheckPlayLowHealthSound, word};
+    for (uint32_t word : {kBoxRavikWord, kBoxPoseTableWord, kBoxTableWord})
+        words[n++] = {kRavikUpdateDrawDistanceAndStandingStatus, word};
+    for (uint32_t i = 0; i < kOffsetWordCount; ++i)
+        words[n++] = {kRavikUpdateArmCannonOffset, offset_word(i)};
+    for (uint32_t i = 0; i < kInitWordCount; ++i) {
+        if (i == kIWFlag1 || i == kIWFlag2 || i == kIWRecordM || i == kIWRavikData || i == kIWFlag3) continue;
+        words[n++] = {kRavikInit, init_word(i)};
+    }
+    for (uint32_t i = 0; i < kDrawWordCount; ++i)
+        words[n++] = {kRavikDraw, draw_word(i)};
+    return words;
+}();
 } // namespace player_graphics
 
 // --- Host functions ---
@@ -228,5 +257,7 @@ void gf_RavikDraw();
 
 // The registration array of the player graphics subsystem.
 std::span<const GuestRoutine> player_graphics_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> player_graphics_chosen_words();
 
 } // namespace tovaquarn::game

@@ -30,4 +30,8 @@ std::span<const GuestRoutine> player_graphics_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> player_graphics_chosen_words() {
+    return player_graphics::kChosenWords;
+}
+
 } // namespace tovaquarn::game

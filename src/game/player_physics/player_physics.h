@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/common/chosen_words.h"
 #include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
@@ -181,6 +182,16 @@ inline constexpr ResumeLabel kResumeEffectUpdateList[] = {
     {0x080055D4 + 0x1D0, 5}, {0x080055D4 + 0x1F0, 6}, {0x080055D4 + 0x2E0, 7}, {0x080055D4 + 0x3C0, 8}};
 inline constexpr auto kResumeEffectUpdate = resume_addresses(kResumeEffectUpdateList);
 
+
+// The pool words whose places the routines' descriptions leave open, each checked against the
+// loaded cartridge at start-up (a routine whose word is not there is left to the guest code).
+inline constexpr ChosenWord kChosenWords[] = {
+    {kRavikUpdatePhysics, kPhysicsSecondFlagWord},
+    {kRavikUpdateCollisionData, kCollisionFlagWord},
+    {kRavikCallUpdateGraphics, kGraphicsTableWord},
+    {kRavikCallCheckPlayLowHealthSound, kLowHealthTableWord},
+    {kRavikCheckUpdateArmCannonOffset, kArmCannonTableWord},
+};
 } // namespace player_physics
 
 // --- Host functions ---
@@ -210,5 +221,7 @@ void gf_RavikSetForcedMovementForJumpingOrDropping();
 
 // The registration array of the player physics subsystem.
 std::span<const GuestRoutine> player_physics_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> player_physics_chosen_words();
 
 } // namespace tovaquarn::game

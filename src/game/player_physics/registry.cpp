@@ -57,4 +57,8 @@ std::span<const GuestRoutine> player_physics_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> player_physics_chosen_words() {
+    return player_physics::kChosenWords;
+}
+
 } // namespace tovaquarn::game

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/common/chosen_words.h"
 #include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
@@ -256,6 +257,65 @@ inline constexpr auto kHurtGfxResume = resume_addresses(kHurtGfxResumeList);
 inline constexpr ResumeLabel kKnockbackGfxResumeList[] = {{kRavikGettingKnockedBackGfx + 0x20, 1}};
 inline constexpr auto kKnockbackGfxResume = resume_addresses(kKnockbackGfxResumeList);
 
+
+// The pool words whose places the routines' descriptions leave open, each checked against the
+// loaded cartridge at start-up (a routine whose word is not there is left to the guest code).
+inline constexpr ChosenWord kChosenWords[] = {
+    {kRavikUpdate, kUpdateHandlerTableWord},
+    {kRavikUpdate, kUpdateAnimationTableWord},
+    {kRavikUpdate, kUpdateLockedPushWord},
+    {kRavikUpdate, kUpdateBlazedashRecordWord},
+    {kRavikUpdate, kUpdateMissileRecordWord},
+    {kRavikUpdate, kUpdateNibbleTimerWord},
+    {kRavikUpdate, kUpdateMoveBlockWord},
+    {kRavikStanding, kStandingHitboxWord},
+    {kRavikStanding, kStandingBlazedashWord},
+    {kRavikStanding, kStandingBlockMaskWord},
+    {kRavikStanding, kStandingUnderwaterWord},
+    {kRavikStandingGfx, kStandingGfxTableWord},
+    {kRavikTurningAround, kTurningHitboxWord},
+    {kRavikTurningAround, kTurningBlazedashWord},
+    {kRavikTurningAround, kTurningUnderwaterWord},
+    {kRavikTurningAroundGfx, kTurningGfxTableWord},
+    {kRavikShootingGfx, kShootingGfxTableWord},
+    {kRavikRunning, kRunningJumpNudgeWord},
+    {kRavikRunningGfx, kRunningGfxTableWord},
+    {kRavikRunningGfx, kRunningGfxUnderwaterWord},
+    {kRavikMidAir, kMidAirBlazedashWord},
+    {kRavikMidAirGfx, kMidAirGfxTableWord},
+    {kRavikTurningAroundMidAir, kMidAirTurnBlazedashWord},
+    {kRavikTurningAroundMidAirGfx, kMidAirTurnGfxTableWord},
+    {kRavikLandingGfx, kLandingGfxTableWord},
+    {kRavikLandingGfx, kLandingScriptWord},
+    {kRavikLandingGfx, kLandingHoldTimerWord},
+    {kRavikCrouching, kCrouchingHitboxWord},
+    {kRavikCrouching, kCrouchingBlockMaskWord},
+    {kRavikCrouching, kCrouchingBlazedashWord},
+    {kRavikTurningAroundAndCrouching, kCrouchTurnHitboxWord},
+    {kRavikTurningAroundAndCrouching, kCrouchTurnBlockMaskWord},
+    {kRavikTurningAroundAndCrouching, kCrouchTurnBlazedashWord},
+    {kRavikTurningAroundAndCrouchingGfx, kCrouchTurnGfxTableWord},
+    {kRavikShootingAndCrouchingGfx, kCrouchShootGfxTableWord},
+    {kRavikStartingSpinJumpGfx, kStartSpinGfxTableWord},
+    {kRavikSpinning, kSpinningLeftWallProbeWord},
+    {kRavikSpinning, kSpinningLeftTurnProbeWord},
+    {kRavikSpinningGfx, kSpinningGfxTableWord},
+    {kRavikSpinningGfx, kSpinningGfxUnderwaterWord},
+    {kRavikSpinningGfx, kSpinningGfxSoundMaskWord},
+    {kRavikMorphingGfx, kMorphingGfxTableWord},
+    {kRavikRollBall, kRollBallHitboxWord},
+    {kRavikRollBall, kRollBallBlockMaskWord},
+    {kRavikRollBall, kRollBallUnderwaterWord},
+    {kRavikRollBallGfx, kRollBallGfxTableWord},
+    {kRavikRolling, kRollingHitboxWord},
+    {kRavikRolling, kRollingUnderwaterWord},
+    {kRavikUnmorphingGfx, kUnmorphingGfxTableWord},
+    {kRavikRollBallMidAir, kBallAirHitboxWord},
+    {kRavikRollBallMidAir, kBallAirUnderwaterWord},
+    {kRavikGettingHurtGfx, kHurtGfxHitboxWord},
+    {kRavikGettingKnockedBackGfx, kKnockbackGfxHitboxWord},
+    {kRavikStartingWallJumpGfx, kStartWallJumpGfxTableWord},
+};
 } // namespace player_poses
 
 // --- Host functions ---
@@ -294,5 +354,7 @@ void gf_RavikStartingWallJumpGfx();
 
 // The registration array of the player pose subsystem (first half).
 std::span<const GuestRoutine> player_poses_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> player_poses_chosen_words();
 
 } // namespace tovaquarn::game

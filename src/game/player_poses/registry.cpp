@@ -67,4 +67,8 @@ std::span<const GuestRoutine> player_poses_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> player_poses_chosen_words() {
+    return player_poses::kChosenWords;
+}
+
 } // namespace tovaquarn::game

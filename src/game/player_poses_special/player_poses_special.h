@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/common/chosen_words.h"
 #include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
@@ -232,6 +233,36 @@ inline constexpr auto kResumeCeilingDelay = resume_addresses(kResumeCeilingDelay
 inline constexpr ResumeLabel kResumeDyingList[] = {{kRavikDying + 0x18, 1}, {kRavikDying + 0x28, 2}};
 inline constexpr auto kResumeDying = resume_addresses(kResumeDyingList);
 
+
+// The pool words whose places the routines' descriptions leave open, each checked against the
+// loaded cartridge at start-up (a routine whose word is not there is left to the guest code).
+inline constexpr ChosenWord kChosenWords[] = {
+    {kRavikUsingElevator, kElevatorBlockMaskWord},
+    {kRavikUsingElevatorGfx, kElevatorTableWord},
+    {kRavikUsingElevatorGfx, kElevatorEffectTableWord},
+    {kRavikSpaceJumpingGfx, kSpaceToggleRecordWord},
+    {kRavikSkidding, kSkidSparkRecordWord},
+    {kRavikOnSavePadGfx, kSavePadTableWord},
+    {kRavikTurningAroundToRechargeOrUnlockSecurityGfx, kPadTurnTableWord},
+    {kRavikDelayBeforeBlazedashingGfx, kBlazeBeforeSparkRecordWord},
+    {kRavikUnlockingSecurityGfx, kUnlockTableWord},
+    {kRavikUnlockingSecurityGfx, kUnlockEffectTableWord},
+    {kRavikSavingGfx, kSavingTableWord},
+    {kRavikOnNavigationPadGfx, kNavigationTableWord},
+    {kRavikDownloadingAbilityGfx, kDownloadTableWord},
+    {kRavikBeingRechargedGfx, kRechargeTableWord},
+    {kRavikFacingForegroundGfx, kForegroundTableWord},
+    {kRavikUnlockingHabitationsDeckGfx, kHabitationsTableWord},
+    {kRavikLoadingSaveGfx, kLoadingTableWord},
+    {kRavikLoadingSaveGfx, kLoadingEffectTableWord},
+    {kRavikDying, kDyingHoldWord},
+    {kRavikDying, kDyingCameraXWord},
+    {kRavikDying, kDyingCameraYWord},
+    {kRavikDyingGfx, kDyingTableWord},
+    {kRavikDyingGfx, kDyingEffectTableWord},
+    {kRavikDyingGfx, kDyingStateWord},
+    {kRavikHitByOmegaVorbakGfx, kOmegaTableWord},
+};
 } // namespace player_poses_special
 
 // --- Host functions ---
@@ -292,5 +323,7 @@ void gf_RavikGrabbedByZavuro();
 
 // The registration array of the special player poses subsystem.
 std::span<const GuestRoutine> player_poses_special_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> player_poses_special_chosen_words();
 
 } // namespace tovaquarn::game

@@ -156,4 +156,8 @@ std::span<const GuestRoutine> player_poses_special_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> player_poses_special_chosen_words() {
+    return player_poses_special::kChosenWords;
+}
+
 } // namespace tovaquarn::game

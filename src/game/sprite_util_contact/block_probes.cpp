@@ -10,11 +10,10 @@ using namespace sprite_contact;
 namespace {
 
 // Block-top masks of the vertical probe, one literal word per collision type 2 to 7, and the one
-// of every other type; the slope-aware probe's single mask word.
+// of every other type (the slope-aware probe's mask word is in the subsystem header).
 constexpr uint32_t kVerticalMaskWords[] = {0x08011130, 0x080110EC, 0x0801115C,
                                            0x08011144, 0x08011100, 0x0801111C};
 constexpr uint32_t kVerticalDefaultMaskWord = 0x08011170;
-constexpr uint32_t kSlopesMaskWord = 0x08011290;
 
 constexpr uint32_t kSolidFlag = 0x01000000;
 constexpr uint32_t kPlatformType = 12;

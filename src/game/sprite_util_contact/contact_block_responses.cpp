@@ -7,8 +7,6 @@ namespace tovaquarn::game::sprite_contact {
 
 namespace {
 
-constexpr uint32_t kDrainPoseTableWord = 0x08010F98, kTriggerPoseTableWord = 0x08010FDC;
-
 // Probes the block at (y, x) from group `group`'s step `step`.
 bool probe(uint32_t y, uint32_t x, uint32_t group, uint32_t step) {
     reg(0) = y & 0xFFFF;
@@ -243,7 +241,7 @@ pose_test:
 after_morphed:
     cost(3);
     if (reg(0) == 0 && load8(kRavikData + kRavikPose) != 29) return Outcome::Stop;
-    if (!request_pose(kDrainPoseTableWord, kRavikData, 4, contact_resume(kGroupDrain, 5)))
+    if (!request_pose(kContactDrainPoseTableWord, kRavikData, 4, contact_resume(kGroupDrain, 5)))
         return Outcome::Unwound;
     return Outcome::Stop;
 }
@@ -252,7 +250,7 @@ Outcome respond_trigger(const Contact& c, uint32_t step) {
     if (step == 0) {
         cost(2);
         if (!(c.side & kSideBelow)) return Outcome::Stop;
-        if (!request_pose(kTriggerPoseTableWord, kRavikData, 64, contact_resume(kGroupTrigger, 1)))
+        if (!request_pose(kContactTriggerPoseTableWord, kRavikData, 64, contact_resume(kGroupTrigger, 1)))
             return Outcome::Unwound;
     }
     store8(c.record + kPose, 39);

@@ -9,20 +9,12 @@ using namespace sprite_contact;
 
 namespace {
 
-// Literal words of the routines (the tables are cartridge data; their addresses are words of the
-// routines' own pools).
-constexpr uint32_t kDamageSecondaryWord = 0x0800FF10, kDamagePrimaryWord = 0x0800FF14,
-                   kDamageFactorWord = 0x0800FF18, kDamagePoseTableWord = 0x0800FF1C;
-constexpr uint32_t kIceEntryWord = 0x0800FFA8, kIceFactorWord = 0x0800FFAC, kIcePoseTableWord = 0x0800FFB0;
+// Literal words of the routines whose places are given (the chosen ones are in the subsystem
+// header).
 constexpr uint32_t kZodadaFrameWord = 0x0800FFF4, kZodadaSoundWord = 0x0800FFF8,
                    kZodadaRavikWord = 0x0800FFFC, kZodadaEnergyWord = 0x08010000,
                    kZodadaPoseTableWord = 0x08010024;
-constexpr uint32_t kOmegaSecondaryWord = 0x080100B0, kOmegaPrimaryWord = 0x080100B4,
-                   kOmegaSoundWord = 0x080100B8, kOmegaPoseTableWord = 0x080100BC;
-constexpr uint32_t kSlamPrimaryWord = 0x0801010C, kSlamPoseTableWord = 0x08010110;
-constexpr uint32_t kDrainPrimaryWord = 0x08010188, kDrainPoseTableWord = 0x0801018C,
-                   kDrainEnergyWord = 0x08010194;
-constexpr uint32_t kKnockbackPoseTableWord = 0x080101C8;
+constexpr uint32_t kDrainEnergyWord = 0x08010194;
 
 constexpr uint32_t kZavuroId = 81;
 constexpr uint32_t kDrainSoundA = 136, kDrainSoundB = 137;

@@ -66,4 +66,8 @@ std::span<const GuestRoutine> sprite_util_contact_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> sprite_util_contact_chosen_words() {
+    return sprite_contact::kChosenWords;
+}
+
 } // namespace tovaquarn::game

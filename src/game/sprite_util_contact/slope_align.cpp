@@ -8,7 +8,6 @@ using namespace sprite_contact;
 
 namespace {
 
-constexpr uint32_t kFallTableWord = 0x08011488, kFallMarkerWord = 0x0801148C;
 constexpr uint32_t kLandedPose = 7;
 
 // The three probes at b - 4, b and b + 4 with r4 = probe index, r5 = b, r6 = the hitbox offset

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/common/chosen_words.h"
 #include "game/common/resume_list.h"
 #include "runtime/dispatch.h"
 
@@ -212,6 +213,49 @@ inline constexpr ResumeLabel kResumeContactList[] = {
 };
 #undef TOVAQUARN_CONTACT
 
+
+// Cartridge words whose places in the routines' pools are chosen (the tables and constants are
+// cartridge data; their addresses are words of the routines' own pools).
+inline constexpr uint32_t kDamageSecondaryWord = 0x0800FF10, kDamagePrimaryWord = 0x0800FF14,
+                          kDamageFactorWord = 0x0800FF18, kDamagePoseTableWord = 0x0800FF1C;
+inline constexpr uint32_t kIceEntryWord = 0x0800FFA8, kIceFactorWord = 0x0800FFAC,
+                          kIcePoseTableWord = 0x0800FFB0;
+inline constexpr uint32_t kOmegaSecondaryWord = 0x080100B0, kOmegaPrimaryWord = 0x080100B4,
+                          kOmegaSoundWord = 0x080100B8, kOmegaPoseTableWord = 0x080100BC;
+inline constexpr uint32_t kSlamPrimaryWord = 0x0801010C, kSlamPoseTableWord = 0x08010110;
+inline constexpr uint32_t kDrainPrimaryWord = 0x08010188, kDrainPoseTableWord = 0x0801018C;
+inline constexpr uint32_t kKnockbackPoseTableWord = 0x080101C8;
+// gf_SpriteUtilRavikAndSpriteCollision's pose tables of the drain and trigger kinds.
+inline constexpr uint32_t kContactDrainPoseTableWord = 0x08010F98, kContactTriggerPoseTableWord = 0x08010FDC;
+// gf_SpriteUtilCheckVerticalCollisionAtPositionSlopes's mask; gf_SpriteUtilCurrentSpriteFall's table
+// and marker.
+inline constexpr uint32_t kSlopesMaskWord = 0x08011290;
+inline constexpr uint32_t kFallTableWord = 0x08011488, kFallMarkerWord = 0x0801148C;
+// The pool words whose places the routines' descriptions leave open, each checked against the
+// loaded cartridge at start-up (a routine whose word is not there is left to the guest code).
+inline constexpr ChosenWord kChosenWords[] = {
+    {kTakeDamageFromSprite, kDamageSecondaryWord},
+    {kTakeDamageFromSprite, kDamagePrimaryWord},
+    {kTakeDamageFromSprite, kDamageFactorWord},
+    {kTakeDamageFromSprite, kDamagePoseTableWord},
+    {kTakeDamageFromIceBeam, kIceEntryWord},
+    {kTakeDamageFromIceBeam, kIceFactorWord},
+    {kTakeDamageFromIceBeam, kIcePoseTableWord},
+    {kTakeDamageFromOmegaSwiping, kOmegaSecondaryWord},
+    {kTakeDamageFromOmegaSwiping, kOmegaPrimaryWord},
+    {kTakeDamageFromOmegaSwiping, kOmegaSoundWord},
+    {kTakeDamageFromOmegaSwiping, kOmegaPoseTableWord},
+    {kTakeDamageFromZavuroSlamming, kSlamPrimaryWord},
+    {kTakeDamageFromZavuroSlamming, kSlamPoseTableWord},
+    {kTakeConstantDamageFromZavuro, kDrainPrimaryWord},
+    {kTakeConstantDamageFromZavuro, kDrainPoseTableWord},
+    {kTakeKnockback, kKnockbackPoseTableWord},
+    {kRavikAndSpriteCollision, kContactDrainPoseTableWord},
+    {kRavikAndSpriteCollision, kContactTriggerPoseTableWord},
+    {kCheckVerticalCollisionSlopes, kSlopesMaskWord},
+    {kCurrentSpriteFall, kFallTableWord},
+    {kCurrentSpriteFall, kFallMarkerWord},
+};
 } // namespace sprite_contact
 
 // --- Host functions ---
@@ -234,5 +278,7 @@ void gf_SpriteUtilCurrentSpriteFall();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> sprite_util_contact_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> sprite_util_contact_chosen_words();
 
 } // namespace tovaquarn::game

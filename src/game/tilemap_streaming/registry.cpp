@@ -24,4 +24,8 @@ std::span<const GuestRoutine> tilemap_streaming_routines() {
     return kRoutines;
 }
 
+std::span<const ChosenWord> tilemap_streaming_chosen_words() {
+    return tilemap_streaming::kChosenWords;
+}
+
 } // namespace tovaquarn::game

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/common/chosen_words.h"
 #include "runtime/dispatch.h"
 
 namespace tovaquarn::game {
@@ -73,6 +74,23 @@ inline constexpr uint32_t kVramTilemaps = 0x06000000;
 inline constexpr uint32_t kTilemapSize = 0x1000;
 inline constexpr uint32_t kScreenBlockSize = 0x800;
 
+
+// The pool words whose places the routines' descriptions leave open, each checked against the
+// loaded cartridge at start-up (a routine whose word is not there is left to the guest code).
+inline constexpr ChosenWord kChosenWords[] = {
+    {kRoomUpdateHorizontalTilemap, kHWordBuffer},
+    {kRoomUpdateHorizontalTilemap, kHWordRoomEntry},
+    {kRoomUpdateHorizontalTilemap, kHWordBg0Y},
+    {kRoomUpdateHorizontalTilemap, kHWordBg0X},
+    {kRoomUpdateHorizontalTilemap, kHWordBg1Y},
+    {kRoomUpdateHorizontalTilemap, kHWordBg1X},
+    {kRoomUpdateHorizontalTilemap, kHWordBg2Y},
+    {kRoomUpdateHorizontalTilemap, kHWordBg2X},
+    {kRoomUpdateHorizontalTilemap, kHWordBackgroundsData},
+    {kRoomUpdateHorizontalTilemap, kHWordSpecialTable},
+    {kRoomUpdateHorizontalTilemap, kHWordTilemapPointers},
+    {kRoomUpdateHorizontalTilemap, kHWordSpecialMask},
+};
 } // namespace tilemap_streaming
 
 // RoomUpdateVerticalTilemap: r0 = signed block-row offset (low 16 bits); fills the vertical buffer.
@@ -86,5 +104,7 @@ void gf_RoomCopyHorizontalTilemap();
 
 // The registration array of this subsystem.
 std::span<const GuestRoutine> tilemap_streaming_routines();
+// The pool words its routines read at places of their own choosing (chosen_words.h).
+std::span<const ChosenWord> tilemap_streaming_chosen_words();
 
 } // namespace tovaquarn::game
