@@ -1,0 +1,49 @@
+// The game's per-frame sound driver: once per frame it steps the playing players, then runs the
+// tone-channel update and the software-mixing step under the music-info busy byte; and the tempo
+// step that turns a player's tempo into the frame's sequence ticks. Record layouts are the
+// sequencer's (game/music/music.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "game/common/chosen_words.h"
+#include "game/common/resume_list.h"
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+namespace sound_driver {
+
+// --- Guest entries of this subsystem (Thumb) ---
+inline constexpr uint32_t kUpdateAudio = 0x080047A8;
+inline constexpr uint32_t kTrackTempoStep = 0x0800475C;
+
+// --- Cartridge words of the per-frame driver ---
+inline constexpr uint32_t kPlayerTableWord = 0x08004810;  // address of the player table
+inline constexpr uint32_t kMusicInfoWord = 0x08004814;    // address of the music-info record
+inline constexpr uint32_t kPlayerCountWord = 0x08004818;  // number of player-table entries
+
+// --- Record fields the driver reads ---
+inline constexpr uint32_t kPlayerEntrySize = 12;  // player-table entry; word +0 = player record
+inline constexpr uint32_t kMiBusy = 1;            // music-info busy byte of the tone and mixing step
+inline constexpr uint32_t kMiMusicSelector = 32;  // 0 = entry 0, else entry 1
+inline constexpr uint32_t kMiMusicMode = 33;      // 17 = only the current music player runs
+inline constexpr uint32_t kSoloMusicMode = 17;
+inline constexpr uint32_t kPlayingBit = 0x02;     // player status bit: playing
+
+// Resume points of UpdateAudio: after the solo player's step, after a player's step in the table
+// walk, after the tone-channel update, after the mixing step.
+enum UpdateAudioLabel : uint32_t { kAfterSoloTrack = 1, kAfterTrack, kAfterPsg, kAfterMix };
+inline constexpr ResumeLabel kUpdateAudioResume[] = {
+    {0x080047CA, kAfterSoloTrack}, {0x080047EE, kAfterTrack}, {0x08004800, kAfterPsg}, {0x08004806, kAfterMix}};
+
+}  // namespace sound_driver
+
+void gf_UpdateAudio();
+void gf_TrackTempoStep();
+
+std::span<const GuestRoutine> sound_driver_routines();
+std::span<const ChosenWord> sound_driver_chosen_words();
+
+}  // namespace tovaquarn::game
