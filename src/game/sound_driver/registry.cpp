@@ -10,10 +10,16 @@ using namespace sound_driver;
 namespace {
 
 constexpr auto kUpdateAudioAddresses = resume_addresses(kUpdateAudioResume);
+constexpr auto kInitTrackAddresses = resume_addresses(kInitTrackResume);
+constexpr auto kStopTrackAddresses = resume_addresses(kStopTrackResume);
+constexpr auto kStopTrackUnlockedAddresses = resume_addresses(kStopTrackUnlockedResume);
 
 constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kUpdateAudio, 1, gf_UpdateAudio, "gf_UpdateAudio", kUpdateAudioAddresses},
     GuestRoutine{kTrackTempoStep, 1, gf_TrackTempoStep, "gf_TrackTempoStep", {}},
+    GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
+    GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
+    GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},
 };
 
 }  // namespace

@@ -38,10 +38,42 @@ enum UpdateAudioLabel : uint32_t { kAfterSoloTrack = 1, kAfterTrack, kAfterPsg, 
 inline constexpr ResumeLabel kUpdateAudioResume[] = {
     {0x080047CA, kAfterSoloTrack}, {0x080047EE, kAfterTrack}, {0x08004800, kAfterPsg}, {0x08004806, kAfterMix}};
 
+// Player start and stop.
+inline constexpr uint32_t kInitTrack = 0x080045A8;
+inline constexpr uint32_t kStopTrack = 0x08004664;
+inline constexpr uint32_t kStopTrackUnlocked = 0x080046E8;
+
+// --- Guest entries of other subsystems that these routines call ---
+inline constexpr uint32_t kDoSoundAction = 0x080024EC;
+inline constexpr uint32_t kDmaFill = 0x08002FEC;
+
+// --- Player and channel fields of the start and stop (beyond the sequencer's names) ---
+inline constexpr uint32_t kPlHeaderByte1 = 2;
+inline constexpr uint32_t kPlSongHeader = 16;
+inline constexpr uint32_t kPlPriorityCheck = 29;
+inline constexpr uint32_t kPlDisabledBit = 0x01;
+inline constexpr uint32_t kPlTakenBit = 0x02;
+inline constexpr uint32_t kChannelRecordSize = 80;
+inline constexpr uint32_t kChVolumeWord = 4;     // volume, fade factor, pan, pan offset
+inline constexpr uint32_t kChBendRangeHalf = 26;  // bend range and the byte after it
+inline constexpr uint32_t kMixerStatus = 0, kMixerOwner = 40, kMixerPrevious = 44, kMixerNext = 48;
+inline constexpr uint32_t kToneStatus = 0, kToneOwner = 36;
+
+enum InitTrackLabel : uint32_t { kAfterEmptyStop = 1, kAfterReplaceStop, kAfterSoundAction, kAfterFill };
+inline constexpr ResumeLabel kInitTrackResume[] = {
+    {0x080045CC, kAfterEmptyStop}, {0x080045F0, kAfterReplaceStop}, {0x08004616, kAfterSoundAction},
+    {0x0800462E, kAfterFill}};
+enum StopLabel : uint32_t { kAfterClear = 1 };
+inline constexpr ResumeLabel kStopTrackResume[] = {{0x080046A6, kAfterClear}};
+inline constexpr ResumeLabel kStopTrackUnlockedResume[] = {{0x08004716, kAfterClear}};
+
 }  // namespace sound_driver
 
 void gf_UpdateAudio();
 void gf_TrackTempoStep();
+void gf_InitTrack();
+void gf_StopTrack();
+void gf_StopTrackUnlocked();
 
 std::span<const GuestRoutine> sound_driver_routines();
 std::span<const ChosenWord> sound_driver_chosen_words();
