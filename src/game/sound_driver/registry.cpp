@@ -17,6 +17,7 @@ constexpr auto kStopTrackUnlockedAddresses = resume_addresses(kStopTrackUnlocked
 constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kUpdateAudio, 1, gf_UpdateAudio, "gf_UpdateAudio", kUpdateAudioAddresses},
     GuestRoutine{kTrackTempoStep, 1, gf_TrackTempoStep, "gf_TrackTempoStep", {}},
+    GuestRoutine{kMixChannelSamples, 1, gf_MixChannelSamples, "gf_MixChannelSamples", {}},
     GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
     GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
     GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},

@@ -67,6 +67,23 @@ enum StopLabel : uint32_t { kAfterClear = 1 };
 inline constexpr ResumeLabel kStopTrackResume[] = {{0x080046A6, kAfterClear}};
 inline constexpr ResumeLabel kStopTrackUnlockedResume[] = {{0x08004716, kAfterClear}};
 
+// Channel mixer (a Thumb entry in front of an ARM body; its copy in fast RAM runs the same).
+inline constexpr uint32_t kMixChannelSamples = 0x08003EBC;
+
+// --- Mixer-channel and wave-header fields of the channel mixer ---
+inline constexpr uint32_t kMixerMode = 1;          // 32 reverse, 8 native rate, else forward
+inline constexpr uint32_t kMixerVolumeA = 17;
+inline constexpr uint32_t kMixerVolumeB = 18;
+inline constexpr uint32_t kMixerPosition = 24;     // 14 fraction bits (native rate: whole index)
+inline constexpr uint32_t kMixerStep = 28;
+inline constexpr uint32_t kMixerWave = 32;
+inline constexpr uint32_t kMixerSamples = 36;
+inline constexpr uint32_t kWaveLoopFlag = 2;
+inline constexpr uint32_t kWaveLoopStart = 8;
+inline constexpr uint32_t kWaveEnd = 12;
+inline constexpr uint32_t kModeReverse = 32;
+inline constexpr uint32_t kModeNativeRate = 8;
+
 }  // namespace sound_driver
 
 void gf_UpdateAudio();
@@ -74,6 +91,7 @@ void gf_TrackTempoStep();
 void gf_InitTrack();
 void gf_StopTrack();
 void gf_StopTrackUnlocked();
+void gf_MixChannelSamples();
 
 std::span<const GuestRoutine> sound_driver_routines();
 std::span<const ChosenWord> sound_driver_chosen_words();
