@@ -18,6 +18,8 @@ constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kUpdateAudio, 1, gf_UpdateAudio, "gf_UpdateAudio", kUpdateAudioAddresses},
     GuestRoutine{kTrackTempoStep, 1, gf_TrackTempoStep, "gf_TrackTempoStep", {}},
     GuestRoutine{kMixChannelSamples, 1, gf_MixChannelSamples, "gf_MixChannelSamples", {}},
+    GuestRoutine{kSeedMixBuffer, 1, gf_SeedMixBuffer, "gf_SeedMixBuffer", {}},
+    GuestRoutine{kConvertMixBuffer, 1, gf_ConvertMixBuffer, "gf_ConvertMixBuffer", {}},
     GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
     GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
     GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},

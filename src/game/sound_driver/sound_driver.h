@@ -84,6 +84,14 @@ inline constexpr uint32_t kWaveEnd = 12;
 inline constexpr uint32_t kModeReverse = 32;
 inline constexpr uint32_t kModeNativeRate = 8;
 
+// Echo seeding and output conversion (Thumb entries in front of ARM bodies, copied to fast RAM).
+inline constexpr uint32_t kSeedMixBuffer = 0x08003D68;
+inline constexpr uint32_t kSeedMusicInfoWord = 0x08003E08;  // music-info record (echo level at +4)
+inline constexpr uint32_t kConvertMixBuffer = 0x08003E0C;
+inline constexpr uint32_t kOutputTableWord = 0x08003EB8;    // 512-byte output table
+inline constexpr uint32_t kMiEchoLevel = 4;
+inline constexpr uint32_t kRingBOffset = 0x600;             // ring B lies this far above ring A
+
 }  // namespace sound_driver
 
 void gf_UpdateAudio();
@@ -92,6 +100,8 @@ void gf_InitTrack();
 void gf_StopTrack();
 void gf_StopTrackUnlocked();
 void gf_MixChannelSamples();
+void gf_SeedMixBuffer();
+void gf_ConvertMixBuffer();
 
 std::span<const GuestRoutine> sound_driver_routines();
 std::span<const ChosenWord> sound_driver_chosen_words();
