@@ -20,6 +20,8 @@ constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kMixChannelSamples, 1, gf_MixChannelSamples, "gf_MixChannelSamples", {}},
     GuestRoutine{kSeedMixBuffer, 1, gf_SeedMixBuffer, "gf_SeedMixBuffer", {}},
     GuestRoutine{kConvertMixBuffer, 1, gf_ConvertMixBuffer, "gf_ConvertMixBuffer", {}},
+    GuestRoutine{kPsgWriteChannelRegisters, 1, gf_PsgWriteChannelRegisters, "gf_PsgWriteChannelRegisters", {}},
+    GuestRoutine{kPsgLoadWaveRam, 1, gf_PsgLoadWaveRam, "gf_PsgLoadWaveRam", {}},
     GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
     GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
     GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},

@@ -92,6 +92,14 @@ inline constexpr uint32_t kOutputTableWord = 0x08003EB8;    // 512-byte output t
 inline constexpr uint32_t kMiEchoLevel = 4;
 inline constexpr uint32_t kRingBOffset = 0x600;             // ring B lies this far above ring A
 
+// Tone-channel register output.
+inline constexpr uint32_t kPsgWriteChannelRegisters = 0x08004B10;
+inline constexpr uint32_t kPsgLoadWaveRam = 0x08004ADC;
+inline constexpr uint32_t kWaveControlWord = 0x08004B08;  // wave control byte
+inline constexpr uint32_t kWaveMemoryWord = 0x08004B0C;   // wave sample memory
+inline constexpr uint32_t kToneRegisters = 16;            // register bytes 0-2 (+ one unused byte)
+inline constexpr uint32_t kToneFrequency = 20;
+
 }  // namespace sound_driver
 
 void gf_UpdateAudio();
@@ -100,6 +108,8 @@ void gf_InitTrack();
 void gf_StopTrack();
 void gf_StopTrackUnlocked();
 void gf_MixChannelSamples();
+void gf_PsgWriteChannelRegisters();
+void gf_PsgLoadWaveRam();
 void gf_SeedMixBuffer();
 void gf_ConvertMixBuffer();
 
