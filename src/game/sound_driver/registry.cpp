@@ -9,6 +9,7 @@ using namespace sound_driver;
 
 namespace {
 
+constexpr auto kLoadNoteVoiceAddresses = resume_addresses(kLoadNoteVoiceResume);
 constexpr auto kUpdateAudioAddresses = resume_addresses(kUpdateAudioResume);
 constexpr auto kInitTrackAddresses = resume_addresses(kInitTrackResume);
 constexpr auto kStopTrackAddresses = resume_addresses(kStopTrackResume);
@@ -22,6 +23,9 @@ constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kConvertMixBuffer, 1, gf_ConvertMixBuffer, "gf_ConvertMixBuffer", {}},
     GuestRoutine{kPsgWriteChannelRegisters, 1, gf_PsgWriteChannelRegisters, "gf_PsgWriteChannelRegisters", {}},
     GuestRoutine{kPsgLoadWaveRam, 1, gf_PsgLoadWaveRam, "gf_PsgLoadWaveRam", {}},
+    GuestRoutine{kTrackLoadNoteVoice, 1, gf_TrackLoadNoteVoice, "gf_TrackLoadNoteVoice", kLoadNoteVoiceAddresses},
+    GuestRoutine{kTrackComputePitch, 1, gf_TrackComputePitch, "gf_TrackComputePitch", {}},
+    GuestRoutine{kComputeChannelVolumePan, 1, gf_ComputeChannelVolumePan, "gf_ComputeChannelVolumePan", {}},
     GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
     GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
     GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},

@@ -100,6 +100,22 @@ inline constexpr uint32_t kWaveMemoryWord = 0x08004B0C;   // wave sample memory
 inline constexpr uint32_t kToneRegisters = 16;            // register bytes 0-2 (+ one unused byte)
 inline constexpr uint32_t kToneFrequency = 20;
 
+// Note voice, pitch and volume set-up.
+inline constexpr uint32_t kTrackLoadNoteVoice = 0x0800481C;
+inline constexpr uint32_t kTrackComputePitch = 0x080048C0;
+inline constexpr uint32_t kComputeChannelVolumePan = 0x0800491C;
+enum LoadNoteVoiceLabel : uint32_t { kAfterWaveLoad = 1 };
+inline constexpr ResumeLabel kLoadNoteVoiceResume[] = {{0x080048A4, kAfterWaveLoad}};
+
+// Sequence-channel fields of the set-up (offsets in the channel record).
+enum NoteSetupField : uint32_t {
+    kNsFlags = 0, kNsKey = 1, kNsVolume = 4, kNsPan = 6, kNsRightVolume = 8, kNsLfoSpeed = 16,
+    kNsModulationType = 18, kNsKeyOffset = 23, kNsFinePitch = 24, kNsBend = 25, kNsBendRange = 26,
+    kNsKeyShift = 28, kNsVoiceType = 52, kNsDrumKey = 53, kNsVoiceByte2 = 54, kNsSweep = 55,
+    kNsVoiceData = 56, kNsEnvelope = 60, kNsSubVoices = 64, kNsKeySplit = 68,
+};
+inline constexpr uint32_t kVoiceEntrySize = 12;
+
 }  // namespace sound_driver
 
 void gf_UpdateAudio();
@@ -108,6 +124,9 @@ void gf_InitTrack();
 void gf_StopTrack();
 void gf_StopTrackUnlocked();
 void gf_MixChannelSamples();
+void gf_TrackLoadNoteVoice();
+void gf_TrackComputePitch();
+void gf_ComputeChannelVolumePan();
 void gf_PsgWriteChannelRegisters();
 void gf_PsgLoadWaveRam();
 void gf_SeedMixBuffer();
