@@ -10,6 +10,7 @@ using namespace sound_driver;
 namespace {
 
 constexpr auto kLoadNoteVoiceAddresses = resume_addresses(kLoadNoteVoiceResume);
+constexpr auto kStartNoteAddresses = resume_addresses(kStartNoteResume);
 constexpr auto kUpdateAudioAddresses = resume_addresses(kUpdateAudioResume);
 constexpr auto kInitTrackAddresses = resume_addresses(kInitTrackResume);
 constexpr auto kStopTrackAddresses = resume_addresses(kStopTrackResume);
@@ -26,6 +27,9 @@ constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kTrackLoadNoteVoice, 1, gf_TrackLoadNoteVoice, "gf_TrackLoadNoteVoice", kLoadNoteVoiceAddresses},
     GuestRoutine{kTrackComputePitch, 1, gf_TrackComputePitch, "gf_TrackComputePitch", {}},
     GuestRoutine{kComputeChannelVolumePan, 1, gf_ComputeChannelVolumePan, "gf_ComputeChannelVolumePan", {}},
+    GuestRoutine{kMixerChannelStartNote, 1, gf_MixerChannelStartNote, "gf_MixerChannelStartNote", kStartNoteAddresses},
+    GuestRoutine{kUMulShift18, 1, gf_UMulShift18, "gf_UMulShift18", {}},
+    GuestRoutine{kUMulShift18Body, 0, gf_UMulShift18Body, "gf_UMulShift18Body", {}},
     GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
     GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
     GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},

@@ -116,6 +116,20 @@ enum NoteSetupField : uint32_t {
 };
 inline constexpr uint32_t kVoiceEntrySize = 12;
 
+// Mixer-channel note start and its fixed-point scaling step.
+inline constexpr uint32_t kMixerChannelStartNote = 0x08004998;
+inline constexpr uint32_t kUMulShift18 = 0x08004514;      // Thumb entry
+inline constexpr uint32_t kUMulShift18Body = 0x08004518;  // its ARM body
+inline constexpr uint32_t kMixerChannelUnlink = 0x08001E14;
+inline constexpr uint32_t kKeyToFrequency = 0x08004BB8;
+// The music-info record at its fixed address (the mixing rate at +18, the step multiplier at +24).
+inline constexpr uint32_t kMusicInfoAddress = 0x030019D0;
+inline constexpr uint32_t kMiMixingRate = 18;
+inline constexpr uint32_t kMiStepMultiplier = 24;
+enum StartNoteLabel : uint32_t { kAfterUnlink = 1, kAfterFrequency, kAfterScale };
+inline constexpr ResumeLabel kStartNoteResume[] = {
+    {0x080049B0, kAfterUnlink}, {0x080049F6, kAfterFrequency}, {0x08004A00, kAfterScale}};
+
 }  // namespace sound_driver
 
 void gf_UpdateAudio();
@@ -124,6 +138,9 @@ void gf_InitTrack();
 void gf_StopTrack();
 void gf_StopTrackUnlocked();
 void gf_MixChannelSamples();
+void gf_MixerChannelStartNote();
+void gf_UMulShift18();
+void gf_UMulShift18Body();
 void gf_TrackLoadNoteVoice();
 void gf_TrackComputePitch();
 void gf_ComputeChannelVolumePan();
