@@ -30,6 +30,7 @@ constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kMixerChannelStartNote, 1, gf_MixerChannelStartNote, "gf_MixerChannelStartNote", kStartNoteAddresses},
     GuestRoutine{kUMulShift18, 1, gf_UMulShift18, "gf_UMulShift18", {}},
     GuestRoutine{kUMulShift18Body, 0, gf_UMulShift18Body, "gf_UMulShift18Body", {}},
+    GuestRoutine{kDma2IntrCode, 1, gf_Dma2IntrCode, "gf_Dma2IntrCode", {}},
     GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
     GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
     GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},
@@ -42,7 +43,7 @@ std::span<const GuestRoutine> sound_driver_routines() {
 }
 
 std::span<const ChosenWord> sound_driver_chosen_words() {
-    return {};
+    return kChosenWords;
 }
 
 }  // namespace tovaquarn::game

@@ -130,6 +130,16 @@ enum StartNoteLabel : uint32_t { kAfterUnlink = 1, kAfterFrequency, kAfterScale 
 inline constexpr ResumeLabel kStartNoteResume[] = {
     {0x080049B0, kAfterUnlink}, {0x080049F6, kAfterFrequency}, {0x08004A00, kAfterScale}};
 
+// Sound DMA re-arm.
+inline constexpr uint32_t kDma2IntrCode = 0x080030B8;
+// The start of ring A: a cartridge constant of the re-arm whose word address no text gives; this
+// word is chosen in the routine's literal pool, before the next routine's entry.
+inline constexpr uint32_t kRearmRingWord = 0x08003110;
+inline constexpr uint32_t kMiRingBlocks = 14;   // ring length in 16-byte blocks
+inline constexpr uint32_t kMiBlockCounter = 16; // blocks the DMAs played in this pass
+
+inline constexpr ChosenWord kChosenWords[] = {{kDma2IntrCode, kRearmRingWord}};
+
 }  // namespace sound_driver
 
 void gf_UpdateAudio();
@@ -138,6 +148,7 @@ void gf_InitTrack();
 void gf_StopTrack();
 void gf_StopTrackUnlocked();
 void gf_MixChannelSamples();
+void gf_Dma2IntrCode();
 void gf_MixerChannelStartNote();
 void gf_UMulShift18();
 void gf_UMulShift18Body();
