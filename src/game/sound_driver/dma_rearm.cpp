@@ -40,3 +40,56 @@ void gf_Dma2IntrCode() {
 }
 
 }  // namespace tovaquarn::game
+
+namespace tovaquarn::game {
+
+// No arguments. Under the busy byte: restarts the square and noise generators silently, switches
+// the wave generator off, stops both sound DMAs, clears the sound state with the firmware fill
+// (from a zero word on the stack) and a flag byte. r4 = the music-info record across the fill.
+void gf_RestartSound() {
+    switch (resume_case(kRestartResume, routine_entry(kRestartSound, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAfterStateFill:
+        goto after_fill;
+    default:
+        resume_unknown(kRestartSound);
+        break;
+    }
+    push(kR4 | kR5 | kLr);
+    reg(4) = kMusicInfoAddress;
+    cost(4);
+    if (load8(reg(4) + kMiBusy) != 0) goto out;
+    store8(reg(4) + kMiBusy, 1);
+    store16(0x04000064, 0x8000);
+    store8(0x04000069, 0x08);
+    store16(0x0400006C, 0x8000);
+    store8(0x04000070, 0x00);
+    store8(0x04000079, 0x08);
+    store16(0x0400007C, 0x8000);
+    {
+        const uint32_t count = pool_word(kRestartDmaCountWord);
+        store32(0x040000C4, count);
+        store32(0x040000D0, count);
+    }
+    store16(0x040000C6, 0x0500);
+    store16(0x040000D2, 0x0500);
+    sp() -= 4;
+    store32(sp(), 0);
+    reg(0) = sp();
+    reg(1) = reg(4) + pool_word(kRestartFillOffsetWord);
+    reg(2) = pool_word(kRestartFillControlWord);
+    cost(30);
+    if (!call(kCopyOrFill, kRestartResume[0].address)) return;
+after_fill:
+    sp() += 4;
+    store8(pool_word(kRestartFlagWord), 0);
+    store8(reg(4) + kMiBusy, 0);
+    cost(6);
+out:
+    ret(pop(kR4 | kR5 | kPc), false);
+}
+
+}  // namespace tovaquarn::game

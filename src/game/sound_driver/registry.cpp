@@ -11,6 +11,7 @@ namespace {
 
 constexpr auto kLoadNoteVoiceAddresses = resume_addresses(kLoadNoteVoiceResume);
 constexpr auto kStartNoteAddresses = resume_addresses(kStartNoteResume);
+constexpr auto kRestartAddresses = resume_addresses(kRestartResume);
 constexpr auto kUpdateAudioAddresses = resume_addresses(kUpdateAudioResume);
 constexpr auto kInitTrackAddresses = resume_addresses(kInitTrackResume);
 constexpr auto kStopTrackAddresses = resume_addresses(kStopTrackResume);
@@ -31,6 +32,7 @@ constexpr std::array kSoundDriverRoutines = {
     GuestRoutine{kUMulShift18, 1, gf_UMulShift18, "gf_UMulShift18", {}},
     GuestRoutine{kUMulShift18Body, 0, gf_UMulShift18Body, "gf_UMulShift18Body", {}},
     GuestRoutine{kDma2IntrCode, 1, gf_Dma2IntrCode, "gf_Dma2IntrCode", {}},
+    GuestRoutine{kRestartSound, 1, gf_RestartSound, "gf_RestartSound", kRestartAddresses},
     GuestRoutine{kInitTrack, 1, gf_InitTrack, "gf_InitTrack", kInitTrackAddresses},
     GuestRoutine{kStopTrack, 1, gf_StopTrack, "gf_StopTrack", kStopTrackAddresses},
     GuestRoutine{kStopTrackUnlocked, 1, gf_StopTrackUnlocked, "gf_StopTrackUnlocked", kStopTrackUnlockedAddresses},

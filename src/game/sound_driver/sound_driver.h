@@ -138,7 +138,22 @@ inline constexpr uint32_t kRearmRingWord = 0x08003110;
 inline constexpr uint32_t kMiRingBlocks = 14;   // ring length in 16-byte blocks
 inline constexpr uint32_t kMiBlockCounter = 16; // blocks the DMAs played in this pass
 
-inline constexpr ChosenWord kChosenWords[] = {{kDma2IntrCode, kRearmRingWord}};
+// Sound restart. Its four cartridge constants have no word address in any text: these words are
+// chosen at the end of its literal pool, before the next routine's entry (0x08003190).
+inline constexpr uint32_t kRestartSound = 0x08003114;
+inline constexpr uint32_t kCopyOrFill = 0x08004BA0;
+inline constexpr uint32_t kRestartDmaCountWord = 0x08003180;   // count/control word of both DMAs
+inline constexpr uint32_t kRestartFillOffsetWord = 0x08003184; // offset of the cleared sound state
+inline constexpr uint32_t kRestartFillControlWord = 0x08003188; // unit count and mode of the fill
+inline constexpr uint32_t kRestartFlagWord = 0x0800318C;       // address of the cleared flag byte
+enum RestartLabel : uint32_t { kAfterStateFill = 1 };
+inline constexpr ResumeLabel kRestartResume[] = {{0x0800315E, kAfterStateFill}};
+
+inline constexpr ChosenWord kChosenWords[] = {
+    {kDma2IntrCode, kRearmRingWord},           {kRestartSound, kRestartDmaCountWord},
+    {kRestartSound, kRestartFillOffsetWord},   {kRestartSound, kRestartFillControlWord},
+    {kRestartSound, kRestartFlagWord},
+};
 
 }  // namespace sound_driver
 
@@ -149,6 +164,7 @@ void gf_StopTrack();
 void gf_StopTrackUnlocked();
 void gf_MixChannelSamples();
 void gf_Dma2IntrCode();
+void gf_RestartSound();
 void gf_MixerChannelStartNote();
 void gf_UMulShift18();
 void gf_UMulShift18Body();
