@@ -1,0 +1,91 @@
+// The game's sound control interface: starting, stopping and resuming sounds by sound id on the
+// players that the cartridge's sound table and player table name, as host functions of guest
+// routines. The player records' field offsets are those of the music sequencer (game/music).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "game/common/chosen_words.h"
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game {
+
+namespace sound_control {
+
+// --- Guest entries of this subsystem (all Thumb) ---
+inline constexpr uint32_t kSoundPlay = 0x0800270C;
+inline constexpr uint32_t kSoundStop = 0x08002738;
+inline constexpr uint32_t kStopAllMusicAndSounds = 0x08002774;
+inline constexpr uint32_t kStopAllEnabledPlayers = 0x080027A8;
+inline constexpr uint32_t kSoundPlayNotAlreadyPlaying = 0x08002854;
+inline constexpr uint32_t kSoundPlayOrResume = 0x08002894;
+inline constexpr uint32_t kSoundResume = 0x080028FC;
+inline constexpr uint32_t kResumeTrack = 0x08002938;
+inline constexpr uint32_t kResumeAllMusicAndSounds = 0x08002974;
+inline constexpr uint32_t kPlayCharacterAppearingSound = 0x08003D28;
+
+// --- Guest entries of other subsystems that these routines call ---
+inline constexpr uint32_t kInitTrack = 0x080045A8;
+inline constexpr uint32_t kStopTrack = 0x08004664;
+
+// --- Cartridge words (literal pools) ---
+inline constexpr uint32_t kPlayPlayersWord = 0x08002730;
+inline constexpr uint32_t kPlaySoundsWord = 0x08002734;
+inline constexpr uint32_t kStopPlayersWord = 0x0800276C;
+inline constexpr uint32_t kStopSoundsWord = 0x08002770;
+inline constexpr uint32_t kStopAllCountWord = 0x080027A0;
+inline constexpr uint32_t kStopAllPlayersWord = 0x080027A4;
+inline constexpr uint32_t kStopEnabledCountWord = 0x080027E0;
+inline constexpr uint32_t kStopEnabledPlayersWord = 0x080027E4;
+inline constexpr uint32_t kNotPlayingPlayersWord = 0x0800288C;
+inline constexpr uint32_t kNotPlayingSoundsWord = 0x08002890;
+inline constexpr uint32_t kPlayOrResumePlayersWord = 0x080028D0;
+inline constexpr uint32_t kPlayOrResumeSoundsWord = 0x080028D4;
+inline constexpr uint32_t kResumePlayersWord = 0x08002930;
+inline constexpr uint32_t kResumeSoundsWord = 0x08002934;
+inline constexpr uint32_t kResumeAllCountWord = 0x080029A0;
+inline constexpr uint32_t kResumeAllPlayersWord = 0x080029A4;
+inline constexpr uint32_t kCharacterKind1Word = 0x08003D4C;
+inline constexpr uint32_t kCharacterKind65Word = 0x08003D64;
+
+// Sound id started for the text printer's kind 33 (an immediate in the code).
+inline constexpr uint32_t kCharacterKind33Sound = 502;
+
+// Table entry sizes and fields.
+inline constexpr uint32_t kSoundEntrySize = 8;
+inline constexpr uint32_t kSoundEntryHeader = 0;
+inline constexpr uint32_t kSoundEntryPlayer = 4;
+inline constexpr uint32_t kPlayerEntrySize = 12;
+inline constexpr uint32_t kPlayerEntryRecord = 0;
+
+// Player record fields that the sequencer's header does not name.
+inline constexpr uint32_t kTdSongHeader = 16;
+inline constexpr uint32_t kTdPriorityCheck = 29;
+// Channel record: the fade volume scale, 64 = full.
+inline constexpr uint32_t kTvFadeVolume = 5;
+inline constexpr uint32_t kTvSize = 80;
+inline constexpr uint32_t kFullFadeVolume = 64;
+
+// Player status bits and flags.
+inline constexpr uint32_t kStatusStopped = 0x01;
+inline constexpr uint32_t kStatusPlaying = 0x02;
+inline constexpr uint32_t kPlayerDisabled = 0x01;
+
+} // namespace sound_control
+
+void gf_SoundPlay();
+void gf_SoundStop();
+void gf_StopAllMusicAndSounds();
+void gf_StopAllEnabledPlayers();
+void gf_SoundPlayNotAlreadyPlaying();
+void gf_SoundPlayOrResume();
+void gf_SoundResume();
+void gf_ResumeTrack();
+void gf_ResumeAllMusicAndSounds();
+void gf_PlayCharacterAppearingSound();
+
+std::span<const GuestRoutine> sound_control_routines();
+std::span<const ChosenWord> sound_control_chosen_words();
+
+} // namespace tovaquarn::game
