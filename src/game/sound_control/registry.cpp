@@ -1,11 +1,13 @@
 // The registration array of the sound control routines.
 #include <array>
 
+#include "game/music/music.h"
 #include "game/sound_control/resume_points.h"
 #include "game/sound_control/sound_control.h"
 
 namespace tovaquarn::game {
 
+using namespace music;
 using namespace sound_control;
 
 namespace {
@@ -19,6 +21,13 @@ constexpr auto kPlayOrResumeAddresses = resume_addresses(kPlayOrResumeResume);
 constexpr auto kSoundResumeAddresses = resume_addresses(kSoundResumeResume);
 constexpr auto kResumeAllAddresses = resume_addresses(kResumeAllResume);
 constexpr auto kCharacterAddresses = resume_addresses(kCharacterResume);
+constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
+constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
+constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
+constexpr auto kStopCurrentAddresses = resume_addresses(kStopCurrentResume);
+constexpr auto kFadeMusicAddresses = resume_addresses(kFadeMusicResume);
+constexpr auto kFadeMusic2Addresses = resume_addresses(kFadeMusic2Resume);
+constexpr auto kFadeToMusicAddresses = resume_addresses(kFadeToMusicResume);
 
 #define SOUND_ROUTINE(entry, fn, resume)                                                                     \
     GuestRoutine {                                                                                           \
@@ -36,12 +45,28 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kResumeTrack, gf_ResumeTrack, {}),
     SOUND_ROUTINE(kResumeAllMusicAndSounds, gf_ResumeAllMusicAndSounds, kResumeAllAddresses),
     SOUND_ROUTINE(kPlayCharacterAppearingSound, gf_PlayCharacterAppearingSound, kCharacterAddresses),
+    SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
+    SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
+    SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
+    SOUND_ROUTINE(kStopCurrentMusic, gf_StopCurrentMusic, kStopCurrentAddresses),
+    SOUND_ROUTINE(kFadeMusic, gf_FadeMusic, kFadeMusicAddresses),
+    SOUND_ROUTINE(kFadeMusic2, gf_FadeMusic_2, kFadeMusic2Addresses),
+    SOUND_ROUTINE(kFadeToMusic, gf_FadeToMusic, kFadeToMusicAddresses),
 };
 
 #undef SOUND_ROUTINE
 
-// No word of these routines is chosen: every one they read has its address given.
-constexpr std::array<ChosenWord, 0> kSoundControlChosenWords{};
+// The table words of the music routines whose places the routines' descriptions leave open.
+constexpr std::array kSoundControlChosenWords = {
+    ChosenWord{kCheckSetNewMusicTrack, kCheckSetPlayersWord},
+    ChosenWord{kCheckSetNewMusicTrack, kCheckSetSoundsWord},
+    ChosenWord{kCheckPlayNewMusicTrack, kCheckPlayPlayersWord},
+    ChosenWord{kCheckPlayNewMusicTrack, kCheckPlaySoundsWord},
+    ChosenWord{kPlayMusic, kPlayMusicPlayersWord},
+    ChosenWord{kPlayMusic, kPlayMusicSoundsWord},
+    ChosenWord{kStopCurrentMusic, kStopCurrentPlayersWord},
+    ChosenWord{kFadeToMusic, kFadeToMusicPlayersWord},
+};
 
 } // namespace
 

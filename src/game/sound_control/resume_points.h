@@ -23,4 +23,17 @@ inline constexpr ResumeLabel kSoundResumeResume[] = {{0x0800292A, kAfterCall}};
 inline constexpr ResumeLabel kResumeAllResume[] = {{0x08002994, kAfterCall}};
 inline constexpr ResumeLabel kCharacterResume[] = {{0x08003D46, kAfterCall}};
 
+// Music selection.
+inline constexpr ResumeLabel kCheckSetResume[] = {{0x080034D0, kAfterCall}};
+inline constexpr ResumeLabel kCheckPlayResume[] = {{0x08003516, kAfterCall}};
+enum PlayMusicLabel : uint32_t { kAfterEffectStop = 1, kAfterOtherStop, kAfterStart };
+inline constexpr ResumeLabel kPlayMusicResume[] = {
+    {0x0800358A, kAfterEffectStop}, {0x08003676, kAfterOtherStop}, {0x0800369A, kAfterStart}};
+inline constexpr ResumeLabel kStopCurrentResume[] = {{0x080036E4, kAfterCall}};
+// Fades of the current music: after the stop, after the fade.
+inline constexpr ResumeLabel kFadeMusicResume[] = {{0x080036FE, kAfterCall}, {0x08003718, kAfterResume}};
+inline constexpr ResumeLabel kFadeMusic2Resume[] = {{0x08003A96, kAfterCall}, {0x08003AB0, kAfterResume}};
+// Fade to music: after the play, after the fade.
+inline constexpr ResumeLabel kFadeToMusicResume[] = {{0x0800374A, kAfterCall}, {0x0800376A, kAfterResume}};
+
 } // namespace tovaquarn::game::sound_control

@@ -24,10 +24,18 @@ inline constexpr uint32_t kSoundResume = 0x080028FC;
 inline constexpr uint32_t kResumeTrack = 0x08002938;
 inline constexpr uint32_t kResumeAllMusicAndSounds = 0x08002974;
 inline constexpr uint32_t kPlayCharacterAppearingSound = 0x08003D28;
+inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
+inline constexpr uint32_t kCheckPlayNewMusicTrack = 0x080034F4;
+// gf_PlayMusic (0x08003538) is named kPlayMusic in the sequencer's header.
+inline constexpr uint32_t kStopCurrentMusic = 0x080036C4;
+inline constexpr uint32_t kFadeMusic = 0x080036F0;
+inline constexpr uint32_t kFadeToMusic = 0x0800372C;
+inline constexpr uint32_t kFadeMusic2 = 0x08003A88;
 
 // --- Guest entries of other subsystems that these routines call ---
 inline constexpr uint32_t kInitTrack = 0x080045A8;
 inline constexpr uint32_t kStopTrack = 0x08004664;
+inline constexpr uint32_t kApplyMusicSoundFading = 0x080029A8;
 
 // --- Cartridge words (literal pools) ---
 inline constexpr uint32_t kPlayPlayersWord = 0x08002730;
@@ -49,6 +57,36 @@ inline constexpr uint32_t kResumeAllPlayersWord = 0x080029A4;
 inline constexpr uint32_t kCharacterKind1Word = 0x08003D4C;
 inline constexpr uint32_t kCharacterKind65Word = 0x08003D64;
 
+inline constexpr uint32_t kFadeMusicInfoWord = 0x08003708;
+inline constexpr uint32_t kFadeMusicMainWord = 0x0800370C;   // player table, main-player path
+inline constexpr uint32_t kFadeMusicSecondWord = 0x08003720; // player table, second-player path
+inline constexpr uint32_t kFadeMusic2InfoWord = 0x08003AA0;
+inline constexpr uint32_t kFadeMusic2MainWord = 0x08003AA4;
+inline constexpr uint32_t kFadeMusic2SecondWord = 0x08003AB8;
+inline constexpr uint32_t kDefaultRoomTrackWord = 0x080034EC;
+// Words whose places are chosen (see sound_control_chosen_words): the tables of the music routines.
+inline constexpr uint32_t kCheckSetPlayersWord = 0x080034E4;
+inline constexpr uint32_t kCheckSetSoundsWord = 0x080034E8;
+inline constexpr uint32_t kCheckPlayPlayersWord = 0x08003530;
+inline constexpr uint32_t kCheckPlaySoundsWord = 0x08003534;
+inline constexpr uint32_t kPlayMusicPlayersWord = 0x080036BC;
+inline constexpr uint32_t kPlayMusicSoundsWord = 0x080036C0;
+inline constexpr uint32_t kStopCurrentPlayersWord = 0x080036EC;
+inline constexpr uint32_t kFadeToMusicPlayersWord = 0x08003774;
+
+// The music-info record (fixed in guest RAM) and its fields that music selection uses.
+inline constexpr uint32_t kMusicInfo = 0x030019D0;
+inline constexpr uint32_t kMiLock = 1;
+inline constexpr uint32_t kMiMainTrack = 28;
+inline constexpr uint32_t kMiSecondTrack = 30;
+inline constexpr uint32_t kMiCurrentPlayer = 32;
+inline constexpr uint32_t kMiMusicMode = 33;
+inline constexpr uint32_t kMiQueuedTrack = 34;
+
+// Room music: track 12 is never queued; the main music player fades over this many frames.
+inline constexpr uint32_t kNoRoomTrack = 12;
+inline constexpr uint32_t kRoomFadeFrames = 30;
+
 // Sound id started for the text printer's kind 33 (an immediate in the code).
 inline constexpr uint32_t kCharacterKind33Sound = 502;
 
@@ -62,6 +100,9 @@ inline constexpr uint32_t kPlayerEntryRecord = 0;
 // Player record fields that the sequencer's header does not name.
 inline constexpr uint32_t kTdSongHeader = 16;
 inline constexpr uint32_t kTdPriorityCheck = 29;
+inline constexpr uint32_t kTdQueuedMode = 31;
+inline constexpr uint32_t kTdQueuedTrack = 32;
+inline constexpr uint32_t kPlayerTakenByEffect = 0x02;
 // Channel record: the fade volume scale, 64 = full.
 inline constexpr uint32_t kTvFadeVolume = 5;
 inline constexpr uint32_t kTvSize = 80;
@@ -84,6 +125,13 @@ void gf_SoundResume();
 void gf_ResumeTrack();
 void gf_ResumeAllMusicAndSounds();
 void gf_PlayCharacterAppearingSound();
+void gf_CheckSetNewMusicTrack();
+void gf_CheckPlayNewMusicTrack();
+void gf_PlayMusic();
+void gf_StopCurrentMusic();
+void gf_FadeMusic();
+void gf_FadeMusic_2();
+void gf_FadeToMusic();
 
 std::span<const GuestRoutine> sound_control_routines();
 std::span<const ChosenWord> sound_control_chosen_words();
