@@ -45,6 +45,8 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kResumeTrack, gf_ResumeTrack, {}),
     SOUND_ROUTINE(kResumeAllMusicAndSounds, gf_ResumeAllMusicAndSounds, kResumeAllAddresses),
     SOUND_ROUTINE(kPlayCharacterAppearingSound, gf_PlayCharacterAppearingSound, kCharacterAddresses),
+    SOUND_ROUTINE(kClearRegistersForPsg, gf_ClearRegistersForPsg, {}),
+    SOUND_ROUTINE(kClearRegistersForPsgUnused, gf_ClearRegistersForPsg_Unused, {}),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
@@ -56,8 +58,12 @@ constexpr std::array kSoundControlRoutines = {
 
 #undef SOUND_ROUTINE
 
-// The table words of the music routines whose places the routines' descriptions leave open.
+// The words (registers of the simpler tone silencing, tables of the music routines) whose places the routines' descriptions leave open.
 constexpr std::array kSoundControlChosenWords = {
+    ChosenWord{kClearRegistersForPsgUnused, kPsgUnusedRegisterWords[0]},
+    ChosenWord{kClearRegistersForPsgUnused, kPsgUnusedRegisterWords[1]},
+    ChosenWord{kClearRegistersForPsgUnused, kPsgUnusedRegisterWords[2]},
+    ChosenWord{kClearRegistersForPsgUnused, kPsgUnusedRegisterWords[3]},
     ChosenWord{kCheckSetNewMusicTrack, kCheckSetPlayersWord},
     ChosenWord{kCheckSetNewMusicTrack, kCheckSetSoundsWord},
     ChosenWord{kCheckPlayNewMusicTrack, kCheckPlayPlayersWord},

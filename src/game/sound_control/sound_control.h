@@ -24,6 +24,8 @@ inline constexpr uint32_t kSoundResume = 0x080028FC;
 inline constexpr uint32_t kResumeTrack = 0x08002938;
 inline constexpr uint32_t kResumeAllMusicAndSounds = 0x08002974;
 inline constexpr uint32_t kPlayCharacterAppearingSound = 0x08003D28;
+// gf_ClearRegistersForPsg (0x080021F4) is named kClearRegistersForPsg in the sequencer's header.
+inline constexpr uint32_t kClearRegistersForPsgUnused = 0x08002250;
 inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
 inline constexpr uint32_t kCheckPlayNewMusicTrack = 0x080034F4;
 // gf_PlayMusic (0x08003538) is named kPlayMusic in the sequencer's header.
@@ -73,6 +75,17 @@ inline constexpr uint32_t kPlayMusicPlayersWord = 0x080036BC;
 inline constexpr uint32_t kPlayMusicSoundsWord = 0x080036C0;
 inline constexpr uint32_t kStopCurrentPlayersWord = 0x080036EC;
 inline constexpr uint32_t kFadeToMusicPlayersWord = 0x08003774;
+
+// The register cleared for each tone channel by the simpler tone-channel silencing (chosen words).
+inline constexpr uint32_t kPsgUnusedRegisterWords[4] = {0x08002288, 0x0800228C, 0x08002290, 0x08002294};
+
+// Tone-generator registers: each channel's envelope byte; the 16-bit restart register of channel 0
+// lies 1 byte above it, those of channels 1 and 3 three bytes above. Wave playback enable.
+inline constexpr uint32_t kToneEnvelope[4] = {0x04000063, 0x04000069, 0, 0x04000079};
+inline constexpr uint32_t kToneRestartOffset[4] = {1, 3, 0, 3};
+inline constexpr uint32_t kWaveEnable = 0x04000070;
+inline constexpr uint32_t kSilentEnvelope = 8;
+inline constexpr uint32_t kRestartFrequencyZero = 0x8000;
 
 // The music-info record (fixed in guest RAM) and its fields that music selection uses.
 inline constexpr uint32_t kMusicInfo = 0x030019D0;
@@ -125,6 +138,8 @@ void gf_SoundResume();
 void gf_ResumeTrack();
 void gf_ResumeAllMusicAndSounds();
 void gf_PlayCharacterAppearingSound();
+void gf_ClearRegistersForPsg();
+void gf_ClearRegistersForPsg_Unused();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();
