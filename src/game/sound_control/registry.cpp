@@ -21,6 +21,10 @@ constexpr auto kPlayOrResumeAddresses = resume_addresses(kPlayOrResumeResume);
 constexpr auto kSoundResumeAddresses = resume_addresses(kSoundResumeResume);
 constexpr auto kResumeAllAddresses = resume_addresses(kResumeAllResume);
 constexpr auto kCharacterAddresses = resume_addresses(kCharacterResume);
+constexpr auto kOtherPlayerAddresses = resume_addresses(kOtherPlayerResume);
+constexpr auto kSparePlayerAddresses = resume_addresses(kSparePlayerResume);
+constexpr auto kPlayCueAddresses = resume_addresses(kPlayCueResume);
+constexpr auto kStopCueAddresses = resume_addresses(kStopCueResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -47,6 +51,10 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kPlayCharacterAppearingSound, gf_PlayCharacterAppearingSound, kCharacterAddresses),
     SOUND_ROUTINE(kClearRegistersForPsg, gf_ClearRegistersForPsg, {}),
     SOUND_ROUTINE(kClearRegistersForPsgUnused, gf_ClearRegistersForPsg_Unused, {}),
+    SOUND_ROUTINE(kSoundPlayOnOtherPlayer, gf_SoundPlay_3b1c, kOtherPlayerAddresses),
+    SOUND_ROUTINE(kSoundPlayOnSparePlayer, gf_SoundPlayOnSparePlayer, kSparePlayerAddresses),
+    SOUND_ROUTINE(kPlayMusicOrSound, gf_PlayMusicOrSound, kPlayCueAddresses),
+    SOUND_ROUTINE(kStopMusicOrSound, gf_StopMusicOrSound, kStopCueAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
@@ -72,6 +80,10 @@ constexpr std::array kSoundControlChosenWords = {
     ChosenWord{kPlayMusic, kPlayMusicSoundsWord},
     ChosenWord{kStopCurrentMusic, kStopCurrentPlayersWord},
     ChosenWord{kFadeToMusic, kFadeToMusicPlayersWord},
+    ChosenWord{kSoundPlayOnOtherPlayer, kOtherPlayerPlayersWord},
+    ChosenWord{kSoundPlayOnOtherPlayer, kOtherPlayerSoundsWord},
+    ChosenWord{kSoundPlayOnSparePlayer, kSparePlayerPlayersWord},
+    ChosenWord{kSoundPlayOnSparePlayer, kSparePlayerSoundsWord},
 };
 
 } // namespace

@@ -36,4 +36,10 @@ inline constexpr ResumeLabel kFadeMusic2Resume[] = {{0x08003A96, kAfterCall}, {0
 // Fade to music: after the play, after the fade.
 inline constexpr ResumeLabel kFadeToMusicResume[] = {{0x0800374A, kAfterCall}, {0x0800376A, kAfterResume}};
 
+// Sounds on the music player that is not current, and the text cues: after the start or stop.
+inline constexpr ResumeLabel kOtherPlayerResume[] = {{0x08003B5C, kAfterCall}};
+inline constexpr ResumeLabel kSparePlayerResume[] = {{0x08003BC0, kAfterCall}};
+inline constexpr ResumeLabel kPlayCueResume[] = {{0x08003C0C, kAfterCall}};
+inline constexpr ResumeLabel kStopCueResume[] = {{0x08003C3C, kAfterCall}};
+
 } // namespace tovaquarn::game::sound_control

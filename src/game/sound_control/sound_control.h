@@ -26,6 +26,10 @@ inline constexpr uint32_t kResumeAllMusicAndSounds = 0x08002974;
 inline constexpr uint32_t kPlayCharacterAppearingSound = 0x08003D28;
 // gf_ClearRegistersForPsg (0x080021F4) is named kClearRegistersForPsg in the sequencer's header.
 inline constexpr uint32_t kClearRegistersForPsgUnused = 0x08002250;
+inline constexpr uint32_t kSoundPlayOnOtherPlayer = 0x08003B1C;
+inline constexpr uint32_t kSoundPlayOnSparePlayer = 0x08003B78;
+inline constexpr uint32_t kPlayMusicOrSound = 0x08003BD4;
+inline constexpr uint32_t kStopMusicOrSound = 0x08003C14;
 inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
 inline constexpr uint32_t kCheckPlayNewMusicTrack = 0x080034F4;
 // gf_PlayMusic (0x08003538) is named kPlayMusic in the sequencer's header.
@@ -75,6 +79,17 @@ inline constexpr uint32_t kPlayMusicPlayersWord = 0x080036BC;
 inline constexpr uint32_t kPlayMusicSoundsWord = 0x080036C0;
 inline constexpr uint32_t kStopCurrentPlayersWord = 0x080036EC;
 inline constexpr uint32_t kFadeToMusicPlayersWord = 0x08003774;
+inline constexpr uint32_t kOtherPlayerPlayersWord = 0x08003B70;
+inline constexpr uint32_t kOtherPlayerSoundsWord = 0x08003B74;
+inline constexpr uint32_t kSparePlayerPlayersWord = 0x08003BCC;
+inline constexpr uint32_t kSparePlayerSoundsWord = 0x08003BD0;
+
+// The fall-back player of a sound on a spare player; the id ranges of the text cues.
+inline constexpr uint32_t kFallbackPlayerIndex = 5;
+inline constexpr uint32_t kLastMusicCueId = 99;
+inline constexpr uint32_t kFirstOtherPlayerCueId = 170;
+inline constexpr uint32_t kOtherPlayerCueIds = 10;
+inline constexpr uint32_t kCueMusicMode = 1;
 
 // The register cleared for each tone channel by the simpler tone-channel silencing (chosen words).
 inline constexpr uint32_t kPsgUnusedRegisterWords[4] = {0x08002288, 0x0800228C, 0x08002290, 0x08002294};
@@ -140,6 +155,10 @@ void gf_ResumeAllMusicAndSounds();
 void gf_PlayCharacterAppearingSound();
 void gf_ClearRegistersForPsg();
 void gf_ClearRegistersForPsg_Unused();
+void gf_SoundPlay_3b1c();
+void gf_SoundPlayOnSparePlayer();
+void gf_PlayMusicOrSound();
+void gf_StopMusicOrSound();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();
