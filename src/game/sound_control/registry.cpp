@@ -25,6 +25,11 @@ constexpr auto kOtherPlayerAddresses = resume_addresses(kOtherPlayerResume);
 constexpr auto kSparePlayerAddresses = resume_addresses(kSparePlayerResume);
 constexpr auto kPlayCueAddresses = resume_addresses(kPlayCueResume);
 constexpr auto kStopCueAddresses = resume_addresses(kStopCueResume);
+constexpr auto kApplyFadeAddresses = resume_addresses(kApplyFadeResume);
+constexpr auto kApplyRawFadeAddresses = resume_addresses(kApplyRawFadeResume);
+constexpr auto kResumeFadeInAddresses = resume_addresses(kResumeFadeInResume);
+constexpr auto kFadeOutStepAddresses = resume_addresses(kFadeOutStepResume);
+constexpr auto kFadeAllAddresses = resume_addresses(kFadeAllResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -55,6 +60,12 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kSoundPlayOnSparePlayer, gf_SoundPlayOnSparePlayer, kSparePlayerAddresses),
     SOUND_ROUTINE(kPlayMusicOrSound, gf_PlayMusicOrSound, kPlayCueAddresses),
     SOUND_ROUTINE(kStopMusicOrSound, gf_StopMusicOrSound, kStopCueAddresses),
+    SOUND_ROUTINE(kApplyMusicSoundFading, gf_ApplyMusicSoundFading, kApplyFadeAddresses),
+    SOUND_ROUTINE(kApplyRawMusicSoundFading, gf_ApplyRawMusicSoundFading, kApplyRawFadeAddresses),
+    SOUND_ROUTINE(kTrackFadeOutStep, gf_TrackFadeOutStep, kFadeOutStepAddresses),
+    SOUND_ROUTINE(kTrackFadeInStep, gf_TrackFadeInStep, {}),
+    SOUND_ROUTINE(kResumeTrackWithFadeIn, gf_ResumeTrackWithFadeIn, kResumeFadeInAddresses),
+    SOUND_ROUTINE(kFadeAllSounds, gf_FadeAllSounds, kFadeAllAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),

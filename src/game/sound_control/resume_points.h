@@ -42,4 +42,16 @@ inline constexpr ResumeLabel kSparePlayerResume[] = {{0x08003BC0, kAfterCall}};
 inline constexpr ResumeLabel kPlayCueResume[] = {{0x08003C0C, kAfterCall}};
 inline constexpr ResumeLabel kStopCueResume[] = {{0x08003C3C, kAfterCall}};
 
+// Fade starts: after the stop, after the stop of a fading player, after the division of the step.
+enum FadeLabel : uint32_t { kAfterStop = 1, kAfterUnlockedStop, kAfterDivide };
+inline constexpr ResumeLabel kApplyFadeResume[] = {
+    {0x080029B8, kAfterStop}, {0x080029D4, kAfterUnlockedStop}, {0x080029E8, kAfterDivide}};
+inline constexpr ResumeLabel kApplyRawFadeResume[] = {{0x08002A30, kAfterDivide}};
+inline constexpr ResumeLabel kResumeFadeInResume[] = {{0x08002B90, kAfterDivide}};
+inline constexpr ResumeLabel kFadeOutStepResume[] = {{0x08002A5A, kAfterUnlockedStop}};
+// Fade of every other player: after the fade of the other music player, then of entries 2 to 7.
+inline constexpr ResumeLabel kFadeAllResume[] = {
+    {0x08002800, 1}, {0x08002818, 2}, {0x08002822, 3}, {0x0800282C, 4},
+    {0x08002836, 5}, {0x08002840, 6}, {0x0800284A, 7}};
+
 } // namespace tovaquarn::game::sound_control

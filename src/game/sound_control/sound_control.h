@@ -30,6 +30,11 @@ inline constexpr uint32_t kSoundPlayOnOtherPlayer = 0x08003B1C;
 inline constexpr uint32_t kSoundPlayOnSparePlayer = 0x08003B78;
 inline constexpr uint32_t kPlayMusicOrSound = 0x08003BD4;
 inline constexpr uint32_t kStopMusicOrSound = 0x08003C14;
+inline constexpr uint32_t kApplyRawMusicSoundFading = 0x080029FC;
+inline constexpr uint32_t kFadeAllSounds = 0x080027E8;
+inline constexpr uint32_t kResumeTrackWithFadeIn = 0x08002B6C;
+// gf_ApplyMusicSoundFading is kApplyMusicSoundFading below; the fade steps are kTrackFadeOutStep and
+// kTrackFadeInStep in the sequencer's header.
 inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
 inline constexpr uint32_t kCheckPlayNewMusicTrack = 0x080034F4;
 // gf_PlayMusic (0x08003538) is named kPlayMusic in the sequencer's header.
@@ -42,6 +47,7 @@ inline constexpr uint32_t kFadeMusic2 = 0x08003A88;
 inline constexpr uint32_t kInitTrack = 0x080045A8;
 inline constexpr uint32_t kStopTrack = 0x08004664;
 inline constexpr uint32_t kApplyMusicSoundFading = 0x080029A8;
+inline constexpr uint32_t kDivide = 0x080A3468; // signed division, quotient in r0
 
 // --- Cartridge words (literal pools) ---
 inline constexpr uint32_t kPlayPlayersWord = 0x08002730;
@@ -83,6 +89,36 @@ inline constexpr uint32_t kOtherPlayerPlayersWord = 0x08003B70;
 inline constexpr uint32_t kOtherPlayerSoundsWord = 0x08003B74;
 inline constexpr uint32_t kSparePlayerPlayersWord = 0x08003BCC;
 inline constexpr uint32_t kSparePlayerSoundsWord = 0x08003BD0;
+
+// Fades: full fade levels, the mixer-share masks and the tables of the fade of every other player.
+inline constexpr uint32_t kFadeOutLevelWord = 0x080029F8;
+inline constexpr uint32_t kRawFadeOutLevelWord = 0x08002A3C;
+inline constexpr uint32_t kFadeOutShareMaskWord = 0x08002AA4;
+inline constexpr uint32_t kResumeFadeInLevelWord = 0x08002BA0;
+inline constexpr uint32_t kFadeInLevelWord = 0x08002C0C;
+inline constexpr uint32_t kFadeInShareMaskWord = 0x08002C10;
+inline constexpr uint32_t kFadeAllInfoWord = 0x08002804;
+inline constexpr uint32_t kFadeAllOtherPlayersWord = 0x08002808;
+inline constexpr uint32_t kFadeAllPlayersWord = 0x08002850;
+
+// Player record fields of fades and cross-fades.
+inline constexpr uint32_t kTdFadeLevel = 6;
+inline constexpr uint32_t kTdFadeStep = 8;
+inline constexpr uint32_t kTdMixerShare = 34;
+inline constexpr uint32_t kTdMixerChannelsUsed = 35;
+inline constexpr uint32_t kTdMixerShareCounter = 36;
+inline constexpr uint32_t kTdMixerShareStep = 38;
+inline constexpr uint32_t kTdActionFlags = 40;
+inline constexpr uint32_t kTvFlags = 0;
+inline constexpr uint32_t kTvVolumeChanged = 0x04;
+
+// Status bits of fades.
+inline constexpr uint32_t kStatusFadingOut = 0x08;
+inline constexpr uint32_t kStatusRawFadingOut = 0x10;
+inline constexpr uint32_t kStatusFadingIn = 0x22;
+inline constexpr uint32_t kStatusShareRising = 0x40;
+inline constexpr uint32_t kStatusShareFalling = 0x80;
+inline constexpr uint32_t kStatusAnyFade = 0xF8;
 
 // The fall-back player of a sound on a spare player; the id ranges of the text cues.
 inline constexpr uint32_t kFallbackPlayerIndex = 5;
@@ -159,6 +195,12 @@ void gf_SoundPlay_3b1c();
 void gf_SoundPlayOnSparePlayer();
 void gf_PlayMusicOrSound();
 void gf_StopMusicOrSound();
+void gf_ApplyMusicSoundFading();
+void gf_ApplyRawMusicSoundFading();
+void gf_TrackFadeOutStep();
+void gf_TrackFadeInStep();
+void gf_FadeAllSounds();
+void gf_ResumeTrackWithFadeIn();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();
