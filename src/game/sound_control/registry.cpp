@@ -30,6 +30,8 @@ constexpr auto kApplyRawFadeAddresses = resume_addresses(kApplyRawFadeResume);
 constexpr auto kResumeFadeInAddresses = resume_addresses(kResumeFadeInResume);
 constexpr auto kFadeOutStepAddresses = resume_addresses(kFadeOutStepResume);
 constexpr auto kFadeAllAddresses = resume_addresses(kFadeAllResume);
+constexpr auto kInitFadingAddresses = resume_addresses(kInitFadingResume);
+constexpr auto kPlayFadingAddresses = resume_addresses(kPlayFadingResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -66,6 +68,8 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kTrackFadeInStep, gf_TrackFadeInStep, {}),
     SOUND_ROUTINE(kResumeTrackWithFadeIn, gf_ResumeTrackWithFadeIn, kResumeFadeInAddresses),
     SOUND_ROUTINE(kFadeAllSounds, gf_FadeAllSounds, kFadeAllAddresses),
+    SOUND_ROUTINE(kInitFadingMusic, gf_InitFadingMusic, kInitFadingAddresses),
+    SOUND_ROUTINE(kPlayFadingSound, gf_PlayFadingSound, kPlayFadingAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),

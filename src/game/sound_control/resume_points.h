@@ -54,4 +54,12 @@ inline constexpr ResumeLabel kFadeAllResume[] = {
     {0x08002800, 1}, {0x08002818, 2}, {0x08002822, 3}, {0x0800282C, 4},
     {0x08002836, 5}, {0x08002840, 6}, {0x0800284A, 7}};
 
+// A song started with a fade-in: after the stop for an empty song, after the stop of the playing
+// song, after the start, after the division of the step.
+enum FadeInLabel : uint32_t { kAfterEmptyStop = 1, kAfterReplaceStop, kAfterInit, kAfterFadeDivide };
+inline constexpr ResumeLabel kInitFadingResume[] = {
+    {0x08002B1A, kAfterEmptyStop}, {0x08002B30, kAfterReplaceStop}, {0x08002B38, kAfterInit},
+    {0x08002B5C, kAfterFadeDivide}};
+inline constexpr ResumeLabel kPlayFadingResume[] = {{0x08002AFA, kAfterCall}};
+
 } // namespace tovaquarn::game::sound_control

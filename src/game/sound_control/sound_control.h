@@ -33,6 +33,8 @@ inline constexpr uint32_t kStopMusicOrSound = 0x08003C14;
 inline constexpr uint32_t kApplyRawMusicSoundFading = 0x080029FC;
 inline constexpr uint32_t kFadeAllSounds = 0x080027E8;
 inline constexpr uint32_t kResumeTrackWithFadeIn = 0x08002B6C;
+inline constexpr uint32_t kInitFadingMusic = 0x08002B08;
+inline constexpr uint32_t kPlayFadingSound = 0x08002AD4;
 // gf_ApplyMusicSoundFading is kApplyMusicSoundFading below; the fade steps are kTrackFadeOutStep and
 // kTrackFadeInStep in the sequencer's header.
 inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
@@ -95,6 +97,9 @@ inline constexpr uint32_t kFadeOutLevelWord = 0x080029F8;
 inline constexpr uint32_t kRawFadeOutLevelWord = 0x08002A3C;
 inline constexpr uint32_t kFadeOutShareMaskWord = 0x08002AA4;
 inline constexpr uint32_t kResumeFadeInLevelWord = 0x08002BA0;
+inline constexpr uint32_t kInitFadeInLevelWord = 0x08002B68;
+inline constexpr uint32_t kFadingSoundPlayersWord = 0x08002B00;
+inline constexpr uint32_t kFadingSoundSoundsWord = 0x08002B04;
 inline constexpr uint32_t kFadeInLevelWord = 0x08002C0C;
 inline constexpr uint32_t kFadeInShareMaskWord = 0x08002C10;
 inline constexpr uint32_t kFadeAllInfoWord = 0x08002804;
@@ -201,6 +206,8 @@ void gf_TrackFadeOutStep();
 void gf_TrackFadeInStep();
 void gf_FadeAllSounds();
 void gf_ResumeTrackWithFadeIn();
+void gf_InitFadingMusic();
+void gf_PlayFadingSound();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();

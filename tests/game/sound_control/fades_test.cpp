@@ -2,6 +2,7 @@
 // fade, the mixer share of a cross-fade, and the fade of every player but the current music player.
 #include <vector>
 
+
 #include "sound_fixture.h"
 
 namespace tovaquarn::test::sound_control {
@@ -202,6 +203,76 @@ TEST_F(FadeTest, fade_all_sounds_spares_the_current_music_player) {
         for (uint32_t k = 1; k < 7; ++k) EXPECT_EQ(fade.calls[k].r[0], record(k + 1));
         for (const StubCall& call : fade.calls) EXPECT_EQ(call.r[1], 40u);
     }
+}
+
+} // namespace
+} // namespace tovaquarn::test::sound_control
+
+namespace tovaquarn::test::sound_control {
+namespace {
+
+class FadeInStartTest : public SoundTest {
+  protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        stub(kDivide, true, [] {
+            const int32_t d = int32_t(reg(1));
+            reg(0) = d == 0 ? 0 : uint32_t(int32_t(reg(0)) / d);
+        });
+        cart.word(kInitFadeInLevelWord, 0xE000);
+        cart.word(kFadingSoundPlayersWord, kPlayerTable);
+        cart.word(kFadingSoundSoundsWord, kSoundTable);
+    }
+};
+
+TEST_F(FadeInStartTest, a_song_starts_with_a_fade_in_unless_a_higher_priority_song_plays) {
+    StubRecord& stop = stub(kStopTrack);
+    StubRecord& init = stub(kInitTrack, true, [] { store8(reg(0) + kPlStatus, 0x02); });
+    const uint32_t header = 0x08123450;
+    struct Case {
+        uint8_t channels, priority, status, playing_priority, lock;
+        uint32_t frames;
+        int stops, inits;
+        uint8_t want_status;
+        uint16_t want_step;
+    };
+    const Case cases[] = {
+        {0, 9, 0x02, 1, 0, 8, 1, 0, 0x02, 0x7777},       // empty song: stop only
+        {3, 5, 0x02, 6, 0, 8, 0, 0, 0x02, 0x7777},       // higher priority plays on
+        {3, 5, 0x02, 5, 0, 8, 1, 1, 0x22, 0xE000 / 8},   // equal priority gives way
+        {3, 5, 0x01, 200, 0, 8, 0, 1, 0x22, 0xE000 / 8}, // not playing: no priority test
+        {3, 5, 0x00, 0, 0, 0x10000, 0, 1, 0x02, 0x7777}, // no frames: no fade
+        {3, 5, 0x00, 0, 1, 8, 0, 1, 0x02, 0x7777},       // locked: plays at full scale
+    };
+    const uint32_t p = record(6);
+    for (const Case& c : cases) {
+        stop.calls.clear();
+        init.calls.clear();
+        cart.blob(header, std::vector<uint8_t>{c.channels, 0x11, c.priority, 0x00});
+        machine.poke8(p + kPlStatus, c.status);
+        machine.poke8(p + kPlSongPriority, c.playing_priority);
+        machine.poke8(p + kPlLock, c.lock);
+        machine.poke16(p + kTdFadeStep, 0x7777);
+        set_args({p, header, c.frames});
+        call_routine(kInitFadingMusic);
+        EXPECT_EQ(int(stop.calls.size()), c.stops);
+        ASSERT_EQ(int(init.calls.size()), c.inits);
+        if (c.inits) {
+            EXPECT_EQ(init.calls[0].r[1], header);
+        }
+        EXPECT_EQ(machine.peek8(p + kPlStatus), c.want_status);
+        EXPECT_EQ(machine.peek16(p + kTdFadeStep), c.want_step);
+        EXPECT_EQ(machine.peek8(p + kPlLock), c.lock);
+    }
+}
+
+TEST_F(FadeInStartTest, a_fading_sound_goes_to_its_own_player) {
+    StubRecord& start = stub(kInitFadingMusic);
+    run(kPlayFadingSound, 0x12340000u | 21, 0x00050010u);
+    ASSERT_EQ(start.calls.size(), 1u);
+    EXPECT_EQ(start.calls[0].r[0], player_of(21));
+    EXPECT_EQ(start.calls[0].r[1], header_of(21));
+    EXPECT_EQ(start.calls[0].r[2], 0x10u);
 }
 
 } // namespace
