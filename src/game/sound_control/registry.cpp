@@ -32,6 +32,8 @@ constexpr auto kFadeOutStepAddresses = resume_addresses(kFadeOutStepResume);
 constexpr auto kFadeAllAddresses = resume_addresses(kFadeAllResume);
 constexpr auto kInitFadingAddresses = resume_addresses(kInitFadingResume);
 constexpr auto kPlayFadingAddresses = resume_addresses(kPlayFadingResume);
+constexpr auto kLowerAddresses = resume_addresses(kLowerResume);
+constexpr auto kRestoreAddresses = resume_addresses(kRestoreResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -70,6 +72,8 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kFadeAllSounds, gf_FadeAllSounds, kFadeAllAddresses),
     SOUND_ROUTINE(kInitFadingMusic, gf_InitFadingMusic, kInitFadingAddresses),
     SOUND_ROUTINE(kPlayFadingSound, gf_PlayFadingSound, kPlayFadingAddresses),
+    SOUND_ROUTINE(kDecreaseMusicVolume, gf_DecreaseMusicVolume, kLowerAddresses),
+    SOUND_ROUTINE(kResetMusicVolume, gf_ResetMusicVolume, kRestoreAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),

@@ -40,7 +40,7 @@ inline constexpr ResumeLabel kFadeToMusicResume[] = {{0x0800374A, kAfterCall}, {
 inline constexpr ResumeLabel kOtherPlayerResume[] = {{0x08003B5C, kAfterCall}};
 inline constexpr ResumeLabel kSparePlayerResume[] = {{0x08003BC0, kAfterCall}};
 inline constexpr ResumeLabel kPlayCueResume[] = {{0x08003C0C, kAfterCall}};
-inline constexpr ResumeLabel kStopCueResume[] = {{0x08003C3C, kAfterCall}};
+inline constexpr ResumeLabel kStopCueResume[] = {{0x08003C2C, kAfterCall}};
 
 // Fade starts: after the stop, after the stop of a fading player, after the division of the step.
 enum FadeLabel : uint32_t { kAfterStop = 1, kAfterUnlockedStop, kAfterDivide };
@@ -61,5 +61,10 @@ inline constexpr ResumeLabel kInitFadingResume[] = {
     {0x08002B1A, kAfterEmptyStop}, {0x08002B30, kAfterReplaceStop}, {0x08002B38, kAfterInit},
     {0x08002B5C, kAfterFadeDivide}};
 inline constexpr ResumeLabel kPlayFadingResume[] = {{0x08002AFA, kAfterCall}};
+
+// Lowering: after the suspension, then after the volume of players 0, 1 and 7.
+inline constexpr ResumeLabel kLowerResume[] = {{0x08003C3C, 1}, {0x08003C5A, 2}, {0x08003C64, 3}, {0x08003C6E, 4}};
+// Restoring: after the volume of players 0, 1 and 7, then after the resumption.
+inline constexpr ResumeLabel kRestoreResume[] = {{0x08003C94, 1}, {0x08003C9E, 2}, {0x08003CA8, 3}, {0x08003CC2, 4}};
 
 } // namespace tovaquarn::game::sound_control

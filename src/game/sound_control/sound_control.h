@@ -37,6 +37,8 @@ inline constexpr uint32_t kInitFadingMusic = 0x08002B08;
 inline constexpr uint32_t kPlayFadingSound = 0x08002AD4;
 // gf_ApplyMusicSoundFading is kApplyMusicSoundFading below; the fade steps are kTrackFadeOutStep and
 // kTrackFadeInStep in the sequencer's header.
+inline constexpr uint32_t kDecreaseMusicVolume = 0x08003C34;
+inline constexpr uint32_t kResetMusicVolume = 0x08003C84;
 inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
 inline constexpr uint32_t kCheckPlayNewMusicTrack = 0x080034F4;
 // gf_PlayMusic (0x08003538) is named kPlayMusic in the sequencer's header.
@@ -49,6 +51,9 @@ inline constexpr uint32_t kFadeMusic2 = 0x08003A88;
 inline constexpr uint32_t kInitTrack = 0x080045A8;
 inline constexpr uint32_t kStopTrack = 0x08004664;
 inline constexpr uint32_t kApplyMusicSoundFading = 0x080029A8;
+inline constexpr uint32_t kSetTrackVolume = 0x08002D90;
+inline constexpr uint32_t kSuspendEffectPlayers = 0x08003190;
+inline constexpr uint32_t kResumeEffectPlayers = 0x08003338;
 inline constexpr uint32_t kDivide = 0x080A3468; // signed division, quotient in r0
 
 // --- Cartridge words (literal pools) ---
@@ -124,6 +129,19 @@ inline constexpr uint32_t kStatusFadingIn = 0x22;
 inline constexpr uint32_t kStatusShareRising = 0x40;
 inline constexpr uint32_t kStatusShareFalling = 0x80;
 inline constexpr uint32_t kStatusAnyFade = 0xF8;
+
+// Music volume lowering and restoring.
+inline constexpr uint32_t kLowerInfoWord = 0x08003C74;
+inline constexpr uint32_t kLowerPlayersWord = 0x08003C78;
+inline constexpr uint32_t kLowerMaskWord = 0x08003C7C;
+inline constexpr uint32_t kLowerVolumeWord = 0x08003C80;
+inline constexpr uint32_t kRestorePlayersWord = 0x08003CC8;
+inline constexpr uint32_t kRestoreMaskWord = 0x08003CCC;
+inline constexpr uint32_t kRestoreInfoWord = 0x08003CD0;
+inline constexpr uint32_t kMiVolumeFlags = 11;
+inline constexpr uint32_t kFullTrackVolume = 256;
+// The players whose volume is lowered: the two music players and the background-sound player.
+inline constexpr uint32_t kLoweredPlayers[3] = {0, 1, 7};
 
 // The fall-back player of a sound on a spare player; the id ranges of the text cues.
 inline constexpr uint32_t kFallbackPlayerIndex = 5;
@@ -208,6 +226,8 @@ void gf_FadeAllSounds();
 void gf_ResumeTrackWithFadeIn();
 void gf_InitFadingMusic();
 void gf_PlayFadingSound();
+void gf_DecreaseMusicVolume();
+void gf_ResetMusicVolume();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();
