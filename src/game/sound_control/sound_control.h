@@ -52,6 +52,11 @@ inline constexpr uint32_t kInitTrack = 0x080045A8;
 inline constexpr uint32_t kStopTrack = 0x08004664;
 inline constexpr uint32_t kApplyMusicSoundFading = 0x080029A8;
 inline constexpr uint32_t kSetTrackVolume = 0x08002D90;
+inline constexpr uint32_t kSetTrackTempo = 0x08002D60;
+inline constexpr uint32_t kSetTrackPitch = 0x08002DEC;
+inline constexpr uint32_t kSetTrackPan = 0x08002E48;
+inline constexpr uint32_t kSetTrackModulationDepth = 0x08002E94;
+inline constexpr uint32_t kSetTrackLfoSpeed = 0x08002ED8;
 inline constexpr uint32_t kSuspendEffectPlayers = 0x08003190;
 inline constexpr uint32_t kResumeEffectPlayers = 0x08003338;
 inline constexpr uint32_t kDivide = 0x080A3468; // signed division, quotient in r0
@@ -195,6 +200,16 @@ inline constexpr uint32_t kTvFadeVolume = 5;
 inline constexpr uint32_t kTvSize = 80;
 inline constexpr uint32_t kFullFadeVolume = 64;
 
+// Channel record fields of the player controls.
+inline constexpr uint32_t kTvPanOffset = 7;
+inline constexpr uint32_t kTvLfoSpeed = 16;
+inline constexpr uint32_t kTvModulationDepth = 17;
+inline constexpr uint32_t kTvPitchKeyShift = 29;
+inline constexpr uint32_t kTvPitchFine = 31;
+inline constexpr uint32_t kTvPitchChanged = 0x08;
+inline constexpr uint32_t kTdTempo = 10;
+inline constexpr uint32_t kTdTempoIncrement = 12;
+
 // Player status bits and flags.
 inline constexpr uint32_t kStatusStopped = 0x01;
 inline constexpr uint32_t kStatusPlaying = 0x02;
@@ -228,6 +243,12 @@ void gf_InitFadingMusic();
 void gf_PlayFadingSound();
 void gf_DecreaseMusicVolume();
 void gf_ResetMusicVolume();
+void gf_SetTrackTempo();
+void gf_SetTrackVolume();
+void gf_SetTrackPitch();
+void gf_SetTrackPan();
+void gf_SetTrackModulationDepth();
+void gf_SetTrackLfoSpeed();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();

@@ -62,8 +62,8 @@ class SoundTest : public GameRoutineTest {
         cart.word(kCharacterKind65Word, 0x9B120000u | 29);
     }
 
-    CallResult run(uint32_t entry, uint32_t r0 = 0, uint32_t r1 = 0) {
-        set_args({r0, r1});
+    CallResult run(uint32_t entry, uint32_t r0 = 0, uint32_t r1 = 0, uint32_t r2 = 0) {
+        set_args({r0, r1, r2});
         return call_routine(entry);
     }
     uint32_t player_of(uint32_t id) { return record(player_index_of(id)); }
