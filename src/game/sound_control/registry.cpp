@@ -34,6 +34,8 @@ constexpr auto kInitFadingAddresses = resume_addresses(kInitFadingResume);
 constexpr auto kPlayFadingAddresses = resume_addresses(kPlayFadingResume);
 constexpr auto kLowerAddresses = resume_addresses(kLowerResume);
 constexpr auto kRestoreAddresses = resume_addresses(kRestoreResume);
+constexpr auto kRememberAddresses = resume_addresses(kRememberResume);
+constexpr auto kFadeRememberedAddresses = resume_addresses(kFadeRememberedResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -80,6 +82,9 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kSetTrackPan, gf_SetTrackPan, {}),
     SOUND_ROUTINE(kSetTrackModulationDepth, gf_SetTrackModulationDepth, {}),
     SOUND_ROUTINE(kSetTrackLfoSpeed, gf_SetTrackLfoSpeed, {}),
+    SOUND_ROUTINE(kEmptySoundRoutine, gf_EmptySoundRoutine, {}),
+    SOUND_ROUTINE(kPlayAndRememberSound, gf_PlayAndRememberSound, kRememberAddresses),
+    SOUND_ROUTINE(kFadeRememberedSound, gf_FadeRememberedSound, kFadeRememberedAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
@@ -105,6 +110,7 @@ constexpr std::array kSoundControlChosenWords = {
     ChosenWord{kPlayMusic, kPlayMusicSoundsWord},
     ChosenWord{kStopCurrentMusic, kStopCurrentPlayersWord},
     ChosenWord{kFadeToMusic, kFadeToMusicPlayersWord},
+    ChosenWord{kFadeRememberedSound, kFadeRememberedPlayersWord},
     ChosenWord{kSoundPlayOnOtherPlayer, kOtherPlayerPlayersWord},
     ChosenWord{kSoundPlayOnOtherPlayer, kOtherPlayerSoundsWord},
     ChosenWord{kSoundPlayOnSparePlayer, kSparePlayerPlayersWord},

@@ -67,4 +67,8 @@ inline constexpr ResumeLabel kLowerResume[] = {{0x08003C3C, 1}, {0x08003C5A, 2},
 // Restoring: after the volume of players 0, 1 and 7, then after the resumption.
 inline constexpr ResumeLabel kRestoreResume[] = {{0x08003C94, 1}, {0x08003C9E, 2}, {0x08003CA8, 3}, {0x08003CC2, 4}};
 
+// The remembered background sound: after its start, after its fade.
+inline constexpr ResumeLabel kRememberResume[] = {{0x08003CEA, kAfterCall}};
+inline constexpr ResumeLabel kFadeRememberedResume[] = {{0x08003D18, kAfterCall}};
+
 } // namespace tovaquarn::game::sound_control
