@@ -36,6 +36,7 @@ constexpr auto kLowerAddresses = resume_addresses(kLowerResume);
 constexpr auto kRestoreAddresses = resume_addresses(kRestoreResume);
 constexpr auto kRememberAddresses = resume_addresses(kRememberResume);
 constexpr auto kFadeRememberedAddresses = resume_addresses(kFadeRememberedResume);
+constexpr auto kReplayAddresses = resume_addresses(kReplayResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -85,6 +86,7 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kEmptySoundRoutine, gf_EmptySoundRoutine, {}),
     SOUND_ROUTINE(kPlayAndRememberSound, gf_PlayAndRememberSound, kRememberAddresses),
     SOUND_ROUTINE(kFadeRememberedSound, gf_FadeRememberedSound, kFadeRememberedAddresses),
+    SOUND_ROUTINE(kReplayCurrentMusicTrack, gf_ReplayCurrentMusicTrack, kReplayAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
@@ -111,6 +113,8 @@ constexpr std::array kSoundControlChosenWords = {
     ChosenWord{kStopCurrentMusic, kStopCurrentPlayersWord},
     ChosenWord{kFadeToMusic, kFadeToMusicPlayersWord},
     ChosenWord{kFadeRememberedSound, kFadeRememberedPlayersWord},
+    ChosenWord{kReplayCurrentMusicTrack, kReplayPlayersWord},
+    ChosenWord{kReplayCurrentMusicTrack, kReplaySoundsWord},
     ChosenWord{kSoundPlayOnOtherPlayer, kOtherPlayerPlayersWord},
     ChosenWord{kSoundPlayOnOtherPlayer, kOtherPlayerSoundsWord},
     ChosenWord{kSoundPlayOnSparePlayer, kSparePlayerPlayersWord},

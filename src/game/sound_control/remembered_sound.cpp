@@ -71,4 +71,39 @@ out:
     ret(pop(kPc), false);
 }
 
+// Under the music-info lock (released for the start): restarts the current music player's remembered
+// track from its beginning; the current player number is written back as 0 or 1.
+void gf_ReplayCurrentMusicTrack() {
+    switch (resume_case(kReplayResume, routine_entry(kReplayCurrentMusicTrack, true))) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case kAfterCall:
+        goto unlock;
+    default:
+        resume_unknown(kReplayCurrentMusicTrack);
+        break;
+    }
+    push(kLr);
+    cost(3);
+    if (load8(kMusicInfo + kMiLock) != 0) goto out;
+    store8(kMusicInfo + kMiLock, 1);
+    {
+        const uint32_t second = load8(kMusicInfo + kMiCurrentPlayer) != 0 ? 1 : 0;
+        store8(kMusicInfo + kMiCurrentPlayer, second);
+        const uint32_t track = load16(kMusicInfo + (second ? kMiSecondTrack : kMiMainTrack));
+        reg(0) = load32(pool_word(kReplayPlayersWord) + second * kPlayerEntrySize);
+        reg(1) = load32(pool_word(kReplaySoundsWord) + track * kSoundEntrySize + kSoundEntryHeader);
+        store8(kMusicInfo + kMiLock, 0);
+        cost(14);
+    }
+    if (!call(kInitTrack, kReplayResume[0].address)) return;
+unlock:
+    store8(kMusicInfo + kMiLock, 0);
+    cost(2);
+out:
+    ret(pop(kPc), false);
+}
+
 } // namespace tovaquarn::game

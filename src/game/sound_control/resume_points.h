@@ -71,4 +71,7 @@ inline constexpr ResumeLabel kRestoreResume[] = {{0x08003C94, 1}, {0x08003C9E, 2
 inline constexpr ResumeLabel kRememberResume[] = {{0x08003CEA, kAfterCall}};
 inline constexpr ResumeLabel kFadeRememberedResume[] = {{0x08003D18, kAfterCall}};
 
+// Replay of the current track: after its start.
+inline constexpr ResumeLabel kReplayResume[] = {{0x08003B06, kAfterCall}};
+
 } // namespace tovaquarn::game::sound_control

@@ -1,4 +1,6 @@
 // The remembered background sound under the music-info lock, and the routine that does nothing.
+#include <tuple>
+
 #include "sound_fixture.h"
 
 namespace tovaquarn::test::sound_control {
@@ -41,6 +43,38 @@ TEST_F(SoundTest, the_empty_routine_changes_nothing) {
     EXPECT_EQ(r.r(1), 0x22u);
     EXPECT_EQ(r.r(2), 0x33u);
     for (size_t i = begin; i < machine.log.size(); ++i) EXPECT_FALSE(machine.log[i].write);
+}
+
+} // namespace
+} // namespace tovaquarn::test::sound_control
+
+namespace tovaquarn::test::sound_control {
+namespace {
+
+TEST_F(SoundTest, replaying_restarts_the_current_players_track_with_the_lock_free) {
+    seed_pattern(kMusicInfo, 64);
+    cart.word(kReplayPlayersWord, kPlayerTable);
+    cart.word(kReplaySoundsWord, kSoundTable);
+    uint32_t lock_at_start = 0xFF;
+    StubRecord& init = stub(kInitTrack, true, [&] { lock_at_start = machine.peek8(kMusicInfo + kMiLock); });
+    for (auto [current, player, track, written] :
+         {std::tuple{0, 0, 11, 0}, std::tuple{1, 1, 12, 1}, std::tuple{0x80, 1, 12, 1}}) {
+        init.calls.clear();
+        machine.poke8(kMusicInfo + kMiLock, 0);
+        machine.poke8(kMusicInfo + kMiCurrentPlayer, uint8_t(current));
+        machine.poke16(kMusicInfo + kMiMainTrack, 11);
+        machine.poke16(kMusicInfo + kMiSecondTrack, 12);
+        run(kReplayCurrentMusicTrack);
+        ASSERT_EQ(init.calls.size(), 1u);
+        EXPECT_EQ(init.calls[0].r[0], record(player));
+        EXPECT_EQ(init.calls[0].r[1], header_of(track));
+        EXPECT_EQ(lock_at_start, 0u);
+        EXPECT_EQ(machine.peek8(kMusicInfo + kMiCurrentPlayer), unsigned(written));
+    }
+    init.calls.clear();
+    machine.poke8(kMusicInfo + kMiLock, 1);
+    run(kReplayCurrentMusicTrack);
+    EXPECT_TRUE(init.calls.empty());
 }
 
 } // namespace
