@@ -206,16 +206,27 @@ out:
     ret(pop(kPc), false);
 }
 
-// r0 = track (u16), r1 = mode (u8). Under the music-info lock: the mode is stored, the target music
-// player chosen (mode 0: the main one; else the one not current, or the current one when the other
-// carries an effect), an identical playing track or song left alone, the target made current with
-// its track recorded, the other music player stopped when worth it, and the song started with the
-// lock released (so a sound mode in the song's header can take effect).
-// r4 = track, r5 = song header, r6 = target, r7 = other player across the calls.
-void gf_PlayMusic() {
+namespace {
+
+// The routines' differences: where the arguments lie, the words they read, their resume list and
+// how the target starts.
+struct PlayMusicForm {
+    uint32_t entry;
+    std::span<const ResumeLabel> resume; // after the effect stop, the other stop, the start
+    uint32_t players_word, sounds_word;
+    bool fade_in; // r1 = frames, r2 = mode; no stop of an effect; start through the fade-in start
+};
+
+// Under the music-info lock: the mode is stored, the target music player chosen (mode 0: the main
+// one; else the one not current, or the current one when the other carries an effect), an identical
+// playing track or song left alone, the target made current with its track recorded, the other
+// music player stopped when worth it, and the song started with the lock released (so a sound mode
+// in the song's header can take effect). r4 = track, r5 = song header, r6 = target, r7 = other
+// player across the calls; the fade-in form keeps its frames in a stack word.
+void play_music(const PlayMusicForm& f) {
     // After the stop of an effect on the main music player the target is that player.
     bool target_is_main = true;
-    switch (resume_case(kPlayMusicResume, routine_entry(kPlayMusic, true))) {
+    switch (resume_case(f.resume, routine_entry(f.entry, true))) {
     case 0:
         break;
     case kResumeMod:
@@ -227,19 +238,21 @@ void gf_PlayMusic() {
     case kAfterStart:
         goto after_start;
     default:
-        resume_unknown(kPlayMusic);
+        resume_unknown(f.entry);
         break;
     }
     push(kR4 | kR5 | kR6 | kR7 | kLr);
+    sp() -= 4;
     {
         reg(4) = reg(0) & 0xFFFF;
-        const uint32_t mode = reg(1) & 0xFF;
-        cost(5);
+        const uint32_t mode = (f.fade_in ? reg(2) : reg(1)) & 0xFF;
+        store32(sp(), reg(1) & 0xFFFF);
+        cost(6);
         if (load8(kMusicInfo + kMiLock) != 0) goto out;
         store8(kMusicInfo + kMiLock, 1);
         store8(kMusicInfo + kMiMusicMode, mode);
-        const uint32_t players = pool_word(kPlayMusicPlayersWord);
-        reg(5) = song_header(pool_word(kPlayMusicSoundsWord), reg(4));
+        const uint32_t players = pool_word(f.players_word);
+        reg(5) = song_header(pool_word(f.sounds_word), reg(4));
         const uint32_t main = load32(players);
         const uint32_t second = load32(players + kPlayerEntrySize);
         cost(8);
@@ -248,9 +261,9 @@ void gf_PlayMusic() {
             reg(7) = second;
             if (reg(4) == load16(kMusicInfo + kMiMainTrack)) {
                 cost(4);
-                if (load8(main + kPlFlags) & kPlayerTakenByEffect) {
+                if (!f.fade_in && (load8(main + kPlFlags) & kPlayerTakenByEffect)) {
                     reg(0) = main;
-                    if (!call(kStopTrack, kPlayMusicResume[0].address)) return;
+                    if (!call(kStopTrack, f.resume[0].address)) return;
                     goto after_effect_stop;
                 }
                 if (load8(main + kPlStatus) & kStatusPlaying) goto unlock;
@@ -278,20 +291,36 @@ after_effect_stop:
     cost(6);
     if (load8(reg(7) + kPlStatus) > 1 && (load8(reg(7) + kPlFlags) & kPlayerTakenByEffect) == 0) {
         reg(0) = reg(7);
-        if (!call(kStopTrack, kPlayMusicResume[1].address)) return;
+        if (!call(kStopTrack, f.resume[1].address)) return;
     }
 after_other_stop:
     store8(kMusicInfo + kMiLock, 0);
     reg(0) = reg(6);
     reg(1) = reg(5);
-    cost(4);
-    if (!call(kInitTrack, kPlayMusicResume[2].address)) return;
+    reg(2) = load32(sp());
+    cost(5);
+    if (!call(f.fade_in ? kInitFadingMusic : kInitTrack, f.resume[2].address)) return;
 after_start:
 unlock:
     store8(kMusicInfo + kMiLock, 0);
     cost(2);
 out:
+    sp() += 4;
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
+}
+
+} // namespace
+
+// r0 = track (u16), r1 = mode (u8).
+void gf_PlayMusic() {
+    play_music({kPlayMusic, kPlayMusicResume, kPlayMusicPlayersWord, kPlayMusicSoundsWord, false});
+}
+
+// r0 = track (u16), r1 = frames (u16), r2 = mode (u8): as gf_PlayMusic, but the target starts with a
+// fade-in, and in mode 0 a main music player taken by an effect is not stopped first.
+void gf_PlayMusicWithFadeIn() {
+    play_music({kPlayMusicWithFadeIn, kPlayMusicFadeInResume, kFadeInMusicPlayersWord, kFadeInMusicSoundsWord,
+                true});
 }
 
 } // namespace tovaquarn::game

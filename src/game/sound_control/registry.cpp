@@ -37,6 +37,7 @@ constexpr auto kRestoreAddresses = resume_addresses(kRestoreResume);
 constexpr auto kRememberAddresses = resume_addresses(kRememberResume);
 constexpr auto kFadeRememberedAddresses = resume_addresses(kFadeRememberedResume);
 constexpr auto kReplayAddresses = resume_addresses(kReplayResume);
+constexpr auto kPlayMusicFadeInAddresses = resume_addresses(kPlayMusicFadeInResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -87,6 +88,7 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kPlayAndRememberSound, gf_PlayAndRememberSound, kRememberAddresses),
     SOUND_ROUTINE(kFadeRememberedSound, gf_FadeRememberedSound, kFadeRememberedAddresses),
     SOUND_ROUTINE(kReplayCurrentMusicTrack, gf_ReplayCurrentMusicTrack, kReplayAddresses),
+    SOUND_ROUTINE(kPlayMusicWithFadeIn, gf_PlayMusicWithFadeIn, kPlayMusicFadeInAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
@@ -113,6 +115,8 @@ constexpr std::array kSoundControlChosenWords = {
     ChosenWord{kStopCurrentMusic, kStopCurrentPlayersWord},
     ChosenWord{kFadeToMusic, kFadeToMusicPlayersWord},
     ChosenWord{kFadeRememberedSound, kFadeRememberedPlayersWord},
+    ChosenWord{kPlayMusicWithFadeIn, kFadeInMusicPlayersWord},
+    ChosenWord{kPlayMusicWithFadeIn, kFadeInMusicSoundsWord},
     ChosenWord{kReplayCurrentMusicTrack, kReplayPlayersWord},
     ChosenWord{kReplayCurrentMusicTrack, kReplaySoundsWord},
     ChosenWord{kSoundPlayOnOtherPlayer, kOtherPlayerPlayersWord},

@@ -29,6 +29,8 @@ inline constexpr ResumeLabel kCheckPlayResume[] = {{0x08003516, kAfterCall}};
 enum PlayMusicLabel : uint32_t { kAfterEffectStop = 1, kAfterOtherStop, kAfterStart };
 inline constexpr ResumeLabel kPlayMusicResume[] = {
     {0x0800358A, kAfterEffectStop}, {0x08003676, kAfterOtherStop}, {0x0800369A, kAfterStart}};
+inline constexpr ResumeLabel kPlayMusicFadeInResume[] = {
+    {0x080037C0, kAfterEffectStop}, {0x0800386E, kAfterOtherStop}, {0x08003894, kAfterStart}};
 inline constexpr ResumeLabel kStopCurrentResume[] = {{0x080036E4, kAfterCall}};
 // Fades of the current music: after the stop, after the fade.
 inline constexpr ResumeLabel kFadeMusicResume[] = {{0x080036FE, kAfterCall}, {0x08003718, kAfterResume}};

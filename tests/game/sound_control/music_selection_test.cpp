@@ -24,6 +24,10 @@ class MusicSelectionTest : public SoundTest {
         for (uint32_t w : {kFadeMusicInfoWord, kFadeMusic2InfoWord}) cart.word(w, kInfo);
         cart.word(kDefaultRoomTrackWord, 23);
     }
+  public:
+    void random_states_body(bool fade_in);
+
+  protected:
     uint32_t main() { return record(0); }
     uint32_t second() { return record(1); }
     void set_info(uint8_t lock, uint16_t main_track, uint16_t second_track, uint8_t current, uint8_t mode,
@@ -53,7 +57,7 @@ struct Outcome {
 };
 
 // The selection, step by step, on a copy of the state; the stubbed services change nothing.
-Outcome model(Info info, const Player p[2], uint16_t track, uint8_t mode, uint32_t header) {
+Outcome model(Info info, const Player p[2], uint16_t track, uint8_t mode, uint32_t header, bool fade_in = false) {
     Outcome o;
     if (info.lock) {
         o.info = info;
@@ -64,7 +68,7 @@ Outcome model(Info info, const Player p[2], uint16_t track, uint8_t mode, uint32
     if (mode == 0) {
         target = 0, other = 1;
         if (track == info.main_track) {
-            if (p[0].flags & 2) o.stops.push_back(0);
+            if (!fade_in && (p[0].flags & 2)) o.stops.push_back(0);
             else if (p[0].status & 2) {
                 o.info = info;
                 return o;
@@ -92,8 +96,25 @@ Outcome model(Info info, const Player p[2], uint16_t track, uint8_t mode, uint32
     return o;
 }
 
+void random_states(MusicSelectionTest& t, bool fade_in);
+
 TEST_F(MusicSelectionTest, play_music_matches_the_model_over_random_states) {
-    StubRecord& init = stub(kInitTrack);
+    random_states(*this, false);
+}
+
+// The fade-in form: frames in r1, mode in r2, no stop of an effect in mode 0, started with a fade-in.
+TEST_F(MusicSelectionTest, play_music_with_fade_in_matches_the_model_over_random_states) {
+    cart.word(kFadeInMusicPlayersWord, kPlayerTable);
+    cart.word(kFadeInMusicSoundsWord, kSoundTable);
+    random_states(*this, true);
+}
+
+void random_states(MusicSelectionTest& t, bool fade_in) {
+    t.random_states_body(fade_in);
+}
+
+void MusicSelectionTest::random_states_body(bool fade_in) {
+    StubRecord& init = stub(fade_in ? kInitFadingMusic : kInitTrack);
     StubRecord& stop = stub(kStopTrack);
     std::mt19937 rng(0x5EED36u);
     const uint8_t statuses[] = {0x00, 0x01, 0x02, 0x0A, 0x12, 0x42, 0x03};
@@ -116,15 +137,19 @@ TEST_F(MusicSelectionTest, play_music_matches_the_model_over_random_states) {
         init.calls.clear();
         stop.calls.clear();
         SCOPED_TRACE(::testing::Message() << "case " << n << " track " << track << " mode " << unsigned(mode));
-        run(kPlayMusic, 0xFFFF0000u | track, 0x3300u | mode);
-        const Outcome want = model(info, p, track, mode, header_of(track));
+        if (fade_in) run(kPlayMusicWithFadeIn, 0xFFFF0000u | track, 0x70000u | (n + 1), 0x3300u | mode);
+        else run(kPlayMusic, 0xFFFF0000u | track, 0x3300u | mode);
+        const Outcome want = model(info, p, track, mode, header_of(track), fade_in);
         ASSERT_EQ(stop.calls.size(), want.stops.size());
         for (size_t k = 0; k < want.stops.size(); ++k) EXPECT_EQ(stop.calls[k].r[0], record(want.stops[k]));
         ASSERT_EQ(init.calls.size(), want.started >= 0 ? 1u : 0u);
         if (want.started >= 0) {
             EXPECT_EQ(init.calls[0].r[0], record(want.started));
             EXPECT_EQ(init.calls[0].r[1], header_of(track));
-            EXPECT_EQ(init.calls[0].lr, 0x0800369Bu);
+            EXPECT_EQ(init.calls[0].lr, fade_in ? 0x08003895u : 0x0800369Bu);
+            if (fade_in) {
+                EXPECT_EQ(init.calls[0].r[2], uint32_t(n + 1));
+            }
         }
         EXPECT_EQ(machine.peek8(kInfo + kMiLock), want.info.lock);
         EXPECT_EQ(machine.peek8(kInfo + kMiMusicMode), want.info.mode);
