@@ -38,6 +38,7 @@ constexpr auto kRememberAddresses = resume_addresses(kRememberResume);
 constexpr auto kFadeRememberedAddresses = resume_addresses(kFadeRememberedResume);
 constexpr auto kReplayAddresses = resume_addresses(kReplayResume);
 constexpr auto kPlayMusicFadeInAddresses = resume_addresses(kPlayMusicFadeInResume);
+constexpr auto kTemporaryAddresses = resume_addresses(kTemporaryResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -89,6 +90,7 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kFadeRememberedSound, gf_FadeRememberedSound, kFadeRememberedAddresses),
     SOUND_ROUTINE(kReplayCurrentMusicTrack, gf_ReplayCurrentMusicTrack, kReplayAddresses),
     SOUND_ROUTINE(kPlayMusicWithFadeIn, gf_PlayMusicWithFadeIn, kPlayMusicFadeInAddresses),
+    SOUND_ROUTINE(kPlayTemporaryMusic, gf_PlayTemporaryMusic, kTemporaryAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
@@ -115,6 +117,8 @@ constexpr std::array kSoundControlChosenWords = {
     ChosenWord{kStopCurrentMusic, kStopCurrentPlayersWord},
     ChosenWord{kFadeToMusic, kFadeToMusicPlayersWord},
     ChosenWord{kFadeRememberedSound, kFadeRememberedPlayersWord},
+    ChosenWord{kPlayTemporaryMusic, kTemporaryPlayersWord},
+    ChosenWord{kPlayTemporaryMusic, kTemporarySoundsWord},
     ChosenWord{kPlayMusicWithFadeIn, kFadeInMusicPlayersWord},
     ChosenWord{kPlayMusicWithFadeIn, kFadeInMusicSoundsWord},
     ChosenWord{kReplayCurrentMusicTrack, kReplayPlayersWord},

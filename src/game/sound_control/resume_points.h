@@ -76,4 +76,11 @@ inline constexpr ResumeLabel kFadeRememberedResume[] = {{0x08003D18, kAfterCall}
 // Replay of the current track: after its start.
 inline constexpr ResumeLabel kReplayResume[] = {{0x08003B06, kAfterCall}};
 
+// Temporary music: after the suspension, after the stop of every enabled player, after the stop of
+// the current player (mode 2), after the stop of the former player, after the start.
+enum TemporaryLabel : uint32_t { kAfterSuspend = 1, kAfterStopAll, kAfterCurrentStop, kAfterFormerStop, kAfterTemporaryStart };
+inline constexpr ResumeLabel kTemporaryResume[] = {
+    {0x080038D0, kAfterSuspend},    {0x080038D6, kAfterStopAll},        {0x08003916, kAfterCurrentStop},
+    {0x0800397A, kAfterFormerStop}, {0x0800399C, kAfterTemporaryStart}};
+
 } // namespace tovaquarn::game::sound_control

@@ -44,6 +44,7 @@ inline constexpr uint32_t kPlayAndRememberSound = 0x08003CD4;
 inline constexpr uint32_t kFadeRememberedSound = 0x08003CFC;
 inline constexpr uint32_t kReplayCurrentMusicTrack = 0x08003AC4;
 inline constexpr uint32_t kPlayMusicWithFadeIn = 0x08003778;
+inline constexpr uint32_t kPlayTemporaryMusic = 0x080038A8;
 inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
 inline constexpr uint32_t kCheckPlayNewMusicTrack = 0x080034F4;
 // gf_PlayMusic (0x08003538) is named kPlayMusic in the sequencer's header.
@@ -155,6 +156,9 @@ inline constexpr uint32_t kRememberedFadeFrames = 30;
 inline constexpr uint32_t kFadeRememberedPlayersWord = 0x08003D24; // chosen
 inline constexpr uint32_t kFadeInMusicPlayersWord = 0x080038A0;    // chosen
 inline constexpr uint32_t kFadeInMusicSoundsWord = 0x080038A4;     // chosen
+inline constexpr uint32_t kTemporaryPlayersWord = 0x080039C4;      // chosen
+inline constexpr uint32_t kTemporarySoundsWord = 0x080039C8;       // chosen
+inline constexpr uint32_t kTemporaryMark = 0x80;
 inline constexpr uint32_t kReplayPlayersWord = 0x08003B14;         // chosen
 inline constexpr uint32_t kReplaySoundsWord = 0x08003B18;          // chosen
 inline constexpr uint32_t kFullTrackVolume = 256;
@@ -267,6 +271,7 @@ void gf_PlayAndRememberSound();
 void gf_FadeRememberedSound();
 void gf_ReplayCurrentMusicTrack();
 void gf_PlayMusicWithFadeIn();
+void gf_PlayTemporaryMusic();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();
