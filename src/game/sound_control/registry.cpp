@@ -39,6 +39,7 @@ constexpr auto kFadeRememberedAddresses = resume_addresses(kFadeRememberedResume
 constexpr auto kReplayAddresses = resume_addresses(kReplayResume);
 constexpr auto kPlayMusicFadeInAddresses = resume_addresses(kPlayMusicFadeInResume);
 constexpr auto kTemporaryAddresses = resume_addresses(kTemporaryResume);
+constexpr auto kHandBackAddresses = resume_addresses(kHandBackResume);
 constexpr auto kCheckSetAddresses = resume_addresses(kCheckSetResume);
 constexpr auto kCheckPlayAddresses = resume_addresses(kCheckPlayResume);
 constexpr auto kPlayMusicAddresses = resume_addresses(kPlayMusicResume);
@@ -91,6 +92,7 @@ constexpr std::array kSoundControlRoutines = {
     SOUND_ROUTINE(kReplayCurrentMusicTrack, gf_ReplayCurrentMusicTrack, kReplayAddresses),
     SOUND_ROUTINE(kPlayMusicWithFadeIn, gf_PlayMusicWithFadeIn, kPlayMusicFadeInAddresses),
     SOUND_ROUTINE(kPlayTemporaryMusic, gf_PlayTemporaryMusic, kTemporaryAddresses),
+    SOUND_ROUTINE(kResumeOtherMusicTrack, gf_ResumeOtherMusicTrack, kHandBackAddresses),
     SOUND_ROUTINE(kCheckSetNewMusicTrack, gf_CheckSetNewMusicTrack, kCheckSetAddresses),
     SOUND_ROUTINE(kCheckPlayNewMusicTrack, gf_CheckPlayNewMusicTrack, kCheckPlayAddresses),
     SOUND_ROUTINE(kPlayMusic, gf_PlayMusic, kPlayMusicAddresses),
@@ -117,6 +119,8 @@ constexpr std::array kSoundControlChosenWords = {
     ChosenWord{kStopCurrentMusic, kStopCurrentPlayersWord},
     ChosenWord{kFadeToMusic, kFadeToMusicPlayersWord},
     ChosenWord{kFadeRememberedSound, kFadeRememberedPlayersWord},
+    ChosenWord{kResumeOtherMusicTrack, kHandBackPlayersWord},
+    ChosenWord{kResumeOtherMusicTrack, kHandBackSoundsWord},
     ChosenWord{kPlayTemporaryMusic, kTemporaryPlayersWord},
     ChosenWord{kPlayTemporaryMusic, kTemporarySoundsWord},
     ChosenWord{kPlayMusicWithFadeIn, kFadeInMusicPlayersWord},

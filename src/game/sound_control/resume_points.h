@@ -83,4 +83,10 @@ inline constexpr ResumeLabel kTemporaryResume[] = {
     {0x080038D0, kAfterSuspend},    {0x080038D6, kAfterStopAll},        {0x08003916, kAfterCurrentStop},
     {0x0800397A, kAfterFormerStop}, {0x0800399C, kAfterTemporaryStart}};
 
+// Hand-back: after the resumption of the effect players, the stop of the former player, the start,
+// the replay of the remembered sound, and the lowered volume of players 0, 1 and 7.
+inline constexpr ResumeLabel kHandBackResume[] = {{0x080039DE, 1}, {0x08003A08, 2}, {0x08003A26, 3},
+                                                 {0x08003A36, 4}, {0x08003A4C, 5}, {0x08003A58, 6},
+                                                 {0x08003A64, 7}};
+
 } // namespace tovaquarn::game::sound_control

@@ -45,6 +45,7 @@ inline constexpr uint32_t kFadeRememberedSound = 0x08003CFC;
 inline constexpr uint32_t kReplayCurrentMusicTrack = 0x08003AC4;
 inline constexpr uint32_t kPlayMusicWithFadeIn = 0x08003778;
 inline constexpr uint32_t kPlayTemporaryMusic = 0x080038A8;
+// gf_ResumeOtherMusicTrack (0x080039CC) is named kResumeOtherMusicTrack in the sequencer's header.
 inline constexpr uint32_t kCheckSetNewMusicTrack = 0x08003498;
 inline constexpr uint32_t kCheckPlayNewMusicTrack = 0x080034F4;
 // gf_PlayMusic (0x08003538) is named kPlayMusic in the sequencer's header.
@@ -159,6 +160,10 @@ inline constexpr uint32_t kFadeInMusicSoundsWord = 0x080038A4;     // chosen
 inline constexpr uint32_t kTemporaryPlayersWord = 0x080039C4;      // chosen
 inline constexpr uint32_t kTemporarySoundsWord = 0x080039C8;       // chosen
 inline constexpr uint32_t kTemporaryMark = 0x80;
+inline constexpr uint32_t kHandBackPlayersWord = 0x08003A7C;       // chosen
+inline constexpr uint32_t kHandBackSoundsWord = 0x08003A80;        // chosen
+inline constexpr uint32_t kHandBackMaskWord = 0x08003A84;
+inline constexpr uint32_t kLoweredTrackVolume = 72;
 inline constexpr uint32_t kReplayPlayersWord = 0x08003B14;         // chosen
 inline constexpr uint32_t kReplaySoundsWord = 0x08003B18;          // chosen
 inline constexpr uint32_t kFullTrackVolume = 256;
@@ -272,6 +277,7 @@ void gf_FadeRememberedSound();
 void gf_ReplayCurrentMusicTrack();
 void gf_PlayMusicWithFadeIn();
 void gf_PlayTemporaryMusic();
+void gf_ResumeOtherMusicTrack();
 void gf_CheckSetNewMusicTrack();
 void gf_CheckPlayNewMusicTrack();
 void gf_PlayMusic();

@@ -99,4 +99,85 @@ out:
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
+// Gives the music back to the other music player (at the end of a temporary track): under the
+// music-info lock the effect players sound again, the other music player becomes current, the former
+// one is stopped when worth it, the new one restarts its remembered track (lock released for the
+// start), the remembered sound is replayed, and a lowered music keeps its lowered volume.
+// r4 = the next lowered player (0-3) once the volumes are being set.
+void gf_ResumeOtherMusicTrack() {
+    const uint32_t label = resume_case(kHandBackResume, routine_entry(kResumeOtherMusicTrack, true));
+    switch (label) {
+    case 0:
+        break;
+    case kResumeMod:
+        return;
+    case 1:
+        goto after_effects;
+    case 2:
+        goto start;
+    case 3:
+        goto after_start;
+    case 4:
+        goto volumes;
+    case 5:
+    case 6:
+    case 7:
+        reg(4) = label - 4;
+        goto next_volume;
+    default:
+        resume_unknown(kResumeOtherMusicTrack);
+        break;
+    }
+    push(kR4 | kLr);
+    cost(3);
+    if (load8(kMusicInfo + kMiLock) != 0) goto out;
+    store8(kMusicInfo + kMiLock, 1);
+    reg(0) = 1;
+    cost(3);
+    if (!call(kResumeEffectPlayers, kHandBackResume[0].address)) return;
+after_effects: {
+    const uint32_t new_second = load8(kMusicInfo + kMiCurrentPlayer) != 0 ? 0 : 1;
+    store8(kMusicInfo + kMiCurrentPlayer, new_second);
+    const uint32_t players = pool_word(kHandBackPlayersWord);
+    const uint32_t former = load32(players + (1 - new_second) * kPlayerEntrySize);
+    cost(10);
+    if (load8(former + kPlStatus) > 1) {
+        reg(0) = former;
+        if (!call(kStopTrack, kHandBackResume[1].address)) return;
+    }
+}
+start: {
+    const uint32_t new_second = load8(kMusicInfo + kMiCurrentPlayer) != 0 ? 1 : 0;
+    const uint32_t track = load16(kMusicInfo + (new_second ? kMiSecondTrack : kMiMainTrack));
+    reg(0) = load32(pool_word(kHandBackPlayersWord) + new_second * kPlayerEntrySize);
+    reg(1) = load32(pool_word(kHandBackSoundsWord) + track * kSoundEntrySize + kSoundEntryHeader);
+    store8(kMusicInfo + kMiLock, 0);
+    cost(12);
+    if (!call(kInitTrack, kHandBackResume[2].address)) return;
+}
+after_start:
+    reg(0) = load16(kMusicInfo + kMiRememberedSound);
+    cost(3);
+    if (reg(0) != 0 && !call(kSoundPlay, kHandBackResume[3].address)) return;
+volumes:
+    cost(3);
+    if ((load8(kMusicInfo + kMiVolumeFlags) & 0x80) == 0) goto unlock;
+    reg(4) = 0;
+next_volume:
+    while (reg(4) < 3) {
+        const uint32_t k = reg(4);
+        reg(4) = k + 1;
+        reg(0) = load32(pool_word(kHandBackPlayersWord) + kLoweredPlayers[k] * kPlayerEntrySize);
+        reg(1) = pool_word(kHandBackMaskWord);
+        reg(2) = kLoweredTrackVolume;
+        cost(7);
+        if (!call(kSetTrackVolume, kHandBackResume[4 + k].address)) return;
+    }
+unlock:
+    store8(kMusicInfo + kMiLock, 0);
+    cost(2);
+out:
+    ret(pop(kR4 | kPc), false);
+}
+
 } // namespace tovaquarn::game
