@@ -22,6 +22,7 @@
 #include "game/screen_fades/screen_fades.h"
 #include "game/runtime_library/runtime_library.h"
 #include "game/scanline_effects/scanline_effects.h"
+#include "game/sound_control/sound_control.h"
 #include "game/sound_driver/sound_driver.h"
 #include "game/sprite_engine/sprite_engine.h"
 #include "game/sprite_paths/sprite_paths.h"
@@ -45,18 +46,16 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
             story_events_routines(), parasites_routines(), room_effects_routines(),
             palette_effects_routines(), screen_fades_routines(), scanline_effects_routines(),
-            music_routines(), sound_driver_routines()};
+            music_routines(), sound_driver_routines(), sound_control_routines()};
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
-    return {tilemap_streaming_chosen_words(),   camera_chosen_words(),
-            destructible_terrain_chosen_words(), sprite_util_contact_chosen_words(),
-            player_physics_chosen_words(),       player_poses_chosen_words(),
-            player_poses_special_chosen_words(), player_graphics_chosen_words(),
-            parasites_chosen_words(),            room_effects_chosen_words(),
-            palette_effects_chosen_words(),      screen_fades_chosen_words(),
-            scanline_effects_chosen_words(),     music_chosen_words(),
-            sound_driver_chosen_words()};
+    return {tilemap_streaming_chosen_words(), camera_chosen_words(), destructible_terrain_chosen_words(),
+            sprite_util_contact_chosen_words(), player_physics_chosen_words(), player_poses_chosen_words(),
+            player_poses_special_chosen_words(), player_graphics_chosen_words(), parasites_chosen_words(),
+            room_effects_chosen_words(), palette_effects_chosen_words(), screen_fades_chosen_words(),
+            scanline_effects_chosen_words(), music_chosen_words(), sound_driver_chosen_words(),
+            sound_control_chosen_words()};
 }
 
 void register_game_routines() {
