@@ -1,0 +1,59 @@
+// The registration array of the event-driven music routines.
+#include <array>
+
+#include "game/event_music/event_music.h"
+#include "game/event_music/resume_points.h"
+
+namespace tovaquarn::game {
+
+using namespace event_music;
+
+namespace {
+
+constexpr auto kUpdateAddresses = resume_addresses(kUpdateResume);
+constexpr auto kVexaAddresses = resume_addresses(kVexaResume);
+constexpr auto kAbilityAddresses = resume_addresses(kAbilityResume);
+constexpr auto kNavAddresses = resume_addresses(kNavResume);
+constexpr auto kFadeAndFinishAddresses = resume_addresses(kFadeAndFinishResume);
+constexpr auto kRoomTrackAddresses = resume_addresses(kRoomTrackResume);
+constexpr auto kRoomLoadAddresses = resume_addresses(kRoomLoadResume);
+constexpr auto kLowerAddresses = resume_addresses(kLowerResume);
+constexpr auto kIncreaseAddresses = resume_addresses(kIncreaseResume);
+
+#define EVENT_MUSIC_ROUTINE(entry, fn, resume)                                                               \
+    GuestRoutine {                                                                                           \
+        entry, 1, fn, #fn, resume                                                                            \
+    }
+
+constexpr std::array kRoutines = {
+    EVENT_MUSIC_ROUTINE(kSoundEventUpdate, gf_SoundEventUpdate, kUpdateAddresses),
+    EVENT_MUSIC_ROUTINE(kSoundEventUpdateForVexaEncounter, gf_SoundEventUpdateForVexaEncounter, kVexaAddresses),
+    EVENT_MUSIC_ROUTINE(kSoundEventUpdateForAbility, gf_SoundEventUpdateForAbility, kAbilityAddresses),
+    EVENT_MUSIC_ROUTINE(kSoundEventUpdateForNavConversation, gf_SoundEventUpdateForNavConversation, kNavAddresses),
+    EVENT_MUSIC_ROUTINE(kSoundEventUpdateMusic, gf_SoundEventUpdateMusic, {}),
+    EVENT_MUSIC_ROUTINE(kPlayAndAdvance, gf_SoundEventUpdateMusic_PlayAndAdvance, {}),
+    EVENT_MUSIC_ROUTINE(kAdvance, gf_SoundEventUpdateMusic_Advance, {}),
+    EVENT_MUSIC_ROUTINE(kFinish, gf_SoundEventUpdateMusic_Finish, {}),
+    EVENT_MUSIC_ROUTINE(kReturn, gf_SoundEventUpdateMusic_Return, {}),
+    EVENT_MUSIC_ROUTINE(kStoreValue, gf_SoundEventUpdateMusic_StoreValue, {}),
+    EVENT_MUSIC_ROUTINE(kSetEvent, gf_SoundEventUpdateMusic_SetEvent, {}),
+    EVENT_MUSIC_ROUTINE(kFadeAndFinish, gf_SoundEventUpdateMusic_FadeAndFinish, kFadeAndFinishAddresses),
+    EVENT_MUSIC_ROUTINE(kPlayRoomMusicTrack, gf_PlayRoomMusicTrack, kRoomTrackAddresses),
+    EVENT_MUSIC_ROUTINE(kCheckUpdateMusicDuringRoomLoad, gf_CheckUpdateMusicDuringRoomLoad, kRoomLoadAddresses),
+    EVENT_MUSIC_ROUTINE(kLowerMusicVolume, gf_LowerMusicVolume, kLowerAddresses),
+    EVENT_MUSIC_ROUTINE(kIncreaseMusicVolume, gf_IncreaseMusicVolume, kIncreaseAddresses),
+};
+
+#undef EVENT_MUSIC_ROUTINE
+
+} // namespace
+
+std::span<const GuestRoutine> event_music_routines() {
+    return kRoutines;
+}
+
+std::span<const ChosenWord> event_music_chosen_words() {
+    return {};
+}
+
+} // namespace tovaquarn::game

@@ -1,0 +1,44 @@
+// Resume addresses of the event-driven music routines: the return address of every call that a
+// callee can unwind. The calls' addresses are not pinned, so each return address is chosen inside
+// its routine, clear of its literal words. The play-and-advance ending's call returns to the advance
+// ending, an entry of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/resume_list.h"
+
+namespace tovaquarn::game::event_music {
+
+enum EntryLabel : uint32_t { kAfterDispatch = 1 };
+inline constexpr ResumeLabel kUpdateResume[] = {{0x08070176, kAfterDispatch}};
+inline constexpr ResumeLabel kVexaResume[] = {{0x080700E6, kAfterDispatch}};
+inline constexpr ResumeLabel kAbilityResume[] = {{0x0807010E, kAfterDispatch}};
+inline constexpr ResumeLabel kNavResume[] = {{0x08070150, kAfterDispatch}};
+
+enum FadeLabel : uint32_t { kAfterFade = 1 };
+inline constexpr ResumeLabel kFadeAndFinishResume[] = {{0x08071532, kAfterFade}};
+
+enum RoomTrackLabel : uint32_t { kAfterQueue = 1, kAfterReport };
+inline constexpr ResumeLabel kRoomTrackResume[] = {{0x080715CC, kAfterQueue}, {0x080715DA, kAfterReport}};
+
+enum RoomLoadLabel : uint32_t {
+    kAfterSound = 1,
+    kAfterReplay,
+    kAfterTemporary,
+    kAfterKind3,
+    kAfterKind2,
+    kAfterSpecialKind3,
+    kAfterEffect,
+};
+inline constexpr ResumeLabel kRoomLoadResume[] = {
+    {0x080715FE, kAfterSound}, {0x08071664, kAfterReplay},       {0x0807166E, kAfterTemporary},
+    {0x08071690, kAfterKind3}, {0x0807169E, kAfterKind2},        {0x080716A8, kAfterSpecialKind3},
+    {0x080716B0, kAfterEffect},
+};
+
+enum VolumeLabel : uint32_t { kAfterVolume = 1 };
+inline constexpr ResumeLabel kLowerResume[] = {{0x080716D8, kAfterVolume}};
+inline constexpr ResumeLabel kIncreaseResume[] = {{0x080716EC, kAfterVolume}};
+
+} // namespace tovaquarn::game::event_music
