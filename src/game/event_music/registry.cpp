@@ -1,6 +1,7 @@
 // The registration array of the event-driven music routines.
 #include <array>
 
+#include "game/event_music/bodies.h"
 #include "game/event_music/event_music.h"
 #include "game/event_music/resume_points.h"
 
@@ -19,13 +20,18 @@ constexpr auto kRoomTrackAddresses = resume_addresses(kRoomTrackResume);
 constexpr auto kRoomLoadAddresses = resume_addresses(kRoomLoadResume);
 constexpr auto kLowerAddresses = resume_addresses(kLowerResume);
 constexpr auto kIncreaseAddresses = resume_addresses(kIncreaseResume);
+constexpr auto kBody9Addresses = resume_addresses(kBody9Resume);
+constexpr auto kBody11Addresses = resume_addresses(kBody11Resume);
+constexpr auto kBody17Addresses = resume_addresses(kBody17Resume);
+constexpr auto kBody20Addresses = resume_addresses(kBody20Resume);
+constexpr auto kBody28Addresses = resume_addresses(kBody28Resume);
 
 #define EVENT_MUSIC_ROUTINE(entry, fn, resume)                                                               \
     GuestRoutine {                                                                                           \
         entry, 1, fn, #fn, resume                                                                            \
     }
 
-constexpr std::array kRoutines = {
+constexpr std::array kOwnRoutines = {
     EVENT_MUSIC_ROUTINE(kSoundEventUpdate, gf_SoundEventUpdate, kUpdateAddresses),
     EVENT_MUSIC_ROUTINE(kSoundEventUpdateForVexaEncounter, gf_SoundEventUpdateForVexaEncounter, kVexaAddresses),
     EVENT_MUSIC_ROUTINE(kSoundEventUpdateForAbility, gf_SoundEventUpdateForAbility, kAbilityAddresses),
@@ -42,7 +48,21 @@ constexpr std::array kRoutines = {
     EVENT_MUSIC_ROUTINE(kCheckUpdateMusicDuringRoomLoad, gf_CheckUpdateMusicDuringRoomLoad, kRoomLoadAddresses),
     EVENT_MUSIC_ROUTINE(kLowerMusicVolume, gf_LowerMusicVolume, kLowerAddresses),
     EVENT_MUSIC_ROUTINE(kIncreaseMusicVolume, gf_IncreaseMusicVolume, kIncreaseAddresses),
+    EVENT_MUSIC_ROUTINE(0x08070530, gf_SoundEventBody9, kBody9Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070588, gf_SoundEventBody11, kBody11Addresses),
+    EVENT_MUSIC_ROUTINE(0x0807063C, gf_SoundEventBody17, kBody17Addresses),
+    EVENT_MUSIC_ROUTINE(0x0807065E, gf_SoundEventBody20, kBody20Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070744, gf_SoundEventBody28, kBody28Addresses),
 };
+
+// The hand-written routines followed by the table-driven bodies.
+constexpr auto kRoutines = [] {
+    std::array<GuestRoutine, kOwnRoutines.size() + kBodyRowRecords.size()> all{};
+    size_t i = 0;
+    for (const GuestRoutine& r : kOwnRoutines) all[i++] = r;
+    for (const GuestRoutine& r : kBodyRowRecords) all[i++] = r;
+    return all;
+}();
 
 #undef EVENT_MUSIC_ROUTINE
 

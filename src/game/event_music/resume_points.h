@@ -37,6 +37,16 @@ inline constexpr ResumeLabel kRoomLoadResume[] = {
     {0x080716B0, kAfterEffect},
 };
 
+// Bodies with steps of their own (their calls' return addresses lie before their literal words).
+enum Body9Label : uint32_t { kAfterBody9Fade = 1, kAfterBody9Play };
+inline constexpr ResumeLabel kBody9Resume[] = {{0x0807054C, kAfterBody9Fade}, {0x08070578, kAfterBody9Play}};
+enum TwoCallLabel : uint32_t { kAfterFirstCall = 1, kAfterSecondCall };
+inline constexpr ResumeLabel kBody11Resume[] = {{0x0807059C, kAfterFirstCall}, {0x080705A4, kAfterSecondCall}};
+inline constexpr ResumeLabel kBody17Resume[] = {{0x08070640, kAfterFirstCall}, {0x08070646, kAfterSecondCall}};
+enum OneCallLabel : uint32_t { kAfterOnlyCall = 1 };
+inline constexpr ResumeLabel kBody20Resume[] = {{0x08070664, kAfterOnlyCall}};
+inline constexpr ResumeLabel kBody28Resume[] = {{0x0807075C, kAfterOnlyCall}};
+
 enum VolumeLabel : uint32_t { kAfterVolume = 1 };
 inline constexpr ResumeLabel kLowerResume[] = {{0x080716D8, kAfterVolume}};
 inline constexpr ResumeLabel kIncreaseResume[] = {{0x080716EC, kAfterVolume}};

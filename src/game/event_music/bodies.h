@@ -1,0 +1,90 @@
+// The event bodies inside the music-change dispatcher that are built from common steps: one table
+// row per body (its tests, its room-change pair and its action) and one host function per row.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "runtime/dispatch.h"
+
+namespace tovaquarn::game::event_music {
+
+// How a body's room-change passes compare the room: a bare pair (no comparison), equal or
+// different. kNone: no pair; the action runs once the tests hold.
+enum class Pair : uint8_t { kNone, kBare, kEqual, kDifferent };
+
+// What a body does once its tests hold (with a pair: in its r3 = 2 pass; its r3 = 1 pass always
+// takes the fade-and-finish ending).
+enum class Action : uint8_t { kPlay, kFadeThenAdvance, kFadeToThenAdvance };
+
+struct BodyRow {
+    const char* name;
+    uint32_t entry;
+    int16_t area;               // -1: no area test
+    uint32_t gate_word;         // 0: no variable test; else the word holding the tested byte's address
+    uint8_t gate_value;
+    Pair pair;
+    uint8_t room;
+    uint32_t destination_word;  // the r3 = 1 pass's word (gDestinationRoom)
+    uint32_t current_word;      // the r3 = 2 pass's word (gCurrentRoom)
+    Action action;
+    uint16_t frames;            // kFadeThenAdvance, kFadeToThenAdvance
+    uint16_t track;             // kPlay, kFadeToThenAdvance
+    uint8_t mode;
+    uint32_t call_return;       // return address of the body's own call (0: it calls nothing itself)
+};
+
+enum BodyLabel : uint32_t { kAfterBodyCall = 1 };
+
+// Sound events 1 to 28 (the bodies with steps of their own are written out in bodies_1_28.cpp).
+inline constexpr BodyRow kBodyRows[] = {
+    // name, entry, area, gate word, gate value, pair, room, destination word, current word, action,
+    // frames, track, mode, call return
+    {"gf_SoundEventBody1", 0x0807045C, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 30, 2, 0},
+    {"gf_SoundEventBody2", 0x08070464, 0, 0, 0, Pair::kEqual, 20, 0x0807049C, 0x080704A0, Action::kPlay, 0, 43, 2, 0},
+    {"gf_SoundEventBody4", 0x080704A4, -1, 0x080704C8, 0, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 44, 2, 0},
+    // MOV r0, #180 and the BL at 0x080704CE: the call returns to 0x080704D2.
+    {"gf_SoundEventBody6", 0x080704CC, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeThenAdvance, 180, 0, 0,
+     0x080704D2},
+    {"gf_SoundEventBody7", 0x080704D6, -1, 0x080704EC, 0, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 3, 2, 0},
+    {"gf_SoundEventBody8", 0x080704F0, 0, 0, 0, Pair::kEqual, 13, 0x08070528, 0x0807052C, Action::kPlay, 0, 46, 2, 0},
+    // The BL to the advance ending lies just before the room's word.
+    {"gf_SoundEventBody12", 0x080705AC, 0, 0x080705D0, 35, Pair::kNone, 0, 0, 0, Action::kFadeToThenAdvance, 30, 44,
+     2, 0x080705CC},
+    {"gf_SoundEventBody13", 0x080705D4, 0, 0, 0, Pair::kEqual, 38, 0x0807060C, 0x08070610, Action::kPlay, 0, 24, 2,
+     0},
+    {"gf_SoundEventBody15", 0x08070614, 0, 0x08070638, 14, Pair::kNone, 0, 0, 0, Action::kFadeToThenAdvance, 30, 44,
+     2, 0x08070634},
+    {"gf_SoundEventBody18", 0x0807064A, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 49, 2, 0},
+    // The frame count and the BL at 0x08070654: the call returns to 0x08070658.
+    {"gf_SoundEventBody19", 0x08070652, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeThenAdvance, 300, 0, 0,
+     0x08070658},
+    {"gf_SoundEventBody21", 0x0807066C, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 30, 2, 0},
+    {"gf_SoundEventBody22", 0x08070674, -1, 0x08070698, 4, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 3, 0},
+    {"gf_SoundEventBody24", 0x0807069C, 1, 0, 0, Pair::kEqual, 40, 0x080706D4, 0x080706D8, Action::kPlay, 0, 24, 6, 0},
+    {"gf_SoundEventBody26", 0x080706DC, 1, 0, 0, Pair::kDifferent, 40, 0x08070714, 0x08070718, Action::kPlay, 0, 4,
+     3, 0},
+    {"gf_SoundEventBody27", 0x0807071C, -1, 0x08070740, 4, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 3, 0},
+};
+
+// Runs one row's body (its entry switch, tests and action).
+void run_body_row(const BodyRow& row);
+
+template <size_t I>
+void body_row_function() {
+    run_body_row(kBodyRows[I]);
+}
+
+template <size_t... I>
+constexpr std::array<GuestRoutine, sizeof...(I)> body_row_records(std::index_sequence<I...>) {
+    return {GuestRoutine{kBodyRows[I].entry, 1, body_row_function<I>, kBodyRows[I].name,
+                         std::span<const uint32_t>(&kBodyRows[I].call_return,
+                                                   kBodyRows[I].call_return != 0 ? 1u : 0u)}...};
+}
+
+inline constexpr auto kBodyRowRecords =
+    body_row_records(std::make_index_sequence<std::size(kBodyRows)>());
+
+} // namespace tovaquarn::game::event_music

@@ -1,0 +1,164 @@
+// The bodies of sound events 1 to 28 through the dispatcher, against expected music calls and event
+// changes written out per case from the bodies' rules.
+#include <algorithm>
+
+#include "event_music_fixture.h"
+
+namespace tovaquarn::test::event_music {
+namespace {
+
+inline constexpr uint32_t kCurrentRoom = 0x0300002D;
+inline constexpr uint32_t kNavigationRoom = 0x03000048;
+inline constexpr uint32_t kLastElevator = 0x03000049;
+
+struct Call {
+    uint32_t entry;
+    uint32_t r0, r1, r2;  // compared only as far as the callee takes arguments
+    bool operator==(const Call&) const = default;
+};
+
+constexpr uint32_t kKeep = 0xFFFF'FFFF;  // expected counter: unchanged
+constexpr uint32_t kNext = 0xFFFF'FFFE;  // expected counter: advanced by one
+
+struct BodyCase {
+    uint32_t event;
+    uint32_t kind;
+    uint32_t r3;
+    uint8_t area, destination, current, navigation, elevator;
+    std::vector<Call> calls;
+    uint32_t counter;  // kKeep, kNext or the value set (previous kept)
+};
+
+constexpr uint32_t X = 0xEE;  // a room no case matches
+constexpr uint32_t R3 = 0xC0DE;
+
+Call play(uint32_t t, uint32_t m) { return {kPlayMusic, t, m, 0}; }
+Call fade(uint32_t f) { return {kFadeMusic, f, 0, 0}; }
+Call fade_to(uint32_t f, uint32_t t, uint32_t m) { return {kFadeToMusic, f, t, m}; }
+
+const BodyCase kCases[] = {
+    {1, 128, R3, 0, X, X, X, X, {play(30, 2)}, kNext},
+    {2, 128, 1, 0, 20, X, X, X, {fade(60)}, kKeep},
+    {2, 128, 2, 0, X, 20, X, X, {play(43, 2)}, kNext},
+    {2, 128, 2, 0, X, 21, X, X, {}, kKeep},
+    {2, 128, 2, 1, X, 20, X, X, {}, kKeep},
+    {2, 128, 1, 0, 21, 20, X, X, {}, kKeep},
+    {2, 128, 3, 0, 20, 20, X, X, {}, kKeep},
+    {4, 128, 1, 0, X, X, 0, X, {fade(60)}, kKeep},
+    {4, 128, 2, 0, X, X, 0, X, {play(44, 2)}, kNext},
+    {4, 128, 2, 0, X, X, 1, X, {}, kKeep},
+    {4, 128, 5, 0, X, X, 0, X, {}, kKeep},
+    {6, 128, R3, 3, X, X, X, X, {fade(180)}, kNext},
+    {7, 128, R3, 0, X, X, X, 0, {play(3, 2)}, kNext},
+    {7, 128, R3, 0, X, X, X, 1, {}, kKeep},
+    {8, 128, 2, 0, X, 13, X, X, {play(46, 2)}, kNext},
+    {8, 128, 1, 0, 13, X, X, X, {fade(60)}, kKeep},
+    {9, 128, 1, 0, 60, X, X, X, {fade(60)}, kKeep},
+    {9, 128, 2, 0, X, 60, X, X, {play(30, 2)}, 8},
+    {9, 128, 2, 0, X, 59, X, X, {}, kKeep},
+    {9, 128, 2, 2, X, 60, X, X, {}, kKeep},
+    {11, 128, R3, 4, X, X, 3, X, {play(52, 2), {kPlayTemporaryMusic, 51, 0, 0}}, kNext},
+    {11, 128, R3, 0, X, X, 4, X, {}, kKeep},
+    {12, 128, R3, 0, X, 35, X, X, {fade_to(30, 44, 2)}, kNext},
+    {12, 128, R3, 0, X, 14, X, X, {}, kKeep},
+    {13, 128, 1, 0, 38, X, X, X, {fade(60)}, kKeep},
+    {13, 128, 2, 0, X, 38, X, X, {play(24, 2)}, kNext},
+    {15, 128, R3, 0, X, 14, X, X, {fade_to(30, 44, 2)}, kNext},
+    {15, 128, R3, 1, X, 14, X, X, {}, kKeep},
+    {17, 128, R3, 5, X, X, X, X, {{kStopCurrentMusic, 0, 0, 0}, {kSoundStop, 252, 0, 0}}, kNext},
+    {18, 128, R3, 0, X, X, X, X, {play(49, 2)}, kNext},
+    {19, 128, R3, 0, X, X, X, X, {fade(300)}, kNext},
+    {20, 128, R3, 0, X, X, X, X, {{kSoundPlay3b1c, 553, 0, 0}}, kNext},
+    {21, 128, R3, 6, X, X, X, X, {play(30, 2)}, kNext},
+    {22, 128, 2, 0, X, X, 4, X, {play(11, 3)}, kNext},
+    {22, 128, 1, 0, X, X, 4, X, {fade(60)}, kKeep},
+    {24, 128, 2, 1, X, 40, X, X, {play(24, 6)}, kNext},
+    {24, 128, 2, 1, X, 41, X, X, {}, kKeep},
+    {26, 128, 2, 1, X, 41, X, X, {play(4, 3)}, kNext},
+    {26, 128, 2, 1, X, 40, X, X, {}, kKeep},
+    {26, 128, 1, 1, 41, X, X, X, {fade(60)}, kKeep},
+    {26, 128, 1, 1, 40, 41, X, X, {}, kKeep},
+    {27, 128, 1, 0, X, X, 4, X, {fade(60)}, kKeep},
+    {27, 128, 2, 0, X, X, 3, X, {}, kKeep},
+    {28, 33, R3, 1, 1, X, X, X, {fade(60)}, kNext},
+    {28, 33, R3, 1, 2, X, X, X, {}, kKeep},
+    {28, 7, R3, 1, 1, X, X, X, {}, 30},
+    {28, 7, R3, 0, X, X, X, X, {}, kKeep},
+    {28, 128, R3, 1, 1, X, X, X, {}, kKeep},
+};
+
+// Event -> body address, as the cartridge's jump table holds them.
+const std::pair<uint32_t, uint32_t> kBodies[] = {
+    {1, 0x0807045C},  {2, 0x08070464},  {4, 0x080704A4},  {6, 0x080704CC},  {7, 0x080704D6},
+    {8, 0x080704F0},  {9, 0x08070530},  {11, 0x08070588}, {12, 0x080705AC}, {13, 0x080705D4},
+    {15, 0x08070614}, {17, 0x0807063C}, {18, 0x0807064A}, {19, 0x08070652}, {20, 0x0807065E},
+    {21, 0x0807066C}, {22, 0x08070674}, {24, 0x0807069C}, {26, 0x080706DC}, {27, 0x0807071C},
+    {28, 0x08070744}};
+
+class BodiesTest : public EventMusicTest {
+  protected:
+    void SetUp() override {
+        EventMusicTest::SetUp();
+        relocate_variable(kCurrentRoom, 1, "gCurrentRoom");
+        relocate_variable(kNavigationRoom, 1, "gCurrentNavigationRoom");
+        relocate_variable(kLastElevator, 1, "gLastElevatorUsed");
+        for (uint32_t w : {0x0807049Cu, 0x08070528u, 0x08070550u, 0x0807060Cu, 0x080706D4u, 0x08070714u,
+                           0x08070764u})
+            cart.word(w, kDestinationRoom);
+        for (uint32_t w : {0x080704A0u, 0x0807052Cu, 0x08070580u, 0x080705D0u, 0x08070610u, 0x08070638u,
+                           0x080706D8u, 0x08070718u})
+            cart.word(w, kCurrentRoom);
+        for (uint32_t w : {0x080704C8u, 0x080705A8u, 0x08070698u, 0x08070740u}) cart.word(w, kNavigationRoom);
+        cart.word(0x080704ECu, kLastElevator);
+        cart.word(0x08070584u, kCounter);
+        cart.word(0x08070668u, 553);
+        for (auto [event, address] : kBodies) body(event, address);
+        for (uint32_t e : {kFadeToMusic, kStopCurrentMusic, kSoundStop, kSoundPlay3b1c, kPlayTemporaryMusic})
+            stubs.push_back(&stub(e));
+        stubs.push_back(play_music);
+        stubs.push_back(fade_music);
+    }
+    std::vector<StubRecord*> stubs;
+
+    std::vector<Call> calls() {
+        std::vector<std::pair<uint64_t, Call>> all;
+        for (StubRecord* s : stubs)
+            for (const StubCall& c : s->calls) {
+                const uint32_t entry = s->entry & ~1u;
+                Call call{entry, c.r[0] & 0xFFFF, 0, 0};
+                if (entry == kPlayMusic || entry == kPlayTemporaryMusic || entry == kFadeToMusic)
+                    call.r1 = c.r[1] & 0xFFFF;
+                if (entry == kFadeToMusic) call.r2 = c.r[2] & 0xFF;
+                if (entry == kStopCurrentMusic) call.r0 = 0;
+                all.push_back({c.order, call});
+            }
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Call> out;
+        for (const auto& [order, call] : all) out.push_back(call);
+        return out;
+    }
+};
+
+TEST_F(BodiesTest, each_body_makes_its_music_change_and_moves_the_event_as_its_rules_say) {
+    for (const BodyCase& c : kCases) {
+        for (StubRecord* s : stubs) s->calls.clear();
+        machine.poke8(kCurrentArea, c.area);
+        machine.poke8(kDestinationRoom, c.destination);
+        machine.poke8(kCurrentRoom, c.current);
+        machine.poke8(kNavigationRoom, c.navigation);
+        machine.poke8(kLastElevator, c.elevator);
+        set_counter(c.event);
+        set_previous(0x8765);
+        reg(3) = c.r3;
+        set_args({c.kind});
+        const CallResult r = call_routine(kSoundEventUpdateMusic);
+        ASSERT_TRUE(r.returned) << c.event;
+        EXPECT_EQ(calls(), c.calls) << "event " << c.event << " r3 " << c.r3;
+        const uint32_t expected = c.counter == kKeep ? c.event : c.counter == kNext ? c.event + 1 : c.counter;
+        EXPECT_EQ(counter(), expected) << "event " << c.event << " r3 " << c.r3;
+        EXPECT_EQ(previous(), c.counter == kNext ? c.event : 0x8765u) << "event " << c.event;
+    }
+}
+
+} // namespace
+} // namespace tovaquarn::test::event_music
