@@ -34,7 +34,14 @@ struct BodyRow {
     uint16_t track;             // kPlay, kFadeToThenAdvance
     uint8_t mode;
     uint32_t call_return;       // return address of the body's own call (0: it calls nothing itself)
+    uint32_t fade_block = 0;    // where the r3 = 1 pass goes (0: the fade-and-finish ending)
 };
+
+// Shared fade blocks of the last bodies: a fade over 50 or 40 frames, then the finish; and the
+// block that sets music mode 7 before the play-and-advance ending.
+inline constexpr uint32_t kFade50Block = 0x08071304;
+inline constexpr uint32_t kFade40Block = 0x080714DA;
+inline constexpr uint32_t kMode7Block = 0x08071582;
 
 enum BodyLabel : uint32_t { kAfterBodyCall = 1 };
 
@@ -67,6 +74,42 @@ inline constexpr BodyRow kBodyRows[] = {
     {"gf_SoundEventBody26", 0x080706DC, 1, 0, 0, Pair::kDifferent, 40, 0x08070714, 0x08070718, Action::kPlay, 0, 4,
      3, 0},
     {"gf_SoundEventBody27", 0x0807071C, -1, 0x08070740, 4, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 3, 0},
+    // Sound events 118 to 155 (the bodies with steps of their own are in bodies_118_155.cpp).
+    {"gf_SoundEventBody118", 0x08071198, 2, 0, 0, Pair::kEqual, 12, 0x080711C4, 0x080711C8, Action::kPlay, 0, 6, 0,
+     0, kFade50Block},
+    {"gf_SoundEventBody120", 0x080711CC, 5, 0, 0, Pair::kEqual, 0, 0x080711F8, 0x080711FC, Action::kPlay, 0, 50, 10,
+     0, kFade50Block},
+    {"gf_SoundEventBody121", 0x08071200, 5, 0, 0, Pair::kEqual, 20, 0x0807122C, 0x08071230, Action::kPlay, 0, 24, 6,
+     0, kFade50Block},
+    {"gf_SoundEventBody123", 0x08071234, 5, 0, 0, Pair::kEqual, 27, 0x08071260, 0x08071264, Action::kPlay, 0, 44, 10,
+     0, kFade50Block},
+    {"gf_SoundEventBody124", 0x08071268, 4, 0, 0, Pair::kEqual, 14, 0x08071294, 0x08071298, Action::kPlay, 0, 60, 0,
+     0, kFade50Block},
+    // The BL to the advance ending lies just before the room's word.
+    {"gf_SoundEventBody128", 0x0807129C, 0, 0x080712B8, 26, Pair::kNone, 0, 0, 0, Action::kFadeThenAdvance, 200, 0,
+     0, 0x080712B4},
+    {"gf_SoundEventBody129", 0x080712BC, -1, 0x080712CC, 4, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 30, 11, 0},
+    {"gf_SoundEventBody130", 0x080712D0, -1, 0x080712EC, 9, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 11, 0,
+     kFade50Block},
+    {"gf_SoundEventBody132", 0x080712F0, 6, 0, 0, Pair::kEqual, 0, 0x0807130C, 0x08071328, Action::kPlay, 0, 10, 0,
+     0, kFade50Block},
+    // MOV r0, #20, the BL at 0x080713E2 and a short branch to the advance ending.
+    {"gf_SoundEventBody139", 0x080713E0, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeThenAdvance, 20, 0, 0,
+     0x080713E6},
+    {"gf_SoundEventBody142", 0x08071442, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 3, 10, 0},
+    // The frame count and the BL at 0x0807144A.
+    {"gf_SoundEventBody145", 0x08071448, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeThenAdvance, 300, 0, 0,
+     0x0807144E},
+    {"gf_SoundEventBody146", 0x08071452, -1, 0x08071464, 10, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 30, 10, 0},
+    {"gf_SoundEventBody147", 0x08071468, 1, 0, 0, Pair::kEqual, 30, 0x08071494, 0x08071498, Action::kPlay, 0, 50, 10,
+     0, kFade40Block},
+    {"gf_SoundEventBody148", 0x0807149C, 1, 0, 0, Pair::kEqual, 27, 0x080714C0, 0x080714C4, Action::kPlay, 0, 24, 6,
+     0, kFade40Block},
+    {"gf_SoundEventBody150", 0x080714C8, 1, 0, 0, Pair::kEqual, 26, 0x080714E4, 0x080714FC, Action::kPlay, 0, 50, 10,
+     0, kFade40Block},
+    {"gf_SoundEventBody151", 0x08071500, -1, 0x08071518, 4, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 10, 0},
+    {"gf_SoundEventBody153", 0x0807151C, 0, 0, 0, Pair::kEqual, 85, 0x08071538, 0x08071550, Action::kPlay, 0, 46, 10,
+     0},
 };
 
 // Runs one row's body (its entry switch, tests and action).

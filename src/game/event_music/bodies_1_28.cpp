@@ -48,7 +48,7 @@ void run_body_row(const BodyRow& row) {
     if (row.pair != Pair::kNone) {
         cost(2);
         if (reg(3) == 1 && (row.pair == Pair::kBare || room_holds(row, row.destination_word)))
-            return to_ending(kFadeAndFinish);
+            return to_ending(row.fade_block != 0 ? row.fade_block : kFadeAndFinish);
         cost(2);
         if (reg(3) != 2) return to_ending(kFinish);
         if (row.pair != Pair::kBare && !room_holds(row, row.current_word)) return to_ending(kFinish);

@@ -25,6 +25,15 @@ constexpr auto kBody11Addresses = resume_addresses(kBody11Resume);
 constexpr auto kBody17Addresses = resume_addresses(kBody17Resume);
 constexpr auto kBody20Addresses = resume_addresses(kBody20Resume);
 constexpr auto kBody28Addresses = resume_addresses(kBody28Resume);
+constexpr auto kFade50Addresses = resume_addresses(kFade50Resume);
+constexpr auto kFade40Addresses = resume_addresses(kFade40Resume);
+constexpr auto kBody133Addresses = resume_addresses(kBody133Resume);
+constexpr auto kBody135Addresses = resume_addresses(kBody135Resume);
+constexpr auto kBody137Addresses = resume_addresses(kBody137Resume);
+constexpr auto kBody138Addresses = resume_addresses(kBody138Resume);
+constexpr auto kBody140Addresses = resume_addresses(kBody140Resume);
+constexpr auto kBody141Addresses = resume_addresses(kBody141Resume);
+constexpr auto kBody155Addresses = resume_addresses(kBody155Resume);
 
 #define EVENT_MUSIC_ROUTINE(entry, fn, resume)                                                               \
     GuestRoutine {                                                                                           \
@@ -53,6 +62,16 @@ constexpr std::array kOwnRoutines = {
     EVENT_MUSIC_ROUTINE(0x0807063C, gf_SoundEventBody17, kBody17Addresses),
     EVENT_MUSIC_ROUTINE(0x0807065E, gf_SoundEventBody20, kBody20Addresses),
     EVENT_MUSIC_ROUTINE(0x08070744, gf_SoundEventBody28, kBody28Addresses),
+    EVENT_MUSIC_ROUTINE(kFade50Block, gf_SoundEventFade50Block, kFade50Addresses),
+    EVENT_MUSIC_ROUTINE(kFade40Block, gf_SoundEventFade40Block, kFade40Addresses),
+    EVENT_MUSIC_ROUTINE(kMode7Block, gf_SoundEventMode7Block, {}),
+    EVENT_MUSIC_ROUTINE(0x0807132C, gf_SoundEventBody133, kBody133Addresses),
+    EVENT_MUSIC_ROUTINE(0x08071336, gf_SoundEventBody135, kBody135Addresses),
+    EVENT_MUSIC_ROUTINE(0x08071380, gf_SoundEventBody137, kBody137Addresses),
+    EVENT_MUSIC_ROUTINE(0x080713A0, gf_SoundEventBody138, kBody138Addresses),
+    EVENT_MUSIC_ROUTINE(0x080713E8, gf_SoundEventBody140, kBody140Addresses),
+    EVENT_MUSIC_ROUTINE(0x08071434, gf_SoundEventBody141, kBody141Addresses),
+    EVENT_MUSIC_ROUTINE(0x08071554, gf_SoundEventBody155, kBody155Addresses),
 };
 
 // The hand-written routines followed by the table-driven bodies.

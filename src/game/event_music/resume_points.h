@@ -47,6 +47,21 @@ enum OneCallLabel : uint32_t { kAfterOnlyCall = 1 };
 inline constexpr ResumeLabel kBody20Resume[] = {{0x08070664, kAfterOnlyCall}};
 inline constexpr ResumeLabel kBody28Resume[] = {{0x0807075C, kAfterOnlyCall}};
 
+inline constexpr ResumeLabel kFade50Resume[] = {{0x0807130A, kAfterOnlyCall}};
+inline constexpr ResumeLabel kFade40Resume[] = {{0x080714E0, kAfterOnlyCall}};
+inline constexpr ResumeLabel kBody133Resume[] = {{0x08071334, kAfterOnlyCall}};
+inline constexpr ResumeLabel kBody137Resume[] = {{0x08071398, kAfterOnlyCall}};
+inline constexpr ResumeLabel kBody141Resume[] = {{0x0807143C, kAfterFirstCall}, {0x08071440, kAfterSecondCall}};
+inline constexpr ResumeLabel kBody138Resume[] = {{0x080713B6, kAfterFirstCall}, {0x080713BA, kAfterSecondCall}};
+inline constexpr ResumeLabel kBody155Resume[] = {{0x0807156C, kAfterOnlyCall}};
+// The two bodies with a flag step: after the door fade, after the reveal's track, after the flag
+// step's call.
+enum FlagStepLabel : uint32_t { kAfterDoorFade = 1, kAfterRevealPlay, kAfterFlagCall };
+inline constexpr ResumeLabel kBody135Resume[] = {
+    {0x08071350, kAfterDoorFade}, {0x0807136A, kAfterRevealPlay}, {0x08071376, kAfterFlagCall}};
+inline constexpr ResumeLabel kBody140Resume[] = {
+    {0x080713FE, kAfterDoorFade}, {0x0807141A, kAfterRevealPlay}, {0x08071428, kAfterFlagCall}};
+
 enum VolumeLabel : uint32_t { kAfterVolume = 1 };
 inline constexpr ResumeLabel kLowerResume[] = {{0x080716D8, kAfterVolume}};
 inline constexpr ResumeLabel kIncreaseResume[] = {{0x080716EC, kAfterVolume}};

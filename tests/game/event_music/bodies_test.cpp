@@ -10,6 +10,9 @@ namespace {
 inline constexpr uint32_t kCurrentRoom = 0x0300002D;
 inline constexpr uint32_t kNavigationRoom = 0x03000048;
 inline constexpr uint32_t kLastElevator = 0x03000049;
+// The bytes two late bodies test (their addresses come from the bodies' words); set like the
+// elevator byte by the cases.
+inline constexpr uint32_t kTestedByte = 0x03000F61;
 
 struct Call {
     uint32_t entry;
@@ -85,6 +88,51 @@ const BodyCase kCases[] = {
     {28, 7, R3, 1, 1, X, X, X, {}, 30},
     {28, 7, R3, 0, X, X, X, X, {}, kKeep},
     {28, 128, R3, 1, 1, X, X, X, {}, kKeep},
+    // Events 118 to 155.
+    {118, 33, 1, 2, 12, X, X, X, {fade(50)}, kKeep},
+    {118, 34, 2, 2, X, 12, X, X, {play(6, 0)}, kNext},
+    {118, 128, 2, 3, 12, 12, X, X, {}, kKeep},
+    {118, 128, 1, 2, 13, 12, X, X, {}, kKeep},
+    {120, 128, 2, 5, X, 0, X, X, {play(50, 10)}, kNext},
+    {121, 128, 1, 5, 20, X, X, X, {fade(50)}, kKeep},
+    {123, 128, 2, 5, X, 27, X, X, {play(44, 10)}, kNext},
+    {124, 128, 2, 4, X, 14, X, X, {play(60, 0)}, kNext},
+    {128, 128, R3, 0, X, 26, X, X, {fade(200)}, kNext},
+    {128, 128, R3, 0, X, 25, X, X, {}, kKeep},
+    {129, 128, R3, 5, X, X, X, 4, {play(30, 11)}, kNext},
+    {129, 128, R3, 5, X, X, X, 5, {}, kKeep},
+    {130, 128, 1, 6, X, X, 9, X, {fade(50)}, kKeep},
+    {130, 128, 2, 3, X, X, 9, X, {play(11, 11)}, kNext},
+    {130, 128, 3, 3, X, X, 9, X, {}, kKeep},
+    {130, 128, 2, 3, X, X, 8, X, {}, kKeep},
+    {132, 128, 2, 6, X, 0, X, X, {play(10, 0)}, kNext},
+    {133, 128, R3, 2, X, X, X, X, {{kPlayAndRememberSound, 712, 0, 0}}, kNext},
+    {135, 128, 1, 6, 16, X, X, X, {fade(20)}, kKeep},
+    {135, 128, 2, 6, X, 16, X, X, {play(27, 7), {kFadeRememberedSound, 0, 0, 0}}, kNext},
+    {135, 128, 2, 6, X, 15, X, X, {}, kKeep},
+    {137, 128, R3, 6, X, 16, X, X, {}, kKeep},
+    {137, 128, R3, 6, X, 17, X, X, {{kPlayAndRememberSound, 712, 0, 0}}, kNext},
+    {138, 128, 1, 0, 78, X, X, X, {fade(40), {kFadeRememberedSound, 0, 0, 0}}, kKeep},
+    {138, 128, 2, 0, X, 78, X, X, {play(95, 10)}, kNext},
+    {139, 128, R3, 0, X, X, X, X, {fade(20)}, kNext},
+    {140, 128, 1, 0, 79, X, X, X, {fade(60)}, kKeep},
+    {140, 128, 2, 0, X, 79, X, X, {play(23, 10), {kPlayAndRememberSound, 0x2C9, 0, 0}}, kNext},
+    {140, 128, 1, 1, 79, X, X, X, {}, kKeep},
+    {141, 128, R3, 6, X, X, X, X, {fade(600), {kFadeRememberedSound, 0, 0, 0}}, kNext},
+    {142, 128, R3, 0, X, X, X, X, {play(3, 10)}, kNext},
+    {145, 128, R3, 0, X, X, X, X, {fade(300)}, kNext},
+    {146, 128, R3, 0, X, X, X, 10, {play(30, 10)}, kNext},
+    {147, 128, 1, 1, 30, X, X, X, {fade(40)}, kKeep},
+    {148, 128, 2, 1, X, 27, X, X, {play(24, 6)}, kNext},
+    {150, 128, 1, 1, 26, X, X, X, {fade(40)}, kKeep},
+    {150, 128, 2, 1, X, 26, X, X, {play(50, 10)}, kNext},
+    {151, 128, 1, 0, X, X, 4, X, {fade(60)}, kKeep},
+    {151, 128, 2, 0, X, X, 4, X, {play(11, 10)}, kNext},
+    {153, 128, 1, 0, 85, X, X, X, {fade(60)}, kKeep},
+    {153, 128, 2, 0, X, 85, X, X, {play(46, 10)}, kNext},
+    {155, 128, 1, 0, 63, X, X, X, {fade(0)}, kKeep},
+    {155, 128, 2, 0, X, 63, X, X, {play(88, 7)}, kNext},
+    {155, 128, 2, 0, X, 62, X, X, {}, kKeep},
 };
 
 // Event -> body address, as the cartridge's jump table holds them.
@@ -93,7 +141,12 @@ const std::pair<uint32_t, uint32_t> kBodies[] = {
     {8, 0x080704F0},  {9, 0x08070530},  {11, 0x08070588}, {12, 0x080705AC}, {13, 0x080705D4},
     {15, 0x08070614}, {17, 0x0807063C}, {18, 0x0807064A}, {19, 0x08070652}, {20, 0x0807065E},
     {21, 0x0807066C}, {22, 0x08070674}, {24, 0x0807069C}, {26, 0x080706DC}, {27, 0x0807071C},
-    {28, 0x08070744}};
+    {28, 0x08070744},  {118, 0x08071198}, {120, 0x080711CC}, {121, 0x08071200}, {123, 0x08071234},
+    {124, 0x08071268}, {128, 0x0807129C}, {129, 0x080712BC}, {130, 0x080712D0}, {132, 0x080712F0},
+    {133, 0x0807132C}, {135, 0x08071336}, {137, 0x08071380}, {138, 0x080713A0}, {139, 0x080713E0},
+    {140, 0x080713E8}, {141, 0x08071434}, {142, 0x08071442}, {145, 0x08071448}, {146, 0x08071452},
+    {147, 0x08071468}, {148, 0x0807149C}, {150, 0x080714C8}, {151, 0x08071500}, {153, 0x0807151C},
+    {155, 0x08071554}};
 
 class BodiesTest : public EventMusicTest {
   protected:
@@ -110,10 +163,24 @@ class BodiesTest : public EventMusicTest {
             cart.word(w, kCurrentRoom);
         for (uint32_t w : {0x080704C8u, 0x080705A8u, 0x08070698u, 0x08070740u}) cart.word(w, kNavigationRoom);
         cart.word(0x080704ECu, kLastElevator);
+        for (uint32_t w : {0x080711C4u, 0x080711F8u, 0x0807122Cu, 0x08071260u, 0x08071294u, 0x0807130Cu,
+                           0x08071354u, 0x080713C0u, 0x08071404u, 0x08071494u, 0x080714C0u, 0x080714E4u,
+                           0x08071538u, 0x08071570u})
+            cart.word(w, kDestinationRoom);
+        for (uint32_t w : {0x080711C8u, 0x080711FCu, 0x08071230u, 0x08071264u, 0x08071298u, 0x08071328u,
+                           0x0807137Cu, 0x080713DCu, 0x0807142Cu, 0x08071498u, 0x080714C4u, 0x080714FCu,
+                           0x08071550u, 0x080715A0u, 0x080712B8u, 0x0807139Cu})
+            cart.word(w, kCurrentRoom);
+        cart.word(0x080712ECu, kNavigationRoom);
+        cart.word(0x08071518u, kNavigationRoom);
+        cart.word(0x080712CCu, kTestedByte);
+        cart.word(0x08071464u, kTestedByte);
+        cart.word(0x08071430u, 0x2C9);
         cart.word(0x08070584u, kCounter);
         cart.word(0x08070668u, 553);
         for (auto [event, address] : kBodies) body(event, address);
-        for (uint32_t e : {kFadeToMusic, kStopCurrentMusic, kSoundStop, kSoundPlay3b1c, kPlayTemporaryMusic})
+        for (uint32_t e : {kFadeToMusic, kStopCurrentMusic, kSoundStop, kSoundPlay3b1c, kPlayTemporaryMusic,
+                           kPlayAndRememberSound, kFadeRememberedSound})
             stubs.push_back(&stub(e));
         stubs.push_back(play_music);
         stubs.push_back(fade_music);
@@ -129,7 +196,7 @@ class BodiesTest : public EventMusicTest {
                 if (entry == kPlayMusic || entry == kPlayTemporaryMusic || entry == kFadeToMusic)
                     call.r1 = c.r[1] & 0xFFFF;
                 if (entry == kFadeToMusic) call.r2 = c.r[2] & 0xFF;
-                if (entry == kStopCurrentMusic) call.r0 = 0;
+                if (entry == kStopCurrentMusic || entry == kFadeRememberedSound) call.r0 = 0;
                 all.push_back({c.order, call});
             }
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -147,6 +214,7 @@ TEST_F(BodiesTest, each_body_makes_its_music_change_and_moves_the_event_as_its_r
         machine.poke8(kCurrentRoom, c.current);
         machine.poke8(kNavigationRoom, c.navigation);
         machine.poke8(kLastElevator, c.elevator);
+        machine.poke8(kTestedByte, c.elevator);
         set_counter(c.event);
         set_previous(0x8765);
         reg(3) = c.r3;
