@@ -17,7 +17,7 @@ enum class Pair : uint8_t { kNone, kBare, kEqual, kDifferent };
 
 // What a body does once its tests hold (with a pair: in its r3 = 2 pass; its r3 = 1 pass always
 // takes the fade-and-finish ending).
-enum class Action : uint8_t { kPlay, kFadeThenAdvance, kFadeToThenAdvance };
+enum class Action : uint8_t { kPlay, kFadeThenAdvance, kFadeToThenAdvance, kStopThenAdvance, kAdvanceOnly };
 
 struct BodyRow {
     const char* name;
@@ -42,6 +42,9 @@ struct BodyRow {
 inline constexpr uint32_t kFade50Block = 0x08071304;
 inline constexpr uint32_t kFade40Block = 0x080714DA;
 inline constexpr uint32_t kMode7Block = 0x08071582;
+// Fades over 70 and over 2 frames, then the finish, inside two bodies of the middle events.
+inline constexpr uint32_t kFade70Block = 0x08070F08;
+inline constexpr uint32_t kFade2Block = 0x080710C0;
 
 enum BodyLabel : uint32_t { kAfterBodyCall = 1 };
 
@@ -74,6 +77,44 @@ inline constexpr BodyRow kBodyRows[] = {
     {"gf_SoundEventBody26", 0x080706DC, 1, 0, 0, Pair::kDifferent, 40, 0x08070714, 0x08070718, Action::kPlay, 0, 4,
      3, 0},
     {"gf_SoundEventBody27", 0x0807071C, -1, 0x08070740, 4, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 3, 0},
+    // Sound events 82 to 116 (the bodies of 85, 87, 104, 112 and 114 are left to the guest code).
+    {"gf_SoundEventBody82", 0x08070DAC, 3, 0, 0, Pair::kEqual, 29, 0x08070DE0, 0x08070DE4, Action::kPlay, 0, 7, 0, 0},
+    {"gf_SoundEventBody84", 0x08070DE8, 0, 0, 0, Pair::kEqual, 46, 0x08070E1C, 0x08070E20, Action::kPlay, 0, 92, 10,
+     0},
+    {"gf_SoundEventBody89", 0x08070E80, 5, 0, 0, Pair::kEqual, 7, 0x08070EAC, 0x08070EB0, Action::kPlay, 0, 8, 0, 0},
+    {"gf_SoundEventBody91", 0x08070EB4, 5, 0, 0, Pair::kEqual, 43, 0x08070EE0, 0x08070EE4, Action::kPlay, 0, 95, 10,
+     0},
+    // Three argument moves and the BL at 0x08070EEE, then a short branch to the advance ending.
+    {"gf_SoundEventBody92", 0x08070EE8, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeToThenAdvance, 10, 21, 8,
+     0x08070EF2},
+    {"gf_SoundEventBody93", 0x08070EF4, 5, 0, 0, Pair::kEqual, 22, 0x08070F10, 0x08070F2C, Action::kPlay, 0, 8, 0, 0,
+     kFade70Block},
+    {"gf_SoundEventBody95", 0x08070F30, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeToThenAdvance, 96, 3, 11,
+     0x08070F3A},
+    {"gf_SoundEventBody96", 0x08070F3C, 0, 0x08070F5C, 31, Pair::kNone, 0, 0, 0, Action::kFadeToThenAdvance, 30, 92,
+     11, 0x08070F58},
+    {"gf_SoundEventBody97", 0x08070F60, -1, 0x08070F6C, 0, Pair::kNone, 0, 0, 0, Action::kAdvanceOnly, 0, 0, 0, 0},
+    {"gf_SoundEventBody99", 0x08070F70, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeThenAdvance, 0, 0, 0,
+     0x08070F76},
+    {"gf_SoundEventBody100", 0x08070F78, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 89, 10, 0},
+    {"gf_SoundEventBody101", 0x08070F7E, 0, 0, 0, Pair::kEqual, 49, 0x08070FAC, 0x08070FB0, Action::kPlay, 0, 95, 10,
+     0, kFade50Block},
+    {"gf_SoundEventBody102", 0x08070FB4, 0, 0, 0, Pair::kEqual, 86, 0x08070FE0, 0x08070FE4, Action::kPlay, 0, 24, 6,
+     0, kFade50Block},
+    {"gf_SoundEventBody105", 0x08071030, 0, 0x08071048, 51, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 3, 10, 0},
+    // The BL at 0x0807104C, then a short branch to the advance ending.
+    {"gf_SoundEventBody106", 0x0807104C, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kStopThenAdvance, 0, 0, 0,
+     0x08071050},
+    {"gf_SoundEventBody107", 0x08071052, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 46, 10, 0},
+    {"gf_SoundEventBody108", 0x08071058, -1, 0x08071074, 10, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 10, 0},
+    {"gf_SoundEventBody110", 0x08071078, 2, 0, 0, Pair::kEqual, 24, 0x080710A4, 0x080710A8, Action::kPlay, 0, 21, 8,
+     0, kFade2Block},
+    {"gf_SoundEventBody111", 0x080710AC, 0, 0, 0, Pair::kEqual, 55, 0x080710C8, 0x080710E4, Action::kPlay, 0, 30, 0,
+     0, kFade2Block},
+    {"gf_SoundEventBody115", 0x08071148, 2, 0x08071160, 32, Pair::kNone, 0, 0, 0, Action::kPlay, 0, 6, 0, 0},
+    // Track 68 in mode 7: the same call and advance as the mode-7 block it branches to.
+    {"gf_SoundEventBody116", 0x08071164, 2, 0, 0, Pair::kEqual, 22, 0x08071190, 0x08071194, Action::kPlay, 0, 68, 7,
+     0, kFade50Block},
     // Sound events 118 to 155 (the bodies with steps of their own are in bodies_118_155.cpp).
     {"gf_SoundEventBody118", 0x08071198, 2, 0, 0, Pair::kEqual, 12, 0x080711C4, 0x080711C8, Action::kPlay, 0, 6, 0,
      0, kFade50Block},

@@ -114,6 +114,14 @@ void gf_SoundEventFade40Block() {
     fade_block(kFade40Block, kFade40Resume, 40);
 }
 
+void gf_SoundEventFade70Block() {
+    fade_block(kFade70Block, kFade70Resume, 70);
+}
+
+void gf_SoundEventFade2Block() {
+    fade_block(kFade2Block, kFade2Resume, 2);
+}
+
 // r0 = track: mode 7, then the play-and-advance ending (its call returns to the advance ending).
 void gf_SoundEventMode7Block() {
     if (routine_entry(kMode7Block, true) == kModPerformed) return;

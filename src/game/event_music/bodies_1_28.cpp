@@ -70,6 +70,11 @@ void run_body_row(const BodyRow& row) {
         cost(3);
         if (!call(kFadeToMusic, row.call_return)) return;
         return to_ending(kAdvance);
+    case Action::kStopThenAdvance:
+        if (!call(kStopCurrentMusic, row.call_return)) return;
+        return to_ending(kAdvance);
+    case Action::kAdvanceOnly:
+        return to_ending(kAdvance);
     }
 }
 

@@ -76,6 +76,8 @@ void gf_SoundEventBody28();
 void gf_SoundEventFade50Block();
 void gf_SoundEventFade40Block();
 void gf_SoundEventMode7Block();
+void gf_SoundEventFade70Block();
+void gf_SoundEventFade2Block();
 void gf_SoundEventBody133();
 void gf_SoundEventBody135();
 void gf_SoundEventBody137();

@@ -27,6 +27,8 @@ constexpr auto kBody20Addresses = resume_addresses(kBody20Resume);
 constexpr auto kBody28Addresses = resume_addresses(kBody28Resume);
 constexpr auto kFade50Addresses = resume_addresses(kFade50Resume);
 constexpr auto kFade40Addresses = resume_addresses(kFade40Resume);
+constexpr auto kFade70Addresses = resume_addresses(kFade70Resume);
+constexpr auto kFade2Addresses = resume_addresses(kFade2Resume);
 constexpr auto kBody133Addresses = resume_addresses(kBody133Resume);
 constexpr auto kBody135Addresses = resume_addresses(kBody135Resume);
 constexpr auto kBody137Addresses = resume_addresses(kBody137Resume);
@@ -65,6 +67,8 @@ constexpr std::array kOwnRoutines = {
     EVENT_MUSIC_ROUTINE(kFade50Block, gf_SoundEventFade50Block, kFade50Addresses),
     EVENT_MUSIC_ROUTINE(kFade40Block, gf_SoundEventFade40Block, kFade40Addresses),
     EVENT_MUSIC_ROUTINE(kMode7Block, gf_SoundEventMode7Block, {}),
+    EVENT_MUSIC_ROUTINE(kFade70Block, gf_SoundEventFade70Block, kFade70Addresses),
+    EVENT_MUSIC_ROUTINE(kFade2Block, gf_SoundEventFade2Block, kFade2Addresses),
     EVENT_MUSIC_ROUTINE(0x0807132C, gf_SoundEventBody133, kBody133Addresses),
     EVENT_MUSIC_ROUTINE(0x08071336, gf_SoundEventBody135, kBody135Addresses),
     EVENT_MUSIC_ROUTINE(0x08071380, gf_SoundEventBody137, kBody137Addresses),

@@ -49,6 +49,8 @@ inline constexpr ResumeLabel kBody28Resume[] = {{0x0807075C, kAfterOnlyCall}};
 
 inline constexpr ResumeLabel kFade50Resume[] = {{0x0807130A, kAfterOnlyCall}};
 inline constexpr ResumeLabel kFade40Resume[] = {{0x080714E0, kAfterOnlyCall}};
+inline constexpr ResumeLabel kFade70Resume[] = {{0x08070F0E, kAfterOnlyCall}};
+inline constexpr ResumeLabel kFade2Resume[] = {{0x080710C6, kAfterOnlyCall}};
 inline constexpr ResumeLabel kBody133Resume[] = {{0x08071334, kAfterOnlyCall}};
 inline constexpr ResumeLabel kBody137Resume[] = {{0x08071398, kAfterOnlyCall}};
 inline constexpr ResumeLabel kBody141Resume[] = {{0x0807143C, kAfterFirstCall}, {0x08071440, kAfterSecondCall}};
