@@ -29,6 +29,10 @@ constexpr auto kFade50Addresses = resume_addresses(kFade50Resume);
 constexpr auto kFade40Addresses = resume_addresses(kFade40Resume);
 constexpr auto kFade70Addresses = resume_addresses(kFade70Resume);
 constexpr auto kFade2Addresses = resume_addresses(kFade2Resume);
+constexpr auto kBody85Addresses = resume_addresses(kBody85Resume);
+constexpr auto kBody104Addresses = resume_addresses(kBody104Resume);
+constexpr auto kBody112Addresses = resume_addresses(kBody112Resume);
+constexpr auto kBody114Addresses = resume_addresses(kBody114Resume);
 constexpr auto kBody133Addresses = resume_addresses(kBody133Resume);
 constexpr auto kBody135Addresses = resume_addresses(kBody135Resume);
 constexpr auto kBody137Addresses = resume_addresses(kBody137Resume);
@@ -69,6 +73,12 @@ constexpr std::array kOwnRoutines = {
     EVENT_MUSIC_ROUTINE(kMode7Block, gf_SoundEventMode7Block, {}),
     EVENT_MUSIC_ROUTINE(kFade70Block, gf_SoundEventFade70Block, kFade70Addresses),
     EVENT_MUSIC_ROUTINE(kFade2Block, gf_SoundEventFade2Block, kFade2Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070E24, gf_SoundEventBody85, kBody85Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070E68, gf_SoundEventBody87, {}),
+    EVENT_MUSIC_ROUTINE(kBody87Tail, gf_SoundEventBody87Tail, {}),
+    EVENT_MUSIC_ROUTINE(0x08070FE8, gf_SoundEventBody104, kBody104Addresses),
+    EVENT_MUSIC_ROUTINE(0x080710E8, gf_SoundEventBody112, kBody112Addresses),
+    EVENT_MUSIC_ROUTINE(0x08071114, gf_SoundEventBody114, kBody114Addresses),
     EVENT_MUSIC_ROUTINE(0x0807132C, gf_SoundEventBody133, kBody133Addresses),
     EVENT_MUSIC_ROUTINE(0x08071336, gf_SoundEventBody135, kBody135Addresses),
     EVENT_MUSIC_ROUTINE(0x08071380, gf_SoundEventBody137, kBody137Addresses),

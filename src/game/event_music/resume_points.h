@@ -64,6 +64,13 @@ inline constexpr ResumeLabel kBody135Resume[] = {
 inline constexpr ResumeLabel kBody140Resume[] = {
     {0x080713FE, kAfterDoorFade}, {0x0807141A, kAfterRevealPlay}, {0x08071428, kAfterFlagCall}};
 
+inline constexpr ResumeLabel kBody85Resume[] = {{0x08070E3C, kAfterFirstCall}, {0x08070E5E, kAfterSecondCall}};
+inline constexpr ResumeLabel kBody104Resume[] = {{0x08071004, kAfterFirstCall}, {0x08071020, kAfterSecondCall}};
+inline constexpr ResumeLabel kBody112Resume[] = {{0x08071100, kAfterOnlyCall}};
+inline constexpr ResumeLabel kBody114Resume[] = {{0x08071128, kAfterOnlyCall}};
+// Event 87's call returns to its own tail, an entry of its own (event 85 branches there too).
+inline constexpr uint32_t kBody87Tail = 0x08070E72;
+
 enum VolumeLabel : uint32_t { kAfterVolume = 1 };
 inline constexpr ResumeLabel kLowerResume[] = {{0x080716D8, kAfterVolume}};
 inline constexpr ResumeLabel kIncreaseResume[] = {{0x080716EC, kAfterVolume}};

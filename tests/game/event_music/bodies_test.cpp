@@ -13,6 +13,7 @@ inline constexpr uint32_t kLastElevator = 0x03000049;
 // The bytes two late bodies test (their addresses come from the bodies' words); set like the
 // elevator byte by the cases.
 inline constexpr uint32_t kTestedByte = 0x03000F61;
+inline constexpr uint32_t kSecondByte = 0x03000F63;
 
 struct Call {
     uint32_t entry;
@@ -94,6 +95,10 @@ const BodyCase kCases[] = {
     {82, 128, 1, 3, X, 29, X, X, {}, kKeep},
     {82, 128, 2, 4, X, 29, X, X, {}, kKeep},
     {84, 128, 2, 0, X, 46, X, X, {play(92, 10)}, kNext},
+    {85, 128, 1, 0, 20, X, X, X, {fade(60)}, kKeep},
+    {85, 128, 2, 0, X, 20, X, X, {play(44, 10)}, 84},
+    {85, 128, 2, 0, X, 21, X, X, {}, kKeep},
+    {87, 128, R3, 6, X, X, X, X, {fade_to(30, 30, 0)}, 84},
     {89, 128, 2, 5, X, 7, X, X, {play(8, 0)}, kNext},
     {91, 128, 1, 5, 43, X, X, X, {fade(60)}, kKeep},
     {92, 128, R3, 6, X, X, X, X, {fade_to(10, 21, 8)}, kNext},
@@ -109,6 +114,11 @@ const BodyCase kCases[] = {
     {100, 128, R3, 3, X, X, X, X, {play(89, 10)}, kNext},
     {101, 128, 1, 0, 49, X, X, X, {fade(50)}, kKeep},
     {102, 128, 2, 0, X, 86, X, X, {play(24, 6)}, kNext},
+    {104, 33, R3, 0, X, X, X, 51, {fade(60)}, 105},
+    {104, 33, R3, 0, X, X, X, 54, {fade_to(30, 3, 10)}, 106},
+    {104, 33, R3, 0, X, X, X, 55, {}, kKeep},
+    {104, 34, 2, 0, X, X, X, 51, {}, kKeep},
+    {104, 33, R3, 1, X, X, X, 51, {}, kKeep},
     {105, 128, R3, 0, X, X, X, 51, {play(3, 10)}, kNext},
     {105, 128, R3, 0, X, X, X, 50, {}, kKeep},
     {106, 128, R3, 4, X, X, X, X, {{kStopCurrentMusic, 0, 0, 0}}, kNext},
@@ -121,6 +131,10 @@ const BodyCase kCases[] = {
     {110, 128, 2, 2, X, 24, X, X, {play(21, 8)}, kNext},
     {111, 128, 1, 0, 55, X, X, X, {fade(2)}, kKeep},
     {111, 128, 2, 0, X, 55, X, X, {play(30, 0)}, kNext},
+    {112, 128, R3, 2, X, X, X, 24, {play(21, 8)}, 111},
+    {112, 128, R3, 2, X, X, X, 25, {}, kKeep},
+    {114, 128, R3, 2, X, X, X, 32, {}, 116},
+    {114, 128, R3, 2, X, X, X, 31, {}, kKeep},
     {115, 128, R3, 2, X, X, X, 32, {play(6, 0)}, kNext},
     {116, 128, 1, 2, 22, X, X, X, {fade(50)}, kKeep},
     {116, 128, 2, 2, X, 22, X, X, {play(68, 7)}, kNext},
@@ -177,11 +191,11 @@ const std::pair<uint32_t, uint32_t> kBodies[] = {
     {8, 0x080704F0},  {9, 0x08070530},  {11, 0x08070588}, {12, 0x080705AC}, {13, 0x080705D4},
     {15, 0x08070614}, {17, 0x0807063C}, {18, 0x0807064A}, {19, 0x08070652}, {20, 0x0807065E},
     {21, 0x0807066C}, {22, 0x08070674}, {24, 0x0807069C}, {26, 0x080706DC}, {27, 0x0807071C},
-    {28, 0x08070744},  {82, 0x08070DAC},  {84, 0x08070DE8},  {89, 0x08070E80},  {91, 0x08070EB4},
+    {28, 0x08070744},  {82, 0x08070DAC},  {84, 0x08070DE8},  {85, 0x08070E24},  {87, 0x08070E68},  {89, 0x08070E80},  {91, 0x08070EB4},
     {92, 0x08070EE8},  {93, 0x08070EF4},  {95, 0x08070F30},  {96, 0x08070F3C},  {97, 0x08070F60},
-    {99, 0x08070F70},  {100, 0x08070F78}, {101, 0x08070F7E}, {102, 0x08070FB4}, {105, 0x08071030},
+    {99, 0x08070F70},  {100, 0x08070F78}, {101, 0x08070F7E}, {102, 0x08070FB4}, {104, 0x08070FE8}, {105, 0x08071030},
     {106, 0x0807104C}, {107, 0x08071052}, {108, 0x08071058}, {110, 0x08071078}, {111, 0x080710AC},
-    {115, 0x08071148}, {116, 0x08071164}, {118, 0x08071198}, {120, 0x080711CC}, {121, 0x08071200}, {123, 0x08071234},
+    {112, 0x080710E8}, {114, 0x08071114}, {115, 0x08071148}, {116, 0x08071164}, {118, 0x08071198}, {120, 0x080711CC}, {121, 0x08071200}, {123, 0x08071234},
     {124, 0x08071268}, {128, 0x0807129C}, {129, 0x080712BC}, {130, 0x080712D0}, {132, 0x080712F0},
     {133, 0x0807132C}, {135, 0x08071336}, {137, 0x08071380}, {138, 0x080713A0}, {139, 0x080713E0},
     {140, 0x080713E8}, {141, 0x08071434}, {142, 0x08071442}, {145, 0x08071448}, {146, 0x08071452},
@@ -222,7 +236,17 @@ class BodiesTest : public EventMusicTest {
         for (uint32_t w : {0x08070DE4u, 0x08070E20u, 0x08070EB0u, 0x08070EE4u, 0x08070F2Cu, 0x08070FB0u,
                            0x08070FE4u, 0x080710A8u, 0x080710E4u, 0x08071194u})
             cart.word(w, kCurrentRoom);
-        for (uint32_t w : {0x08070F5Cu, 0x08070F6Cu, 0x08071048u, 0x08071074u, 0x08071160u}) cart.word(w, kTestedByte);
+        for (uint32_t w : {0x08070F5Cu, 0x08070F6Cu, 0x08071048u, 0x08071074u, 0x08071160u, 0x0807100Cu,
+                           0x0807110Cu})
+            cart.word(w, kTestedByte);
+        cart.word(0x08070E40u, kDestinationRoom);
+        cart.word(0x08070E64u, kCurrentRoom);
+        for (uint32_t w : {0x08070E7Cu, 0x08071010u, 0x0807102Cu, 0x08071110u}) cart.word(w, kCounter);
+        // Event 114's two bytes: the first is the tested byte, the second the elevator byte's
+        // neighbour, set to 77 here and to 76 by the fade case below.
+        cart.word(0x08071138u, kTestedByte);
+        cart.word(0x0807113Cu, kSecondByte);
+        machine.poke8(kSecondByte, 77);
         cart.word(0x08070584u, kCounter);
         cart.word(0x08070668u, 553);
         for (auto [event, address] : kBodies) body(event, address);
@@ -273,6 +297,19 @@ TEST_F(BodiesTest, each_body_makes_its_music_change_and_moves_the_event_as_its_r
         EXPECT_EQ(counter(), expected) << "event " << c.event << " r3 " << c.r3;
         EXPECT_EQ(previous(), c.counter == kNext ? c.event : 0x8765u) << "event " << c.event;
     }
+}
+
+TEST_F(BodiesTest, event_114_fades_and_advances_unless_its_second_byte_is_77) {
+    machine.poke8(kCurrentArea, 2);
+    machine.poke8(kTestedByte, 32);
+    machine.poke8(kSecondByte, 76);
+    set_counter(114);
+    set_previous(0x8765);
+    set_args({128});
+    call_routine(kSoundEventUpdateMusic);
+    EXPECT_EQ(calls(), (std::vector<Call>{fade(30)}));
+    EXPECT_EQ(counter(), 115u);
+    EXPECT_EQ(previous(), 114u);
 }
 
 } // namespace
