@@ -35,6 +35,7 @@ struct BodyRow {
     uint8_t mode;
     uint32_t call_return;       // return address of the body's own call (0: it calls nothing itself)
     uint32_t fade_block = 0;    // where the r3 = 1 pass goes (0: the fade-and-finish ending)
+    bool gate_differs = false;  // the variable test passes when the byte differs from the value
 };
 
 // Shared fade blocks of the last bodies: a fade over 50 or 40 frames, then the finish; and the
@@ -45,6 +46,8 @@ inline constexpr uint32_t kMode7Block = 0x08071582;
 // Fades over 70 and over 2 frames, then the finish, inside two bodies of the middle events.
 inline constexpr uint32_t kFade70Block = 0x08070F08;
 inline constexpr uint32_t kFade2Block = 0x080710C0;
+// Fade over 30 frames, then the finish, inside the body of event 57.
+inline constexpr uint32_t kFade30Block = 0x08070AFA;
 
 enum BodyLabel : uint32_t { kAfterBodyCall = 1 };
 
@@ -77,6 +80,32 @@ inline constexpr BodyRow kBodyRows[] = {
     {"gf_SoundEventBody26", 0x080706DC, 1, 0, 0, Pair::kDifferent, 40, 0x08070714, 0x08070718, Action::kPlay, 0, 4,
      3, 0},
     {"gf_SoundEventBody27", 0x0807071C, -1, 0x08070740, 4, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 3, 0},
+    // Sound events 56 to 81 (the bodies of 64 and 77 are written out in bodies_56_81.cpp).
+    {"gf_SoundEventBody56", 0x08070AA8, 3, 0, 0, Pair::kDifferent, 4, 0x08070ADC, 0x08070AE0, Action::kPlay, 0, 7,
+     10, 0, kFade30Block},
+    {"gf_SoundEventBody57", 0x08070AE4, 3, 0, 0, Pair::kEqual, 21, 0x08070B04, 0x08070B24, Action::kPlay, 0, 15, 10,
+     0, kFade30Block},
+    {"gf_SoundEventBody59", 0x08070B28, 3, 0, 0, Pair::kDifferent, 21, 0x08070B60, 0x08070B64, Action::kPlay, 0, 24,
+     6, 0},
+    {"gf_SoundEventBody60", 0x08070B68, 3, 0x08070B84, 23, Pair::kNone, 0, 0, 0, Action::kAdvanceOnly, 0, 0, 0, 0},
+    // The BL to the advance ending lies just before the room's word.
+    {"gf_SoundEventBody61", 0x08070B88, 3, 0x08070BAC, 23, Pair::kNone, 0, 0, 0, Action::kFadeToThenAdvance, 20, 7,
+     0, 0x08070BA8, 0, true},
+    // MOV r0, #30 and the BL at 0x08070BB2, then a short branch to the advance ending.
+    {"gf_SoundEventBody63", 0x08070BB0, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeThenAdvance, 30, 0, 0,
+     0x08070BB6},
+    {"gf_SoundEventBody65", 0x08070BCE, -1, 0x08070BF4, 9, Pair::kBare, 0, 0, 0, Action::kPlay, 0, 11, 11, 0},
+    // Three argument moves and the BL at 0x08070BFE.
+    {"gf_SoundEventBody68", 0x08070BF8, -1, 0, 0, Pair::kNone, 0, 0, 0, Action::kFadeToThenAdvance, 10, 21, 8,
+     0x08070C02},
+    {"gf_SoundEventBody67", 0x08070C06, 6, 0, 0, Pair::kEqual, 0, 0x08070C3C, 0x08070C40, Action::kPlay, 0, 10, 0, 0},
+    {"gf_SoundEventBody69", 0x08070C44, 6, 0, 0, Pair::kEqual, 10, 0x08070C78, 0x08070C7C, Action::kPlay, 0, 10, 0,
+     0, kFade70Block},
+    {"gf_SoundEventBody70", 0x08070C80, 6, 0, 0, Pair::kEqual, 12, 0x08070CB8, 0x08070CBC, Action::kPlay, 0, 24, 6,
+     0},
+    {"gf_SoundEventBody72", 0x08070CC0, 6, 0, 0, Pair::kDifferent, 13, 0x08070CF8, 0x08070CFC, Action::kPlay, 0, 10,
+     0, 0},
+    {"gf_SoundEventBody74", 0x08070D00, 5, 0, 0, Pair::kEqual, 7, 0x08070D38, 0x08070D3C, Action::kPlay, 0, 8, 0, 0},
     // Sound events 82 to 116 (the bodies of 85, 87, 104, 112 and 114 are left to the guest code).
     {"gf_SoundEventBody82", 0x08070DAC, 3, 0, 0, Pair::kEqual, 29, 0x08070DE0, 0x08070DE4, Action::kPlay, 0, 7, 0, 0},
     {"gf_SoundEventBody84", 0x08070DE8, 0, 0, 0, Pair::kEqual, 46, 0x08070E1C, 0x08070E20, Action::kPlay, 0, 92, 10,

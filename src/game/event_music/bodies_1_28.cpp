@@ -44,7 +44,8 @@ void run_body_row(const BodyRow& row) {
         resume_unknown(row.entry);
     }
     if (row.area >= 0 && !area_is(static_cast<uint32_t>(row.area))) return to_ending(kFinish);
-    if (row.gate_word != 0 && !byte_equals(row.gate_word, row.gate_value)) return to_ending(kFinish);
+    if (row.gate_word != 0 && byte_equals(row.gate_word, row.gate_value) == row.gate_differs)
+        return to_ending(kFinish);
     if (row.pair != Pair::kNone) {
         cost(2);
         if (reg(3) == 1 && (row.pair == Pair::kBare || room_holds(row, row.destination_word)))

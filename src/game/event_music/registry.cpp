@@ -29,6 +29,10 @@ constexpr auto kFade50Addresses = resume_addresses(kFade50Resume);
 constexpr auto kFade40Addresses = resume_addresses(kFade40Resume);
 constexpr auto kFade70Addresses = resume_addresses(kFade70Resume);
 constexpr auto kFade2Addresses = resume_addresses(kFade2Resume);
+constexpr auto kFade30Addresses = resume_addresses(kFade30Resume);
+constexpr auto kBody64Addresses = resume_addresses(kBody64Resume);
+constexpr auto kBody77Addresses = resume_addresses(kBody77Resume);
+constexpr auto kBody78Addresses = resume_addresses(kBody78Resume);
 constexpr auto kBody85Addresses = resume_addresses(kBody85Resume);
 constexpr auto kBody104Addresses = resume_addresses(kBody104Resume);
 constexpr auto kBody112Addresses = resume_addresses(kBody112Resume);
@@ -73,6 +77,10 @@ constexpr std::array kOwnRoutines = {
     EVENT_MUSIC_ROUTINE(kMode7Block, gf_SoundEventMode7Block, {}),
     EVENT_MUSIC_ROUTINE(kFade70Block, gf_SoundEventFade70Block, kFade70Addresses),
     EVENT_MUSIC_ROUTINE(kFade2Block, gf_SoundEventFade2Block, kFade2Addresses),
+    EVENT_MUSIC_ROUTINE(kFade30Block, gf_SoundEventFade30Block, kFade30Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070BBA, gf_SoundEventBody64, kBody64Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070D40, gf_SoundEventBody77, kBody77Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070D94, gf_SoundEventBody78, kBody78Addresses),
     EVENT_MUSIC_ROUTINE(0x08070E24, gf_SoundEventBody85, kBody85Addresses),
     EVENT_MUSIC_ROUTINE(0x08070E68, gf_SoundEventBody87, {}),
     EVENT_MUSIC_ROUTINE(kBody87Tail, gf_SoundEventBody87Tail, {}),

@@ -37,6 +37,10 @@ inline constexpr ResumeLabel kRoomLoadResume[] = {
     {0x080716B0, kAfterEffect},
 };
 
+// The bodies with a flag step: after the door fade, after the reveal's track, after the flag
+// step's call.
+enum FlagStepLabel : uint32_t { kAfterDoorFade = 1, kAfterRevealPlay, kAfterFlagCall };
+
 // Bodies with steps of their own (their calls' return addresses lie before their literal words).
 enum Body9Label : uint32_t { kAfterBody9Fade = 1, kAfterBody9Play };
 inline constexpr ResumeLabel kBody9Resume[] = {{0x0807054C, kAfterBody9Fade}, {0x08070578, kAfterBody9Play}};
@@ -51,14 +55,16 @@ inline constexpr ResumeLabel kFade50Resume[] = {{0x0807130A, kAfterOnlyCall}};
 inline constexpr ResumeLabel kFade40Resume[] = {{0x080714E0, kAfterOnlyCall}};
 inline constexpr ResumeLabel kFade70Resume[] = {{0x08070F0E, kAfterOnlyCall}};
 inline constexpr ResumeLabel kFade2Resume[] = {{0x080710C6, kAfterOnlyCall}};
+inline constexpr ResumeLabel kFade30Resume[] = {{0x08070B00, kAfterOnlyCall}};
+inline constexpr ResumeLabel kBody64Resume[] = {{0x08070BC4, kAfterFirstCall}, {0x08070BCA, kAfterSecondCall}};
+inline constexpr ResumeLabel kBody77Resume[] = {
+    {0x08070D5C, kAfterDoorFade}, {0x08070D7A, kAfterRevealPlay}, {0x08070D86, kAfterFlagCall}};
+inline constexpr ResumeLabel kBody78Resume[] = {{0x08070DA4, kAfterOnlyCall}};
 inline constexpr ResumeLabel kBody133Resume[] = {{0x08071334, kAfterOnlyCall}};
 inline constexpr ResumeLabel kBody137Resume[] = {{0x08071398, kAfterOnlyCall}};
 inline constexpr ResumeLabel kBody141Resume[] = {{0x0807143C, kAfterFirstCall}, {0x08071440, kAfterSecondCall}};
 inline constexpr ResumeLabel kBody138Resume[] = {{0x080713B6, kAfterFirstCall}, {0x080713BA, kAfterSecondCall}};
 inline constexpr ResumeLabel kBody155Resume[] = {{0x0807156C, kAfterOnlyCall}};
-// The two bodies with a flag step: after the door fade, after the reveal's track, after the flag
-// step's call.
-enum FlagStepLabel : uint32_t { kAfterDoorFade = 1, kAfterRevealPlay, kAfterFlagCall };
 inline constexpr ResumeLabel kBody135Resume[] = {
     {0x08071350, kAfterDoorFade}, {0x0807136A, kAfterRevealPlay}, {0x08071376, kAfterFlagCall}};
 inline constexpr ResumeLabel kBody140Resume[] = {

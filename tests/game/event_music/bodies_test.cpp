@@ -89,6 +89,34 @@ const BodyCase kCases[] = {
     {28, 7, R3, 1, 1, X, X, X, {}, 30},
     {28, 7, R3, 0, X, X, X, X, {}, kKeep},
     {28, 128, R3, 1, 1, X, X, X, {}, kKeep},
+    // Events 56 to 81.
+    {56, 128, 1, 3, 5, X, X, X, {fade(30)}, kKeep},
+    {56, 128, 1, 3, 4, X, X, X, {}, kKeep},
+    {56, 128, 2, 3, X, 5, X, X, {play(7, 10)}, kNext},
+    {57, 128, 1, 3, 21, X, X, X, {fade(30)}, kKeep},
+    {57, 128, 2, 3, X, 21, X, X, {play(15, 10)}, kNext},
+    {59, 128, 1, 3, 20, X, X, X, {fade(60)}, kKeep},
+    {59, 128, 2, 3, X, 21, X, X, {}, kKeep},
+    {60, 128, R3, 3, X, 23, X, X, {}, kNext},
+    {60, 128, R3, 3, X, 22, X, X, {}, kKeep},
+    {61, 128, R3, 3, X, 22, X, X, {fade_to(20, 7, 0)}, kNext},
+    {61, 128, R3, 3, X, 23, X, X, {}, kKeep},
+    {63, 128, R3, 0, X, X, X, X, {fade(30)}, kNext},
+    {64, 128, R3, 0, X, X, X, X, {fade_to(120, 30, 11), {kSoundPlay, 252, 0, 0}}, kNext},
+    {65, 128, 2, 0, X, X, 9, X, {play(11, 11)}, kNext},
+    {65, 128, 1, 0, X, X, 9, X, {fade(60)}, kKeep},
+    {67, 128, 2, 6, X, 0, X, X, {play(10, 0)}, kNext},
+    {68, 128, R3, 0, X, X, X, X, {fade_to(10, 21, 8)}, kNext},
+    {69, 128, 1, 6, 10, X, X, X, {fade(70)}, kKeep},
+    {70, 128, 2, 6, X, 12, X, X, {play(24, 6)}, kNext},
+    {72, 128, 2, 6, X, 13, X, X, {}, kKeep},
+    {72, 128, 2, 6, X, 14, X, X, {play(10, 0)}, kNext},
+    {74, 128, 2, 5, X, 7, X, X, {play(8, 0)}, kNext},
+    {77, 128, 1, 5, X, X, X, 0, {fade(70)}, kKeep},
+    {77, 128, 2, 5, X, 0, X, 1, {play(90, 11), {kPlayAndRememberSound, 719, 0, 0}}, kNext},
+    {77, 128, 2, 5, X, 1, X, 0, {}, kKeep},
+    {78, 128, R3, 0, X, X, 5, X, {{kFadeRememberedSound, 0, 0, 0}}, kNext},
+    {78, 128, R3, 0, X, X, 6, X, {}, kKeep},
     // Events 82 to 116.
     {82, 128, 1, 3, 29, X, X, X, {fade(60)}, kKeep},
     {82, 128, 2, 3, X, 29, X, X, {play(7, 0)}, kNext},
@@ -191,7 +219,10 @@ const std::pair<uint32_t, uint32_t> kBodies[] = {
     {8, 0x080704F0},  {9, 0x08070530},  {11, 0x08070588}, {12, 0x080705AC}, {13, 0x080705D4},
     {15, 0x08070614}, {17, 0x0807063C}, {18, 0x0807064A}, {19, 0x08070652}, {20, 0x0807065E},
     {21, 0x0807066C}, {22, 0x08070674}, {24, 0x0807069C}, {26, 0x080706DC}, {27, 0x0807071C},
-    {28, 0x08070744},  {82, 0x08070DAC},  {84, 0x08070DE8},  {85, 0x08070E24},  {87, 0x08070E68},  {89, 0x08070E80},  {91, 0x08070EB4},
+    {28, 0x08070744},  {56, 0x08070AA8},  {57, 0x08070AE4},  {59, 0x08070B28},  {60, 0x08070B68},
+    {61, 0x08070B88},  {63, 0x08070BB0},  {64, 0x08070BBA},  {65, 0x08070BCE},  {67, 0x08070C06},
+    {68, 0x08070BF8},  {69, 0x08070C44},  {70, 0x08070C80},  {72, 0x08070CC0},  {74, 0x08070D00},
+    {77, 0x08070D40},  {78, 0x08070D94},  {82, 0x08070DAC},  {84, 0x08070DE8},  {85, 0x08070E24},  {87, 0x08070E68},  {89, 0x08070E80},  {91, 0x08070EB4},
     {92, 0x08070EE8},  {93, 0x08070EF4},  {95, 0x08070F30},  {96, 0x08070F3C},  {97, 0x08070F60},
     {99, 0x08070F70},  {100, 0x08070F78}, {101, 0x08070F7E}, {102, 0x08070FB4}, {104, 0x08070FE8}, {105, 0x08071030},
     {106, 0x0807104C}, {107, 0x08071052}, {108, 0x08071058}, {110, 0x08071078}, {111, 0x080710AC},
@@ -240,6 +271,16 @@ class BodiesTest : public EventMusicTest {
                            0x0807110Cu})
             cart.word(w, kTestedByte);
         cart.word(0x08070E40u, kDestinationRoom);
+        for (uint32_t w : {0x08070ADCu, 0x08070B04u, 0x08070B60u, 0x08070C3Cu, 0x08070C78u, 0x08070CB8u,
+                           0x08070CF8u, 0x08070D38u})
+            cart.word(w, kDestinationRoom);
+        for (uint32_t w : {0x08070AE0u, 0x08070B24u, 0x08070B64u, 0x08070B84u, 0x08070BACu, 0x08070C40u,
+                           0x08070C7Cu, 0x08070CBCu, 0x08070CFCu, 0x08070D3Cu, 0x08070D8Cu})
+            cart.word(w, kCurrentRoom);
+        cart.word(0x08070BF4u, kNavigationRoom);
+        cart.word(0x08070DA8u, kNavigationRoom);
+        cart.word(0x08070D60u, kTestedByte);
+        cart.word(0x08070D90u, 719);
         cart.word(0x08070E64u, kCurrentRoom);
         for (uint32_t w : {0x08070E7Cu, 0x08071010u, 0x0807102Cu, 0x08071110u}) cart.word(w, kCounter);
         // Event 114's two bytes: the first is the tested byte, the second the elevator byte's
@@ -250,7 +291,7 @@ class BodiesTest : public EventMusicTest {
         cart.word(0x08070584u, kCounter);
         cart.word(0x08070668u, 553);
         for (auto [event, address] : kBodies) body(event, address);
-        for (uint32_t e : {kFadeToMusic, kStopCurrentMusic, kSoundStop, kSoundPlay3b1c, kPlayTemporaryMusic,
+        for (uint32_t e : {kFadeToMusic, kStopCurrentMusic, kSoundStop, kSoundPlay3b1c, kPlayTemporaryMusic, kSoundPlay,
                            kPlayAndRememberSound, kFadeRememberedSound})
             stubs.push_back(&stub(e));
         stubs.push_back(play_music);
