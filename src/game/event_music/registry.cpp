@@ -30,6 +30,8 @@ constexpr auto kFade40Addresses = resume_addresses(kFade40Resume);
 constexpr auto kFade70Addresses = resume_addresses(kFade70Resume);
 constexpr auto kFade2Addresses = resume_addresses(kFade2Resume);
 constexpr auto kFade30Addresses = resume_addresses(kFade30Resume);
+constexpr auto kBody29Addresses = resume_addresses(kBody29Resume);
+constexpr auto kBody31Addresses = resume_addresses(kBody31Resume);
 constexpr auto kBody64Addresses = resume_addresses(kBody64Resume);
 constexpr auto kBody77Addresses = resume_addresses(kBody77Resume);
 constexpr auto kBody78Addresses = resume_addresses(kBody78Resume);
@@ -77,6 +79,8 @@ constexpr std::array kOwnRoutines = {
     EVENT_MUSIC_ROUTINE(kMode7Block, gf_SoundEventMode7Block, {}),
     EVENT_MUSIC_ROUTINE(kFade70Block, gf_SoundEventFade70Block, kFade70Addresses),
     EVENT_MUSIC_ROUTINE(kFade2Block, gf_SoundEventFade2Block, kFade2Addresses),
+    EVENT_MUSIC_ROUTINE(0x08070776, gf_SoundEventBody29, kBody29Addresses),
+    EVENT_MUSIC_ROUTINE(0x080707C0, gf_SoundEventBody31, kBody31Addresses),
     EVENT_MUSIC_ROUTINE(kFade30Block, gf_SoundEventFade30Block, kFade30Addresses),
     EVENT_MUSIC_ROUTINE(0x08070BBA, gf_SoundEventBody64, kBody64Addresses),
     EVENT_MUSIC_ROUTINE(0x08070D40, gf_SoundEventBody77, kBody77Addresses),

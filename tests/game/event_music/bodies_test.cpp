@@ -89,6 +89,35 @@ const BodyCase kCases[] = {
     {28, 7, R3, 1, 1, X, X, X, {}, 30},
     {28, 7, R3, 0, X, X, X, X, {}, kKeep},
     {28, 128, R3, 1, 1, X, X, X, {}, kKeep},
+    // Events 29 to 54.
+    {29, 128, R3, 1, X, 1, X, X, {play(4, 0)}, 30},
+    {29, 128, R3, 1, X, 2, X, X, {}, kKeep},
+    {29, 128, R3, 2, X, 1, X, X, {}, kKeep},
+    {30, 128, R3, 5, X, X, X, 3, {fade(300)}, kNext},
+    {30, 128, R3, 5, X, X, X, 4, {}, kKeep},
+    {31, 128, R3, 2, X, 29, X, X, {{kPlayMusicWithFadeIn, 30, 300, 4}}, kNext},
+    {31, 128, R3, 2, X, 28, X, X, {}, kKeep},
+    {32, 128, 1, 0, X, X, X, 6, {fade(60)}, kKeep},
+    {32, 128, 2, 0, X, X, X, 6, {play(11, 4)}, kNext},
+    {34, 128, 2, 2, X, 0, X, X, {play(6, 0)}, kNext},
+    {37, 128, 1, 2, 18, X, X, X, {fade(60)}, kKeep},
+    {37, 128, 2, 2, X, 18, X, X, {play(24, 4)}, kNext},
+    {39, 128, 2, 2, X, 18, X, X, {}, kKeep},
+    {39, 128, 2, 2, X, 17, X, X, {play(6, 0)}, kNext},
+    {40, 128, R3, 0, X, X, X, X, {fade_to(30, 21, 8)}, kNext},
+    {41, 128, 1, 2, 44, X, X, X, {fade(60)}, kKeep},
+    {44, 128, R3, 0, X, X, X, X, {fade(200)}, kNext},
+    {45, 128, R3, 0, X, X, X, 3, {play(30, 11)}, kNext},
+    {45, 128, R3, 0, X, X, X, 2, {}, kKeep},
+    {46, 128, 2, 0, X, X, X, 7, {play(11, 11)}, kNext},
+    {48, 128, 2, 4, X, 0, X, X, {play(9, 0)}, kNext},
+    {49, 128, 2, 4, X, 31, X, X, {play(95, 5)}, kNext},
+    {50, 128, 1, 4, 42, X, X, X, {fade(40)}, kKeep},
+    {50, 128, 2, 4, X, 42, X, X, {play(24, 6)}, kNext},
+    {52, 128, 2, 4, X, 42, X, X, {}, kKeep},
+    {52, 128, 1, 4, 41, X, X, X, {fade(60)}, kKeep},
+    {54, 128, 1, 3, 4, X, X, X, {fade(30)}, kKeep},
+    {54, 128, 2, 3, X, 4, X, X, {play(15, 10)}, kNext},
     // Events 56 to 81.
     {56, 128, 1, 3, 5, X, X, X, {fade(30)}, kKeep},
     {56, 128, 1, 3, 4, X, X, X, {}, kKeep},
@@ -219,7 +248,10 @@ const std::pair<uint32_t, uint32_t> kBodies[] = {
     {8, 0x080704F0},  {9, 0x08070530},  {11, 0x08070588}, {12, 0x080705AC}, {13, 0x080705D4},
     {15, 0x08070614}, {17, 0x0807063C}, {18, 0x0807064A}, {19, 0x08070652}, {20, 0x0807065E},
     {21, 0x0807066C}, {22, 0x08070674}, {24, 0x0807069C}, {26, 0x080706DC}, {27, 0x0807071C},
-    {28, 0x08070744},  {56, 0x08070AA8},  {57, 0x08070AE4},  {59, 0x08070B28},  {60, 0x08070B68},
+    {28, 0x08070744},  {29, 0x08070776},  {30, 0x080707A4},  {31, 0x080707C0},  {32, 0x080707EC},
+    {34, 0x08070814},  {37, 0x08070854},  {39, 0x08070894},  {40, 0x080708D4},  {41, 0x080708E2},
+    {44, 0x08070920},  {45, 0x0807092A},  {46, 0x08070944},  {48, 0x0807096C},  {49, 0x080709AC},
+    {50, 0x080709EC},  {52, 0x08070A2C},  {54, 0x08070A6C},  {56, 0x08070AA8},  {57, 0x08070AE4},  {59, 0x08070B28},  {60, 0x08070B68},
     {61, 0x08070B88},  {63, 0x08070BB0},  {64, 0x08070BBA},  {65, 0x08070BCE},  {67, 0x08070C06},
     {68, 0x08070BF8},  {69, 0x08070C44},  {70, 0x08070C80},  {72, 0x08070CC0},  {74, 0x08070D00},
     {77, 0x08070D40},  {78, 0x08070D94},  {82, 0x08070DAC},  {84, 0x08070DE8},  {85, 0x08070E24},  {87, 0x08070E68},  {89, 0x08070E80},  {91, 0x08070EB4},
@@ -281,6 +313,15 @@ class BodiesTest : public EventMusicTest {
         cart.word(0x08070DA8u, kNavigationRoom);
         cart.word(0x08070D60u, kTestedByte);
         cart.word(0x08070D90u, 719);
+        for (uint32_t w : {0x0807084Cu, 0x0807088Cu, 0x080708CCu, 0x08070918u, 0x080709A4u, 0x080709E4u,
+                           0x08070A24u, 0x08070A64u, 0x08070AA0u})
+            cart.word(w, kDestinationRoom);
+        for (uint32_t w : {0x0807079Cu, 0x080707E8u, 0x08070850u, 0x08070890u, 0x080708D0u, 0x0807091Cu,
+                           0x080709A8u, 0x080709E8u, 0x08070A28u, 0x08070A68u, 0x08070AA4u})
+            cart.word(w, kCurrentRoom);
+        for (uint32_t w : {0x080707BCu, 0x08070810u, 0x08070968u}) cart.word(w, kTestedByte);
+        cart.word(0x08070940u, kLastElevator);
+        cart.word(0x080707A0u, kCounter);
         cart.word(0x08070E64u, kCurrentRoom);
         for (uint32_t w : {0x08070E7Cu, 0x08071010u, 0x0807102Cu, 0x08071110u}) cart.word(w, kCounter);
         // Event 114's two bytes: the first is the tested byte, the second the elevator byte's
@@ -291,7 +332,7 @@ class BodiesTest : public EventMusicTest {
         cart.word(0x08070584u, kCounter);
         cart.word(0x08070668u, 553);
         for (auto [event, address] : kBodies) body(event, address);
-        for (uint32_t e : {kFadeToMusic, kStopCurrentMusic, kSoundStop, kSoundPlay3b1c, kPlayTemporaryMusic, kSoundPlay,
+        for (uint32_t e : {kFadeToMusic, kStopCurrentMusic, kSoundStop, kSoundPlay3b1c, kPlayTemporaryMusic, kSoundPlay, kPlayMusicWithFadeIn,
                            kPlayAndRememberSound, kFadeRememberedSound})
             stubs.push_back(&stub(e));
         stubs.push_back(play_music);
@@ -305,9 +346,10 @@ class BodiesTest : public EventMusicTest {
             for (const StubCall& c : s->calls) {
                 const uint32_t entry = s->entry & ~1u;
                 Call call{entry, c.r[0] & 0xFFFF, 0, 0};
-                if (entry == kPlayMusic || entry == kPlayTemporaryMusic || entry == kFadeToMusic)
+                if (entry == kPlayMusic || entry == kPlayTemporaryMusic || entry == kFadeToMusic ||
+                    entry == kPlayMusicWithFadeIn)
                     call.r1 = c.r[1] & 0xFFFF;
-                if (entry == kFadeToMusic) call.r2 = c.r[2] & 0xFF;
+                if (entry == kFadeToMusic || entry == kPlayMusicWithFadeIn) call.r2 = c.r[2] & 0xFF;
                 if (entry == kStopCurrentMusic || entry == kFadeRememberedSound) call.r0 = 0;
                 all.push_back({c.order, call});
             }
