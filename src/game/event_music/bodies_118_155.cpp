@@ -1,7 +1,8 @@
-// The bodies of sound events 118 to 155 with steps of their own, and the shared fade and mode-7
-// blocks that other bodies branch to.
+// The bodies of sound events 118 to 155 with steps of their own, and the shared fade blocks (of
+// 2, 30, 40, 50 and 70 frames) and mode-7 block that bodies branch to.
 #include "game/common/guest_routine.h"
 #include "game/event_music/bodies.h"
+#include "game/event_music/body_steps.h"
 #include "game/event_music/event_music.h"
 #include "game/event_music/resume_points.h"
 
@@ -10,21 +11,6 @@ namespace tovaquarn::game {
 using namespace event_music;
 
 namespace {
-
-void to_ending(uint32_t ending) {
-    cost(1);
-    jump(ending | 1);
-}
-
-bool byte_equals(uint32_t word, uint32_t value) {
-    cost(4);
-    return load8(pool_word(word)) == value;
-}
-
-bool area_is(uint32_t area) {
-    cost(3);
-    return load8(reg(2)) == area;
-}
 
 // A fade over `frames`, then the finish (the event stays unless r5 was already 1).
 template <size_t N>
@@ -55,15 +41,13 @@ struct FlagBody {
     uint32_t room;
     uint32_t door_frames;
     uint32_t track, mode;
+    uint32_t second_call;  // the flag step's callee
+    uint32_t sound_word;   // 0: the callee takes no argument; else the word holding its sound number
 };
 
 void flag_step_call(const FlagBody& b) {
-    if (b.entry == 0x08071336) {
-        if (!call(kFadeRememberedSound, b.resume[2].address)) return;
-    } else {
-        reg(0) = pool_word(0x08071430);
-        if (!call(kPlayAndRememberSound, b.resume[2].address)) return;
-    }
+    if (b.sound_word != 0) reg(0) = pool_word(b.sound_word);
+    if (!call(b.second_call, b.resume[2].address)) return;
     to_ending(kFinish);
 }
 
@@ -122,6 +106,10 @@ void gf_SoundEventFade2Block() {
     fade_block(kFade2Block, kFade2Resume, 2);
 }
 
+void gf_SoundEventFade30Block() {
+    fade_block(kFade30Block, kFade30Resume, 30);
+}
+
 // r0 = track: mode 7, then the play-and-advance ending (its call returns to the advance ending).
 void gf_SoundEventMode7Block() {
     if (routine_entry(kMode7Block, true) == kModPerformed) return;
@@ -151,7 +139,7 @@ void gf_SoundEventBody133() {
 }
 
 void gf_SoundEventBody135() {
-    flag_body({0x08071336, kBody135Resume, 6, 0x08071354, 0x0807137C, 16, 20, 27, 7});
+    flag_body({0x08071336, kBody135Resume, 6, 0x08071354, 0x0807137C, 16, 20, 27, 7, kFadeRememberedSound, 0});
 }
 
 // Event 137, area 6: anywhere but room 16, sound 712 as the remembered sound and the advance.
@@ -208,7 +196,8 @@ after_fade:
 }
 
 void gf_SoundEventBody140() {
-    flag_body({0x080713E8, kBody140Resume, 0, 0x08071404, 0x0807142C, 79, 60, 23, 10});
+    flag_body({0x080713E8, kBody140Resume, 0, 0x08071404, 0x0807142C, 79, 60, 23, 10, kPlayAndRememberSound,
+               0x08071430});
 }
 
 // Event 141: the music fades over 600 frames and the remembered sound fades; then the advance.

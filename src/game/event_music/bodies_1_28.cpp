@@ -2,6 +2,7 @@
 // own. A body has no frame of its own; it leaves through one of the dispatcher's endings.
 #include "game/common/guest_routine.h"
 #include "game/event_music/bodies.h"
+#include "game/event_music/body_steps.h"
 #include "game/event_music/event_music.h"
 #include "game/event_music/resume_points.h"
 
@@ -10,22 +11,6 @@ namespace tovaquarn::game {
 using namespace event_music;
 
 namespace {
-
-// A far jump (BL inside the dispatcher) or branch to one of its endings: never returned to.
-void to_ending(uint32_t ending) {
-    cost(1);
-    jump(ending | 1);
-}
-
-bool byte_equals(uint32_t word, uint32_t value) {
-    cost(4);
-    return load8(pool_word(word)) == value;
-}
-
-bool area_is(uint32_t area) {
-    cost(3);
-    return load8(reg(2)) == area;
-}
 
 bool room_holds(const BodyRow& row, uint32_t word) {
     const bool equal = byte_equals(word, row.room);

@@ -1,5 +1,6 @@
 // The bodies of sound events 29 and 31, which start their music with calls of their own.
 #include "game/common/guest_routine.h"
+#include "game/event_music/body_steps.h"
 #include "game/event_music/event_music.h"
 #include "game/event_music/resume_points.h"
 
@@ -8,11 +9,6 @@ namespace tovaquarn::game {
 using namespace event_music;
 
 namespace {
-
-void to_ending(uint32_t ending) {
-    cost(1);
-    jump(ending | 1);
-}
 
 // The area and `gCurrentRoom` tests of both bodies.
 bool area_and_room(uint32_t area, uint32_t room_word, uint32_t room) {

@@ -1,49 +1,13 @@
-// The bodies of sound events 56 to 81 with steps of their own, and the 30-frame fade block.
+// The bodies of sound events 56 to 81 with steps of their own.
 #include "game/common/guest_routine.h"
 #include "game/event_music/bodies.h"
+#include "game/event_music/body_steps.h"
 #include "game/event_music/event_music.h"
 #include "game/event_music/resume_points.h"
 
 namespace tovaquarn::game {
 
 using namespace event_music;
-
-namespace {
-
-void to_ending(uint32_t ending) {
-    cost(1);
-    jump(ending | 1);
-}
-
-bool byte_equals(uint32_t word, uint32_t value) {
-    cost(4);
-    return load8(pool_word(word)) == value;
-}
-
-bool area_is(uint32_t area) {
-    cost(3);
-    return load8(reg(2)) == area;
-}
-
-} // namespace
-
-// A fade over 30 frames, then the finish.
-void gf_SoundEventFade30Block() {
-    switch (resume_case(kFade30Resume, routine_entry(kFade30Block, true))) {
-    case 0:
-        break;
-    case kResumeMod:
-        return;
-    case kAfterOnlyCall:
-        return to_ending(kFinish);
-    default:
-        resume_unknown(kFade30Block);
-        break;
-    }
-    reg(0) = 30;
-    if (!call(kFadeMusic, kFade30Resume[0].address)) return;
-    to_ending(kFinish);
-}
 
 // Event 64: fades over 120 frames to track 30 in mode 11, starts sound 252, then advances.
 void gf_SoundEventBody64() {

@@ -1,6 +1,7 @@
 // The bodies of sound events 82 to 116 with steps of their own: the ones that set the sound event
 // back or ahead instead of advancing it.
 #include "game/common/guest_routine.h"
+#include "game/event_music/body_steps.h"
 #include "game/event_music/event_music.h"
 #include "game/event_music/resume_points.h"
 
@@ -9,21 +10,6 @@ namespace tovaquarn::game {
 using namespace event_music;
 
 namespace {
-
-void to_ending(uint32_t ending) {
-    cost(1);
-    jump(ending | 1);
-}
-
-bool byte_equals(uint32_t word, uint32_t value) {
-    cost(4);
-    return load8(pool_word(word)) == value;
-}
-
-bool area_is(uint32_t area) {
-    cost(3);
-    return load8(reg(2)) == area;
-}
 
 // The store-value ending with `event` and the counter's address from `word`.
 void store_event(uint32_t event, uint32_t word) {
