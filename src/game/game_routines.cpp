@@ -4,6 +4,7 @@
 #include "game/camera/camera.h"
 #include "game/collision/collision.h"
 #include "game/destructible_terrain/destructible_terrain.h"
+#include "game/event_music/event_music.h"
 #include "game/hud/hud.h"
 #include "game/in_game/in_game.h"
 #include "game/music/music.h"
@@ -46,7 +47,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
             story_events_routines(), parasites_routines(), room_effects_routines(),
             palette_effects_routines(), screen_fades_routines(), scanline_effects_routines(),
-            music_routines(), sound_driver_routines(), sound_control_routines()};
+            music_routines(), sound_driver_routines(), sound_control_routines(), event_music_routines()};
+
 }
 
 std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
@@ -55,7 +57,7 @@ std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
             player_poses_special_chosen_words(), player_graphics_chosen_words(), parasites_chosen_words(),
             room_effects_chosen_words(), palette_effects_chosen_words(), screen_fades_chosen_words(),
             scanline_effects_chosen_words(), music_chosen_words(), sound_driver_chosen_words(),
-            sound_control_chosen_words()};
+            sound_control_chosen_words(), event_music_chosen_words()};
 }
 
 void register_game_routines() {
