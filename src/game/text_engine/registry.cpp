@@ -1,0 +1,26 @@
+// The registration array of the text engine.
+#include <array>
+
+#include "game/text_engine/text_engine.h"
+
+namespace tovaquarn::game {
+
+using namespace text_engine;
+
+namespace {
+
+constexpr std::array kRoutines = {
+    GuestRoutine{kTextGetCharacterWidth, 1, gf_TextGetCharacterWidth, "gf_TextGetCharacterWidth", {}},
+    GuestRoutine{kTextDrawCharacter, 1, gf_TextDrawCharacter, "gf_TextDrawCharacter", {}},
+    GuestRoutine{kTextCopyGlyphToTiles, 1, gf_TextCopyGlyphToTiles, "gf_TextCopyGlyphToTiles", {}},
+    GuestRoutine{kTextDrawCharacterMasked, 1, gf_TextDrawCharacterMasked, "gf_TextDrawCharacterMasked", {}},
+};
+
+}  // namespace
+
+std::span<const GuestRoutine> text_engine_routines() { return kRoutines; }
+
+// Every word these routines read has its address in the routine's known layout.
+std::span<const ChosenWord> text_engine_chosen_words() { return {}; }
+
+}  // namespace tovaquarn::game
