@@ -1,6 +1,7 @@
 // The registration array of the text engine.
 #include <array>
 
+#include "game/text_engine/resume_points.h"
 #include "game/text_engine/text_engine.h"
 
 namespace tovaquarn::game {
@@ -9,11 +10,15 @@ using namespace text_engine;
 
 namespace {
 
+constexpr auto kDrawStringAddresses = resume_addresses(kDrawStringResume);
+
 constexpr std::array kRoutines = {
     GuestRoutine{kTextGetCharacterWidth, 1, gf_TextGetCharacterWidth, "gf_TextGetCharacterWidth", {}},
     GuestRoutine{kTextDrawCharacter, 1, gf_TextDrawCharacter, "gf_TextDrawCharacter", {}},
     GuestRoutine{kTextCopyGlyphToTiles, 1, gf_TextCopyGlyphToTiles, "gf_TextCopyGlyphToTiles", {}},
     GuestRoutine{kTextDrawCharacterMasked, 1, gf_TextDrawCharacterMasked, "gf_TextDrawCharacterMasked", {}},
+    GuestRoutine{kTextDrawString, 1, gf_TextDrawString, "gf_TextDrawString",
+                 kDrawStringAddresses},
 };
 
 }  // namespace

@@ -17,6 +17,17 @@ inline constexpr uint32_t kTextGetCharacterWidth = 0x08079118;
 inline constexpr uint32_t kTextDrawCharacter = 0x0807913C;
 inline constexpr uint32_t kTextCopyGlyphToTiles = 0x08079308;
 inline constexpr uint32_t kTextDrawCharacterMasked = 0x08079438;
+inline constexpr uint32_t kTextDrawString = 0x08079654;
+
+// The line buffer of the first line of a string (the start of external work RAM).
+inline constexpr uint32_t kFirstLineBuffer = 0x02000000;
+// Codes of the 16-bit text strings.
+inline constexpr uint32_t kTextEnd = 0xFF00;
+inline constexpr uint32_t kTextSeparator = 0xFE00;
+inline constexpr uint32_t kTextAdvance = 0x8000;      // 0x80nn: the pen moves nn pixels right
+inline constexpr uint32_t kTextPenPosition = 0x8300;  // 0x83nn: the pen goes to pixel nn
+// A line holds 32 tiles per half.
+inline constexpr uint32_t kLineTiles = 32;
 
 // Width of a character code above the width table's last code.
 inline constexpr uint32_t kDefaultCharacterWidth = 10;
@@ -29,6 +40,7 @@ void gf_TextGetCharacterWidth();
 void gf_TextDrawCharacter();
 void gf_TextDrawCharacterMasked();
 void gf_TextCopyGlyphToTiles();
+void gf_TextDrawString();
 
 std::span<const GuestRoutine> text_engine_routines();
 std::span<const ChosenWord> text_engine_chosen_words();
