@@ -11,6 +11,7 @@ using namespace text_engine;
 namespace {
 
 constexpr auto kDrawStringAddresses = resume_addresses(kDrawStringResume);
+constexpr auto kClearAddresses = resume_addresses(kClearResume);
 
 constexpr std::array kRoutines = {
     GuestRoutine{kTextGetCharacterWidth, 1, gf_TextGetCharacterWidth, "gf_TextGetCharacterWidth", {}},
@@ -19,6 +20,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kTextDrawCharacterMasked, 1, gf_TextDrawCharacterMasked, "gf_TextDrawCharacterMasked", {}},
     GuestRoutine{kTextDrawString, 1, gf_TextDrawString, "gf_TextDrawString",
                  kDrawStringAddresses},
+    GuestRoutine{kTextClearGraphics, 1, gf_TextClearGraphics, "gf_TextClearGraphics", kClearAddresses},
 };
 
 }  // namespace

@@ -13,4 +13,11 @@ namespace tovaquarn::game::text_engine {
 enum DrawStringLabel : uint32_t { kAfterWidth = 1, kAfterDraw };
 inline constexpr ResumeLabel kDrawStringResume[] = {{0x0807969A, kAfterWidth}, {0x080796B4, kAfterDraw}};
 
+// Clearing and scrolling: every fill ends the routine; a scroll's copy goes on to its fill.
+enum ClearLabel : uint32_t { kAfterClearFill = 1, kAfterScrollCopy0, kAfterScrollCopy1 };
+inline constexpr ResumeLabel kClearResume[] = {
+    {0x08079A80, kAfterClearFill}, {0x08079A92, kAfterScrollCopy0}, {0x08079AA0, kAfterClearFill},
+    {0x08079AB4, kAfterClearFill}, {0x08079AC2, kAfterScrollCopy1}, {0x08079AE4, kAfterClearFill},
+    {0x08079AF4, kAfterClearFill}};
+
 }  // namespace tovaquarn::game::text_engine

@@ -18,6 +18,14 @@ inline constexpr uint32_t kTextDrawCharacter = 0x0807913C;
 inline constexpr uint32_t kTextCopyGlyphToTiles = 0x08079308;
 inline constexpr uint32_t kTextDrawCharacterMasked = 0x08079438;
 inline constexpr uint32_t kTextDrawString = 0x08079654;
+inline constexpr uint32_t kTextClearGraphics = 0x08079A38;
+
+// --- Guest entries of other subsystems that these routines call ---
+inline constexpr uint32_t kDmaTransfer = 0x08002F1C;
+inline constexpr uint32_t kDmaFill = 0x08002FEC;
+
+// Fields of the pause screen's conversation record.
+inline constexpr uint32_t kConvCurrentBox = 24;  // u8: 0 box 0, any other value box 1
 
 // The line buffer of the first line of a string (the start of external work RAM).
 inline constexpr uint32_t kFirstLineBuffer = 0x02000000;
@@ -41,6 +49,7 @@ void gf_TextDrawCharacter();
 void gf_TextDrawCharacterMasked();
 void gf_TextCopyGlyphToTiles();
 void gf_TextDrawString();
+void gf_TextClearGraphics();
 
 std::span<const GuestRoutine> text_engine_routines();
 std::span<const ChosenWord> text_engine_chosen_words();
