@@ -12,6 +12,7 @@ namespace {
 
 constexpr auto kDrawStringAddresses = resume_addresses(kDrawStringResume);
 constexpr auto kClearAddresses = resume_addresses(kClearResume);
+constexpr auto kInitAddresses = resume_addresses(kInitResume);
 
 constexpr std::array kRoutines = {
     GuestRoutine{kTextGetCharacterWidth, 1, gf_TextGetCharacterWidth, "gf_TextGetCharacterWidth", {}},
@@ -21,6 +22,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kTextDrawString, 1, gf_TextDrawString, "gf_TextDrawString",
                  kDrawStringAddresses},
     GuestRoutine{kTextClearGraphics, 1, gf_TextClearGraphics, "gf_TextClearGraphics", kClearAddresses},
+    GuestRoutine{kConversationInit, 1, gf_ConversationInit, "gf_ConversationInit", kInitAddresses},
 };
 
 }  // namespace

@@ -20,4 +20,9 @@ inline constexpr ResumeLabel kClearResume[] = {
     {0x08079AB4, kAfterClearFill}, {0x08079AC2, kAfterScrollCopy1}, {0x08079AE4, kAfterClearFill},
     {0x08079AF4, kAfterClearFill}};
 
+// Conversation set-up: the boxes cleared, the navigation state updated, the panel set up.
+enum InitLabel : uint32_t { kAfterInitClear = 1, kAfterUpdateState, kAfterInitPanel };
+inline constexpr ResumeLabel kInitResume[] = {
+    {0x0807A35E, kAfterInitClear}, {0x0807A366, kAfterUpdateState}, {0x0807A36A, kAfterInitPanel}};
+
 }  // namespace tovaquarn::game::text_engine

@@ -19,13 +19,24 @@ inline constexpr uint32_t kTextCopyGlyphToTiles = 0x08079308;
 inline constexpr uint32_t kTextDrawCharacterMasked = 0x08079438;
 inline constexpr uint32_t kTextDrawString = 0x08079654;
 inline constexpr uint32_t kTextClearGraphics = 0x08079A38;
+inline constexpr uint32_t kConversationInit = 0x0807A2DC;
 
 // --- Guest entries of other subsystems that these routines call ---
 inline constexpr uint32_t kDmaTransfer = 0x08002F1C;
 inline constexpr uint32_t kDmaFill = 0x08002FEC;
+inline constexpr uint32_t kPauseNavigationInitPanel = 0x0807AE54;
+inline constexpr uint32_t kPauseNavigationUpdateState = 0x0807AF8C;
+
+// The conversation shown last (a byte of the game's data; no literal word of the set-up holds it).
+inline constexpr uint32_t kPreviousNavigationConversation = 0x03000B88;
 
 // Fields of the pause screen's conversation record.
 inline constexpr uint32_t kConvCurrentBox = 24;  // u8: 0 box 0, any other value box 1
+inline constexpr uint32_t kConvNumber = 544;     // u8: the current conversation, 1 and up
+inline constexpr uint32_t kConvPanelByte = 568;  // u8: cleared by the conversation set-up
+// Story-event entries are 12 bytes; byte 6 is the event's conversation (0: none).
+inline constexpr uint32_t kStoryEntrySize = 12;
+inline constexpr uint32_t kStoryConversation = 6;
 
 // The line buffer of the first line of a string (the start of external work RAM).
 inline constexpr uint32_t kFirstLineBuffer = 0x02000000;
@@ -50,6 +61,7 @@ void gf_TextDrawCharacterMasked();
 void gf_TextCopyGlyphToTiles();
 void gf_TextDrawString();
 void gf_TextClearGraphics();
+void gf_ConversationInit();
 
 std::span<const GuestRoutine> text_engine_routines();
 std::span<const ChosenWord> text_engine_chosen_words();
