@@ -13,6 +13,7 @@ namespace {
 constexpr auto kDrawStringAddresses = resume_addresses(kDrawStringResume);
 constexpr auto kClearAddresses = resume_addresses(kClearResume);
 constexpr auto kInitAddresses = resume_addresses(kInitResume);
+constexpr auto kNavAddresses = resume_addresses(kNavResume);
 
 constexpr std::array kRoutines = {
     GuestRoutine{kTextGetCharacterWidth, 1, gf_TextGetCharacterWidth, "gf_TextGetCharacterWidth", {}},
@@ -23,6 +24,8 @@ constexpr std::array kRoutines = {
                  kDrawStringAddresses},
     GuestRoutine{kTextClearGraphics, 1, gf_TextClearGraphics, "gf_TextClearGraphics", kClearAddresses},
     GuestRoutine{kConversationInit, 1, gf_ConversationInit, "gf_ConversationInit", kInitAddresses},
+    GuestRoutine{kTextProcessNavigationMessage, 1, gf_TextProcessNavigationMessage,
+                 "gf_TextProcessNavigationMessage", kNavAddresses},
 };
 
 }  // namespace

@@ -25,4 +25,9 @@ enum InitLabel : uint32_t { kAfterInitClear = 1, kAfterUpdateState, kAfterInitPa
 inline constexpr ResumeLabel kInitResume[] = {
     {0x0807A35E, kAfterInitClear}, {0x0807A366, kAfterUpdateState}, {0x0807A36A, kAfterInitPanel}};
 
+// Navigation messages: per character the width, the sound and the glyph.
+enum NavLabel : uint32_t { kNavAfterWidth = 1, kNavAfterSound, kNavAfterDraw };
+inline constexpr ResumeLabel kNavResume[] = {
+    {0x0807A1A2, kNavAfterWidth}, {0x0807A1B6, kNavAfterSound}, {0x0807A1CE, kNavAfterDraw}};
+
 }  // namespace tovaquarn::game::text_engine
