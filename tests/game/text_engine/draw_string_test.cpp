@@ -123,6 +123,7 @@ class StringStepTest : public GlyphTest {
         cart.word(0x080795D0, kLeftFill, "left fill");
         cart.word(0x080795D4, kRightFill, "right fill");
         cart.word(0x0807960C, kLeftFill, "left fill again");
+        place_masks();
     }
     uint32_t width_of(uint32_t code) const { return code > kLastCode ? 10 : 1 + (code * 7 + 3) % 16; }
     void model_glyph(std::vector<uint8_t>& line, uint32_t code, uint32_t pen) {

@@ -60,14 +60,18 @@ class GlyphTest : public GameRoutineTest {
         std::vector<uint8_t> widths(kLastCode + 1);
         for (uint32_t c = 0; c <= kLastCode; ++c) widths[c] = static_cast<uint8_t>(1 + (c * 7 + 3) % 16);
         cart.blob(kWidths, widths, "widths");
+        seed_pattern(kDrawBuffer, 128);
+        seed_pattern(kMaskedBuffer, 128);
+    }
+    // The row-mask tables, for the fixtures whose routines read them: entry n of the width mask and
+    // of the left fill keeps the n leftmost pixels, entry n of the right fill the n rightmost.
+    void place_masks() {
         for (uint32_t n = 0; n <= 8; ++n) {
             const uint32_t keep_left = n == 8 ? 0xFFFFFFFFu : (1u << (4 * n)) - 1;
             cart.word(kWidthMask + 4 * n, keep_left);
             cart.word(kLeftFill + 4 * n, keep_left);
-            cart.word(kRightFill + 4 * n, n == 0 ? 0 : ~((1u << (4 * (8 - n))) - 1) | (n == 8 ? 0xFFFFFFFFu : 0));
+            cart.word(kRightFill + 4 * n, n == 0 ? 0 : ~((1u << (4 * (8 - n))) - 1));
         }
-        seed_pattern(kDrawBuffer, 128);
-        seed_pattern(kMaskedBuffer, 128);
     }
     static uint32_t font_nibble(uint32_t r) {
         if (r < 10) return 0;

@@ -57,6 +57,7 @@ class DrawCharacterTest : public GlyphTest {
         cart.word(0x08079290, kDrawBuffer, "buffer top");
         cart.word(0x08079294, kDrawBuffer + 64, "buffer bottom");
         cart.word(0x08079298, kWidthMask, "width mask");
+        place_masks();
     }
     // The OR renderer's outcome: every glyph pixel within the width ORed at pen + column; columns
     // 0-7 of a narrow glyph are all drawn (its one cell goes in whole).
@@ -143,6 +144,7 @@ class DrawMaskedTest : public GlyphTest {
         cart.word(0x080795D0, kLeftFill, "left fill");
         cart.word(0x080795D4, kRightFill, "right fill");
         cart.word(0x0807960C, kLeftFill, "left fill again");
+        place_masks();
     }
     // The AND renderer's outcome: empty glyph pixels are 15 and every glyph pixel is ANDed at pen +
     // column; the right cell is not masked to the width, so it goes in whole unless it would reach

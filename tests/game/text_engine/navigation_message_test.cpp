@@ -9,7 +9,7 @@ namespace tovaquarn::test::text_engine {
 namespace {
 
 constexpr uint32_t kRecord = 0x03001500, kButtons = 0x030011E8;
-constexpr uint32_t kTable = 0x08440000, kList0 = 0x08440100, kList1 = 0x08440200, kText = 0x08441000;
+constexpr uint32_t kTable = 0x08440000, kList1 = 0x08440200, kText = 0x08441000;
 constexpr uint32_t kArea = 0x06014000;
 constexpr uint32_t kSpecialPen = 0x8310;
 
@@ -26,12 +26,9 @@ class NavigationMessageTest : public GameRoutineTest {
         cart.word(0x0807A174, kTable, "message table");
         cart.word(0x0807A17C, kArea, "text area");
         cart.word(0x0807A1DC, kSpecialPen, "pen code moved back");
-        cart.word(kTable, kList0);
-        cart.word(kTable + 4, kList1);
-        for (uint32_t i = 0; i < 45; ++i) {
-            cart.word(kList0 + 4 * i, 0x08400000);  // language 0 is never read
-            cart.word(kList1 + 4 * i, kText + 0x100 * (i == 44));
-        }
+        cart.word(kTable + 4, kList1);  // language 1; messages 0 and 1 are entries 43 and 44
+        cart.word(kList1 + 4 * 43, kText);
+        cart.word(kList1 + 4 * 44, kText + 0x100);
         machine.poke8(kLanguage, 1);
         width = &stub(kTextGetCharacterWidth, true, [] { reg(0) = (reg(0) & 7) + 4; });
         sound = &stub(kPlayCharacterAppearingSound);
