@@ -14,6 +14,7 @@ constexpr auto kDrawStringAddresses = resume_addresses(kDrawStringResume);
 constexpr auto kClearAddresses = resume_addresses(kClearResume);
 constexpr auto kInitAddresses = resume_addresses(kInitResume);
 constexpr auto kNavAddresses = resume_addresses(kNavResume);
+constexpr auto kLocationAddresses = resume_addresses(kLocationResume);
 
 constexpr std::array kRoutines = {
     GuestRoutine{kTextGetCharacterWidth, 1, gf_TextGetCharacterWidth, "gf_TextGetCharacterWidth", {}},
@@ -22,6 +23,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kTextDrawCharacterMasked, 1, gf_TextDrawCharacterMasked, "gf_TextDrawCharacterMasked", {}},
     GuestRoutine{kTextDrawString, 1, gf_TextDrawString, "gf_TextDrawString",
                  kDrawStringAddresses},
+    GuestRoutine{kDrawLocationText, 1, gf_DrawLocationText, "gf_DrawLocationText", kLocationAddresses},
     GuestRoutine{kTextClearGraphics, 1, gf_TextClearGraphics, "gf_TextClearGraphics", kClearAddresses},
     GuestRoutine{kConversationInit, 1, gf_ConversationInit, "gf_ConversationInit", kInitAddresses},
     GuestRoutine{kTextProcessNavigationMessage, 1, gf_TextProcessNavigationMessage,

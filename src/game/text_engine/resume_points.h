@@ -30,4 +30,8 @@ enum NavLabel : uint32_t { kNavAfterWidth = 1, kNavAfterSound, kNavAfterDraw };
 inline constexpr ResumeLabel kNavResume[] = {
     {0x0807A1A2, kNavAfterWidth}, {0x0807A1B6, kNavAfterSound}, {0x0807A1CE, kNavAfterDraw}};
 
+// Location names: the name drawn into the first line buffer.
+enum LocationLabel : uint32_t { kAfterLocationDraw = 1 };
+inline constexpr ResumeLabel kLocationResume[] = {{0x08079790, kAfterLocationDraw}};
+
 }  // namespace tovaquarn::game::text_engine

@@ -18,6 +18,7 @@ inline constexpr uint32_t kTextDrawCharacter = 0x0807913C;
 inline constexpr uint32_t kTextCopyGlyphToTiles = 0x08079308;
 inline constexpr uint32_t kTextDrawCharacterMasked = 0x08079438;
 inline constexpr uint32_t kTextDrawString = 0x08079654;
+inline constexpr uint32_t kDrawLocationText = 0x08079740;
 inline constexpr uint32_t kTextClearGraphics = 0x08079A38;
 inline constexpr uint32_t kTextProcessNavigationMessage = 0x0807A0FC;
 inline constexpr uint32_t kConversationInit = 0x0807A2DC;
@@ -64,6 +65,8 @@ inline constexpr uint32_t kTextEnd = 0xFF00;
 inline constexpr uint32_t kTextSeparator = 0xFE00;
 inline constexpr uint32_t kTextAdvance = 0x8000;      // 0x80nn: the pen moves nn pixels right
 inline constexpr uint32_t kTextPenPosition = 0x8300;  // 0x83nn: the pen goes to pixel nn
+// Sprite graphics slots lie 2 KB apart.
+inline constexpr uint32_t kSlotShift = 11;
 // A line holds 32 tiles per half.
 inline constexpr uint32_t kLineTiles = 32;
 
@@ -79,6 +82,7 @@ void gf_TextDrawCharacter();
 void gf_TextDrawCharacterMasked();
 void gf_TextCopyGlyphToTiles();
 void gf_TextDrawString();
+void gf_DrawLocationText();
 void gf_TextClearGraphics();
 void gf_ConversationInit();
 void gf_TextProcessNavigationMessage();
