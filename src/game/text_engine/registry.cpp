@@ -15,6 +15,8 @@ constexpr auto kClearAddresses = resume_addresses(kClearResume);
 constexpr auto kInitAddresses = resume_addresses(kInitResume);
 constexpr auto kNavAddresses = resume_addresses(kNavResume);
 constexpr auto kLocationAddresses = resume_addresses(kLocationResume);
+constexpr auto kBannerAddresses = resume_addresses(kBannerResume);
+constexpr auto kMessageAddresses = resume_addresses(kMessageResume);
 
 constexpr std::array kRoutines = {
     GuestRoutine{kTextGetCharacterWidth, 1, gf_TextGetCharacterWidth, "gf_TextGetCharacterWidth", {}},
@@ -24,6 +26,9 @@ constexpr std::array kRoutines = {
     GuestRoutine{kTextDrawString, 1, gf_TextDrawString, "gf_TextDrawString",
                  kDrawStringAddresses},
     GuestRoutine{kDrawLocationText, 1, gf_DrawLocationText, "gf_DrawLocationText", kLocationAddresses},
+    GuestRoutine{kTextDrawMessageBanner, 1, gf_TextDrawMessageBanner, "gf_TextDrawMessageBanner",
+                 kBannerAddresses},
+    GuestRoutine{kTextDisplayMessage, 1, gf_TextDisplayMessage, "gf_TextDisplayMessage", kMessageAddresses},
     GuestRoutine{kTextClearGraphics, 1, gf_TextClearGraphics, "gf_TextClearGraphics", kClearAddresses},
     GuestRoutine{kConversationInit, 1, gf_ConversationInit, "gf_ConversationInit", kInitAddresses},
     GuestRoutine{kTextProcessNavigationMessage, 1, gf_TextProcessNavigationMessage,

@@ -34,4 +34,15 @@ inline constexpr ResumeLabel kNavResume[] = {
 enum LocationLabel : uint32_t { kAfterLocationDraw = 1 };
 inline constexpr ResumeLabel kLocationResume[] = {{0x08079790, kAfterLocationDraw}};
 
+// Banner and message steps: the two fills and the two string drawings each end the call.
+enum StepLabel : uint32_t { kAfterStepCall = 1 };
+inline constexpr ResumeLabel kBannerResume[] = {{0x080797FA, kAfterStepCall},
+                                                {0x08079802, kAfterStepCall},
+                                                {0x0807980A, kAfterStepCall},
+                                                {0x08079812, kAfterStepCall}};
+inline constexpr ResumeLabel kMessageResume[] = {{0x0807990A, kAfterStepCall},
+                                                 {0x08079912, kAfterStepCall},
+                                                 {0x0807991A, kAfterStepCall},
+                                                 {0x08079922, kAfterStepCall}};
+
 }  // namespace tovaquarn::game::text_engine
