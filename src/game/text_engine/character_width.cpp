@@ -20,4 +20,4 @@ void gf_TextGetCharacterWidth() {
     ret(lr(), true);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -44,7 +44,7 @@ constexpr Box kBoxes[2] = {
     return fill_zero(pool_word(box.second_line_word), 0x800, box.fill_return);
 }
 
-}  // namespace
+} // namespace
 
 void gf_TextClearGraphics() {
     switch (resume_case(kClearResume, routine_entry(kTextClearGraphics, true))) {
@@ -97,4 +97,4 @@ done:
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

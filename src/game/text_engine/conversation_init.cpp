@@ -34,7 +34,8 @@ void gf_ConversationInit() {
             cost(4);
             return load8(table + kStoryEntrySize * event + kStoryConversation);
         };
-        while (k > 0 && conversation_of(k) == 0) --k;
+        while (k > 0 && conversation_of(k) == 0)
+            --k;
         const uint32_t c = conversation_of(k);
         const uint32_t record = pool_word(0x0807A338);
         store8(record + kConvNumber, c);
@@ -53,15 +54,16 @@ update_state:
     if (!call(kPauseNavigationUpdateState, kInitResume[1].address)) return;
 init_panel:
     if (!call(kPauseNavigationInitPanel, kInitResume[2].address)) return;
-clear_bytes: {
+clear_bytes : {
     const uint32_t record = pool_word(0x0807A398);
     const uint32_t l = pool_word(0x0807A39C);
     store8(record + kConvPanelByte, 0);
-    for (uint32_t offset : {l, l + 3, l + 4, l + 23, l + 24}) store8(record + offset, 0);
+    for (uint32_t offset : {l, l + 3, l + 4, l + 23, l + 24})
+        store8(record + offset, 0);
     store8(record + pool_word(0x0807A3A0), 0);
     cost(12);
 }
     ret(pop(kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

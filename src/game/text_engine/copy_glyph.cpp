@@ -2,6 +2,7 @@
 // programmed directly into a channel's registers.
 #include "game/common/guest_routine.h"
 #include "game/text_engine/glyph_convert.h"
+#include "game/text_engine/text_dma.h"
 #include "game/text_engine/text_engine.h"
 
 namespace tovaquarn::game {
@@ -22,7 +23,7 @@ struct CopyPath {
 constexpr CopyPath kColoured{0x08079354, 0x0807935C, 0x080793AC, 0x08079358, 0x080793B0};
 constexpr CopyPath kPlain{0x08079428, 0x08079430, 0x08079430, 0x0807942C, 0x08079434};
 
-}  // namespace
+} // namespace
 
 void gf_TextCopyGlyphToTiles() {
     if (routine_entry(kTextCopyGlyphToTiles, true) == kModPerformed) return;
@@ -38,13 +39,10 @@ void gf_TextCopyGlyphToTiles() {
             store8(staging + i, recolour_filled(load8(source + i), colour));
         cost(32 * 8);
         const uint32_t channel = pool_word(path.channel_word);
-        store32(channel, pool_word(path.send_word));
-        store32(channel + 4, destination + kHalfRowBytes * h);
-        store32(channel + 8, pool_word(path.control_word));
-        (void)load32(channel + 8);
-        cost(8);
+        const uint32_t send = pool_word(path.send_word);
+        program_channel(channel, send, destination + kHalfRowBytes * h, pool_word(path.control_word));
     }
     ret(lr(), true);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -39,7 +39,7 @@ void merge(uint32_t address, uint32_t value, bool and_merge) {
     store32(address, and_merge ? (old & value) : (old | value));
 }
 
-}  // namespace
+} // namespace
 
 void gf_TextDrawCharacter() {
     if (routine_entry(kTextDrawCharacter, true) == kModPerformed) return;
@@ -133,4 +133,4 @@ void gf_TextDrawCharacterMasked() {
     ret(lr(), true);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -12,7 +12,9 @@ using namespace text_engine;
 
 namespace {
 
-bool ends_part(uint32_t unit) { return unit == kTextEnd || unit == kTextSeparator; }
+bool ends_part(uint32_t unit) {
+    return unit == kTextEnd || unit == kTextSeparator;
+}
 
 // The last tile column of a line that a glyph of `width` at `pen` writes.
 uint32_t last_column(uint32_t pen, uint32_t width) {
@@ -21,7 +23,7 @@ uint32_t last_column(uint32_t pen, uint32_t width) {
     return (pen >> 3) + extra;
 }
 
-}  // namespace
+} // namespace
 
 void gf_TextDrawString() {
     switch (resume_case(kDrawStringResume, routine_entry(kTextDrawString, true))) {
@@ -65,7 +67,7 @@ void gf_TextDrawString() {
         cost(4);
         if (ends_part(load16(load32(reg(4))))) goto done;
     }
-draw_unit: {
+draw_unit : {
     const uint32_t unit = load16(load32(reg(4)));
     cost(4);
     if ((unit & 0xFF00) == kTextAdvance) {
@@ -80,7 +82,7 @@ draw_unit: {
     reg(0) = unit;
     if (!call(kTextGetCharacterWidth, kDrawStringResume[0].address)) return;
 }
-after_width: {
+after_width : {
     reg(7) = reg(0);
     const uint32_t width = reg(7) & 0xFF;
     const uint32_t pen = reg(6);
@@ -95,7 +97,7 @@ after_width: {
     cost(7);
     if (!call(kTextDrawCharacterMasked, kDrawStringResume[1].address)) return;
 }
-next_unit: {
+next_unit : {
     const uint32_t pointer = load32(reg(4)) + 2;
     store32(reg(4), pointer);
     reg(6) += reg(7);
@@ -107,4 +109,4 @@ done:
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

@@ -31,4 +31,4 @@ constexpr uint32_t recolour_filled(uint32_t byte, uint32_t colour) {
     return (low | high) & 0xFF;
 }
 
-}  // namespace tovaquarn::game::text_engine
+} // namespace tovaquarn::game::text_engine

@@ -38,7 +38,7 @@ void gf_DrawLocationText() {
         cost(12);
         if (!call(kTextDrawString, kLocationResume[0].address)) return;
     }
-copy_tiles: {
+copy_tiles : {
     const uint32_t channel = pool_word(0x080797B0);
     const uint32_t offset = reg(4) << kSlotShift;
     program_channel(channel, kFirstLineBuffer, pool_word(0x080797C0) + offset, pool_word(0x080797C4));
@@ -49,4 +49,4 @@ copy_tiles: {
 }
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

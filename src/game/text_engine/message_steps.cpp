@@ -22,26 +22,38 @@ struct CopyWords {
 
 struct StepWords {
     uint32_t entry;
-    uint32_t outer, language;         // the per-language string tables and gLanguage
-    uint32_t fill1_value;             // step 7
-    uint32_t fill2_value, fill2_to;   // step 6
-    CopyWords copies[4];              // steps 3, 2, 1, 0
+    uint32_t outer, language;       // the per-language string tables and gLanguage
+    uint32_t fill1_value;           // step 7
+    uint32_t fill2_value, fill2_to; // step 6
+    CopyWords copies[4];            // steps 3, 2, 1, 0
     uint32_t control;
-    std::span<const ResumeLabel> resume;  // fill 1, fill 2, first line, second line
+    std::span<const ResumeLabel> resume; // fill 1, fill 2, first line, second line
 };
 
-constexpr StepWords kBanner{kTextDrawMessageBanner, 0x0807981C, 0x08079820, 0x08079824, 0x08079840, 0x08079844,
+constexpr StepWords kBanner{kTextDrawMessageBanner,
+                            0x0807981C,
+                            0x08079820,
+                            0x08079824,
+                            0x08079840,
+                            0x08079844,
                             {{0x08079870, 0, 0x08079874},
                              {0x08079888, 0x0807988C, 0x08079890},
                              {0x080798A4, 0x080798A8, 0x080798AC},
                              {0x080798D0, 0x080798D4, 0x080798D8}},
-                            0x080798DC, kBannerResume};
-constexpr StepWords kMessage{kTextDisplayMessage, 0x08079934, 0x08079938, 0x08079974, 0x08079990, 0x08079994,
+                            0x080798DC,
+                            kBannerResume};
+constexpr StepWords kMessage{kTextDisplayMessage,
+                             0x08079934,
+                             0x08079938,
+                             0x08079974,
+                             0x08079990,
+                             0x08079994,
                              {{0x080799C4, 0, 0x080799C8},
                               {0x080799DC, 0x080799E0, 0x080799E4},
                               {0x080799FC, 0x08079A00, 0x08079A04},
                               {0x08079A28, 0x08079A2C, 0x08079A30}},
-                             0x08079A34, kMessageResume};
+                             0x08079A34,
+                             kMessageResume};
 
 // The message of a box: the highest key-table entry from 18 down to 1 that equals the key byte
 // gives its record's message; else the fall-back byte 1 to 4 gives that byte - 1, any other 0.
@@ -69,8 +81,7 @@ uint32_t box_message() {
 }
 
 // One step; `index` gives the text's entry in its language's table (called only for steps 5 and 4).
-template <class Index>
-void run_step(const StepWords& w, uint32_t slot, uint32_t step, Index index) {
+template <class Index> void run_step(const StepWords& w, uint32_t slot, uint32_t step, Index index) {
     switch (resume_case(w.resume, routine_entry(w.entry, true))) {
     case 0:
         break;
@@ -108,13 +119,15 @@ done:
     ret(pop(kPc), false);
 }
 
-}  // namespace
+} // namespace
 
 void gf_TextDrawMessageBanner() {
     const uint32_t message = reg(0) & 0xFF;
     run_step(kBanner, reg(1) & 0xFF, reg(2) & 0xFF, [message] { return (message > 21 ? 21 : message) + 21; });
 }
 
-void gf_TextDisplayMessage() { run_step(kMessage, reg(0) & 0xFF, reg(1) & 0xFF, box_message); }
+void gf_TextDisplayMessage() {
+    run_step(kMessage, reg(0) & 0xFF, reg(1) & 0xFF, box_message);
+}
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

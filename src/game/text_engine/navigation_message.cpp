@@ -26,7 +26,7 @@ void step_index(uint32_t record) {
     cost(3);
 }
 
-}  // namespace
+} // namespace
 
 void gf_TextProcessNavigationMessage() {
     switch (resume_case(kNavResume, routine_entry(kTextProcessNavigationMessage, true))) {
@@ -53,13 +53,13 @@ void gf_TextProcessNavigationMessage() {
             return ret(lr(), true);
         }
         push(kR4 | kR5 | kR6 | kR7 | kLr);
-        sp() -= 4;  // the glyph's colour word
+        sp() -= 4; // the glyph's colour word
         reg(4) = record;
         reg(5) = message;
         reg(6) = 0;
         reg(7) = 0;
     }
-fetch: {
+fetch : {
     const uint32_t record = reg(4);
     const uint32_t unit = message_unit(record, reg(5));
     const uint32_t pen = load16(record + kNavPen);
@@ -93,7 +93,7 @@ fetch: {
     cost(2);
     if (!call(kTextGetCharacterWidth, kNavResume[0].address)) return;
 }
-after_width: {
+after_width : {
     const uint32_t record = reg(4);
     const uint32_t width = reg(0) & 0xFF;
     store8(record + kConvWidth, width);
@@ -106,7 +106,7 @@ after_width: {
     reg(1) = 1;
     if (!call(kPlayCharacterAppearingSound, kNavResume[1].address)) return;
 }
-after_sound: {
+after_sound : {
     const uint32_t record = reg(4);
     const uint32_t pen = load16(record + kNavPen);
     const uint32_t area = pool_word(0x0807A17C);
@@ -125,7 +125,7 @@ after_sound: {
     if (!call(kTextDrawCharacter, kNavResume[2].address)) return;
 }
 after_draw:
-advance: {
+advance : {
     const uint32_t record = reg(4);
     store16(record + kNavPen, (load16(record + kNavPen) + load8(record + kConvWidth)) & 0xFFFF);
     step_index(record);
@@ -139,4 +139,4 @@ done:
     ret(pop(kR4 | kR5 | kR6 | kR7 | kPc), false);
 }
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

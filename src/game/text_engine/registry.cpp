@@ -23,8 +23,7 @@ constexpr std::array kRoutines = {
     GuestRoutine{kTextDrawCharacter, 1, gf_TextDrawCharacter, "gf_TextDrawCharacter", {}},
     GuestRoutine{kTextCopyGlyphToTiles, 1, gf_TextCopyGlyphToTiles, "gf_TextCopyGlyphToTiles", {}},
     GuestRoutine{kTextDrawCharacterMasked, 1, gf_TextDrawCharacterMasked, "gf_TextDrawCharacterMasked", {}},
-    GuestRoutine{kTextDrawString, 1, gf_TextDrawString, "gf_TextDrawString",
-                 kDrawStringAddresses},
+    GuestRoutine{kTextDrawString, 1, gf_TextDrawString, "gf_TextDrawString", kDrawStringAddresses},
     GuestRoutine{kDrawLocationText, 1, gf_DrawLocationText, "gf_DrawLocationText", kLocationAddresses},
     GuestRoutine{kTextDrawMessageBanner, 1, gf_TextDrawMessageBanner, "gf_TextDrawMessageBanner",
                  kBannerAddresses},
@@ -35,11 +34,15 @@ constexpr std::array kRoutines = {
                  "gf_TextProcessNavigationMessage", kNavAddresses},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const GuestRoutine> text_engine_routines() { return kRoutines; }
+std::span<const GuestRoutine> text_engine_routines() {
+    return kRoutines;
+}
 
 // Every word these routines read has its address in the routine's known layout.
-std::span<const ChosenWord> text_engine_chosen_words() { return {}; }
+std::span<const ChosenWord> text_engine_chosen_words() {
+    return {};
+}
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

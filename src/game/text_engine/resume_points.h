@@ -45,4 +45,4 @@ inline constexpr ResumeLabel kMessageResume[] = {{0x0807990A, kAfterStepCall},
                                                  {0x0807991A, kAfterStepCall},
                                                  {0x08079922, kAfterStepCall}};
 
-}  // namespace tovaquarn::game::text_engine
+} // namespace tovaquarn::game::text_engine

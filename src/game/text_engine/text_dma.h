@@ -16,4 +16,4 @@ inline void program_channel(uint32_t channel, uint32_t source, uint32_t destinat
     cost(4);
 }
 
-}  // namespace tovaquarn::game::text_engine
+} // namespace tovaquarn::game::text_engine

@@ -38,7 +38,7 @@ inline constexpr uint32_t kPreviousNavigationConversation = 0x03000B88;
 inline constexpr uint32_t kLanguage = 0x03000011;
 
 // Text units the printers treat apart from characters.
-inline constexpr uint32_t kTextSpace = 0x0040;  // advances without sound or glyph
+inline constexpr uint32_t kTextSpace = 0x0040; // advances without sound or glyph
 // Buttons that speed text up: A, B and DOWN.
 inline constexpr uint32_t kTextSpeedButtons = 0x0083;
 // Pen positions of a two-line box: 0-223 the first line, 224 and up the second.
@@ -46,16 +46,16 @@ inline constexpr uint32_t kSecondLinePen = 224;
 inline constexpr uint32_t kSecondLineBytes = 0x800;
 
 // Fields of the pause screen's conversation record.
-inline constexpr uint32_t kConvCurrentBox = 24;  // u8: 0 box 0, any other value box 1
-inline constexpr uint32_t kConvFlags = 4;        // u16
-inline constexpr uint32_t kConvWidth = 22;       // u8: width of the character being drawn
-inline constexpr uint32_t kConvLatch = 26;       // u8: held buttons do not speed text up while set
-inline constexpr uint32_t kNavDelay = 32;        // u8: calls since the last first-line character
-inline constexpr uint32_t kNavIndex = 33;        // u8: next unit of the navigation message
-inline constexpr uint32_t kNavPen = 34;          // u16
+inline constexpr uint32_t kConvCurrentBox = 24; // u8: 0 box 0, any other value box 1
+inline constexpr uint32_t kConvFlags = 4;       // u16
+inline constexpr uint32_t kConvWidth = 22;      // u8: width of the character being drawn
+inline constexpr uint32_t kConvLatch = 26;      // u8: held buttons do not speed text up while set
+inline constexpr uint32_t kNavDelay = 32;       // u8: calls since the last first-line character
+inline constexpr uint32_t kNavIndex = 33;       // u8: next unit of the navigation message
+inline constexpr uint32_t kNavPen = 34;         // u16
 inline constexpr uint32_t kConvBox0Open = 0x0008;
-inline constexpr uint32_t kConvNumber = 544;     // u8: the current conversation, 1 and up
-inline constexpr uint32_t kConvPanelByte = 568;  // u8: cleared by the conversation set-up
+inline constexpr uint32_t kConvNumber = 544;    // u8: the current conversation, 1 and up
+inline constexpr uint32_t kConvPanelByte = 568; // u8: cleared by the conversation set-up
 // Story-event entries are 12 bytes; byte 6 is the event's conversation (0: none).
 inline constexpr uint32_t kStoryEntrySize = 12;
 inline constexpr uint32_t kStoryConversation = 6;
@@ -65,8 +65,8 @@ inline constexpr uint32_t kFirstLineBuffer = 0x02000000;
 // Codes of the 16-bit text strings.
 inline constexpr uint32_t kTextEnd = 0xFF00;
 inline constexpr uint32_t kTextSeparator = 0xFE00;
-inline constexpr uint32_t kTextAdvance = 0x8000;      // 0x80nn: the pen moves nn pixels right
-inline constexpr uint32_t kTextPenPosition = 0x8300;  // 0x83nn: the pen goes to pixel nn
+inline constexpr uint32_t kTextAdvance = 0x8000;     // 0x80nn: the pen moves nn pixels right
+inline constexpr uint32_t kTextPenPosition = 0x8300; // 0x83nn: the pen goes to pixel nn
 // Sprite graphics slots lie 2 KB apart.
 inline constexpr uint32_t kSlotShift = 11;
 // A line holds 32 tiles per half.
@@ -77,7 +77,7 @@ inline constexpr uint32_t kDefaultCharacterWidth = 10;
 // The bottom half of a glyph (in the font and in a text line) lies one row of 32 tiles below.
 inline constexpr uint32_t kHalfRowBytes = 1024;
 
-}  // namespace text_engine
+} // namespace text_engine
 
 void gf_TextGetCharacterWidth();
 void gf_TextDrawCharacter();
@@ -94,4 +94,4 @@ void gf_TextProcessNavigationMessage();
 std::span<const GuestRoutine> text_engine_routines();
 std::span<const ChosenWord> text_engine_chosen_words();
 
-}  // namespace tovaquarn::game
+} // namespace tovaquarn::game

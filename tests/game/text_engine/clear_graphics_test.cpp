@@ -33,7 +33,7 @@ class ClearGraphicsTest : public GameRoutineTest {
 
 struct Dma {
     bool copy;
-    uint32_t from;  // source (copy) or value (fill)
+    uint32_t from; // source (copy) or value (fill)
     uint32_t to, size;
     bool operator==(const Dma&) const = default;
 };
@@ -49,9 +49,13 @@ TEST_F(ClearGraphicsTest, areas_and_their_transfers) {
     const std::vector<Dma> scroll0 = {{true, kBox0Second, kBox0First, 0x800}, {false, 0, kBox0Second, 0x800}};
     const std::vector<Dma> scroll1 = {{true, kBox1Second, kBox1First, 0x800}, {false, 0, kBox1Second, 0x800}};
     const Case cases[] = {
-        {1, 0, {clear0}}, {1, 1, {clear1}}, {1, 2, {clear1}},  {2, 0, scroll0}, {2, 1, scroll1},
-        {2, 0x80, scroll1}, {3, 1, {clear0}}, {4, 1, scroll0}, {5, 0, {clear1}}, {6, 0, scroll1},
-        {0, 0, {both}},   {7, 1, {both}},   {255, 0, {both}}, {high_bits(1, 8), 1, {clear1}},
+        {1, 0, {clear0}}, {1, 1, {clear1}},
+        {1, 2, {clear1}}, {2, 0, scroll0},
+        {2, 1, scroll1},  {2, 0x80, scroll1},
+        {3, 1, {clear0}}, {4, 1, scroll0},
+        {5, 0, {clear1}}, {6, 0, scroll1},
+        {0, 0, {both}},   {7, 1, {both}},
+        {255, 0, {both}}, {high_bits(1, 8), 1, {clear1}},
     };
     for (const Case& c : cases) {
         fill.calls.clear();
@@ -72,7 +76,8 @@ TEST_F(ClearGraphicsTest, areas_and_their_transfers) {
         }
         std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Dma> in_order;
-        for (const auto& g : got) in_order.push_back(g.second);
+        for (const auto& g : got)
+            in_order.push_back(g.second);
         EXPECT_EQ(in_order, c.expected) << "area " << c.area << " box " << c.box;
     }
 }
@@ -80,15 +85,19 @@ TEST_F(ClearGraphicsTest, areas_and_their_transfers) {
 TEST_F(ClearGraphicsTest, scroll_moves_the_second_line_up_and_blanks_it) {
     // Stand-ins that do the transfers with 32-bit accesses.
     stub(kDmaFill, true, [this] {
-        for (uint32_t i = 0; i < reg(3); i += 4) machine.poke32(reg(2) + i, reg(1));
+        for (uint32_t i = 0; i < reg(3); i += 4)
+            machine.poke32(reg(2) + i, reg(1));
     });
     stub(kDmaTransfer, true, [this] {
-        for (uint32_t i = 0; i < reg(3); i += 4) machine.poke32(reg(2) + i, machine.peek32(reg(1) + i));
+        for (uint32_t i = 0; i < reg(3); i += 4)
+            machine.poke32(reg(2) + i, machine.peek32(reg(1) + i));
     });
     cart.word(0x08079A84, kBox0 + 0x800, "box 0 second line");
     cart.word(0x08079A88, kBox0, "box 0 first line");
-    for (uint32_t i = 0; i < 0x1000; i += 4) machine.poke32(kBox0 + i, 0x10000000u + i);
-    for (uint32_t i = 0; i < 0x1000; i += 4) machine.poke32(kBox1 + i, 0x20000000u + i);
+    for (uint32_t i = 0; i < 0x1000; i += 4)
+        machine.poke32(kBox0 + i, 0x10000000u + i);
+    for (uint32_t i = 0; i < 0x1000; i += 4)
+        machine.poke32(kBox1 + i, 0x20000000u + i);
     machine.poke8(kRecord + kConvCurrentBox, 0);
     set_args({2});
     call_routine(kTextClearGraphics);
@@ -96,8 +105,9 @@ TEST_F(ClearGraphicsTest, scroll_moves_the_second_line_up_and_blanks_it) {
         ASSERT_EQ(machine.peek32(kBox0 + i), 0x10000800u + i) << i;
         ASSERT_EQ(machine.peek32(kBox0 + 0x800 + i), 0u) << i;
     }
-    for (uint32_t i = 0; i < 0x1000; i += 4) ASSERT_EQ(machine.peek32(kBox1 + i), 0x20000000u + i) << i;
+    for (uint32_t i = 0; i < 0x1000; i += 4)
+        ASSERT_EQ(machine.peek32(kBox1 + i), 0x20000000u + i) << i;
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::text_engine
+} // namespace
+} // namespace tovaquarn::test::text_engine

@@ -29,8 +29,10 @@ class ConversationInitTest : public GameRoutineTest {
         cart.word(0x0807A3A0, kFurther, "further offset");
         // Events 0-9: conversations at 0 (5), 3 (7) and 8 (9); other bytes of the entries set.
         for (uint32_t e = 0; e < 10; ++e)
-            for (uint32_t b = 0; b < kStoryEntrySize; ++b) cart.byte(kStoryTable + 12 * e + b, 0xA0 + b);
-        for (uint32_t e = 0; e < 10; ++e) cart.byte(kStoryTable + 12 * e + 6, 0);
+            for (uint32_t b = 0; b < kStoryEntrySize; ++b)
+                cart.byte(kStoryTable + 12 * e + b, 0xA0 + b);
+        for (uint32_t e = 0; e < 10; ++e)
+            cart.byte(kStoryTable + 12 * e + 6, 0);
         cart.byte(kStoryTable + 6, 5);
         cart.byte(kStoryTable + 12 * 3 + 6, 7);
         cart.byte(kStoryTable + 12 * 8 + 6, 9);
@@ -76,8 +78,8 @@ TEST_F(ConversationInitTest, conversation_of_the_latest_event_and_repeat_flag) {
         EXPECT_LT(clear->calls[0].order, update->calls[0].order);
         EXPECT_LT(update->calls[0].order, panel->calls[0].order);
         for (uint32_t i = 0; i < 0x240; ++i) {
-            const bool cleared = i == kConvPanelByte || i == kL || i == kL + 3 || i == kL + 4 || i == kL + 23 ||
-                                 i == kL + 24 || i == kFurther;
+            const bool cleared = i == kConvPanelByte || i == kL || i == kL + 3 || i == kL + 4 ||
+                                 i == kL + 23 || i == kL + 24 || i == kFurther;
             ASSERT_EQ(machine.peek8(kPanelRecord + i), cleared ? 0 : kSeedPattern) << i;
         }
     }
@@ -90,8 +92,8 @@ TEST_F(ConversationInitTest, walk_stops_at_entry_zero_even_without_a_conversatio
     seed_pattern(kRecord, 0x280);
     call_routine(kConversationInit);
     EXPECT_EQ(machine.peek8(kRecord + kConvNumber), 0);
-    EXPECT_EQ(machine.peek8(kRecord + kRepeatSet), 1);  // 0 equals a previous conversation of 0
+    EXPECT_EQ(machine.peek8(kRecord + kRepeatSet), 1); // 0 equals a previous conversation of 0
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::text_engine
+} // namespace
+} // namespace tovaquarn::test::text_engine

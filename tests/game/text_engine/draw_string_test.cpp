@@ -37,7 +37,7 @@ class DrawStringTest : public GlyphTest {
     std::vector<Glyph> glyphs() const {
         std::vector<Glyph> out;
         for (const StubCall& c : draw_stub->calls) {
-            EXPECT_EQ(c.stacked[0], 0u);  // colour 0
+            EXPECT_EQ(c.stacked[0], 0u); // colour 0
             out.push_back({c.r[0], c.r[1], c.r[2], c.r[3]});
         }
         return out;
@@ -53,7 +53,7 @@ TEST_F(DrawStringTest, codes_of_one_line) {
         std::vector<uint16_t> units;
         uint32_t mode, start;
         std::vector<Glyph> expected;
-        uint32_t end_unit;  // where the variable is left (index)
+        uint32_t end_unit; // where the variable is left (index)
     };
     const uint32_t L1 = kFirstLineBuffer, L2 = kSecondLine;
     const Case cases[] = {
@@ -61,22 +61,35 @@ TEST_F(DrawStringTest, codes_of_one_line) {
         {"separator first", {0xFE00, 0x41, 0xFF00}, 1, 0, {}, 0},
         {"two glyphs", {0x41, 0x45, 0xFE00, 0x42, 0xFF00}, 1, 0, {{0x41, L1, 4, 0}, {0x45, L1, 8, 4}}, 2},
         {"mode 2 from the start", {0x41, 0x45, 0xFE00, 0x42, 0xFF00}, 2, 0, {{0x42, L2, 5, 0}}, 4},
-        {"mode 2 at the separator", {0x41, 0xFE00, 0x43, 0x41, 0xFF00}, 2, 1,
-         {{0x43, L2, 6, 0}, {0x41, L2, 4, 6}}, 4},
+        {"mode 2 at the separator",
+         {0x41, 0xFE00, 0x43, 0x41, 0xFF00},
+         2,
+         1,
+         {{0x43, L2, 6, 0}, {0x41, L2, 4, 6}},
+         4},
         {"mode 2 empty second part", {0x41, 0xFE00, 0xFF00}, 2, 0, {}, 2},
         {"mode 2 without separator", {0x41, 0x42, 0xFF00}, 2, 0, {}, 2},
-        {"advance and pen codes", {0x8005, 0x41, 0x8310, 0x42, 0x8000, 0x83FF, 0x8300, 0x43, 0xFF00}, 1, 0,
-         {{0x41, L1, 4, 5}, {0x42, L1 + 64, 5, 0}, {0x43, L1, 6, 0}}, 8},
+        {"advance and pen codes",
+         {0x8005, 0x41, 0x8310, 0x42, 0x8000, 0x83FF, 0x8300, 0x43, 0xFF00},
+         1,
+         0,
+         {{0x41, L1, 4, 5}, {0x42, L1 + 64, 5, 0}, {0x43, L1, 6, 0}},
+         8},
         {"advance by 247", {0x80F7, 0x41, 0xFF00}, 1, 0, {{0x41, L1 + 32 * 30, 4, 7}}, 2},
         {"advance code of 255 draws nothing", {0x80FF, 0xFF00}, 1, 0, {}, 1},
-        {"other high codes are characters", {0x8101, 0x84FF, 0xFB00, 0xFF00}, 1, 0,
-         {{0x8101, L1, 4, 0}, {0x84FF, L1, 18, 4}, {0xFB00, L1 + 64, 3, 6}}, 3},
+        {"other high codes are characters",
+         {0x8101, 0x84FF, 0xFB00, 0xFF00},
+         1,
+         0,
+         {{0x8101, L1, 4, 0}, {0x84FF, L1, 18, 4}, {0xFB00, L1 + 64, 3, 6}},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         draw_stub->calls.clear();
         width_stub->calls.clear();
-        for (uint32_t i = 0; i < 12; ++i) cart.half(kString + 2 * i, 0xEEEE);
+        for (uint32_t i = 0; i < 12; ++i)
+            cart.half(kString + 2 * i, 0xEEEE);
         string(c.units, c.start);
         set_args({high_bits(c.mode, 8), kVariable});
         call_routine(kTextDrawString);
@@ -139,14 +152,18 @@ class StringStepTest : public GlyphTest {
 
 TEST_F(StringStepTest, two_line_string_drawn_as_two_lines) {
     const uint16_t units[] = {0x01, 0x0A, 0x8003, 0x41, 0x1C0, 0xFE00, 0x8310, 0x9F, 0x02, 0xFF00};
-    for (uint32_t i = 0; i < std::size(units); ++i) cart.half(kString + 2 * i, units[i]);
+    for (uint32_t i = 0; i < std::size(units); ++i)
+        cart.half(kString + 2 * i, units[i]);
     std::vector<uint8_t> first(kLineBytes, 0xFF), second(kLineBytes, 0xFF);
     uint32_t pen = 0;
-    for (uint32_t code : {0x01u, 0x0Au}) model_glyph(first, code, pen), pen += width_of(code);
+    for (uint32_t code : {0x01u, 0x0Au})
+        model_glyph(first, code, pen), pen += width_of(code);
     pen += 3;
-    for (uint32_t code : {0x41u, 0x1C0u}) model_glyph(first, code, pen), pen += width_of(code);
+    for (uint32_t code : {0x41u, 0x1C0u})
+        model_glyph(first, code, pen), pen += width_of(code);
     pen = 16;
-    for (uint32_t code : {0x9Fu, 0x02u}) model_glyph(second, code, pen), pen += width_of(code);
+    for (uint32_t code : {0x9Fu, 0x02u})
+        model_glyph(second, code, pen), pen += width_of(code);
     for (uint32_t i = 0; i < kLineBytes; ++i) {
         machine.poke8(kFirstLineBuffer + i, 0xFF);
         machine.poke8(kSecondLine + i, 0xFF);
@@ -167,5 +184,5 @@ TEST_F(StringStepTest, two_line_string_drawn_as_two_lines) {
     EXPECT_EQ(got_second, second);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::text_engine
+} // namespace
+} // namespace tovaquarn::test::text_engine

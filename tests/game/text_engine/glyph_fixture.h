@@ -21,7 +21,7 @@ using namespace tovaquarn::game::text_engine;
 inline constexpr uint32_t kFont = 0x08400000, kFontBytes = 0x4000;
 inline constexpr uint32_t kWidths = 0x08410000, kLastCode = 0x1C3;
 inline constexpr uint32_t kWidthMask = 0x08411000, kLeftFill = 0x08411100, kRightFill = 0x08411200;
-inline constexpr uint32_t kLine = 0x02010000;  // a text line of two rows of 32 tiles
+inline constexpr uint32_t kLine = 0x02010000; // a text line of two rows of 32 tiles
 inline constexpr uint32_t kLineBytes = 2048;
 inline constexpr uint32_t kDrawBuffer = 0x02020000, kMaskedBuffer = 0x02020200;
 inline constexpr uint32_t kCopyBuffer = 0x02020400, kPlainCopyBuffer = 0x02020500;
@@ -58,7 +58,8 @@ class GlyphTest : public GameRoutineTest {
         }
         cart.blob(kFont, font, "font");
         std::vector<uint8_t> widths(kLastCode + 1);
-        for (uint32_t c = 0; c <= kLastCode; ++c) widths[c] = static_cast<uint8_t>(1 + (c * 7 + 3) % 16);
+        for (uint32_t c = 0; c <= kLastCode; ++c)
+            widths[c] = static_cast<uint8_t>(1 + (c * 7 + 3) % 16);
         cart.blob(kWidths, widths, "widths");
         seed_pattern(kDrawBuffer, 128);
         seed_pattern(kMaskedBuffer, 128);
@@ -77,7 +78,7 @@ class GlyphTest : public GameRoutineTest {
         if (r < 10) return 0;
         if (r < 15) return 2;
         if (r < 20) return 3;
-        return 1 + (r - 20) * 4;  // 1, 5, 9, 13
+        return 1 + (r - 20) * 4; // 1, 5, 9, 13
     }
 
     // Glyph pixel (col 0-15, row 0-15) of `code` as stored in the font.
@@ -95,16 +96,18 @@ class GlyphTest : public GameRoutineTest {
         for (uint8_t& b : line)
             b = background > 15 ? static_cast<uint8_t>(next_random(state))
                                 : static_cast<uint8_t>(background * 0x11);
-        for (uint32_t i = 0; i < kLineBytes; ++i) machine.poke8(kLine + i, line[i]);
+        for (uint32_t i = 0; i < kLineBytes; ++i)
+            machine.poke8(kLine + i, line[i]);
         return line;
     }
     std::vector<uint8_t> read_line() {
         std::vector<uint8_t> line(kLineBytes);
-        for (uint32_t i = 0; i < kLineBytes; ++i) line[i] = machine.peek8(kLine + i);
+        for (uint32_t i = 0; i < kLineBytes; ++i)
+            line[i] = machine.peek8(kLine + i);
         return line;
     }
 
     std::vector<uint8_t> font;
 };
 
-}  // namespace tovaquarn::test::text_engine
+} // namespace tovaquarn::test::text_engine

@@ -25,7 +25,7 @@ TEST_F(WidthTest, table_up_to_the_last_code_and_ten_beyond) {
         {kLastCode, table(kLastCode)},
         {kLastCode + 1, 10},
         {0xFFFF, 10},
-        {high_bits(0x41, 16), table(0x41)},          // only the low 16 bits count
+        {high_bits(0x41, 16), table(0x41)}, // only the low 16 bits count
         {high_bits(kLastCode + 1, 16), 10},
     };
     for (const Case& c : cases) {
@@ -43,9 +43,9 @@ struct DrawCase {
 };
 
 const DrawCase kDrawCases[] = {
-    {0, 0x01, 8, 0},      {16, 0x02, 5, 1},    {29, 0x05, 8, 6},   {40, 0x0A, 9, 0},
-    {52, 0x0B, 12, 3},    {61, 0x41, 12, 2},   {67, 0x42, 16, 0},  {79, 0x83, 16, 5},
-    {88, 0x1F, 11, 4},    {103, 0x5E, 9, 1},   {236, 0x03, 13, 2}, {128, 0x10, 1, 0},
+    {0, 0x01, 8, 0},   {16, 0x02, 5, 1},  {29, 0x05, 8, 6},   {40, 0x0A, 9, 0},
+    {52, 0x0B, 12, 3}, {61, 0x41, 12, 2}, {67, 0x42, 16, 0},  {79, 0x83, 16, 5},
+    {88, 0x1F, 11, 4}, {103, 0x5E, 9, 1}, {236, 0x03, 13, 2}, {128, 0x10, 1, 0},
 };
 
 class DrawCharacterTest : public GlyphTest {
@@ -66,7 +66,8 @@ class DrawCharacterTest : public GlyphTest {
         for (uint32_t y = 0; y < 16; ++y)
             for (uint32_t col = 0; col < columns; ++col) {
                 const uint32_t x = c.pen + col;
-                set_line_pixel(line, x, y, line_pixel(line, x, y) | ink(font_pixel(c.code, col, y), c.colour));
+                set_line_pixel(line, x, y,
+                               line_pixel(line, x, y) | ink(font_pixel(c.code, col, y), c.colour));
             }
         return line;
     }
@@ -93,7 +94,7 @@ TEST_F(DrawCharacterTest, tiles_touched_by_width_and_offset) {
         bool second, third;
     };
     const Case cases[] = {{8, 0, false, false}, {16, 0, true, false}, {5, 3, true, false},
-                          {12, 4, true, false}, {12, 5, true, true},   {16, 7, true, true}};
+                          {12, 4, true, false}, {12, 5, true, true},  {16, 7, true, true}};
     // A font cell pair of all-ink pixels, so every drawn pixel shows.
     for (uint32_t i = 0; i < 64; ++i) {
         cart.byte(kFont + 32 * 0x100 + i, 0x33);
@@ -121,14 +122,16 @@ TEST_F(DrawCharacterTest, tiles_touched_by_width_and_offset) {
 
 TEST_F(DrawCharacterTest, colours_move_only_the_ink_values) {
     // Pixel values 0-15 in one cell: with colour c, 2 and 3 become 2 + 2c and 3 + 2c.
-    for (uint32_t i = 0; i < 8; ++i) cart.byte(kFont + 32 * 0x140 + i, static_cast<uint8_t>(2 * i | (2 * i + 1) << 4));
+    for (uint32_t i = 0; i < 8; ++i)
+        cart.byte(kFont + 32 * 0x140 + i, static_cast<uint8_t>(2 * i | (2 * i + 1) << 4));
     for (uint32_t colour : {0u, 1u, 6u}) {
         seeded_line(0);
         set_args({0x140, kLine, 8, 0});
         call_routine(kTextDrawCharacter, true, {colour});
         for (uint32_t v = 0; v < 16; ++v) {
             const uint32_t expected = (v == 2 || v == 3) && colour ? v + 2 * colour : v;
-            EXPECT_EQ(line_pixel(read_line(), v % 8, v / 8), expected) << "value " << v << " colour " << colour;
+            EXPECT_EQ(line_pixel(read_line(), v % 8, v / 8), expected)
+                << "value " << v << " colour " << colour;
         }
     }
 }
@@ -224,5 +227,5 @@ TEST_F(CopyGlyphTest, left_cell_recoloured_over_two_tiles) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::text_engine
+} // namespace
+} // namespace tovaquarn::test::text_engine

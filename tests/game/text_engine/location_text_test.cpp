@@ -17,17 +17,19 @@ class LocationTextTest : public GameRoutineTest {
         relocate_variable(kLanguageVar, 1, "gLanguage");
         cart.word(0x080797AC, 0xABCD5AF3, "fill value");
         cart.word(0x080797B0, kDma3, "channel");
-        cart.word(0x080797B4, 0x81000400, "fill control");  // 1,024 halfwords, source fixed
+        cart.word(0x080797B4, 0x81000400, "fill control"); // 1,024 halfwords, source fixed
         cart.word(0x080797B8, kOuter, "outer table");
         cart.word(0x080797BC, kLanguageVar, "gLanguage");
         cart.word(0x080797C0, kSlotArea, "slot area");
-        cart.word(0x080797C4, 0x84000200, "copy control");  // 512 words
+        cart.word(0x080797C4, 0x84000200, "copy control"); // 512 words
         cart.word(0x080797C8, kSecondSource, "second source");
         cart.word(0x080797CC, kSecondArea, "second area");
         cart.word(kOuter + 4, kStrings1);
-        for (uint32_t i = 0; i < 8; ++i) cart.word(kStrings1 + 4 * i, 0x08460000 + 0x40 * i);
+        for (uint32_t i = 0; i < 8; ++i)
+            cart.word(kStrings1 + 4 * i, 0x08460000 + 0x40 * i);
         // The drawing stand-in marks the buffer with the string it was given.
-        draw = &stub(kTextDrawString, true, [this] { machine.poke32(kFirstLineBuffer + 0x10, machine.peek32(reg(1))); });
+        draw = &stub(kTextDrawString, true,
+                     [this] { machine.poke32(kFirstLineBuffer + 0x10, machine.peek32(reg(1))); });
     }
     StubRecord* draw = nullptr;
 };
@@ -53,5 +55,5 @@ TEST_F(LocationTextTest, name_drawn_and_copied_into_the_slot) {
     }
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::text_engine
+} // namespace
+} // namespace tovaquarn::test::text_engine

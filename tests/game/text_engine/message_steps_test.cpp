@@ -12,16 +12,26 @@ constexpr uint32_t kStrip2 = 0x02012000;
 // The words of one routine, in the order the steps read them.
 struct Layout {
     uint32_t entry, outer, language, fill1, fill2, fill2_to;
-    uint32_t copies[4][3];  // steps 3, 2, 1, 0: channel, source (0: none), base
+    uint32_t copies[4][3]; // steps 3, 2, 1, 0: channel, source (0: none), base
     uint32_t control;
 };
-constexpr Layout kBannerWords{kTextDrawMessageBanner, 0x0807981C, 0x08079820, 0x08079824, 0x08079840, 0x08079844,
+constexpr Layout kBannerWords{kTextDrawMessageBanner,
+                              0x0807981C,
+                              0x08079820,
+                              0x08079824,
+                              0x08079840,
+                              0x08079844,
                               {{0x08079870, 0, 0x08079874},
                                {0x08079888, 0x0807988C, 0x08079890},
                                {0x080798A4, 0x080798A8, 0x080798AC},
                                {0x080798D0, 0x080798D4, 0x080798D8}},
                               0x080798DC};
-constexpr Layout kMessageWords{kTextDisplayMessage, 0x08079934, 0x08079938, 0x08079974, 0x08079990, 0x08079994,
+constexpr Layout kMessageWords{kTextDisplayMessage,
+                               0x08079934,
+                               0x08079938,
+                               0x08079974,
+                               0x08079990,
+                               0x08079994,
                                {{0x080799C4, 0, 0x080799C8},
                                 {0x080799DC, 0x080799E0, 0x080799E4},
                                 {0x080799FC, 0x08079A00, 0x08079A04},
@@ -40,7 +50,8 @@ class MessageStepsTest : public GameRoutineTest {
         draw = &stub(kTextDrawString, true, [this] { drawn.push_back(machine.peek32(reg(1))); });
         sweep_keeps(drawn);
         cart.word(kOuter + 8, kStrings);
-        for (uint32_t i = 0; i < 48; ++i) cart.word(kStrings + 4 * i, 0x08480000 + 0x100 * i);
+        for (uint32_t i = 0; i < 48; ++i)
+            cart.word(kStrings + 4 * i, 0x08480000 + 0x100 * i);
         machine.poke8(kLanguageVar, 2);
     }
     void place(const Layout& l) {
@@ -54,7 +65,7 @@ class MessageStepsTest : public GameRoutineTest {
             if (l.copies[s][1]) cart.word(l.copies[s][1], 0x02004000 + 0x800 * s);
             cart.word(l.copies[s][2], 0x06010000 + 0x1000 * s);
         }
-        cart.word(l.control, 0x84000020);  // 32 words
+        cart.word(l.control, 0x84000020); // 32 words
     }
     StubRecord *fill = nullptr, *draw = nullptr;
     std::vector<uint32_t> drawn;
@@ -69,8 +80,10 @@ TEST_F(MessageStepsTest, banner_steps) {
     banner(4, 2, 7);
     banner(4, 2, 6);
     ASSERT_EQ(fill->calls.size(), 2u);
-    EXPECT_EQ(fill->calls[0].r, (std::array<uint32_t, 4>{3, 0x1111A5A5u + kTextDrawMessageBanner, kFirstLineBuffer, 0x800}));
-    EXPECT_EQ(fill->calls[1].r, (std::array<uint32_t, 4>{3, 0x2222B6B6u + kTextDrawMessageBanner, kStrip2, 0x800}));
+    EXPECT_EQ(fill->calls[0].r,
+              (std::array<uint32_t, 4>{3, 0x1111A5A5u + kTextDrawMessageBanner, kFirstLineBuffer, 0x800}));
+    EXPECT_EQ(fill->calls[1].r,
+              (std::array<uint32_t, 4>{3, 0x2222B6B6u + kTextDrawMessageBanner, kStrip2, 0x800}));
     EXPECT_EQ(fill->calls[0].stacked[0], 16u);
     // Entries 21 + min(message, 21): mode 1 for step 5, mode 2 for step 4.
     for (uint32_t message : {0u, 4u, 21u, 200u}) {
@@ -78,18 +91,23 @@ TEST_F(MessageStepsTest, banner_steps) {
         banner(message, 2, 4);
     }
     ASSERT_EQ(draw->calls.size(), 8u);
-    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(draw->calls[i].r[0], i % 2 ? 2u : 1u);
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(draw->calls[i].r[0], i % 2 ? 2u : 1u);
     const uint32_t entries[] = {21, 21, 25, 25, 42, 42, 42, 42};
-    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(drawn[i], 0x08480000 + 0x100 * entries[i]) << i;
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(drawn[i], 0x08480000 + 0x100 * entries[i]) << i;
     // Steps 3 to 0 copy 128 bytes each (the control word) to base + slot x 2,048.
     for (uint32_t i = 0; i < 0x800; i += 4) {
         machine.poke32(kFirstLineBuffer + i, 0xF0000000u + i);
-        for (uint32_t s = 1; s < 4; ++s) machine.poke32(0x02004000 + 0x800 * s + i, 0x10000000u * s + i);
+        for (uint32_t s = 1; s < 4; ++s)
+            machine.poke32(0x02004000 + 0x800 * s + i, 0x10000000u * s + i);
     }
-    for (uint32_t step = 0; step < 4; ++step) banner(4, 2, step);
+    for (uint32_t step = 0; step < 4; ++step)
+        banner(4, 2, step);
     for (uint32_t s = 0; s < 4; ++s)
         for (uint32_t i = 0; i < 0x80; i += 4)
-            ASSERT_EQ(machine.peek32(0x06010000 + 0x1000 * s + 2 * 0x800 + i), s == 0 ? 0xF0000000u + i : 0x10000000u * s + i)
+            ASSERT_EQ(machine.peek32(0x06010000 + 0x1000 * s + 2 * 0x800 + i),
+                      s == 0 ? 0xF0000000u + i : 0x10000000u * s + i)
                 << s << " " << i;
     // Step 8 and above do nothing.
     const size_t fills = fill->calls.size(), draws = draw->calls.size();
@@ -109,13 +127,14 @@ TEST_F(MessageStepsTest, box_message_selection) {
                               0x53, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F, 0x60, 0x61, 0x62};
     cart.blob(kKeys, keys);
     for (uint32_t i = 0; i < 19; ++i)
-        for (uint32_t b = 0; b < 8; ++b) cart.byte(kRecords + 8 * i + b, static_cast<uint8_t>(b == 4 ? 30 - i : 0xE0 + b));
+        for (uint32_t b = 0; b < 8; ++b)
+            cart.byte(kRecords + 8 * i + b, static_cast<uint8_t>(b == 4 ? 30 - i : 0xE0 + b));
     struct Case {
         uint8_t key, fallback;
         uint32_t message;
     };
     const Case cases[] = {{0x53, 9, 30 - 10}, {0x62, 9, 30 - 18}, {0x51, 9, 30 - 1}, {0x50, 3, 2},
-                          {0x50, 1, 0},       {0x50, 0, 0},       {0x50, 5, 0},       {0x77, 4, 3}};
+                          {0x50, 1, 0},       {0x50, 0, 0},       {0x50, 5, 0},      {0x77, 4, 3}};
     for (const Case& c : cases) {
         drawn.clear();
         machine.poke8(kKey, c.key);
@@ -132,5 +151,5 @@ TEST_F(MessageStepsTest, box_message_selection) {
     EXPECT_EQ(fill->calls[0].r[1], 0x1111A5A5u + kTextDisplayMessage);
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::text_engine
+} // namespace
+} // namespace tovaquarn::test::text_engine

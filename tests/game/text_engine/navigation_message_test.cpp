@@ -26,7 +26,7 @@ class NavigationMessageTest : public GameRoutineTest {
         cart.word(0x0807A174, kTable, "message table");
         cart.word(0x0807A17C, kArea, "text area");
         cart.word(0x0807A1DC, kSpecialPen, "pen code moved back");
-        cart.word(kTable + 4, kList1);  // language 1; messages 0 and 1 are entries 43 and 44
+        cart.word(kTable + 4, kList1); // language 1; messages 0 and 1 are entries 43 and 44
         cart.word(kList1 + 4 * 43, kText);
         cart.word(kList1 + 4 * 44, kText + 0x100);
         machine.poke8(kLanguage, 1);
@@ -36,7 +36,8 @@ class NavigationMessageTest : public GameRoutineTest {
         start(kConvBox0Open | 0x0100, 0);
     }
     void message(std::span<const uint16_t> units, uint32_t m = 0) {
-        for (uint32_t i = 0; i < units.size(); ++i) cart.half(kText + 0x100 * m + 2 * i, units[i]);
+        for (uint32_t i = 0; i < units.size(); ++i)
+            cart.half(kText + 0x100 * m + 2 * i, units[i]);
     }
     void start(uint32_t flags, uint8_t latch) {
         machine.poke16(kRecord + kConvFlags, static_cast<uint16_t>(flags));
@@ -78,8 +79,10 @@ TEST_F(NavigationMessageTest, first_line_every_eighth_call) {
     const uint16_t units[] = {0x41, 0x42, 0xFF00};
     message(units);
     std::vector<uint32_t> results;
-    for (int i = 0; i < 16; ++i) results.push_back(call());
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(results[i], i == 15 ? 1u : 0u) << i;
+    for (int i = 0; i < 16; ++i)
+        results.push_back(call());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(results[i], i == 15 ? 1u : 0u) << i;
     EXPECT_EQ(glyphs(), (std::vector<Glyph>{{0x41, kArea, 5, 0}, {0x42, kArea, 6, 5}}));
     ASSERT_EQ(sound->calls.size(), 2u);
     EXPECT_EQ(sound->calls[0].r[0] & 0xFFFF, 0x41u);
@@ -91,22 +94,23 @@ TEST_F(NavigationMessageTest, first_line_every_eighth_call) {
 TEST_F(NavigationMessageTest, held_button_speeds_up_unless_latched) {
     const uint16_t units[] = {0x41, 0x42, 0xFF00};
     message(units);
-    machine.poke16(kButtons, 0x0080);  // DOWN
+    machine.poke16(kButtons, 0x0080); // DOWN
     EXPECT_EQ(call(), 0u);
     EXPECT_EQ(call(), 1u);
     EXPECT_EQ(draw->calls.size(), 2u);
 
     draw->calls.clear();
     start(kConvBox0Open, 1);
-    machine.poke16(kButtons, 0x0001);  // A, latched: the normal pace
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(call(), 0u);
+    machine.poke16(kButtons, 0x0001); // A, latched: the normal pace
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(call(), 0u);
     EXPECT_TRUE(draw->calls.empty());
     EXPECT_EQ(machine.peek8(kRecord + kConvLatch), 1);
-    machine.poke16(kButtons, 0x0100);  // no speed button: the latch clears, the 8th call draws
+    machine.poke16(kButtons, 0x0100); // no speed button: the latch clears, the 8th call draws
     EXPECT_EQ(call(), 0u);
     EXPECT_EQ(machine.peek8(kRecord + kConvLatch), 0);
     EXPECT_EQ(draw->calls.size(), 1u);
-    machine.poke16(kButtons, 0x0002);  // B now speeds up
+    machine.poke16(kButtons, 0x0002); // B now speeds up
     EXPECT_EQ(call(), 1u);
 }
 
@@ -115,14 +119,13 @@ TEST_F(NavigationMessageTest, second_line_drawn_whole_in_one_call) {
     // the space and 0x44 (w 8), all in the call that reaches the separator.
     const uint16_t units[] = {0x41, 0xFE00, 0x43, 0x8305, 0x0040, 0x44, 0xFE00, 0x45, 0xFF00};
     message(units);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(call(), 0u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(call(), 0u);
     EXPECT_EQ(call(), 1u);
     const uint32_t l2 = kArea + 0x800;
-    EXPECT_EQ(glyphs(), (std::vector<Glyph>{{0x41, kArea, 5, 0},
-                                            {0x43, l2, 7, 0},
-                                            {0x44, l2 + 32, 8, 1},
-                                            {0x45, l2, 9, 0}}));
-    EXPECT_EQ(sound->calls.size(), 4u);  // the space is silent
+    EXPECT_EQ(glyphs(), (std::vector<Glyph>{
+                            {0x41, kArea, 5, 0}, {0x43, l2, 7, 0}, {0x44, l2 + 32, 8, 1}, {0x45, l2, 9, 0}}));
+    EXPECT_EQ(sound->calls.size(), 4u); // the space is silent
     EXPECT_EQ(machine.peek16(kRecord + kNavPen), 224 + 9);
 }
 
@@ -131,7 +134,8 @@ TEST_F(NavigationMessageTest, wrap_and_pen_codes_on_the_first_line) {
     // follows in the same call. The moved-back code puts the pen 16 left of its operand.
     const uint16_t units[] = {0x83DC, 0x41, 0x8310, 0x42, 0xFF00};
     message(units);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(call(), 0u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(call(), 0u);
     EXPECT_EQ(call(), 1u);
     EXPECT_EQ(glyphs(), (std::vector<Glyph>{{0x41, kArea + 0x800, 5, 0}, {0x42, kArea + 0x800, 6, 0}}));
 }
@@ -139,14 +143,15 @@ TEST_F(NavigationMessageTest, wrap_and_pen_codes_on_the_first_line) {
 TEST_F(NavigationMessageTest, space_on_the_first_line_needs_no_wait) {
     const uint16_t units[] = {0x0040, 0x8002, 0x41, 0xFF00};
     message(units, 1);
-    EXPECT_EQ(call(1), 0u);  // the space: width taken, no sound, no glyph, no wait
+    EXPECT_EQ(call(1), 0u); // the space: width taken, no sound, no glyph, no wait
     EXPECT_EQ(width->calls.size(), 1u);
     EXPECT_TRUE(sound->calls.empty());
     EXPECT_EQ(machine.peek16(kRecord + kNavPen), 4);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(call(1), 0u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(call(1), 0u);
     EXPECT_EQ(call(1), 1u);
     EXPECT_EQ(glyphs(), (std::vector<Glyph>{{0x41, kArea, 5, 6}}));
 }
 
-}  // namespace
-}  // namespace tovaquarn::test::text_engine
+} // namespace
+} // namespace tovaquarn::test::text_engine
