@@ -31,6 +31,7 @@
 #include "game/sprite_util_state/sprite_util_state.h"
 #include "game/story_events/story_events.h"
 #include "game/system_core/system_core.h"
+#include "game/text_engine/text_engine.h"
 #include "game/tile_animation/tile_animation.h"
 #include "game/tilemap_streaming/tilemap_streaming.h"
 #include "game/weapon_hits/weapon_hits.h"
@@ -47,7 +48,8 @@ std::vector<std::span<const GuestRoutine>> game_routine_arrays() {
             projectiles_routines(), player_graphics_routines(), weapon_hits_routines(), hud_routines(),
             story_events_routines(), parasites_routines(), room_effects_routines(),
             palette_effects_routines(), screen_fades_routines(), scanline_effects_routines(),
-            music_routines(), sound_driver_routines(), sound_control_routines(), event_music_routines()};
+            music_routines(), sound_driver_routines(), sound_control_routines(), event_music_routines(),
+            text_engine_routines()};
 
 }
 
@@ -57,7 +59,7 @@ std::vector<std::span<const ChosenWord>> game_chosen_word_arrays() {
             player_poses_special_chosen_words(), player_graphics_chosen_words(), parasites_chosen_words(),
             room_effects_chosen_words(), palette_effects_chosen_words(), screen_fades_chosen_words(),
             scanline_effects_chosen_words(), music_chosen_words(), sound_driver_chosen_words(),
-            sound_control_chosen_words(), event_music_chosen_words()};
+            sound_control_chosen_words(), event_music_chosen_words(), text_engine_chosen_words()};
 }
 
 void register_game_routines() {
