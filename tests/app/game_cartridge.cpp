@@ -111,6 +111,17 @@ void place_reached_routines(Image& cart) {
         cart.word(w, 0xFFFFF800);
 }
 
+// The per-frame sound driver runs as a host function: no players (count 0, an empty table in work RAM)
+// and a music-info record in the cartridge whose busy byte is held, so it skips the tone and mixing steps
+// (its release of the byte is a write to the cartridge, which changes nothing).
+void place_sound_driver_words(Image& cart) {
+    constexpr uint32_t kMusicInfo = 0x080A3F80;
+    cart.word(0x08004810, 0x02000000);  // player table
+    cart.word(0x08004814, kMusicInfo);  // music-info record
+    cart.word(0x08004818, 0);           // player count
+    cart.half(kMusicInfo, 0x0100);      // +1 busy byte held; +33 music mode 0
+}
+
 // The routines' chosen literal words as the game's pools would hold them: each loaded by a Thumb
 // PC-relative load planted in an unused halfword of its routine (the routines run as host functions, so
 // the planted code never runs), which the program's check of chosen words looks for.
@@ -138,7 +149,7 @@ void place_chosen_word_loads(Image& cart) {
 } // namespace
 
 std::vector<uint32_t> stand_in_routines() {
-    return {kSramCheckAtBoot, kInitializeAudio, kUpdateAudio, kTitleModeStub};
+    return {kSramCheckAtBoot, kInitializeAudio, kTitleModeStub};
 }
 
 bool make_game_cartridge(std::vector<uint8_t>& bytes, std::string& error) {
@@ -157,6 +168,7 @@ bool make_game_cartridge(std::vector<uint8_t>& bytes, std::string& error) {
         cart.half(entry, 0x2000);     // MOVS r0, #0
         cart.half(entry + 2, 0x4770); // BX lr
     }
+    place_sound_driver_words(cart);
     place_chosen_word_loads(cart);
     return true;
 }

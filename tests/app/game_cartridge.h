@@ -22,7 +22,7 @@ inline constexpr uint32_t kCartridgeHandler = 0x08000104;
 inline constexpr uint32_t kHandlerCopyBytes = 0x200;
 
 // Thumb routines of other subsystems on the main loop's path, as "MOVS r0, #0; BX lr" stand-ins that the
-// interpreter runs: the save-memory check, the sound start-up and driver, and the title stub.
+// interpreter runs: the save-memory check, the sound start-up and the title stub.
 std::vector<uint32_t> stand_in_routines();
 
 // The cartridge image; false with `error` when the guest blobs are not built.

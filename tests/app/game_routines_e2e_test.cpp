@@ -161,7 +161,7 @@ TEST_F(GameRoutinesEndToEnd, game_shaped_cartridge_runs_start_up_main_routine_an
 
     // No registered address went to the interpreter: start vector, start-up code, main routine, its loop
     // and every routine it reached ran natively. The interpreter ran only the stand-ins of the routines
-    // that have no host function yet (the sound driver once per pass), the firmware and the RAM handler.
+    // that have no host function yet, the firmware and the RAM handler.
     const std::map<uint32_t, uint64_t> bridged = bridged_addresses(result.out);
     for (uint32_t address : registered_game_addresses())
         EXPECT_EQ(bridged.count(address), 0u) << std::hex << "registered 0x" << address << " was interpreted";
@@ -171,9 +171,6 @@ TEST_F(GameRoutinesEndToEnd, game_shaped_cartridge_runs_start_up_main_routine_an
         EXPECT_TRUE(stand_in || address <= 0x3FFF || (address >= 0x02000000 && address <= 0x03FFFFFF))
             << std::hex << "unexpected interpreted code at 0x" << address;
     }
-    ASSERT_TRUE(bridged.count(game::kUpdateAudio)) << result.out;
-    EXPECT_GE(bridged.at(game::kUpdateAudio), static_cast<uint64_t>(kFrames - 3))
-        << "one pass of the loop per frame";
     EXPECT_EQ(bridged.count(game::kSramCheckAtBoot), 1u) << "initialisation ran";
 
     // The loop's work, read back from internal work RAM: the frame counters advanced once per pass,
