@@ -125,9 +125,9 @@ void gf_SpriteUtilPlayWideDeathExplosions() {
     whole_sequence(kWide);
 }
 
-// Also described under the name PlaySingleDeathExplosion; both texts agree.
-void gf_SpriteUtilPlaySingleExplosion() {
-    switch (resume_case(kSingleResume, routine_entry(kPlaySingleExplosion, true))) {
+// Also described under the name PlaySingleExplosion; both texts agree.
+void gf_SpriteUtilPlaySingleDeathExplosion() {
+    switch (resume_case(kSingleResume, routine_entry(kPlaySingleDeathExplosion, true))) {
     case 0:
         break;
     case kResumeMod:
@@ -135,7 +135,7 @@ void gf_SpriteUtilPlaySingleExplosion() {
     case kAfterSingleSpawn:
         goto done;
     default:
-        resume_unknown(kPlaySingleExplosion);
+        resume_unknown(kPlaySingleDeathExplosion);
         break;
     }
     reg(0) &= 0xFFFF;

@@ -61,7 +61,7 @@ constexpr std::array kRoutines = {
     SPRITE_HELPER(kUnfreezeSecondarySprites, gf_SpriteUtilUnfreezeSecondarySprites, {}),
     SPRITE_HELPER(kPlayDeathExplosions, gf_SpriteUtilPlayDeathExplosions, kDeathAddresses),
     SPRITE_HELPER(kPlayWideDeathExplosions, gf_SpriteUtilPlayWideDeathExplosions, kWideDeathAddresses),
-    SPRITE_HELPER(kPlaySingleExplosion, gf_SpriteUtilPlaySingleExplosion, kSingleAddresses),
+    SPRITE_HELPER(kPlaySingleDeathExplosion, gf_SpriteUtilPlaySingleDeathExplosion, kSingleAddresses),
     SPRITE_HELPER(kPlayPartDeathExplosions, gf_SpriteUtilPlayPartDeathExplosions, kPartAddresses),
     SPRITE_HELPER(kPlayPartDeathExplosionsWithPrimary, gf_SpriteUtilPlayPartDeathExplosionsWithPrimary,
                   kBoundAddresses),

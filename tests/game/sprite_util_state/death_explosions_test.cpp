@@ -130,7 +130,7 @@ TEST_F(DeathTest, PartSequenceAndSingleExplosion) {
     }
     clear();
     set_args({0x12345, 0xF6789});
-    ASSERT_TRUE(call_routine(kPlaySingleExplosion).returned);
+    ASSERT_TRUE(call_routine(kPlaySingleDeathExplosion).returned);
     const std::vector<Spawned> single = {{0x2345, 0x6789, 37}};
     EXPECT_EQ(spawned(), single);
 }
