@@ -6,6 +6,7 @@
 #include "app/literal_words.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tovaquarn {
 namespace {
@@ -56,16 +57,16 @@ bool routine_loads_word(std::span<const uint8_t> cartridge, uint32_t entry, bool
 std::vector<uint32_t> routines_with_unloaded_words(std::span<const uint8_t> cartridge,
                                                    std::span<const std::span<const GuestRoutine>> routines,
                                                    std::span<const std::span<const game::ChosenWord>> chosen) {
+    std::unordered_map<uint32_t, bool> thumb_by_entry; // the registered routines
+    for (std::span<const GuestRoutine> array : routines)
+        for (const GuestRoutine& routine : array) thumb_by_entry.emplace(routine.entry, routine.thumb != 0);
     std::vector<uint32_t> failed;
     for (std::span<const game::ChosenWord> words : chosen) {
         for (const game::ChosenWord& choice : words) {
-            for (std::span<const GuestRoutine> array : routines) {
-                for (const GuestRoutine& routine : array) {
-                    if (routine.entry != choice.entry) continue;
-                    if (!routine_loads_word(cartridge, routine.entry, routine.thumb != 0, choice.word))
-                        failed.push_back(routine.entry);
-                }
-            }
+            const auto routine = thumb_by_entry.find(choice.entry);
+            if (routine != thumb_by_entry.end() &&
+                !routine_loads_word(cartridge, choice.entry, routine->second, choice.word))
+                failed.push_back(choice.entry);
         }
     }
     std::sort(failed.begin(), failed.end());

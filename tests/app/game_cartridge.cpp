@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/game_routines.h"
+#include "game/sound_driver/sound_driver.h"
 #include "game/system_core/resume_points.h"
 #include "game/system_core/system_core.h"
 #include "support/guest_program.h"
@@ -116,10 +117,10 @@ void place_reached_routines(Image& cart) {
 // (its release of the byte is a write to the cartridge, which changes nothing).
 void place_sound_driver_words(Image& cart) {
     constexpr uint32_t kMusicInfo = 0x080A3F80;
-    cart.word(0x08004810, 0x02000000);  // player table
-    cart.word(0x08004814, kMusicInfo);  // music-info record
-    cart.word(0x08004818, 0);           // player count
-    cart.half(kMusicInfo, 0x0100);      // +1 busy byte held; +33 music mode 0
+    cart.word(sound_driver::kPlayerTableWord, 0x02000000);
+    cart.word(sound_driver::kMusicInfoWord, kMusicInfo);
+    cart.word(sound_driver::kPlayerCountWord, 0);
+    cart.half(kMusicInfo, 1u << (8 * sound_driver::kMiBusy)); // busy byte held; music mode (+33) 0
 }
 
 // The routines' chosen literal words as the game's pools would hold them: each loaded by a Thumb
